@@ -1,0 +1,69 @@
+# Helpers shared by every CMakeLists of the project.
+
+function(hm_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(HM_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+if(HM_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# hm_area(TARGET FOLDER LINKS libs...): one library from every .cpp under FOLDER, tests/ excluded.
+function(hm_area target folder)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+    list(FILTER sources EXCLUDE REGEX "/tests/")
+    list(FILTER sources EXCLUDE REGEX "/fuzz/")
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+        hm_warnings(${target})
+    else()
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${target} INTERFACE ${ARG_LINKS})
+    endif()
+endfunction()
+
+# Two static libraries that call each other: link each to the other.
+function(hm_link_cycle a b)
+    get_target_property(type_a ${a} TYPE)
+    get_target_property(type_b ${b} TYPE)
+    if(type_a STREQUAL "STATIC_LIBRARY" AND type_b STREQUAL "STATIC_LIBRARY")
+        target_link_libraries(${a} PUBLIC ${b})
+        set_property(TARGET ${a} APPEND PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+    endif()
+endfunction()
+
+# hm_area_tests(FOLDER libs...): every .cpp in a tests/ folder under FOLDER is one GoogleTest
+# program, registered with CTest under its area and file name. Tests run headless, from the
+# build folder, with the user folders pointed at a scratch folder by the test environment.
+function(hm_area_tests folder)
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/*.cpp
+         ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
+    list(FILTER tests EXCLUDE REGEX "/tests/support/")
+    file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/support/*.cpp
+         ${CMAKE_SOURCE_DIR}/${folder}/tests/support/*.cpp)
+    foreach(test ${tests})
+        get_filename_component(name ${test} NAME_WE)
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${test})
+        get_filename_component(dir ${rel} DIRECTORY)
+        string(REPLACE "/tests" "" area_dir ${dir})
+        string(REPLACE "/" "_" area_name ${area_dir})
+        set(exe test_${area_name}_${name})
+        add_executable(${exe} ${test} ${support})
+        target_link_libraries(${exe} PRIVATE ${ARGN} hm_testsupport GTest::gtest GTest::gmock)
+        hm_warnings(${exe})
+        target_compile_definitions(${exe} PRIVATE HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                   HM_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        add_test(NAME ${area_name}/${name} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(${area_name}/${name} PROPERTIES
+            ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1"
+            TIMEOUT 300)
+    endforeach()
+endfunction()

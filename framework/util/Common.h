@@ -1,0 +1,64 @@
+// The framework's free helpers: version tests, the data folder, 8-bit / 16-bit conversion,
+// case mapping, trimming, number parsing and printing, printf-style formatting, paths,
+// folder creation and deletion, file times and XML entities.
+//
+// Strings come in two widths: 8-bit (std::string: file paths, registry values, debug text)
+// and 16-bit (Vesk::WString of UTF-16 code units: every shown text, XML names and values).
+// Paths accept both '\' and '/' as separators.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+namespace Vesk
+{
+
+using WString = std::u16string;
+// The framework's text type.
+using Text = std::u16string;
+
+bool IsWin9x();
+bool IsVistaOrLater();
+void SetAppDataFolder(const std::string& folder);
+std::string GetAppDataFolder();
+
+// Widening maps each byte to the code unit of the same value. Narrowing gives UTF-8
+// (so no character makes a name empty); an unpaired surrogate gives an empty string.
+WString StringToWString(const std::string& s);
+std::string WStringToString(const WString& s);
+Text StringToText(const std::string& s);
+Text WStringToText(const WString& s);
+std::string TextToString(const Text& s);
+
+WString StringToUpper(const WString& s);
+std::string StringToLower(const std::string& s);
+std::string Trim(const std::string& s);
+int StrFindNoCase(const char* text, const char* pattern);
+
+bool StringToInt(const std::string& s, int* value);
+bool StringToInt(const WString& s, int* value);
+bool StringToDouble(const WString& s, double* value);
+WString FormatThousands(int count);
+
+std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string StrFormatV(const char* format, va_list args);
+// 16-bit printf: the format's own text is UTF-16; "%s" takes a 16-bit string (const char16_t*),
+// "%S" an 8-bit one, as the wide printf of the original runtime reads them; the other
+// conversions are the C library's.
+WString WStrFormat(const char16_t* format, ...);
+WString WStrFormatV(const char16_t* format, va_list args);
+
+std::string GetFileName(const std::string& path);
+std::string GetFileDir(const std::string& path);
+std::string RemoveTrailingSlash(const std::string& path);
+std::string AddTrailingSlash(const std::string& path);
+std::string ResolveRelativePath(const std::string& relative, const std::string& base);
+void CreateFolderPath(const std::string& path);
+bool DeleteFolderTree(const std::string& folder);
+std::int64_t GetFileWriteTime(const std::string& path);
+
+WString XMLDecodeString(const WString& s);
+WString XMLEncodeString(const WString& s);
+
+} // namespace Vesk

@@ -1,0 +1,21 @@
+// Debugger output: written to standard error (8-bit text is UTF-8, 16-bit text UTF-16).
+// A test may capture it instead.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Platform
+{
+
+void OutputDebugStringA(const char* text);
+void OutputDebugStringW(const char16_t* text);
+
+// Sends debugger output to a sink instead of standard error; an empty function restores it.
+void SetDebugOutputSink(std::function<void(const std::string&)> sink);
+
+// Ends the process at once with the given code, after flushing standard output and error.
+// Fatal exits of the program always pass a non-zero code.
+[[noreturn]] void ExitProcess(unsigned code);
+
+} // namespace Platform

@@ -1,0 +1,58 @@
+// Threads and locks: the critical section (re-entrant for its owner, as Windows' is), thread
+// and process ids, and thread priorities (recorded per thread; this system does not change
+// scheduling for them).
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <mutex>
+
+namespace Platform
+{
+
+struct CRITICAL_SECTION
+{
+    std::recursive_mutex mutex;
+};
+
+void InitializeCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSection(CRITICAL_SECTION* section);
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
+void LeaveCriticalSection(CRITICAL_SECTION* section);
+
+// Holds a critical section for the life of a scope.
+class ScopedCriticalSection
+{
+public:
+    explicit ScopedCriticalSection(CRITICAL_SECTION& section) : mSection(section)
+    {
+        EnterCriticalSection(&mSection);
+    }
+    ~ScopedCriticalSection() { LeaveCriticalSection(&mSection); }
+    ScopedCriticalSection(const ScopedCriticalSection&) = delete;
+    ScopedCriticalSection& operator=(const ScopedCriticalSection&) = delete;
+
+private:
+    CRITICAL_SECTION& mSection;
+};
+
+inline constexpr int THREAD_PRIORITY_LOWEST = -2;
+inline constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+inline constexpr int THREAD_PRIORITY_NORMAL = 0;
+inline constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+inline constexpr int THREAD_PRIORITY_HIGHEST = 2;
+inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+
+// Pseudo-handle of the calling thread, as GetCurrentThread gives it.
+HANDLE GetCurrentThread();
+// The priority last set for the calling thread (normal at first). Only the calling thread's
+// pseudo-handle is accepted; any other handle fails (FALSE, or THREAD_PRIORITY_ERROR_RETURN).
+inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+int GetThreadPriority(HANDLE thread);
+BOOL SetThreadPriority(HANDLE thread, int priority);
+
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+
+} // namespace Platform
