@@ -41,8 +41,7 @@ bool QueryVersion(Platform::OSVERSIONINFOEXA* info)
     return Platform::GetVersionExA(reinterpret_cast<Platform::OSVERSIONINFOA*>(info));
 }
 
-template <typename Test>
-bool CachedVersionAnswer(std::atomic<int>& answer, Test test)
+template <typename Test> bool CachedVersionAnswer(std::atomic<int>& answer, Test test)
 {
     int known = answer.load();
     if (known != kNotAsked)
@@ -99,8 +98,7 @@ int ToLowerByte(char c)
 
 // The number reader shared by both string widths. Unsigned arithmetic: the reader has no
 // overflow check, and a value past the int range wraps instead of being undefined.
-template <typename CharT>
-bool ParseInt(const std::basic_string<CharT>& s, int* value)
+template <typename CharT> bool ParseInt(const std::basic_string<CharT>& s, int* value)
 {
     *value = 0;
     if (s.empty())
@@ -398,7 +396,8 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
         {
             // The folder ends in a separator here; its last component lies before it.
             std::size_t finalSep = folder.size() - 1;
-            std::size_t previous = finalSep == 0 ? std::string::npos : folder.find_last_of("\\/", finalSep - 1);
+            std::size_t previous =
+                finalSep == 0 ? std::string::npos : folder.find_last_of("\\/", finalSep - 1);
             std::size_t start = previous == std::string::npos ? 0 : previous + 1;
             if (folder.compare(start, finalSep - start, "..") == 0)
                 folder += std::string("..") + sep;
@@ -528,7 +527,7 @@ WString XMLDecodeString(const WString& s)
         char16_t character;
     };
     static constexpr Entity kEntities[] = {
-        {u"lt", u'<'},   {u"amp", u'&'},  {u"gt", u'>'},  {u"quot", u'"'},
+        {u"lt", u'<'},    {u"amp", u'&'},  {u"gt", u'>'},  {u"quot", u'"'},
         {u"apos", u'\''}, {u"nbsp", u' '}, {u"cr", u'\n'}, {u"#xA", u'\n'},
     };
 
