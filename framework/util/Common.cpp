@@ -4,6 +4,7 @@
 #include "framework/util/Common.h"
 
 #include "platform/Files.h"
+#include "platform/Unicode.h"
 #include "platform/Version.h"
 
 #include <atomic>
@@ -52,43 +53,6 @@ template <typename Test> bool CachedVersionAnswer(std::atomic<int>& answer, Test
     bool result = test(info);
     answer.store(result ? 1 : 0);
     return result;
-}
-
-// Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80)
-    {
-        out += static_cast<char>(cp);
-    }
-    else if (cp < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-bool IsHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 int ToLowerByte(char c)
@@ -176,28 +140,10 @@ WString StringToWString(const std::string& s)
 
 std::string WStringToString(const WString& s)
 {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i)
-    {
-        char16_t c = s[i];
-        if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1]))
-        {
-            char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
-            AppendUtf8(out, cp);
-            ++i;
-        }
-        else if (IsHighSurrogate(c) || IsLowSurrogate(c))
-        {
-            // A lone half of a pair stands for no character: nothing can be written for it.
-            return std::string();
-        }
-        else
-        {
-            AppendUtf8(out, c);
-        }
-    }
-    return out;
+    // A lone half of a surrogate pair stands for no character: the text cannot be converted.
+    bool valid = true;
+    std::string out = Platform::Utf16ToUtf8(s, &valid);
+    return valid ? out : std::string();
 }
 
 Text StringToText(const std::string& s)
