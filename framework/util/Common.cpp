@@ -465,18 +465,26 @@ std::int64_t GetFileWriteTime(const std::string& path)
 
 // ---- XML entities ----
 
+namespace
+{
+
+struct Entity
+{
+    const char16_t* name;
+    char16_t character;
+};
+
+// Decoding knows every name; encoding writes the first name listed for a character (a space
+// only when it follows another space, so runs of spaces survive readers that fold them).
+constexpr Entity kEntities[] = {
+    {u"lt", u'<'},    {u"amp", u'&'},  {u"gt", u'>'},  {u"quot", u'"'},
+    {u"apos", u'\''}, {u"nbsp", u' '}, {u"cr", u'\n'}, {u"#xA", u'\n'},
+};
+
+} // namespace
+
 WString XMLDecodeString(const WString& s)
 {
-    struct Entity
-    {
-        const char16_t* name;
-        char16_t character;
-    };
-    static constexpr Entity kEntities[] = {
-        {u"lt", u'<'},    {u"amp", u'&'},  {u"gt", u'>'},  {u"quot", u'"'},
-        {u"apos", u'\''}, {u"nbsp", u' '}, {u"cr", u'\n'}, {u"#xA", u'\n'},
-    };
-
     WString out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -493,7 +501,7 @@ WString XMLDecodeString(const WString& s)
             continue;
         }
         WString name = s.substr(i + 1, semicolon - i - 1);
-        char16_t replacement = u'&';
+        char16_t replacement = u'&'; // an unknown entity leaves its '&' alone
         for (const Entity& entity : kEntities)
         {
             if (name == entity.name)
@@ -515,33 +523,22 @@ WString XMLEncodeString(const WString& s)
     bool afterSpace = false;
     for (char16_t c : s)
     {
-        switch (c)
+        const Entity* found = nullptr;
+        if (c != u' ' || afterSpace)
         {
-        case u' ':
-            out += afterSpace ? u"&nbsp;" : u" ";
-            break;
-        case u'\n':
-            out += u"&cr;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\'':
-            out += u"&apos;";
-            break;
-        default:
-            out += c;
-            break;
+            for (const Entity& entity : kEntities)
+            {
+                if (entity.character == c)
+                {
+                    found = &entity;
+                    break;
+                }
+            }
         }
+        if (found != nullptr)
+            out += WString(u"&") + found->name + u";";
+        else
+            out += c;
         afterSpace = c == u' ';
     }
     return out;
