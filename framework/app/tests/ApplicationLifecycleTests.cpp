@@ -188,7 +188,9 @@ TEST_P(HardwareAcceleration, DestructorAsksAndStoresTheChoice)
     app->registryKey = "Acceleration";
     app->brandName = "Brand";
     if (c.storedIs3D >= 0)
+    {
         ASSERT_TRUE(app->RegistryWriteInteger("Is3D", c.storedIs3D));
+    }
     app->modeChangedByProgram = c.modeChanged;
     app->display = new Vesk::DDInterface(app.get());
     app->display->is3D = c.displayIs3D;
