@@ -6,6 +6,7 @@
 #include "framework/sound/MusicInterface.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/Debug.h"
+#include "platform/Library.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "testing/TempFolder.h"
@@ -31,8 +32,6 @@ public:
 class LifecycleTest : public ::testing::Test
 {
 protected:
-    LifecycleTest() { Testing::ProvideStartupLibraries(); }
-
     Platform::ManualClock mClock{Testing::kClockStartMicros};
     Platform::ScopedClock mScoped{mClock};
 };
