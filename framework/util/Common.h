@@ -36,16 +36,24 @@ std::string StringToLower(const std::string& s);
 std::string Trim(const std::string& s);
 int StrFindNoCase(const char* text, const char* pattern);
 
+// Decimal, or hexadecimal after "0x"; one leading '-' only; no overflow check. Any other
+// character fails and leaves 0.
 bool StringToInt(const std::string& s, int* value);
 bool StringToInt(const WString& s, int* value);
 bool StringToDouble(const WString& s, double* value);
 WString FormatThousands(int count);
 
+// Formatting tries 160 characters, then doubles the room while the text does not fit and the
+// room is below a million characters: the longest result is 160 * 2^13 characters.
+inline constexpr int kFirstFormatLength = 160;
+inline constexpr int kFormatGrowthLimit = 1000000;
+inline constexpr int kMaxFormatLength = 1310720;
 std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string StrFormatV(const char* format, va_list args);
 // 16-bit printf: the format's own text is UTF-16; "%s" takes a 16-bit string (const char16_t*),
-// "%S" an 8-bit one, as the wide printf of the original runtime reads them; the other
-// conversions are the C library's.
+// "%S" an 8-bit one (widened byte by byte) and "%c" a 16-bit code unit, as the Windows wide
+// printf reads them; numbers follow the C library's rules. Both widths cut their output at
+// kMaxFormatLength characters.
 WString WStrFormat(const char16_t* format, ...);
 WString WStrFormatV(const char16_t* format, va_list args);
 
@@ -55,7 +63,11 @@ std::string RemoveTrailingSlash(const std::string& path);
 std::string AddTrailingSlash(const std::string& path);
 std::string ResolveRelativePath(const std::string& relative, const std::string& base);
 void CreateFolderPath(const std::string& path);
+// Removes the folder and everything in it; true when all of it went. Symbolic links inside are
+// removed as links and never followed; a folder path that is itself a link is refused.
 bool DeleteFolderTree(const std::string& folder);
+// Seconds since 1970 (UTC) of the last write of the path's first match (wildcards allowed);
+// 0 when nothing matches.
 std::int64_t GetFileWriteTime(const std::string& path);
 
 WString XMLDecodeString(const WString& s);
