@@ -1,0 +1,317 @@
+// The engine's string functions: prefix tests, number and bool texts, UTF-8 conversion and the
+// text-to-value conversions that every reader of the game's files uses.
+#include "engine/core/String.h"
+
+#include "engine/core/EngineFailure.h"
+
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace
+{
+
+// FloatToString writes this many significant digits.
+constexpr int kFloatDigits = 10;
+constexpr char16_t kReplacementChar = 0xFFFD;
+
+void AppendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp < 0x80)
+    {
+        out += static_cast<char>(cp);
+    }
+    else if (cp < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else if (cp < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one well-formed UTF-8 sequence at p (n bytes left); 0 when there is none.
+int DecodeUtf8(const unsigned char* p, std::size_t n, std::uint32_t& cp)
+{
+    unsigned char lead = p[0];
+    int length;
+    std::uint32_t min;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+        cp = lead & 0x1Fu;
+        min = 0x80;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        cp = lead & 0x0Fu;
+        min = 0x800;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        cp = lead & 0x07u;
+        min = 0x10000;
+    }
+    else
+    {
+        return 0;
+    }
+    if (n < static_cast<std::size_t>(length))
+        return 0;
+    for (int i = 1; i < length; ++i)
+    {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+bool StartsWith(const String& text, const String& prefix)
+{
+    return prefix.size() <= text.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const String& text, const String& suffix)
+{
+    return suffix.size() <= text.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+String BoolToString(bool value)
+{
+    return value ? u"true" : u"false";
+}
+
+String IntToString(int value)
+{
+    // Widened first, so the lowest value negates without overflow.
+    std::int64_t v = value;
+    bool negative = v < 0;
+    if (negative)
+        v = -v;
+    char16_t digits[16];
+    int count = 0;
+    do
+    {
+        digits[count++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    String result;
+    result.reserve(static_cast<std::size_t>(count) + 1);
+    if (negative)
+        result += u'-';
+    while (count > 0)
+        result += digits[--count];
+    return result;
+}
+
+String FloatToString(float value)
+{
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                   std::chars_format::general, kFloatDigits);
+    if (ec != std::errc())
+        return String();
+    if (end > buffer && end[-1] == '.')
+        --end;
+    return WidenString(std::string(buffer, end));
+}
+
+String WidenString(const char* text)
+{
+    if (text == nullptr)
+        return String();
+    return WidenString(std::string(text));
+}
+
+String WidenString(const std::string& text)
+{
+    String result;
+    result.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n)
+    {
+        std::uint32_t cp = 0;
+        int length = p[i] < 0x80 ? 0 : DecodeUtf8(p + i, n - i, cp);
+        if (length == 0)
+        {
+            result += static_cast<char16_t>(p[i]);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000)
+        {
+            cp -= 0x10000;
+            result += static_cast<char16_t>(0xD800 + (cp >> 10));
+            result += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
+        else
+        {
+            result += static_cast<char16_t>(cp);
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return result;
+}
+
+std::string NarrowString(const String& s)
+{
+    std::string result;
+    result.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i)
+    {
+        std::uint32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
+        {
+            AppendUtf8(result, 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u));
+            ++i;
+        }
+        else if (c >= 0xD800 && c <= 0xDFFF)
+        {
+            AppendUtf8(result, kReplacementChar);
+        }
+        else
+        {
+            AppendUtf8(result, c);
+        }
+    }
+    return result;
+}
+
+std::int64_t StringToInt(const String& s)
+{
+    std::size_t i = 0;
+    bool negative = !s.empty() && s[0] == u'-';
+    if (negative)
+        i = 1;
+    // One past the largest magnitude of a 32-bit value is allowed only with the sign.
+    const std::int64_t limit = negative ? std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1
+                                        : std::int64_t(std::numeric_limits<std::int32_t>::max());
+    std::int64_t value = 0;
+    for (; i < s.size(); ++i)
+    {
+        if (!IsDigit(s[i]))
+            ThrowEngineFailure();
+        value = value * 10 + (s[i] - u'0');
+        if (value > limit)
+            ThrowEngineFailure();
+    }
+    return negative ? -value : value;
+}
+
+double StringToDouble(const String& s)
+{
+    String text(s);
+    std::size_t comma = text.find(u',');
+    if (comma != String::npos)
+        text[comma] = u'.';
+    auto at = [&text](std::size_t k) -> char16_t { return k < text.size() ? text[k] : char16_t(0); };
+
+    // The number is gathered as ASCII: an optional sign, digits with at most one decimal point,
+    // and an exponent only when digits follow the "e".
+    std::size_t i = 0;
+    while (IsSpace(at(i)))
+        ++i;
+    std::string number;
+    if (at(i) == u'+' || at(i) == u'-')
+    {
+        if (at(i) == u'-')
+            number += '-';
+        ++i;
+    }
+    int digits = 0;
+    bool pointSeen = false;
+    for (;; ++i)
+    {
+        char16_t c = at(i);
+        if (c == u'.' && !pointSeen)
+            pointSeen = true;
+        else if (IsDigit(c))
+            ++digits;
+        else
+            break;
+        number += static_cast<char>(c);
+    }
+    if (digits == 0)
+        return 0.0;
+    if (at(i) == u'e' || at(i) == u'E')
+    {
+        std::size_t k = i + 1;
+        if (at(k) == u'+' || at(k) == u'-')
+            ++k;
+        if (IsDigit(at(k)))
+        {
+            for (std::size_t e = i; e < k || IsDigit(at(e)); ++e)
+                number += static_cast<char>(at(e));
+        }
+    }
+    double value = 0.0;
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    // Out of range is an overflow (refused) or an underflow (as good as 0); both read as 0.
+    if (result.ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+float StringToFloat(const String& s)
+{
+    double value = StringToDouble(s);
+    if (std::fabs(value) > static_cast<double>(FLT_MAX))
+        return 0.0f;
+    return static_cast<float>(value);
+}
+
+bool StringToBool(const String& s)
+{
+    String lower = ToLower(s);
+    if (lower == u"false")
+        return false;
+    if (lower == u"true")
+        return true;
+    if (lower == u"0")
+        return false;
+    if (lower == u"1")
+        return true;
+    ThrowEngineFailure();
+}
+
+String FormatTimeMinSec(int seconds)
+{
+    String minutesText = IntToString(seconds / 60);
+    String secondsText = IntToString(seconds % 60);
+    if (secondsText.size() < 2)
+        secondsText = u"0" + secondsText;
+    return minutesText + u":" + secondsText;
+}
