@@ -141,16 +141,11 @@ bool FolderExists(const PathPair& folder)
 {
     FindData data;
     HANDLE search = FindFirstEntry(folder.fullPath + u"\\*", data);
-    if (search != INVALID_HANDLE_VALUE)
-    {
-        FindClose(search);
-        // The first entry of a folder is normally its own "." entry.
-        if ((data.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return true;
-    }
-    // A search that lists a file first, or an empty folder that lists nothing, still names
-    // an existing folder.
-    return IsFolder(NarrowString(folder.fullPath));
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    // The first entry of a folder is its own "." entry.
+    return (data.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 HANDLE CreateFileAt(const String& path, DWORD access, DWORD shareMode, DWORD creationDisposition)
@@ -164,8 +159,7 @@ bool FileExists(const String& path)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);
-    // A folder is no file, even where the platform lets it be opened.
-    return !IsFolder(NarrowString(path));
+    return true;
 }
 
 void OpenFileForWrite(const String& path, HANDLE& file)

@@ -9,8 +9,8 @@
 namespace
 {
 
-// The platform generator's largest value, as the draws divide by it.
-constexpr double kRandMax = 32767.0;
+// The draws divide by the generator's largest value.
+constexpr double kRandMax = Platform::kRandMax;
 // PointInTriangle's tolerance on the area sum.
 constexpr float kAreaTolerance = 0.001f;
 

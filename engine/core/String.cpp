@@ -3,6 +3,7 @@
 #include "engine/core/String.h"
 
 #include "engine/core/EngineFailure.h"
+#include "platform/Unicode.h"
 
 #include <charconv>
 #include <cfloat>
@@ -15,74 +16,6 @@ namespace
 
 // FloatToString writes this many significant digits.
 constexpr int kFloatDigits = 10;
-constexpr char16_t kReplacementChar = 0xFFFD;
-
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80)
-    {
-        out += static_cast<char>(cp);
-    }
-    else if (cp < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one well-formed UTF-8 sequence at p (n bytes left); 0 when there is none.
-int DecodeUtf8(const unsigned char* p, std::size_t n, std::uint32_t& cp)
-{
-    unsigned char lead = p[0];
-    int length;
-    std::uint32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF)
-    {
-        length = 2;
-        cp = lead & 0x1Fu;
-        min = 0x80;
-    }
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        cp = lead & 0x0Fu;
-        min = 0x800;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        cp = lead & 0x07u;
-        min = 0x10000;
-    }
-    else
-    {
-        return 0;
-    }
-    if (n < static_cast<std::size_t>(length))
-        return 0;
-    for (int i = 1; i < length; ++i)
-    {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 bool IsSpace(char16_t c)
 {
@@ -156,58 +89,12 @@ String WidenString(const char* text)
 
 String WidenString(const std::string& text)
 {
-    String result;
-    result.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n)
-    {
-        std::uint32_t cp = 0;
-        int length = p[i] < 0x80 ? 0 : DecodeUtf8(p + i, n - i, cp);
-        if (length == 0)
-        {
-            result += static_cast<char16_t>(p[i]);
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            result += static_cast<char16_t>(0xD800 + (cp >> 10));
-            result += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
-        else
-        {
-            result += static_cast<char16_t>(cp);
-        }
-        i += static_cast<std::size_t>(length);
-    }
-    return result;
+    return Platform::Utf8ToUtf16(text);
 }
 
 std::string NarrowString(const String& s)
 {
-    std::string result;
-    result.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i)
-    {
-        std::uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
-        {
-            AppendUtf8(result, 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u));
-            ++i;
-        }
-        else if (c >= 0xD800 && c <= 0xDFFF)
-        {
-            AppendUtf8(result, kReplacementChar);
-        }
-        else
-        {
-            AppendUtf8(result, c);
-        }
-    }
-    return result;
+    return Platform::Utf16ToUtf8(s);
 }
 
 std::int64_t StringToInt(const String& s)
