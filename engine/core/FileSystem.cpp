@@ -54,8 +54,7 @@ bool IsFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-template <std::size_t N>
-void WidenInto(char16_t (&out)[N], const char* text)
+template <std::size_t N> void WidenInto(char16_t (&out)[N], const char* text)
 {
     String wide = WidenString(text);
     std::size_t count = std::min(wide.size(), N - 1);
@@ -150,7 +149,8 @@ bool FolderExists(const PathPair& folder)
 
 HANDLE CreateFileAt(const String& path, DWORD access, DWORD shareMode, DWORD creationDisposition)
 {
-    return CreateFileA(NarrowString(path).c_str(), access, shareMode, nullptr, creationDisposition, 0, nullptr);
+    return CreateFileA(NarrowString(path).c_str(), access, shareMode, nullptr, creationDisposition, 0,
+                       nullptr);
 }
 
 bool FileExists(const String& path)
@@ -168,7 +168,8 @@ void OpenFileForWrite(const String& path, HANDLE& file)
     std::string temporary = target + kPendingSuffix;
     file = INVALID_HANDLE_VALUE;
     if (!IsFolder(target))
-        file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0, nullptr);
+        file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0,
+                           nullptr);
     if (file == INVALID_HANDLE_VALUE)
         ThrowEngineFailure();
     std::lock_guard<std::mutex> lock(gPendingLock);
@@ -245,5 +246,5 @@ bool DeleteFileAt(const String& path)
 
 bool MoveFileTo(const String& from, const String& to)
 {
-    return MoveFileExA(NarrowString(from).c_str(), NarrowString(to).c_str(), 0) != FALSE;
+    return MoveFileA(NarrowString(from).c_str(), NarrowString(to).c_str()) != FALSE;
 }

@@ -8,7 +8,7 @@
 #include <map>
 
 template <class V, class Compare, class Alloc>
-V& FindOrThrow(std::map<String, V, Compare, Alloc>& map, const String& key)
+const V& FindOrThrow(const std::map<String, V, Compare, Alloc>& map, const String& key)
 {
     auto it = map.lower_bound(key);
     if (it == map.end() || it->first != key)
@@ -17,10 +17,8 @@ V& FindOrThrow(std::map<String, V, Compare, Alloc>& map, const String& key)
 }
 
 template <class V, class Compare, class Alloc>
-const V& FindOrThrow(const std::map<String, V, Compare, Alloc>& map, const String& key)
+V& FindOrThrow(std::map<String, V, Compare, Alloc>& map, const String& key)
 {
-    auto it = map.lower_bound(key);
-    if (it == map.end() || it->first != key)
-        ThrowEngineFailure();
-    return it->second;
+    const auto& constMap = map;
+    return const_cast<V&>(FindOrThrow(constMap, key));
 }

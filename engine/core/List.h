@@ -6,8 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-template <class T>
-class List
+template <class T> class List
 {
 public:
     List() = default;

@@ -5,8 +5,8 @@
 #include "engine/core/EngineFailure.h"
 #include "platform/Unicode.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>

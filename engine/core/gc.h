@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <type_traits>
 
-template <class T>
-class gc
+template <class T> class gc
 {
 public:
     using element_type = T;
@@ -52,8 +51,7 @@ public:
 
     // A gc<T> of the same object when it is a T (run-time type check), sharing the count;
     // otherwise the null gc, the source's count untouched.
-    template <class U>
-    static gc DynamicCast(const gc<U>& other)
+    template <class U> static gc DynamicCast(const gc<U>& other)
     {
         gc result;
         T* ptr = dynamic_cast<T*>(other.mPtr);
@@ -88,26 +86,13 @@ public:
     // Owners sharing the object (0 for a null or weak gc).
     int UseCount() const { return mCount != nullptr ? *mCount : 0; }
 
-    template <class U>
-    bool operator==(const gc<U>& other) const
-    {
-        return mPtr == other.mPtr;
-    }
-    template <class U>
-    bool operator==(const U* other) const
-    {
-        return mPtr == other;
-    }
+    template <class U> bool operator==(const gc<U>& other) const { return mPtr == other.mPtr; }
+    template <class U> bool operator==(const U* other) const { return mPtr == other; }
     bool operator==(std::nullptr_t) const { return mPtr == nullptr; }
-    template <class U>
-    bool operator<(const gc<U>& other) const
-    {
-        return mPtr < other.mPtr;
-    }
+    template <class U> bool operator<(const gc<U>& other) const { return mPtr < other.mPtr; }
 
 private:
-    template <class U>
-    friend class gc;
+    template <class U> friend class gc;
 
     static int* CreateCount() { return new int(1); }
     void AddOwner()
@@ -121,8 +106,7 @@ private:
 };
 
 // gc<T*> is gc<T> under the system's other spelling.
-template <class T>
-class gc<T*> : public gc<T>
+template <class T> class gc<T*> : public gc<T>
 {
 public:
     using gc<T>::gc;
@@ -139,9 +123,5 @@ public:
     }
 
     static gc Weak(T* p) { return gc<T>::Weak(p); }
-    template <class U>
-    static gc DynamicCast(const gc<U>& other)
-    {
-        return gc<T>::DynamicCast(other);
-    }
+    template <class U> static gc DynamicCast(const gc<U>& other) { return gc<T>::DynamicCast(other); }
 };

@@ -24,8 +24,7 @@ Color Lerp(const Color& a, const Color& b, float t);
 Color InterpolateSine(const Color& from, const Color& to, float t);
 Color SmoothStep(const Color& start, const Color& end, float t);
 
-template <class T>
-class Gradient
+template <class T> class Gradient
 {
 public:
     struct Value
@@ -50,10 +49,11 @@ public:
     int mode = kGradientSine;
 
     // Appends the key (the list's add hook runs) and sorts the keys by position; a key goes
-    // after the keys already at its position.
-    void AddKey(const T& value, float position)
+    // after the keys already at its position. The mode is that of the segment ending at the
+    // key; by default the gradient's own.
+    void AddKey(const T& value, float position, int keyMode = kGradientDefaultMode)
     {
-        keys.Add(Value{value, position, kGradientDefaultMode});
+        keys.Add(Value{value, position, keyMode});
         SortKeys();
     }
 

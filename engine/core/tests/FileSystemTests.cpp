@@ -103,7 +103,8 @@ TEST_F(FileSystemTest, LinesAreWrittenAsUtf8WithCarriageReturns)
     EXPECT_EQ(Testing::TempFolder::Read(Native("empty.txt")), "\r\n");
 
     ASSERT_TRUE(WriteLines(Path(u"player.xml"), {u"<Player Name=\"Ann\u00e9\">", u"\t</Player>"}));
-    EXPECT_EQ(Testing::TempFolder::Read(Native("player.xml")), "<Player Name=\"Ann\xc3\xa9\">\r\n\t</Player>\r\n");
+    EXPECT_EQ(Testing::TempFolder::Read(Native("player.xml")),
+              "<Player Name=\"Ann\xc3\xa9\">\r\n\t</Player>\r\n");
 
     HANDLE file = INVALID_HANDLE_VALUE;
     OpenFileForWrite(Path(u"bytes.bin"), file);

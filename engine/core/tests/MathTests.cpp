@@ -26,7 +26,8 @@ TEST(ValueTypesTest, ColorFromBytesAndConstants)
     EXPECT_EQ(Color::White, Color(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(Color::Black, Color(0.0f, 0.0f, 0.0f, 1.0f));
     // Sums are clamped from above only.
-    EXPECT_EQ(Color(0.75f, 0.5f, -0.5f, 1.0f) + Color(0.5f, 0.25f, -0.25f, 0.5f), Color(1.0f, 0.75f, -0.75f, 1.0f));
+    EXPECT_EQ(Color(0.75f, 0.5f, -0.5f, 1.0f) + Color(0.5f, 0.25f, -0.25f, 0.5f),
+              Color(1.0f, 0.75f, -0.75f, 1.0f));
 }
 
 TEST(ValueTypesTest, RectangleOperations)
@@ -99,7 +100,8 @@ TEST(RoundingTest, HalvesGoDown)
     {
         double x;
         double rounded;
-    } cases[] = {{0.5, 0}, {1.5, 1}, {1.51, 2}, {-0.5, -1}, {2.5, 2}, {-2.5, -3}, {-2.51, -3}, {-2.49, -2}, {3, 3}};
+    } cases[] = {{0.5, 0},   {1.5, 1},    {1.51, 2},   {-0.5, -1}, {2.5, 2},
+                 {-2.5, -3}, {-2.51, -3}, {-2.49, -2}, {3, 3}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(RoundHalfDown(c.x), c.rounded) << c.x;
@@ -161,14 +163,15 @@ TEST(GeometryTest, SegmentsIncludeTheFirstEndOnly)
         {1, 0, 2, 0, 1, -1, 1, 1, false, false, true, 1, 0},  // ua = 0: the first end is inside
         {0, 0, 1, 0, 1, -1, 1, 1, true, false, true, 1, 0},   // as a line it crosses
         {0, 0, 1, 0, 3, -1, 3, 1, false, false, false, 3, 0},
-        {0, 0, 1, 0, 3, 1, 3, 5, true, false, false, 3, 0},   // the second segment misses
+        {0, 0, 1, 0, 3, 1, 3, 5, true, false, false, 3, 0}, // the second segment misses
         {0, 0, 1, 0, 3, 1, 3, 5, true, true, true, 3, 0},
     };
     for (const Case& c : cases)
     {
         float x = -99;
         float y = -99;
-        EXPECT_EQ(SegmentsIntersect(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4, c.unbounded1, c.unbounded2, &x, &y),
+        EXPECT_EQ(SegmentsIntersect(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4, c.unbounded1,
+                                    c.unbounded2, &x, &y),
                   c.result)
             << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
         EXPECT_FLOAT_EQ(x, c.px);
@@ -189,8 +192,8 @@ TEST(GeometryTest, PointInTriangleHoldsOnEdgesAndCorners)
     {
         float x, y;
         bool inside;
-    } cases[] = {{1, 1, true}, {2, 0, true}, {0, 0, true}, {4, 0, true}, {0, 3, true}, {2, 1.5f, true},
-                 {3, 3, false}, {-0.1f, 1, false}};
+    } cases[] = {{1, 1, true}, {2, 0, true},    {0, 0, true},  {4, 0, true},
+                 {0, 3, true}, {2, 1.5f, true}, {3, 3, false}, {-0.1f, 1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(PointInTriangle(c.x, c.y, 0, 0, 4, 0, 0, 3), c.inside) << c.x << "," << c.y;
 }

@@ -1,6 +1,6 @@
 // Matrix builders, products and point transforms in the row-vector convention.
-#include "engine/core/Matrix.h"
 #include "engine/core/MathHelpers.h"
+#include "engine/core/Matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,29 @@ TEST(MatrixTest, BuildersMapPointsAsTheScreenExpects)
         // A quarter turn sends x to y (down on the screen): clockwise as seen there.
         {"rotation x", Matrix::RotationZ(kPiF / 2), {1, 0, 0}, {0, 1, 0}},
         {"rotation y", Matrix::RotationZ(kPiF / 2), {0, 1, 0}, {-1, 0, 0}},
-        {"half turn about a pivot", Matrix::Transform2D({10, 20, 0}, Matrix::RotationZ(kPiF)), {10, 20, 0}, {10, 20, 0}},
-        {"half turn about a pivot, off it", Matrix::Transform2D({10, 20, 0}, Matrix::RotationZ(kPiF)), {11, 20, 0}, {9, 20, 0}},
-        {"scaling about a pivot", Matrix::Transform2D({10, 20, 0}, Matrix::Scaling(2)), {11, 21, 0}, {12, 22, 0}},
+        {"half turn about a pivot",
+         Matrix::Transform2D({10, 20, 0}, Matrix::RotationZ(kPiF)),
+         {10, 20, 0},
+         {10, 20, 0}},
+        {"half turn about a pivot, off it",
+         Matrix::Transform2D({10, 20, 0}, Matrix::RotationZ(kPiF)),
+         {11, 20, 0},
+         {9, 20, 0}},
+        {"scaling about a pivot",
+         Matrix::Transform2D({10, 20, 0}, Matrix::Scaling(2)),
+         {11, 21, 0},
+         {12, 22, 0}},
         {"reflection in x = 97", Matrix::Reflection({97, 0, 0}, {1, 0, 0}), {100, 5, 0}, {94, 5, 0}},
         {"reflection with a long normal", Matrix::Reflection({0, 10, 0}, {0, 4, 0}), {3, 12, 1}, {3, 8, 1}},
         // The game screens' projection: pixels (0, 0) and (800, 600) to the corners of the view.
-        {"projection top left", Matrix::Orthographic(800, -600, 1, 100) * Matrix::Translation(-1, 1, 0), {0, 0, 1}, {-1, 1, 0}},
-        {"projection bottom right", Matrix::Orthographic(800, -600, 1, 100) * Matrix::Translation(-1, 1, 0), {800, 600, 100}, {1, -1, 1}},
+        {"projection top left",
+         Matrix::Orthographic(800, -600, 1, 100) * Matrix::Translation(-1, 1, 0),
+         {0, 0, 1},
+         {-1, 1, 0}},
+        {"projection bottom right",
+         Matrix::Orthographic(800, -600, 1, 100) * Matrix::Translation(-1, 1, 0),
+         {800, 600, 100},
+         {1, -1, 1}},
     };
     for (const Case& c : cases)
         ExpectMaps(c.m, c.from, c.to, c.what);

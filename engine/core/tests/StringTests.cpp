@@ -11,8 +11,7 @@ namespace
 {
 
 // Runs f and reports whether it raised the engine's failure signal (an integer 0).
-template <class F>
-bool RaisesEngineFailure(F f)
+template <class F> bool RaisesEngineFailure(F f)
 {
     try
     {
@@ -31,7 +30,10 @@ TEST(StringTest, NumbersToText)
     {
         int value;
         const char16_t* text;
-    } cases[] = {{-45, u"-45"}, {0, u"0"}, {1000000, u"1000000"}, {7, u"7"},
+    } cases[] = {{-45, u"-45"},
+                 {0, u"0"},
+                 {1000000, u"1000000"},
+                 {7, u"7"},
                  {std::numeric_limits<int>::max(), u"2147483647"},
                  {std::numeric_limits<int>::min(), u"-2147483648"}};
     for (const Case& c : cases)
@@ -41,8 +43,8 @@ TEST(StringTest, NumbersToText)
     {
         float value;
         const char16_t* text;
-    } floats[] = {{100.0f, u"100"}, {0.25f, u"0.25"}, {0.1f, u"0.1000000015"}, {1.5f, u"1.5"},
-                  {-2.75f, u"-2.75"}, {0.0f, u"0"}, {123456789.0f, u"123456792"}};
+    } floats[] = {{100.0f, u"100"},   {0.25f, u"0.25"}, {0.1f, u"0.1000000015"},     {1.5f, u"1.5"},
+                  {-2.75f, u"-2.75"}, {0.0f, u"0"},     {123456789.0f, u"123456792"}};
     for (const FloatCase& c : floats)
         EXPECT_EQ(FloatToString(c.value), c.text) << c.value;
 
@@ -56,14 +58,19 @@ TEST(StringTest, StringToIntReadsSignAndDigitsOnly)
     {
         const char16_t* text;
         std::int64_t value;
-    } cases[] = {{u"-12", -12}, {u"007", 7}, {u"", 0}, {u"-", 0}, {u"2147483647", 2147483647},
-                 {u"-2147483648", -2147483648LL}, {u"000000000000000000042", 42}};
+    } cases[] = {{u"-12", -12},
+                 {u"007", 7},
+                 {u"", 0},
+                 {u"-", 0},
+                 {u"2147483647", 2147483647},
+                 {u"-2147483648", -2147483648LL},
+                 {u"000000000000000000042", 42}};
     for (const Case& c : cases)
         EXPECT_EQ(StringToInt(c.text), c.value) << std::u16string(c.text).size();
 
     // Malformed texts and values that do not fit 32 bits are refused, never wrapped.
-    for (const char16_t* bad : {u" 1", u"+1", u"1.5", u"1 ", u"--1", u"1-", u"12a", u"\u0662",
-                                u"\u00b2", u"2147483648", u"-2147483649", u"99999999999999999999999"})
+    for (const char16_t* bad : {u" 1", u"+1", u"1.5", u"1 ", u"--1", u"1-", u"12a", u"\u0662", u"\u00b2",
+                                u"2147483648", u"-2147483649", u"99999999999999999999999"})
         EXPECT_TRUE(RaisesEngineFailure([&] { StringToInt(bad); })) << NarrowString(bad);
 }
 
@@ -73,11 +80,10 @@ TEST(StringTest, StringToDoubleReadsTheLongestNumber)
     {
         const char16_t* text;
         double value;
-    } cases[] = {{u"3,25", 3.25},     {u"1,000,5", 1.0},  {u"letters", 0.0}, {u"2.5abc", 2.5},
-                 {u"  -1.5", -1.5},   {u"+4", 4.0},       {u".5", 0.5},      {u"5.", 5.0},
-                 {u"1e3", 1000.0},    {u"1E-2", 0.01},    {u"2e", 2.0},      {u"2e+", 2.0},
-                 {u"", 0.0},          {u".", 0.0},        {u"-", 0.0},       {u"inf", 0.0},
-                 {u"0x10", 0.0},      {u"1e999", 0.0},    {u"-1e999", 0.0},  {u"1e-999", 0.0}};
+    } cases[] = {{u"3,25", 3.25}, {u"1,000,5", 1.0}, {u"letters", 0.0}, {u"2.5abc", 2.5}, {u"  -1.5", -1.5},
+                 {u"+4", 4.0},    {u".5", 0.5},      {u"5.", 5.0},      {u"1e3", 1000.0}, {u"1E-2", 0.01},
+                 {u"2e", 2.0},    {u"2e+", 2.0},     {u"", 0.0},        {u".", 0.0},      {u"-", 0.0},
+                 {u"inf", 0.0},   {u"0x10", 0.0},    {u"1e999", 0.0},   {u"-1e999", 0.0}, {u"1e-999", 0.0}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(StringToDouble(c.text), c.value) << NarrowString(c.text);
 
@@ -115,9 +121,9 @@ TEST(StringTest, CaseMappingCoversLatinGreekAndCyrillic)
         const char16_t* upper;
         const char16_t* lower;
     } pairs[] = {{u"ABCXYZ", u"abcxyz"},
-                 {u"\u00c0\u00c9\u00de", u"\u00e0\u00e9\u00fe"},  // Latin-1
-                 {u"\u0100\u0141\u017d", u"\u0101\u0142\u017e"},  // Latin Extended-A
-                 {u"\u0391\u03a9\u0386", u"\u03b1\u03c9\u03ac"},  // Greek
+                 {u"\u00c0\u00c9\u00de", u"\u00e0\u00e9\u00fe"},              // Latin-1
+                 {u"\u0100\u0141\u017d", u"\u0101\u0142\u017e"},              // Latin Extended-A
+                 {u"\u0391\u03a9\u0386", u"\u03b1\u03c9\u03ac"},              // Greek
                  {u"\u0410\u042f\u0401\u0490", u"\u0430\u044f\u0451\u0491"}}; // Cyrillic
     for (const Case& c : pairs)
     {

@@ -49,9 +49,10 @@ TEST(GradientTest, SegmentLookup)
     {
         float position;
         float start, end, t;
-    } cases[] = {{-3.0f, 1, 1, 0},  {0.0f, 1, 1, 0},    {0.25f, 1, 2, 0.5f}, {0.5f, 2, 3, 0},
-                 {0.75f, 2, 3, 0.5f}, {1.0f, 3, 3, 0},  {7.0f, 3, 3, 0},
-                 {std::numeric_limits<float>::quiet_NaN(), 1, 1, 0}};
+    } cases[] = {{-3.0f, 1, 1, 0},    {0.0f, 1, 1, 0},
+                 {0.25f, 1, 2, 0.5f}, {0.5f, 2, 3, 0},
+                 {0.75f, 2, 3, 0.5f}, {1.0f, 3, 3, 0},
+                 {7.0f, 3, 3, 0},     {std::numeric_limits<float>::quiet_NaN(), 1, 1, 0}};
     for (const Case& c : cases)
     {
         auto s = g.FindSegment(c.position);
@@ -96,11 +97,12 @@ TEST(GradientTest, KeyModeOverridesOnlyItsOwnSegment)
 {
     Gradient<float> g; // sine by default
     g.AddKey(0.0f, 0.0f);
-    g.AddKey(10.0f, 1.0f);
     g.AddKey(20.0f, 2.0f);
-    g.keys.At(1).mode = kGradientLinear;
+    g.AddKey(10.0f, 1.0f, kGradientLinear);
     EXPECT_FLOAT_EQ(g.GetValue(0.5f), 5.0f);
     EXPECT_FLOAT_EQ(g.GetValue(1.5f), 10.0f + 10.0f * std::sin(kPiF / 4));
+    g.keys.At(2).mode = kGradientSmooth;
+    EXPECT_FLOAT_EQ(g.GetValue(1.5f), 15.0f);
 }
 
 TEST(GradientTest, SingleKeyEverywhereAndNoKeyFails)
