@@ -20,7 +20,8 @@ public:
     gc(std::nullptr_t) {}
     gc(const gc& other) : mPtr(other.mPtr), mCount(other.mCount) { AddOwner(); }
     // A gc of a derived class converts to a gc of its base, sharing the count.
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
+    template <class U, class E = typename gc<U>::element_type,
+              class = std::enable_if_t<std::is_convertible_v<E*, T*> && !std::is_same_v<E, T>>>
     gc(const gc<U>& other) : mPtr(other.mPtr), mCount(other.mCount)
     {
         AddOwner();

@@ -210,6 +210,12 @@ TEST(GcTest, PointerSpellingSharesTheSameCount)
     EXPECT_TRUE(deleted.empty());
     plain.Release();
     EXPECT_EQ(deleted, std::vector<int>{4});
+
+    // Up-casts work from either spelling.
+    gc<Tracked> base = gc<Derived*>(new Derived(&deleted, 5));
+    gc<Tracked*> spelledBase = gc<Derived>(new Derived(&deleted, 6));
+    EXPECT_EQ(base.UseCount(), 1);
+    EXPECT_EQ(spelledBase.UseCount(), 1);
 }
 
 TEST(FindOrThrowTest, OnlyTheExactKeyIsFound)
