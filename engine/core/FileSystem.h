@@ -55,8 +55,9 @@ Platform::HANDLE CreateFileAt(const String& path, Platform::DWORD access, Platfo
 // True when the file can be opened for no access with full sharing; false for a folder.
 bool FileExists(const String& path);
 
-// Opens the path for writing, replacing it when the handle is closed. The handle is stored in
-// `file` in every case; when the file cannot be made this throws the engine's failure signal.
+// Opens the path for writing, replacing it when the handle is closed (with CloseFileHandle,
+// never CloseHandle alone). The handle is stored in `file` in every case; when the file
+// cannot be made this throws the engine's failure signal.
 void OpenFileForWrite(const String& path, Platform::HANDLE& file);
 // Closes a valid handle and marks it closed (INVALID_HANDLE_VALUE); a closed handle does
 // nothing. For a file of OpenFileForWrite, the written file now replaces its target, unless a
