@@ -43,8 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             {
             }
             pak.FSeek(entry, -5, 2);
-            while (pak.FGetC(entry) >= 0)
-                pak.UnGetC(pak.FGetC(entry), entry);
+            // Each character is read, put back and read again.
+            for (int c = pak.FGetC(entry); c >= 0; c = pak.FGetC(entry))
+            {
+                pak.UnGetC(c, entry);
+                pak.FGetC(entry);
+            }
             pak.FSeek(entry, 0, 0);
             while (pak.FGets(buffer, sizeof(buffer), entry) != nullptr)
             {
