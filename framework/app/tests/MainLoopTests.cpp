@@ -223,6 +223,27 @@ TEST_F(MainLoopTest, ShutdownFromLoadingThreadActsAtNextProcessTiming)
     EXPECT_FALSE(mApp->UpdateStep(&updated));
 }
 
+TEST_F(MainLoopTest, LoadingCompletionIsHandledOnceAndRecorded)
+{
+    mApp->recordingDemo = true;
+    mApp->throttleWhileLoading = true;
+    mApp->updateCount = 3;
+    mApp->demoNextRecordTime = 3;
+    EXPECT_TRUE(mApp->ReadyToUpdate());
+    EXPECT_TRUE(mApp->ReadyToUpdate());
+    EXPECT_EQ(mApp->loadingCompletedHooks, 1);
+    EXPECT_TRUE(mApp->loadingCompletedHandled);
+    EXPECT_FALSE(mApp->throttleWhileLoading);
+    EXPECT_EQ(mApp->updateCount, 5);
+
+    // One record of the completion, at the update where it was handled.
+    Vesk::Buffer& stream = mApp->demoBuffer;
+    EXPECT_EQ(stream.ReadNumBits(4, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(1, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(5, false), Vesk::kDemoLoadingCompleted);
+    EXPECT_TRUE(stream.AtEnd());
+}
+
 TEST_F(MainLoopTest, PausedLoopStillPumpsButNeverUpdates)
 {
     mApp->paused = true;

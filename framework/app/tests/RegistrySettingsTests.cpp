@@ -214,6 +214,25 @@ TEST_F(RegistryTest, FailedWriteIsReported)
     std::filesystem::remove(store);
 }
 
+TEST_F(RegistryTest, RecordIsStampedWithItsUpdateAfterFillers)
+{
+    mApp->recordingDemo = true;
+    mApp->updateCount = 40;
+    ASSERT_TRUE(mApp->RegistryWriteInteger("Level", 1));
+
+    // 40 idle updates: two empty records of 15, then the write's record 10 updates later.
+    Vesk::Buffer& stream = mApp->demoBuffer;
+    for (int step : {15, 15, 10})
+    {
+        EXPECT_EQ(stream.ReadNumBits(4, false), step);
+        EXPECT_EQ(stream.ReadNumBits(1, false), 0); // long record
+        EXPECT_EQ(stream.ReadNumBits(5, false), step == 15 ? Vesk::kDemoTimeFiller : Vesk::kDemoRegistryWrite);
+    }
+    EXPECT_EQ(stream.ReadNumBits(1, false), 1); // the write succeeded
+    EXPECT_EQ(mApp->demoRecordCount, 3);
+    EXPECT_EQ(mApp->demoNextRecordTime, 40);
+}
+
 // A recorded run of registry calls, replayed against a store that has changed since.
 class RegistryPlayback : public RegistryTest
 {
