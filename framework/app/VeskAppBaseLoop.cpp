@@ -106,8 +106,7 @@ bool VeskAppBase::UpdateStep(bool* updated)
 
     switch (stepMode)
     {
-    case kStepNormal:
-    {
+    case kStepNormal: {
         int before = updateCount;
         ProcessTiming(true);
         *updated = updateCount != before;

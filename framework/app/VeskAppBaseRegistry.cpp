@@ -15,7 +15,6 @@ namespace Vesk
 namespace
 {
 
-
 // Volumes are stored in hundredths.
 constexpr double kVolumeScale = 100.0;
 constexpr int kMinStoredVolume = 0;
@@ -74,7 +73,8 @@ bool VeskAppBase::RegistryWrite(const std::string& name, Platform::DWORD type, c
         char emptyClass[] = "";
         Platform::DWORD disposition = 0;
         if (Platform::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, emptyClass,
-                                      Platform::REG_OPTION_NON_VOLATILE, Platform::KEY_ALL_ACCESS, nullptr, &key,
+                                      Platform::REG_OPTION_NON_VOLATILE, Platform::KEY_ALL_ACCESS, nullptr,
+                                      &key,
                                       &disposition) != static_cast<Platform::LONG>(Platform::ERROR_SUCCESS))
         {
             if (recordingDemo)

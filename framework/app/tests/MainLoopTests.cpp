@@ -87,8 +87,9 @@ TEST_P(UpdatesInRow, AreCappedOnceLoadingIsHandled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, UpdatesInRow,
-                         ::testing::Values(RunCase{1.0, true, 10}, RunCase{2.0, true, 20}, RunCase{0.5, true, 5},
-                                           RunCase{1.5, true, 15}, RunCase{1.0, false, 100}));
+                         ::testing::Values(RunCase{1.0, true, 10}, RunCase{2.0, true, 20},
+                                           RunCase{0.5, true, 5}, RunCase{1.5, true, 15},
+                                           RunCase{1.0, false, 100}));
 
 TEST_F(MainLoopTest, LongStallGivesOneUpdate)
 {
@@ -292,7 +293,8 @@ TEST_P(RunStatistics, AverageFpsOnlyWhenSomethingWasDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, RunStatistics,
-                         ::testing::Values(StatisticsCase{0, 0, 0, ""}, StatisticsCase{50, 900, 100, "Avg FPS       = 50\r\n"},
+                         ::testing::Values(StatisticsCase{0, 0, 0, ""},
+                                           StatisticsCase{50, 900, 100, "Avg FPS       = 50\r\n"},
                                            StatisticsCase{7, 0, 3, "Avg FPS       = 2333\r\n"}));
 
 } // namespace

@@ -111,9 +111,9 @@ TEST_F(RegistryTest, SettingsRoundTrip)
         int value;
     };
     // "Muted" keeps only whether the user had muted.
-    for (Stored s : {Stored{"MusicVolume", 85}, Stored{"SfxVolume", 30}, Stored{"Muted", 1}, Stored{"ScreenMode", 1},
-                     Stored{"PreferredX", 12}, Stored{"PreferredY", -3}, Stored{"CustomCursors", 1},
-                     Stored{"InProgress", 0}, Stored{"WaitForVSync", 1}})
+    for (Stored s : {Stored{"MusicVolume", 85}, Stored{"SfxVolume", 30}, Stored{"Muted", 1},
+                     Stored{"ScreenMode", 1}, Stored{"PreferredX", 12}, Stored{"PreferredY", -3},
+                     Stored{"CustomCursors", 1}, Stored{"InProgress", 0}, Stored{"WaitForVSync", 1}})
     {
         int value = -100;
         EXPECT_TRUE(StoredInteger(KeyPath(), s.name, value)) << s.name;
@@ -226,7 +226,8 @@ TEST_F(RegistryTest, RecordIsStampedWithItsUpdateAfterFillers)
     {
         EXPECT_EQ(stream.ReadNumBits(4, false), step);
         EXPECT_EQ(stream.ReadNumBits(1, false), 0); // long record
-        EXPECT_EQ(stream.ReadNumBits(5, false), step == 15 ? Vesk::kDemoTimeFiller : Vesk::kDemoRegistryWrite);
+        EXPECT_EQ(stream.ReadNumBits(5, false),
+                  step == 15 ? Vesk::kDemoTimeFiller : Vesk::kDemoRegistryWrite);
     }
     EXPECT_EQ(stream.ReadNumBits(1, false), 1); // the write succeeded
     EXPECT_EQ(mApp->demoRecordCount, 3);
