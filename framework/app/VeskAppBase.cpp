@@ -291,8 +291,9 @@ void VeskAppBase::FindAppDataFolder()
         SetAppDataFolder(folder + "\\");
 
         // Absolute here: a drive path ("C:\...") or a native path from the root.
-        bool absolute = demoFileName.size() >= 3 && (demoFileName[1] == ':' || demoFileName[2] == '\\');
-        absolute = absolute || (!demoFileName.empty() && demoFileName[0] == '/');
+        const std::string& name = demoFileName;
+        bool absolute = name.size() >= 2 && (name[1] == ':' || (name.size() >= 3 && name[2] == '\\'));
+        absolute = absolute || (!name.empty() && name[0] == '/');
         if (!absolute)
             demoFileName = GetAppDataFolder() + demoFileName;
     }
