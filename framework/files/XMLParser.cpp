@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
-constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
 constexpr char16_t kReplacementChar = 0xFFFD;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
 constexpr char16_t kCarriageReturn = 13;
@@ -104,6 +103,7 @@ bool XMLParser::OpenFile(const std::string& fileName)
         }
     }
     mFileName = fileName;
+    mPushedBack.clear();
     ResetState();
     return true;
 }
@@ -204,34 +204,15 @@ bool XMLParser::ReadUTF8Char(char16_t& c)
 
 bool XMLParser::ReadUTF16Char(char16_t& c)
 {
-    auto readUnit = [this](char16_t& unit) {
-        int low = PakFGetC(mFile);
-        if (low < 0)
-            return false;
-        int high = PakFGetC(mFile);
-        if (high < 0)
-            return false;
-        unit = static_cast<char16_t>(mByteSwap ? (low << 8) | high : (high << 8) | low);
-        return true;
-    };
     char16_t unit = 0;
-    if (!readUnit(unit))
+    if (!PakReadUTF16Unit(mFile, mFirstChar, mByteSwap, unit))
         return false;
-    if (mFirstChar)
-    {
-        mFirstChar = false;
-        if (unit == kByteOrderMark || unit == kSwappedByteOrderMark)
-        {
-            mByteSwap = unit == kSwappedByteOrderMark;
-            if (!readUnit(unit))
-                return false;
-        }
-    }
     if (unit >= 0xD800 && unit <= 0xDFFF)
     {
         // A pair is kept whole: the second half is read next. A broken pair ends the input.
         char16_t second = 0;
-        if (unit > 0xDBFF || !readUnit(second) || second < 0xDC00 || second > 0xDFFF)
+        if (unit > 0xDBFF || !PakReadUTF16Unit(mFile, mFirstChar, mByteSwap, second) || second < 0xDC00 ||
+            second > 0xDFFF)
             return false;
         mPushedBack.push_back(second);
     }

@@ -2,6 +2,7 @@
 // lists, the error texts, defines and the conversions, and the file encodings.
 #include "graphics/base/DescParser.h"
 #include "testing/TempFolder.h"
+#include "testing/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -208,16 +209,7 @@ TEST(DescParserQuotes, UnquoteAndImmediates)
 TEST_F(DescParserTest, ReadsEveryEncodingAlike)
 {
     const std::u16string text = u"Glyph '\u0416' \u00E9;\nNext 1;";
-    auto utf16 = [&](bool bigEndian) {
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (char16_t unit : text)
-        {
-            char high = static_cast<char>(unit >> 8);
-            char low = static_cast<char>(unit & 0xFF);
-            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-        }
-        return bytes;
-    };
+    auto utf16 = [&](bool bigEndian) { return Testing::Utf16Bytes(text, bigEndian); };
     const Lines expected = {"(Glyph, '\xD0\x96', \xC3\xA9) @1", "(Next, 1) @2"};
     struct Case
     {
