@@ -2,6 +2,7 @@
 // elements, resolving defines and the parameter conversions.
 #include "graphics/base/DescParser.h"
 
+#include "framework/app/VeskAppBase.h"
 #include "framework/files/PakInterface.h"
 #include "platform/Debug.h"
 
@@ -22,10 +23,14 @@ bool IsSurrogate(std::uint32_t value)
     return value >= 0xD800 && value <= 0xDFFF;
 }
 
-// The text of the command that stopped loading, for whoever is watching the debugger output.
+// The command that stopped loading is shown in the application's fatal-error popup; without
+// an application (tools) it goes to the debugger output.
 void ShowFailedCommand(const WString& command)
 {
-    Platform::OutputDebugStringW((command + u"\n").c_str());
+    if (gVeskApp != nullptr)
+        gVeskApp->PopupW(command);
+    else
+        Platform::OutputDebugStringW((command + u"\n").c_str());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The description-language reader: commands, comments and lines, splitting into values and
 // lists, the error texts, defines and the conversions, and the file encodings.
+#include "framework/app/VeskAppBase.h"
 #include "graphics/base/DescParser.h"
+#include "platform/MessageBox.h"
 #include "testing/TempFolder.h"
 #include "testing/TextBytes.h"
 
@@ -141,6 +143,17 @@ TEST_F(DescParserTest, FailingCommandStopsLoadingWithItsError)
     }
     EXPECT_FALSE(mParser.LoadDescriptor(mFolder.Str() + "missing.txt"));
     EXPECT_EQ(mParser.ErrorText(), "");
+}
+
+TEST_F(DescParserTest, FailingCommandIsShownInTheFatalErrorPopup)
+{
+    Vesk::VeskAppBase app;
+    Platform::ClearShownMessageBoxes();
+    EXPECT_FALSE(Load("Good;\n  Cmd f(x)\n  more;\nLater;"));
+    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].caption, "FATAL ERROR");
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].text, "Cmd f(x)\nmore");
+    Platform::ClearShownMessageBoxes();
 }
 
 TEST_F(DescParserTest, ResolvesDefinesIgnoringCase)
