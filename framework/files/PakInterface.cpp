@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,9 +23,6 @@ namespace
 constexpr const char* kPakBlockNameFormat = "gPakInterfaceP_%d";
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
-constexpr int kSeekSet = 0;
-constexpr int kSeekCurrent = 1;
-constexpr int kSeekEnd = 2;
 
 // The process's named block that holds the address of the published interface (null while
 // none is published). Made on first use and kept for the life of the process; null when the
@@ -477,11 +475,11 @@ int PakInterface::FSeek(PakFile* file, std::int32_t offset, int origin)
     if (file->entry == nullptr)
         return DiskSeek(file, offset, origin);
     std::int64_t position = file->position;
-    if (origin == kSeekSet)
+    if (origin == SEEK_SET)
         position = offset;
-    else if (origin == kSeekCurrent)
+    else if (origin == SEEK_CUR)
         position += offset;
-    else if (origin == kSeekEnd)
+    else if (origin == SEEK_END)
         position = std::int64_t(file->entry->size) + offset;
     file->position = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, file->entry->size));
     return 0;

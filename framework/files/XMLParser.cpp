@@ -5,6 +5,7 @@
 #include "framework/files/PakInterface.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
@@ -19,8 +20,6 @@ constexpr char16_t kReplacementChar = 0xFFFD;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
 constexpr char16_t kCarriageReturn = 13;
 constexpr char16_t kLineFeed = 10;
-constexpr int kSeekSet = 0;
-constexpr int kSeekEnd = 2;
 
 // Whitespace between tokens: only characters below 0x100 can be whitespace, so letters
 // further up (Cyrillic among them) never are.
@@ -80,9 +79,9 @@ bool XMLParser::OpenFile(const std::string& fileName)
     }
     if (!mForcedEncoding)
     {
-        PakFSeek(mFile, 0, kSeekEnd);
+        PakFSeek(mFile, 0, SEEK_END);
         int length = PakFTell(mFile);
-        PakFSeek(mFile, 0, kSeekSet);
+        PakFSeek(mFile, 0, SEEK_SET);
         mGetCharFunc = &XMLParser::ReadByteChar;
         if (length >= 2)
         {
@@ -90,7 +89,7 @@ bool XMLParser::OpenFile(const std::string& fileName)
             int second = PakFGetC(mFile);
             if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
                 mGetCharFunc = &XMLParser::ReadUTF16Char;
-            PakFSeek(mFile, 0, kSeekSet);
+            PakFSeek(mFile, 0, SEEK_SET);
         }
         if (mGetCharFunc == &XMLParser::ReadByteChar && length >= 3)
         {
@@ -99,7 +98,7 @@ bool XMLParser::OpenFile(const std::string& fileName)
             int third = PakFGetC(mFile);
             if (first == 0xEF && second == 0xBB && third == 0xBF)
                 mGetCharFunc = &XMLParser::ReadUTF8Char;
-            PakFSeek(mFile, 0, kSeekSet);
+            PakFSeek(mFile, 0, SEEK_SET);
         }
     }
     mFileName = fileName;

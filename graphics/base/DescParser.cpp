@@ -15,8 +15,6 @@ namespace
 constexpr char16_t kByteOrderMark = 0xFEFF;
 // What a character outside the 16-bit range is read as.
 constexpr char16_t kReplacementChar = 0xFFFD;
-constexpr int kSeekSet = 0;
-constexpr int kSeekEnd = 2;
 
 bool IsSurrogate(std::uint32_t value)
 {
@@ -144,9 +142,9 @@ WString DescParser::DataElementToString(const DataElement* element)
 
 void DescParser::InitEncoding()
 {
-    PakFSeek(mFile, 0, kSeekEnd);
+    PakFSeek(mFile, 0, SEEK_END);
     int size = PakFTell(mFile);
-    PakFSeek(mFile, 0, kSeekSet);
+    PakFSeek(mFile, 0, SEEK_SET);
     mCharReader = &DescParser::ReadChar8Bit;
     unsigned char head[3] = {};
     int got = static_cast<int>(PakFRead(head, 1, 3, mFile));
@@ -156,7 +154,7 @@ void DescParser::InitEncoding()
     else if (size > 2 && got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
         mCharReader = &DescParser::ReadCharUTF8;
     // The readers see the byte order mark themselves.
-    PakFSeek(mFile, 0, kSeekSet);
+    PakFSeek(mFile, 0, SEEK_SET);
     mCharacterCount = mCharReader == &DescParser::ReadChar8Bit ? kCharacterCount8Bit : kCharacterCountWide;
     mFirstChar = true;
     mSwapBytes = false;
