@@ -44,6 +44,9 @@ public:
     bool ReadOverrun() const { return mReadOverrun; }
 
 private:
+    // The byte under a write; a fresh byte (the write starts it) is zeroed first.
+    std::uint8_t& WriteTarget(int byteIndex, bool fresh);
+
     std::vector<std::uint8_t> mData;
     int mBitLength = 0;
     int mReadBitPos = 0;

@@ -41,11 +41,17 @@ bool StringToInt(const WString& s, int* value);
 bool StringToDouble(const WString& s, double* value);
 WString FormatThousands(int count);
 
+// Formatting tries 160 characters, then doubles the room while the text does not fit and the
+// room is below a million characters: the longest result is 160 * 2^13 characters.
+inline constexpr int kFirstFormatLength = 160;
+inline constexpr int kFormatGrowthLimit = 1000000;
+inline constexpr int kMaxFormatLength = 1310720;
 std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string StrFormatV(const char* format, va_list args);
 // 16-bit printf: the format's own text is UTF-16; "%s" takes a 16-bit string (const char16_t*),
-// "%S" an 8-bit one, as the wide printf of the original runtime reads them; the other
-// conversions are the C library's.
+// "%S" an 8-bit one (widened byte by byte) and "%c" a 16-bit code unit, as the Windows wide
+// printf reads them; numbers follow the C library's rules. Both widths cut their output at
+// kMaxFormatLength characters.
 WString WStrFormat(const char16_t* format, ...);
 WString WStrFormatV(const char16_t* format, va_list args);
 
