@@ -68,8 +68,8 @@ struct Conversion
     std::string flags;
     int width = -1;
     int precision = -1;
-    std::string length; // the C library's spelling: "", "hh", "h", "l", "ll", "L", "j", "z", "t"
-    bool wide = false;  // 'l' or 'w' given (for %c, %s and their 8-bit forms)
+    std::string length;  // the C library's spelling: "", "hh", "h", "l", "ll", "L", "j", "z", "t"
+    bool wide = false;   // 'l' or 'w' given (for %c, %s and their 8-bit forms)
     bool narrow = false; // 'h' given
     char type = 0;
 };
@@ -132,14 +132,14 @@ void ReadLength(const char16_t*& p, Conversion& conversion)
         conversion.length = "t";
 }
 
-std::string CSpec(const Conversion& conversion)
+std::string CConversion(const Conversion& conversion)
 {
-    std::string spec = "%" + conversion.flags;
+    std::string single = "%" + conversion.flags;
     if (conversion.width >= 0)
-        spec += std::to_string(conversion.width);
+        single += std::to_string(conversion.width);
     if (conversion.precision >= 0)
-        spec += "." + std::to_string(conversion.precision);
-    return spec + conversion.length + conversion.type;
+        single += "." + std::to_string(conversion.precision);
+    return single + conversion.length + conversion.type;
 }
 
 void AppendWidened(WString& out, const char* text, std::size_t length)
@@ -149,12 +149,11 @@ void AppendWidened(WString& out, const char* text, std::size_t length)
 }
 
 // One conversion through the C library, its bytes widened into the output.
-template <typename T>
-void AppendThroughC(WString& out, const Conversion& conversion, T value)
+template <typename T> void AppendThroughC(WString& out, const Conversion& conversion, T value)
 {
-    std::string spec = CSpec(conversion);
+    std::string single = CConversion(conversion);
     char small[64];
-    int length = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int length = std::snprintf(small, sizeof small, single.c_str(), value);
     if (length < 0)
         return;
     if (static_cast<std::size_t>(length) < sizeof small)
@@ -163,7 +162,7 @@ void AppendThroughC(WString& out, const Conversion& conversion, T value)
         return;
     }
     std::vector<char> large(static_cast<std::size_t>(length) + 1);
-    std::snprintf(large.data(), large.size(), spec.c_str(), value);
+    std::snprintf(large.data(), large.size(), single.c_str(), value);
     AppendWidened(out, large.data(), static_cast<std::size_t>(length));
 }
 
@@ -265,8 +264,7 @@ bool AppendConversion(WString& out, Conversion& conversion, va_list& args)
         AppendThroughC(out, conversion, va_arg(args, void*));
         return true;
     case 'c':
-    case 'C':
-    {
+    case 'C': {
         bool eightBit = conversion.narrow || (conversion.type == 'C' && !conversion.wide);
         int value = va_arg(args, int);
         char16_t unit = eightBit ? static_cast<char16_t>(static_cast<unsigned char>(value))
@@ -275,8 +273,7 @@ bool AppendConversion(WString& out, Conversion& conversion, va_list& args)
         return true;
     }
     case 's':
-    case 'S':
-    {
+    case 'S': {
         bool eightBit = conversion.narrow || (conversion.type == 'S' && !conversion.wide);
         if (eightBit)
         {

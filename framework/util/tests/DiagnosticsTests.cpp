@@ -60,7 +60,8 @@ TEST_F(ManualTime, CPUSpeedIsTheTimeStampRateAndRestoresPriority)
     constexpr std::int64_t kStampsPerSecond =
         Platform::ManualClock::kTimeStampPerMicrosecond * Platform::ManualClock::kPerformanceFrequency;
     EXPECT_EQ(PerfTimer::GetCPUSpeed(), kStampsPerSecond);
-    EXPECT_EQ(Platform::GetThreadPriority(Platform::GetCurrentThread()), Platform::THREAD_PRIORITY_BELOW_NORMAL);
+    EXPECT_EQ(Platform::GetThreadPriority(Platform::GetCurrentThread()),
+              Platform::THREAD_PRIORITY_BELOW_NORMAL);
     // Kept: a second call does not measure again.
     std::int64_t before = mClock.Micros();
     EXPECT_EQ(PerfTimer::GetCPUSpeed(), kStampsPerSecond);
@@ -123,7 +124,7 @@ TEST(Ratio, SetReducesByTheTruncatingDivisor)
         int n, d, numerator, denominator;
     };
     const Case cases[] = {
-        {800, 600, 4, 3}, {4, 6, 2, 3},   {6, 0, 1, 0},     {0, 5, 0, 1},     {-4, 6, -2, 3},
+        {800, 600, 4, 3}, {4, 6, 2, 3},       {6, 0, 1, 0}, {0, 5, 0, 1}, {-4, 6, -2, 3},
         {4, -6, -2, 3},   {1280, 720, 16, 9}, {7, 7, 1, 1}, {0, 0, 0, 0},
     };
     for (const Case& c : cases)

@@ -19,14 +19,10 @@ TEST(Paths, SplittingAndTrailingSlashes)
         const char* dir;
     };
     const Case cases[] = {
-        {"a\\b.c.png", "b.c", "a"},
-        {"a.b\\c", "c", "a.b"},
-        {"a\\b\\c.png", "c", "a\\b"},
-        {"images/foo.jpg", "foo", "images"},
-        {"plain", "plain", ""},
-        {".png", "", ""},
-        {"dir\\", "", "dir"},
-        {"x/y\\z.txt", "z", "x/y"},
+        {"a\\b.c.png", "b.c", "a"},   {"a.b\\c", "c", "a.b"},
+        {"a\\b\\c.png", "c", "a\\b"}, {"images/foo.jpg", "foo", "images"},
+        {"plain", "plain", ""},       {".png", "", ""},
+        {"dir\\", "", "dir"},         {"x/y\\z.txt", "z", "x/y"},
     };
     for (const Case& c : cases)
     {
@@ -66,7 +62,8 @@ TEST(Paths, RelativePathsResolveTheirLeadingDots)
         {"../../../a.png", "one/two", "../a.png"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Vesk::ResolveRelativePath(c.relative, c.base), c.resolved) << c.relative << " in " << c.base;
+        EXPECT_EQ(Vesk::ResolveRelativePath(c.relative, c.base), c.resolved)
+            << c.relative << " in " << c.base;
 }
 
 TEST(Folders, CreateFolderPathMakesEveryMissingParent)

@@ -24,14 +24,11 @@ TEST(TextConversion, NarrowingGivesUtf8AndFailsOnlyOnUnpairedSurrogates)
         std::string narrow;
     };
     const Case cases[] = {
-        {u"Plain name", "Plain name"},
-        {u"", ""},
-        {u"caf\u00E9", "caf\xC3\xA9"},
-        {u"\u20AC5", "\xE2\x82\xAC" "5"},
-        {u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {WString{u'a', 0xD83D}, ""},         // high half at the end
-        {WString{0xDE00, u'a'}, ""},         // low half alone
-        {WString{0xD83D, u'a', 0xDE00}, ""}, // halves apart
+        {u"Plain name", "Plain name"},       {u"", ""},
+        {u"caf\u00E9", "caf\xC3\xA9"},       {u"\u20AC!", "\xE2\x82\xAC!"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"}, {WString{u'a', 0xD83D}, ""}, // high half at the end
+        {WString{0xDE00, u'a'}, ""},                                      // low half alone
+        {WString{0xD83D, u'a', 0xDE00}, ""},                              // halves apart
     };
     for (const Case& c : cases)
     {
@@ -65,8 +62,14 @@ TEST(TextCase, UpperLowerTrimAndSearchUseTheCLocale)
         int index;
     };
     const FindCase finds[] = {
-        {"Hello World", "WORLD", 6}, {"Hello", "lo", 3}, {"Hello", "hello!", -1}, {"abc", "", 0},
-        {"", "", -1},                {"", "a", -1},     {"aab", "ab", 1},        {"ab", "b", 1},
+        {"Hello World", "WORLD", 6},
+        {"Hello", "lo", 3},
+        {"Hello", "hello!", -1},
+        {"abc", "", 0},
+        {"", "", -1},
+        {"", "a", -1},
+        {"aab", "ab", 1},
+        {"ab", "b", 1},
     };
     for (const FindCase& c : finds)
         EXPECT_EQ(Vesk::StrFindNoCase(c.text, c.pattern), c.index) << c.text << " / " << c.pattern;
@@ -81,10 +84,9 @@ TEST(TextNumbers, IntegersParseInBothWidths)
         int value;
     };
     const Case cases[] = {
-        {"0x1F", true, 31}, {"0X1f", true, 31}, {"-17", true, -17}, {"42", true, 42},
-        {"-x5", true, -5},  {"-", true, 0},     {"12a", false, 0},  {"x1", false, 0},
-        {"", false, 0},     {"-0x10", false, 0}, {"+5", false, 0},  {" 5", false, 0},
-        {"0x", true, 0},    {"1x2", false, 0},
+        {"0x1F", true, 31}, {"0X1f", true, 31}, {"-17", true, -17}, {"42", true, 42},  {"-x5", true, -5},
+        {"-", true, 0},     {"12a", false, 0},  {"x1", false, 0},   {"", false, 0},    {"-0x10", false, 0},
+        {"+5", false, 0},   {" 5", false, 0},   {"0x", true, 0},    {"1x2", false, 0},
     };
     for (const Case& c : cases)
     {
@@ -110,7 +112,7 @@ TEST(TextNumbers, DoublesParseWithoutExponents)
         double value;
     };
     const Case cases[] = {
-        {u"-2.25", true, -2.25}, {u"3.", true, 3.0}, {u"0.5", true, 0.5}, {u".", true, 0.0},
+        {u"-2.25", true, -2.25}, {u"3.", true, 3.0},   {u"0.5", true, 0.5},    {u".", true, 0.0},
         {u"-", true, 0.0},       {u"1e3", false, 0.0}, {u"1.2.3", false, 0.0}, {u"", false, 0.0},
         {u"12", true, 12.0},     {u"a", false, 0.0},
     };
@@ -130,8 +132,13 @@ TEST(TextNumbers, ThousandsGetCommas)
         const char16_t* text;
     };
     const Case cases[] = {
-        {0, u"0"},           {999, u"999"},           {1000, u"1,000"},       {1234567, u"1,234,567"},
-        {100000, u"100,000"}, {2147483647, u"2,147,483,647"}, {-5, u""},
+        {0, u"0"},
+        {999, u"999"},
+        {1000, u"1,000"},
+        {1234567, u"1,234,567"},
+        {100000, u"100,000"},
+        {2147483647, u"2,147,483,647"},
+        {-5, u""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Vesk::FormatThousands(c.count), c.text) << c.count;
