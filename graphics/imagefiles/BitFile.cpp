@@ -105,22 +105,19 @@ bool DecodeBit(const std::uint8_t* data, std::size_t size, Image& image)
     bool ok = true;
     switch (format)
     {
-    case kBitBgra:
-    {
+    case kBitBgra: {
         const std::uint8_t* p = in.Take(n * 4);
         for (std::size_t i = 0; i < n; ++i, p += 4)
             out[i] = Pixel(p[2], p[1], p[0], p[3]);
         break;
     }
-    case kBitBgr:
-    {
+    case kBitBgr: {
         const std::uint8_t* p = in.Take(n * 3);
         for (std::size_t i = 0; i < n; ++i, p += 3)
             out[i] = kOpaque | Pixel(p[2], p[1], p[0], 0);
         break;
     }
-    case kBitArgb4444:
-    {
+    case kBitArgb4444: {
         const std::uint8_t* p = in.Take(n * 2);
         for (std::size_t i = 0; i < n; ++i, p += 2)
             out[i] = Pixel(p[1] & 0xF0, (p[0] & 0x0F) << 4, p[0] & 0xF0, (p[1] & 0x0F) << 4);
@@ -131,8 +128,7 @@ bool DecodeBit(const std::uint8_t* data, std::size_t size, Image& image)
     case kBitPalette:
         ok = DecodePalette(in, std::size_t(n), out);
         break;
-    case kBitRgb565:
-    {
+    case kBitRgb565: {
         const std::uint8_t* p = in.Take(n * 2);
         for (std::size_t i = 0; i < n; ++i, p += 2)
         {

@@ -237,7 +237,8 @@ bool DecodeGif(const std::uint8_t* data, std::size_t size, Image& image)
     const std::vector<std::uint32_t>& table = (flags & kGifHasColourTable) != 0 ? localTable : globalTable;
 
     std::uint8_t rootBits = 0;
-    if (!in.ReadU8(rootBits) || rootBits < GifLzwDecoder::kMinRootBits || rootBits > GifLzwDecoder::kMaxRootBits)
+    if (!in.ReadU8(rootBits) || rootBits < GifLzwDecoder::kMinRootBits ||
+        rootBits > GifLzwDecoder::kMaxRootBits)
         return false;
     if (!image.Create(width, height))
         return false;
@@ -258,7 +259,8 @@ bool DecodeGif(const std::uint8_t* data, std::size_t size, Image& image)
             }
             if (index == GifLzwDecoder::kEnd)
                 return true;
-            row[x] = index == transparent || std::size_t(index) >= table.size() ? 0 : table[std::size_t(index)];
+            row[x] =
+                index == transparent || std::size_t(index) >= table.size() ? 0 : table[std::size_t(index)];
         }
     }
     return true;

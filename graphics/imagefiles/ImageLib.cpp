@@ -62,7 +62,8 @@ std::unique_ptr<Image> LoadAlphaPicture(const std::string& name)
 
 } // namespace
 
-std::unique_ptr<Image> LoadImageByName(const std::string& name, bool lookForAlpha, std::uint32_t alphaComposeColor)
+std::unique_ptr<Image> LoadImageByName(const std::string& name, bool lookForAlpha,
+                                       std::uint32_t alphaComposeColor)
 {
     std::unique_ptr<Image> image = LoadFormats(name);
     if (!lookForAlpha)

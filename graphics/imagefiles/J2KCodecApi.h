@@ -40,35 +40,34 @@ enum J2KError : int
     kJ2KErrorMemory = 8,
 };
 
-extern "C"
+extern "C" {
+// How the codec reads a stream it did not open itself. The file is the caller's handle.
+struct J2KCallbacks
 {
-    // How the codec reads a stream it did not open itself. The file is the caller's handle.
-    struct J2KCallbacks
-    {
-        // Moves to offset from the start; 0 on success.
-        int (*seek)(void* file, int offset);
-        // Reads up to size bytes; the number read, 0 at the end.
-        int (*read)(void* buffer, int size, void* file);
-        // Called when the codec is done with the file; the caller still owns it.
-        void (*close)(void* file);
-    };
+    // Moves to offset from the start; 0 on success.
+    int (*seek)(void* file, int offset);
+    // Reads up to size bytes; the number read, 0 at the end.
+    int (*read)(void* buffer, int size, void* file);
+    // Called when the codec is done with the file; the caller still owns it.
+    void (*close)(void* file);
+};
 
-    using J2KGetVersionFn = int (*)();
-    // A codec image over the callbacks, its header read; null on failure (see J2KGetLastError).
-    using J2KOpenCustomFn = void* (*)(void* file, const J2KCallbacks* callbacks);
-    using J2KOpenFileFn = void* (*)(const char* nativeFileName);
-    using J2KCloseFn = void (*)(void* image);
-    // Full size and number of components; 0 on success.
-    using J2KGetInfoFn = int (*)(void* image, int* width, int* height, int* components);
-    // The size at a resolution level (0 full, each level halves); 0 on success.
-    using J2KGetResolutionDimensionsFn = int (*)(void* image, int resolution, int* width, int* height);
-    // Decodes into the caller's buffer of *size bytes, rows *pitch bytes apart. Options:
-    // "bpp=N" (4: blue, green, red, alpha; 3: blue, green, red; 1: grey) and "rl=N" (the
-    // resolution level), comma-separated. 0 on success.
-    using J2KDecodeFn = int (*)(void* image, unsigned char** buffer, int* size, const char* options, int* pitch);
-    // The calling thread's last error code, and its text.
-    using J2KGetLastErrorFn = int (*)();
-    using J2KGetErrorStrFn = const char* (*)(int error);
+using J2KGetVersionFn = int (*)();
+// A codec image over the callbacks, its header read; null on failure (see J2KGetLastError).
+using J2KOpenCustomFn = void* (*)(void* file, const J2KCallbacks* callbacks);
+using J2KOpenFileFn = void* (*)(const char* nativeFileName);
+using J2KCloseFn = void (*)(void* image);
+// Full size and number of components; 0 on success.
+using J2KGetInfoFn = int (*)(void* image, int* width, int* height, int* components);
+// The size at a resolution level (0 full, each level halves); 0 on success.
+using J2KGetResolutionDimensionsFn = int (*)(void* image, int resolution, int* width, int* height);
+// Decodes into the caller's buffer of *size bytes, rows *pitch bytes apart. Options:
+// "bpp=N" (4: blue, green, red, alpha; 3: blue, green, red; 1: grey) and "rl=N" (the
+// resolution level), comma-separated. 0 on success.
+using J2KDecodeFn = int (*)(void* image, unsigned char** buffer, int* size, const char* options, int* pitch);
+// The calling thread's last error code, and its text.
+using J2KGetLastErrorFn = int (*)();
+using J2KGetErrorStrFn = const char* (*)(int error);
 }
 
 } // namespace ImageLib

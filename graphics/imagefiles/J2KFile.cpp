@@ -50,8 +50,7 @@ J2KCodecState& Codec()
 }
 
 // "_Name@n" as asked, else "Name": the form a shared object can export.
-template <typename Fn>
-bool FindEntry(Platform::HMODULE module, const char* decorated, Fn& entry)
+template <typename Fn> bool FindEntry(Platform::HMODULE module, const char* decorated, Fn& entry)
 {
     Platform::FARPROC found = Platform::GetProcAddress(module, decorated);
     if (found == nullptr)
@@ -94,15 +93,16 @@ bool SetUpLocked(J2KCodecState& codec)
     if (!codec.firstUse)
         return codec.ready;
     codec.firstUse = false;
-    const bool found = FindEntry(codec.module, kJ2KGetVersionName, codec.getVersion) &&
-                       FindEntry(codec.module, kJ2KOpenCustomName, codec.openCustom) &&
-                       FindEntry(codec.module, kJ2KOpenFileName, codec.openFile) &&
-                       FindEntry(codec.module, kJ2KCloseName, codec.close) &&
-                       FindEntry(codec.module, kJ2KGetInfoName, codec.getInfo) &&
-                       FindEntry(codec.module, kJ2KGetResolutionDimensionsName, codec.getResolutionDimensions) &&
-                       FindEntry(codec.module, kJ2KDecodeName, codec.decode) &&
-                       FindEntry(codec.module, kJ2KGetLastErrorName, codec.getLastError) &&
-                       FindEntry(codec.module, kJ2KGetErrorStrName, codec.getErrorStr);
+    const bool found =
+        FindEntry(codec.module, kJ2KGetVersionName, codec.getVersion) &&
+        FindEntry(codec.module, kJ2KOpenCustomName, codec.openCustom) &&
+        FindEntry(codec.module, kJ2KOpenFileName, codec.openFile) &&
+        FindEntry(codec.module, kJ2KCloseName, codec.close) &&
+        FindEntry(codec.module, kJ2KGetInfoName, codec.getInfo) &&
+        FindEntry(codec.module, kJ2KGetResolutionDimensionsName, codec.getResolutionDimensions) &&
+        FindEntry(codec.module, kJ2KDecodeName, codec.decode) &&
+        FindEntry(codec.module, kJ2KGetLastErrorName, codec.getLastError) &&
+        FindEntry(codec.module, kJ2KGetErrorStrName, codec.getErrorStr);
     if (!found || codec.getVersion() < kJ2KMinVersion)
     {
         FreeLocked(codec);
@@ -156,9 +156,7 @@ int J2KRead(void* buffer, int size, void* file)
     return got > 0 ? int(got) : 0;
 }
 
-void J2KClose(void*)
-{
-}
+void J2KClose(void*) {}
 
 void LoadJ2KCodec()
 {

@@ -85,14 +85,12 @@ void JpegSkipInputData(j_decompress_ptr info, long count)
     source->bytes_in_buffer -= std::size_t(count);
 }
 
-void JpegTermSource(j_decompress_ptr)
-{
-}
+void JpegTermSource(j_decompress_ptr) {}
 
 void JpegPakSourceSetup(j_decompress_ptr info, PakFile* file)
 {
-    auto* source = static_cast<JpegPakSource*>(
-        (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegPakSource)));
+    auto* source = static_cast<JpegPakSource*>((*info->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegPakSource)));
     source->buffer = static_cast<JOCTET*>((*info->mem->alloc_small)(
         reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, kJpegInputBufferSize * sizeof(JOCTET)));
     source->file = file;
@@ -188,8 +186,8 @@ bool DecodeJpeg(PakFile* file, JpegRead& state)
         const JDIMENSION y = info.output_scanline;
         if (jpeg_read_scanlines(&info, row, 1) != 1)
             ERREXIT(&info, JERR_INPUT_EOF);
-        ConvertRow(row[0], components, invertedInks, state.image->GetBits() + std::size_t(y) * info.output_width,
-                   info.output_width);
+        ConvertRow(row[0], components, invertedInks,
+                   state.image->GetBits() + std::size_t(y) * info.output_width, info.output_width);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

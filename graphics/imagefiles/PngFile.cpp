@@ -27,9 +27,7 @@ void PngError(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp)
-{
-}
+void PngWarning(png_structp, png_const_charp) {}
 
 // Everything that changes between the jump point and a jump back lives here, outside the
 // frame that calls setjmp, so nothing it needs afterwards can be lost in a register.
@@ -94,9 +92,7 @@ void PngWriteData(png_structp png, png_bytep data, png_size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-void PngFlush(png_structp)
-{
-}
+void PngFlush(png_structp) {}
 
 bool EncodePng(const Image& image, std::vector<std::uint8_t>& out)
 {
@@ -124,7 +120,8 @@ bool EncodePng(const Image& image, std::vector<std::uint8_t>& out)
     png_write_info(png, info);
     png_set_bgr(png);
     for (int y = 0; y < image.mHeight; ++y)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(image.GetBits() + std::size_t(y) * image.mWidth));
+        png_write_row(png,
+                      reinterpret_cast<png_const_bytep>(image.GetBits() + std::size_t(y) * image.mWidth));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;

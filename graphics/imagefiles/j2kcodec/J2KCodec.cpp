@@ -29,7 +29,8 @@ constexpr std::size_t kMaxFileBytes = std::size_t(256) << 20;
 constexpr std::uint64_t kMaxPixels = 8192ull * 8192ull;
 constexpr int kMaxResolutionLevel = 32;
 
-constexpr unsigned char kJp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+constexpr unsigned char kJp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
+                                           0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 constexpr unsigned char kJ2KSignature[] = {0xFF, 0x4F, 0xFF, 0x51};
 
 thread_local int tLastError = kJ2KOk;
@@ -71,8 +72,8 @@ OPJ_SIZE_T StreamRead(void* buffer, OPJ_SIZE_T count, void* user)
 OPJ_OFF_T StreamSkip(OPJ_OFF_T count, void* user)
 {
     auto* image = static_cast<CodecImage*>(user);
-    const OPJ_OFF_T target = std::clamp<OPJ_OFF_T>(OPJ_OFF_T(image->position) + count, 0,
-                                                   OPJ_OFF_T(image->data.size()));
+    const OPJ_OFF_T target =
+        std::clamp<OPJ_OFF_T>(OPJ_OFF_T(image->position) + count, 0, OPJ_OFF_T(image->data.size()));
     const OPJ_OFF_T moved = target - OPJ_OFF_T(image->position);
     image->position = std::size_t(target);
     return moved;
@@ -87,9 +88,7 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* user)
     return OPJ_TRUE;
 }
 
-void QuietMessage(const char*, void*)
-{
-}
+void QuietMessage(const char*, void*) {}
 
 void Destroy(CodecImage* image)
 {
@@ -108,7 +107,8 @@ void Destroy(CodecImage* image)
 CodecImage* Open(std::vector<unsigned char> bytes)
 {
     OPJ_CODEC_FORMAT format = OPJ_CODEC_UNKNOWN;
-    if (bytes.size() >= sizeof kJp2Signature && std::memcmp(bytes.data(), kJp2Signature, sizeof kJp2Signature) == 0)
+    if (bytes.size() >= sizeof kJp2Signature &&
+        std::memcmp(bytes.data(), kJp2Signature, sizeof kJp2Signature) == 0)
         format = OPJ_CODEC_JP2;
     else if (bytes.size() >= sizeof kJ2KSignature &&
              std::memcmp(bytes.data(), kJ2KSignature, sizeof kJ2KSignature) == 0)
@@ -146,7 +146,8 @@ CodecImage* Open(std::vector<unsigned char> bytes)
     opj_stream_set_user_data_length(image->stream, image->data.size());
     if (!opj_setup_decoder(image->codec, &parameters) ||
         !opj_read_header(image->stream, image->codec, &image->image) || image->image == nullptr ||
-        image->image->numcomps == 0 || image->image->x1 <= image->image->x0 || image->image->y1 <= image->image->y0)
+        image->image->numcomps == 0 || image->image->x1 <= image->image->x0 ||
+        image->image->y1 <= image->image->y0)
     {
         Destroy(image);
         Fail(kJ2KErrorHeader);
@@ -254,12 +255,14 @@ bool Decode(CodecImage* image, unsigned char* buffer, int size, const char* opti
     int height = 0;
     if (level >= ResolutionCount(image) || !Dimensions(image, level, &width, &height))
         return Fail(kJ2KErrorArgument);
-    if (pitch < width * bytesPerPixel || std::int64_t(pitch) * (height - 1) + std::int64_t(width) * bytesPerPixel > size)
+    if (pitch < width * bytesPerPixel ||
+        std::int64_t(pitch) * (height - 1) + std::int64_t(width) * bytesPerPixel > size)
         return Fail(kJ2KErrorBuffer);
 
     image->decoded = true;
     if (!opj_set_decoded_resolution_factor(image->codec, OPJ_UINT32(level)) ||
-        !opj_decode(image->codec, image->stream, image->image) || !opj_end_decompress(image->codec, image->stream))
+        !opj_decode(image->codec, image->stream, image->image) ||
+        !opj_end_decompress(image->codec, image->stream))
         return Fail(kJ2KErrorDecode);
 
     const opj_image_t* picture = image->image;
