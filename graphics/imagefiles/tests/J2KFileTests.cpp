@@ -17,7 +17,7 @@
 namespace
 {
 
-const std::string kData = std::string(HM_SOURCE_DIR) + "/graphics/imagefiles/tests/data/";
+const std::string kData = std::string(HM_SOURCE_DIR) + "/graphics/imagefiles/tests/fixtures/j2k/";
 
 std::vector<std::uint32_t> Pixels(const ImageLib::Image& image)
 {
