@@ -54,8 +54,10 @@ void Publish(PakInterface* pak)
         std::memcpy(slot, &pak, sizeof(pak));
 }
 
-// The process-wide interface, made before main so that every file read finds it.
-[[maybe_unused]] PakInterface* const gProcessPakInterface = new PakInterface();
+// The process-wide interface, made before main so that every file read finds it. It lives
+// until the process ends; this pointer keeps it reachable for the leak checker, since the
+// named block is memory the checker does not scan.
+[[gnu::used]] PakInterface* gProcessPakInterface = new PakInterface();
 
 std::string UpperCase(const std::string& name)
 {
@@ -63,6 +65,19 @@ std::string UpperCase(const std::string& name)
     for (char& c : key)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return key;
+}
+
+// A stored name as it may appear in a message: control bytes (a damaged name may hold any)
+// shown as '?'.
+std::string Printable(const std::string& name)
+{
+    std::string shown = name;
+    for (char& c : shown)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return shown;
 }
 
 bool IsSeparator(char c)
@@ -297,8 +312,8 @@ bool PakInterface::AddPakFile(const std::string& fileName)
         return false;
     }
     PakArchive archive;
-    archive.fileHandle = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                     nullptr);
+    archive.fileHandle =
+        CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (archive.fileHandle == INVALID_HANDLE_VALUE)
     {
         mErrorText = "Unable to open archive " + fileName;
@@ -313,7 +328,8 @@ bool PakInterface::AddPakFile(const std::string& fileName)
         return Refuse(archive, "Archive too large: " + fileName);
     if (archive.size < PakFormat::kHeaderSize)
         return Refuse(archive, "Not a pak archive: " + fileName);
-    archive.mappingHandle = CreateFileMappingA(archive.fileHandle, nullptr, PAGE_READONLY, 0, sizeLow, nullptr);
+    archive.mappingHandle =
+        CreateFileMappingA(archive.fileHandle, nullptr, PAGE_READONLY, 0, sizeLow, nullptr);
     if (archive.mappingHandle == nullptr)
         return Refuse(archive, "Unable to map archive " + fileName);
     archive.data = static_cast<const std::uint8_t*>(
@@ -368,10 +384,10 @@ bool PakInterface::AddPakFile(const std::string& fileName)
         std::uint64_t timeHigh = 0;
         if (!ReadField(*this, &reader, 4, size) || !ReadField(*this, &reader, 4, timeLow) ||
             !ReadField(*this, &reader, 4, timeHigh))
-            return Refuse(archive, damaged + "entry '" + entry.name + "' cut short");
+            return Refuse(archive, damaged + "entry '" + Printable(entry.name) + "' cut short");
         entry.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
         if (entry.size < 0)
-            return Refuse(archive, damaged + "entry '" + entry.name + "' has a negative size");
+            return Refuse(archive, damaged + "entry '" + Printable(entry.name) + "' has a negative size");
         entry.offset = dataOffset;
         entry.fileTime.dwLowDateTime = static_cast<DWORD>(timeLow);
         entry.fileTime.dwHighDateTime = static_cast<DWORD>(timeHigh);
@@ -382,7 +398,8 @@ bool PakInterface::AddPakFile(const std::string& fileName)
     for (const DirectoryEntry& entry : entries)
     {
         if (dataStart + entry.offset + entry.size > archive.size)
-            return Refuse(archive, damaged + "entry '" + entry.name + "' reaches past the end of the archive");
+            return Refuse(archive, damaged + "entry '" + Printable(entry.name) +
+                                       "' reaches past the end of the archive");
     }
 
     mPakArchives.push_back(archive);
@@ -573,7 +590,8 @@ bool PakInterface::FindNextInPak(PakFindState* state, WIN32_FIND_DATAA* findData
         const std::string& key = it->first;
         if (key.size() < star || key.compare(0, star, pattern, 0, star) != 0)
             continue;
-        if (!anyTail && (key.size() < tail.size() || key.compare(key.size() - tail.size(), tail.size(), tail) != 0))
+        if (!anyTail &&
+            (key.size() < tail.size() || key.compare(key.size() - tail.size(), tail.size(), tail) != 0))
             continue;
 
         const PakEntry& entry = it->second;
@@ -581,7 +599,8 @@ bool PakInterface::FindNextInPak(PakFindState* state, WIN32_FIND_DATAA* findData
         bool folder = key.find('\\', key.size() - k) != std::string::npos;
         findData->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : 0;
         std::size_t slash = entry.fileName.rfind('\\');
-        std::string shortName = slash == std::string::npos ? entry.fileName : entry.fileName.substr(slash + 1);
+        std::string shortName =
+            slash == std::string::npos ? entry.fileName : entry.fileName.substr(slash + 1);
         std::size_t copied = std::min(shortName.size(), sizeof(findData->cFileName) - 1);
         std::memcpy(findData->cFileName, shortName.data(), copied);
         findData->cFileName[copied] = '\0';

@@ -383,7 +383,8 @@ bool XMLParser::NextElement(XMLElement* element)
             {
                 WString& text = element->mInstruction;
                 text += c;
-                if (c == u'>' && text.size() >= 3 && text[text.size() - 2] == u'-' && text[text.size() - 3] == u'-')
+                if (c == u'>' && text.size() >= 3 && text[text.size() - 2] == u'-' &&
+                    text[text.size() - 3] == u'-')
                 {
                     text.resize(text.size() - 3);
                     finished = true;

@@ -23,7 +23,7 @@ bool IsSurrogate(std::uint32_t value)
     return value >= 0xD800 && value <= 0xDFFF;
 }
 
-// The failing command is shown to the user; loading stops after it.
+// The text of the command that stopped loading, for whoever is watching the debugger output.
 void ShowFailedCommand(const WString& command)
 {
     Platform::OutputDebugStringW((command + u"\n").c_str());
@@ -146,7 +146,8 @@ void DescParser::InitEncoding()
     mCharReader = &DescParser::ReadChar8Bit;
     unsigned char head[3] = {};
     int got = static_cast<int>(PakFRead(head, 1, 3, mFile));
-    if (size >= 2 && got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+    if (size >= 2 && got >= 2 &&
+        ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
         mCharReader = &DescParser::ReadCharUTF16;
     else if (size > 2 && got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
         mCharReader = &DescParser::ReadCharUTF8;

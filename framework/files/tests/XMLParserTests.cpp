@@ -21,8 +21,8 @@ using Vesk::XMLParser;
 std::string Describe(const XMLElement& element)
 {
     static const char* const kKinds[] = {"none", "start", "end", "text", "instruction", "comment"};
-    std::string line = std::string(kKinds[element.mType]) + " [" + Vesk::WStringToString(element.mSection) + "] " +
-                       Vesk::WStringToString(element.mValue);
+    std::string line = std::string(kKinds[element.mType]) + " [" + Vesk::WStringToString(element.mSection) +
+                       "] " + Vesk::WStringToString(element.mValue);
     for (auto position : element.mAttributeOrder)
         line += " " + Vesk::WStringToString(position->first) + "=" + Vesk::WStringToString(position->second);
     if (element.mType == XMLElement::TYPE_INSTRUCTION)
@@ -165,7 +165,8 @@ TEST_F(XMLParserTest, ReadsEveryEncodingAlike)
         }
         return bytes;
     };
-    const Lines expected = {"start [] a v=\xC3\xA9\xC4\x8D\xF0\x9F\x98\x80", "text [a] \xD0\xA0", "end [a] a"};
+    const Lines expected = {"start [] a v=\xC3\xA9\xC4\x8D\xF0\x9F\x98\x80", "text [a] \xD0\xA0",
+                            "end [a] a"};
     EXPECT_EQ(Parse("\xEF\xBB\xBF" + Vesk::WStringToString(text)).elements, expected);
     EXPECT_EQ(Parse(utf16(false)).elements, expected);
     EXPECT_EQ(Parse(utf16(true)).elements, expected);
@@ -188,7 +189,8 @@ TEST_F(XMLParserTest, ReadsThroughThePakLayer)
     writer.AddFile("xmltest\\inside.xml", xml, {});
     ASSERT_TRUE(writer.WriteArchive(mFolder.Str() + "xml.pak"));
     ASSERT_TRUE(GetPakPtr()->AddPakFile(mFolder.Str() + "xml.pak"));
-    const Lines expected = {"start [] root", "start [root] item name=one", "end [root/item] item", "end [root] root"};
+    const Lines expected = {"start [] root", "start [root] item name=one", "end [root/item] item",
+                            "end [root] root"};
     EXPECT_EQ(ParseFile("XMLTEST/Inside.xml").elements, expected);
     EXPECT_EQ(Parse(xml).elements, expected);
 }
@@ -197,7 +199,8 @@ TEST_F(XMLParserTest, ReadsThroughThePakLayer)
 // and nothing reads outside its input.
 TEST_F(XMLParserTest, FixtureFilesAreRefused)
 {
-    const std::filesystem::path fixtures = std::filesystem::path(HM_SOURCE_DIR) / "framework/files/tests/fixtures/xml";
+    const std::filesystem::path fixtures =
+        std::filesystem::path(HM_SOURCE_DIR) / "framework/files/tests/fixtures/xml";
     int seen = 0;
     for (const auto& item : std::filesystem::directory_iterator(fixtures))
     {

@@ -78,7 +78,8 @@ class DescParserTest : public ::testing::Test
 protected:
     bool Load(const std::string& bytes)
     {
-        return mParser.LoadDescriptor(mFolder.Write("desc" + std::to_string(mCount++) + ".txt", bytes).string());
+        return mParser.LoadDescriptor(
+            mFolder.Write("desc" + std::to_string(mCount++) + ".txt", bytes).string());
     }
 
     Testing::TempFolder mFolder;
@@ -242,7 +243,9 @@ TEST_F(DescParserTest, ReadsEveryEncodingAlike)
 
     // Bad bytes end the command they fall in; reading goes on after them.
     mParser.commands.clear();
-    EXPECT_TRUE(Load("\xEF\xBB\xBF" "One a\xFF" "b;Two;"));
+    EXPECT_TRUE(Load("\xEF\xBB\xBF"
+                     "One a\xFF"
+                     "b;Two;"));
     EXPECT_EQ(mParser.commands, (Lines{"(One, a) @1", "(b) @1", "(Two) @1"}));
 }
 
