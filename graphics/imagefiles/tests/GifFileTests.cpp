@@ -16,6 +16,8 @@ using ImageFixtures::Bytes;
 using ImageFixtures::GifOptions;
 using ImageFixtures::MakeGif;
 
+using ImageFixtures::Pixels;
+
 namespace
 {
 
@@ -24,11 +26,6 @@ const std::vector<std::uint32_t> kPalette = {0xFF0000, 0x00FF00, 0x0000FF, 0x123
 bool Decode(const std::string& file, ImageLib::Image& image)
 {
     return ImageLib::DecodeGif(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), image);
-}
-
-std::vector<std::uint32_t> Pixels(const ImageLib::Image& image)
-{
-    return std::vector<std::uint32_t>(image.GetBits(), image.GetBits() + image.mWidth * image.mHeight);
 }
 
 // Codes packed least significant bit first, each with its own size.
