@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,9 +23,6 @@ namespace
 constexpr const char* kPakBlockNameFormat = "gPakInterfaceP_%d";
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
-constexpr int kSeekSet = 0;
-constexpr int kSeekCurrent = 1;
-constexpr int kSeekEnd = 2;
 
 // The process's named block that holds the address of the published interface (null while
 // none is published). Made on first use and kept for the life of the process; null when the
@@ -149,16 +147,14 @@ int DiskUnGetC(int c, PakFile* file)
     return file->stream != nullptr ? std::ungetc(c, file->stream) : EOF;
 }
 
-char* DiskGets(char* buffer, int count, PakFile* file)
+// Up to count - 1 characters, through the first line feed; null when the file ended before
+// any. The character reader drops carriage returns in text mode.
+template <class NextChar> char* ReadLine(char* buffer, int count, NextChar nextChar)
 {
-    if (file->stream == nullptr || buffer == nullptr || count < 1)
-        return nullptr;
-    if (!file->textMode)
-        return std::fgets(buffer, count, file->stream);
     int stored = 0;
     while (stored < count - 1)
     {
-        int c = DiskGetC(file);
+        int c = nextChar();
         if (c == EOF)
         {
             if (stored == 0)
@@ -171,6 +167,15 @@ char* DiskGets(char* buffer, int count, PakFile* file)
     }
     buffer[stored] = '\0';
     return buffer;
+}
+
+char* DiskGets(char* buffer, int count, PakFile* file)
+{
+    if (file->stream == nullptr || buffer == nullptr || count < 1)
+        return nullptr;
+    if (!file->textMode)
+        return std::fgets(buffer, count, file->stream);
+    return ReadLine(buffer, count, [file]() { return DiskGetC(file); });
 }
 
 int DiskEof(PakFile* file)
@@ -470,11 +475,11 @@ int PakInterface::FSeek(PakFile* file, std::int32_t offset, int origin)
     if (file->entry == nullptr)
         return DiskSeek(file, offset, origin);
     std::int64_t position = file->position;
-    if (origin == kSeekSet)
+    if (origin == SEEK_SET)
         position = offset;
-    else if (origin == kSeekCurrent)
+    else if (origin == SEEK_CUR)
         position += offset;
-    else if (origin == kSeekEnd)
+    else if (origin == SEEK_END)
         position = std::int64_t(file->entry->size) + offset;
     file->position = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, file->entry->size));
     return 0;
@@ -540,24 +545,7 @@ char* PakInterface::FGets(char* buffer, int count, PakFile* file)
         return nullptr;
     if (file->entry == nullptr)
         return DiskGets(buffer, count, file);
-    int stored = 0;
-    while (stored < count - 1)
-    {
-        int c = NextArchiveByte(file);
-        if (c == EOF)
-        {
-            if (stored == 0)
-                return nullptr;
-            break;
-        }
-        if (c == kCarriageReturn && file->textMode)
-            continue;
-        buffer[stored++] = static_cast<char>(c);
-        if (c == kLineFeed)
-            break;
-    }
-    buffer[stored] = '\0';
-    return buffer;
+    return ReadLine(buffer, count, [this, file]() { return FGetC(file); });
 }
 
 int PakInterface::FEof(PakFile* file)
@@ -721,4 +709,29 @@ int PakFEof(PakFile* file)
     if (PakInterface* pak = GetPakPtr())
         return pak->FEof(file);
     return file != nullptr ? DiskEof(file) : 1;
+}
+
+bool PakReadUTF16Unit(PakFile* file, bool& firstUnit, bool& byteSwap, char16_t& unit)
+{
+    constexpr char16_t kByteOrderMark = 0xFEFF;
+    constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
+    auto readUnit = [&]() {
+        std::uint8_t bytes[2];
+        if (PakFRead(bytes, 1, 2, file) != 2)
+            return false;
+        unit = static_cast<char16_t>(byteSwap ? (bytes[0] << 8) | bytes[1] : (bytes[1] << 8) | bytes[0]);
+        return true;
+    };
+    if (!readUnit())
+        return false;
+    if (firstUnit)
+    {
+        firstUnit = false;
+        if (unit == kByteOrderMark || unit == kSwappedByteOrderMark)
+        {
+            byteSwap = unit == kSwappedByteOrderMark;
+            return readUnit();
+        }
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "framework/files/PakWriter.h"
 #include "framework/files/XMLParser.h"
 #include "testing/TempFolder.h"
+#include "testing/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -155,16 +156,7 @@ TEST_F(XMLParserTest, ErrorsNameTheirLine)
 TEST_F(XMLParserTest, ReadsEveryEncodingAlike)
 {
     const std::u16string text = u"<a v=\"\u00E9\u010D\U0001F600\">\u0420</a>";
-    auto utf16 = [&](bool bigEndian) {
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (char16_t unit : text)
-        {
-            char high = static_cast<char>(unit >> 8);
-            char low = static_cast<char>(unit & 0xFF);
-            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-        }
-        return bytes;
-    };
+    auto utf16 = [&](bool bigEndian) { return Testing::Utf16Bytes(text, bigEndian); };
     const Lines expected = {"start [] a v=\xC3\xA9\xC4\x8D\xF0\x9F\x98\x80", "text [a] \xD0\xA0",
                             "end [a] a"};
     EXPECT_EQ(Parse("\xEF\xBB\xBF" + Vesk::WStringToString(text)).elements, expected);

@@ -1,7 +1,10 @@
 // The description-language reader: commands, comments and lines, splitting into values and
 // lists, the error texts, defines and the conversions, and the file encodings.
+#include "framework/app/VeskAppBase.h"
 #include "graphics/base/DescParser.h"
+#include "platform/MessageBox.h"
 #include "testing/TempFolder.h"
+#include "testing/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,17 @@ TEST_F(DescParserTest, FailingCommandStopsLoadingWithItsError)
     EXPECT_EQ(mParser.ErrorText(), "");
 }
 
+TEST_F(DescParserTest, FailingCommandIsShownInTheFatalErrorPopup)
+{
+    Vesk::VeskAppBase app;
+    Platform::ClearShownMessageBoxes();
+    EXPECT_FALSE(Load("Good;\n  Cmd f(x)\n  more;\nLater;"));
+    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].caption, "FATAL ERROR");
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].text, "Cmd f(x)\nmore");
+    Platform::ClearShownMessageBoxes();
+}
+
 TEST_F(DescParserTest, ResolvesDefinesIgnoringCase)
 {
     ASSERT_TRUE(Load("Define Width 12; Define Sizes (1 2 Width); Define Name 'it''s';"));
@@ -208,16 +222,7 @@ TEST(DescParserQuotes, UnquoteAndImmediates)
 TEST_F(DescParserTest, ReadsEveryEncodingAlike)
 {
     const std::u16string text = u"Glyph '\u0416' \u00E9;\nNext 1;";
-    auto utf16 = [&](bool bigEndian) {
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (char16_t unit : text)
-        {
-            char high = static_cast<char>(unit >> 8);
-            char low = static_cast<char>(unit & 0xFF);
-            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-        }
-        return bytes;
-    };
+    auto utf16 = [&](bool bigEndian) { return Testing::Utf16Bytes(text, bigEndian); };
     const Lines expected = {"(Glyph, '\xD0\x96', \xC3\xA9) @1", "(Next, 1) @2"};
     struct Case
     {
