@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/base/MersenneTwister.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
@@ -70,6 +71,7 @@ VeskAppBase::VeskAppBase()
     versionModule = Platform::LoadLibraryA(kLibraryVersion);
     ddrawModule = Platform::LoadLibraryA(kLibraryDirectDraw);
     dsoundModule = Platform::LoadLibraryA(kLibraryDirectSound);
+    ImageLib::LoadJ2KCodec();
 
     std::vector<char> modulePath(kModulePathSize, '\0');
     Platform::DWORD pathLength = Platform::GetModuleFileNameA(nullptr, modulePath.data(), kModulePathSize);
@@ -440,6 +442,7 @@ void VeskAppBase::Shutdown()
     HideMainWindow();
     if (settingsLoaded)
         SaveSettings();
+    ImageLib::FreeJ2KCodec();
 }
 
 void VeskAppBase::DoExit(int code)
