@@ -93,8 +93,10 @@ BOOL QueryPerformanceFrequency(LONGLONG* frequency);
 ULONGLONG ReadTimeStampCounter();
 void Sleep(DWORD milliseconds);
 // Timer resolution requests: accepted and counted, nothing else to do on this system.
+// A period of 0 is refused with TIMERR_NOCANDO, as Windows refuses it.
 UINT timeBeginPeriod(UINT periodMs);
 UINT timeEndPeriod(UINT periodMs);
 inline constexpr UINT TIMERR_NOERROR = 0;
+inline constexpr UINT TIMERR_NOCANDO = 97;
 
 } // namespace Platform

@@ -15,7 +15,8 @@ void OutputDebugStringW(const char16_t* text);
 void SetDebugOutputSink(std::function<void(const std::string&)> sink);
 
 // Ends the process at once with the given code, after flushing standard output and error.
-// Fatal exits of the program always pass a non-zero code.
+// Fatal exits of the program always pass a non-zero code. The system keeps 8 bits of it: a
+// non-zero code whose low 8 bits are zero ends the process with 1, never with success.
 [[noreturn]] void ExitProcess(unsigned code);
 
 } // namespace Platform

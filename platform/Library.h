@@ -23,7 +23,8 @@ BOOL FreeLibrary(HMODULE module);
 
 // Registers (or extends) a built-in library: name as Windows names it, and its exports.
 // Registering an export again replaces it.
-void RegisterBuiltinLibrary(const std::string& name, const std::vector<std::pair<std::string, FARPROC>>& exports);
+void RegisterBuiltinLibrary(const std::string& name,
+                            const std::vector<std::pair<std::string, FARPROC>>& exports);
 // Removes a built-in library (tests use it to show the behaviour of a missing DLL).
 void UnregisterBuiltinLibrary(const std::string& name);
 

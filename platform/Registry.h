@@ -42,8 +42,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
                     DWORD size);
 // data may be null to ask for the type and size. A buffer too small gives ERROR_MORE_DATA
 // with *size set to what is needed, and nothing copied.
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* size);
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegDeleteValueA(HKEY key, const char* valueName);
 // Deletes a subkey and all below it.
 LONG RegDeleteKeyA(HKEY key, const char* subKey);

@@ -37,6 +37,7 @@ private:
     CRITICAL_SECTION& mSection;
 };
 
+inline constexpr int THREAD_PRIORITY_IDLE = -15;
 inline constexpr int THREAD_PRIORITY_LOWEST = -2;
 inline constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
 inline constexpr int THREAD_PRIORITY_NORMAL = 0;
@@ -47,7 +48,8 @@ inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 // Pseudo-handle of the calling thread, as GetCurrentThread gives it.
 HANDLE GetCurrentThread();
 // The priority last set for the calling thread (normal at first). Only the calling thread's
-// pseudo-handle is accepted; any other handle fails (FALSE, or THREAD_PRIORITY_ERROR_RETURN).
+// pseudo-handle is accepted; any other handle fails (FALSE, or THREAD_PRIORITY_ERROR_RETURN),
+// and so does a priority that Windows does not know (ERROR_INVALID_PARAMETER).
 inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 int GetThreadPriority(HANDLE thread);
 BOOL SetThreadPriority(HANDLE thread, int priority);

@@ -4,6 +4,7 @@
 #include "framework/util/Common.h"
 
 #include "platform/Files.h"
+#include "platform/Unicode.h"
 #include "platform/Version.h"
 
 #include <atomic>
@@ -41,8 +42,7 @@ bool QueryVersion(Platform::OSVERSIONINFOEXA* info)
     return Platform::GetVersionExA(reinterpret_cast<Platform::OSVERSIONINFOA*>(info));
 }
 
-template <typename Test>
-bool CachedVersionAnswer(std::atomic<int>& answer, Test test)
+template <typename Test> bool CachedVersionAnswer(std::atomic<int>& answer, Test test)
 {
     int known = answer.load();
     if (known != kNotAsked)
@@ -55,43 +55,6 @@ bool CachedVersionAnswer(std::atomic<int>& answer, Test test)
     return result;
 }
 
-// Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80)
-    {
-        out += static_cast<char>(cp);
-    }
-    else if (cp < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-bool IsHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 int ToLowerByte(char c)
 {
     return std::tolower(static_cast<unsigned char>(c));
@@ -99,8 +62,7 @@ int ToLowerByte(char c)
 
 // The number reader shared by both string widths. Unsigned arithmetic: the reader has no
 // overflow check, and a value past the int range wraps instead of being undefined.
-template <typename CharT>
-bool ParseInt(const std::basic_string<CharT>& s, int* value)
+template <typename CharT> bool ParseInt(const std::basic_string<CharT>& s, int* value)
 {
     *value = 0;
     if (s.empty())
@@ -178,28 +140,10 @@ WString StringToWString(const std::string& s)
 
 std::string WStringToString(const WString& s)
 {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i)
-    {
-        char16_t c = s[i];
-        if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1]))
-        {
-            char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
-            AppendUtf8(out, cp);
-            ++i;
-        }
-        else if (IsHighSurrogate(c) || IsLowSurrogate(c))
-        {
-            // A lone half of a pair stands for no character: nothing can be written for it.
-            return std::string();
-        }
-        else
-        {
-            AppendUtf8(out, c);
-        }
-    }
-    return out;
+    // A lone half of a surrogate pair stands for no character: the text cannot be converted.
+    bool valid = true;
+    std::string out = Platform::Utf16ToUtf8(s, &valid);
+    return valid ? out : std::string();
 }
 
 Text StringToText(const std::string& s)
@@ -398,7 +342,8 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
         {
             // The folder ends in a separator here; its last component lies before it.
             std::size_t finalSep = folder.size() - 1;
-            std::size_t previous = finalSep == 0 ? std::string::npos : folder.find_last_of("\\/", finalSep - 1);
+            std::size_t previous =
+                finalSep == 0 ? std::string::npos : folder.find_last_of("\\/", finalSep - 1);
             std::size_t start = previous == std::string::npos ? 0 : previous + 1;
             if (folder.compare(start, finalSep - start, "..") == 0)
                 folder += std::string("..") + sep;
@@ -520,18 +465,26 @@ std::int64_t GetFileWriteTime(const std::string& path)
 
 // ---- XML entities ----
 
+namespace
+{
+
+struct Entity
+{
+    const char16_t* name;
+    char16_t character;
+};
+
+// Decoding knows every name; encoding writes the first name listed for a character (a space
+// only when it follows another space, so runs of spaces survive readers that fold them).
+constexpr Entity kEntities[] = {
+    {u"lt", u'<'},    {u"amp", u'&'},  {u"gt", u'>'},  {u"quot", u'"'},
+    {u"apos", u'\''}, {u"nbsp", u' '}, {u"cr", u'\n'}, {u"#xA", u'\n'},
+};
+
+} // namespace
+
 WString XMLDecodeString(const WString& s)
 {
-    struct Entity
-    {
-        const char16_t* name;
-        char16_t character;
-    };
-    static constexpr Entity kEntities[] = {
-        {u"lt", u'<'},   {u"amp", u'&'},  {u"gt", u'>'},  {u"quot", u'"'},
-        {u"apos", u'\''}, {u"nbsp", u' '}, {u"cr", u'\n'}, {u"#xA", u'\n'},
-    };
-
     WString out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -548,7 +501,7 @@ WString XMLDecodeString(const WString& s)
             continue;
         }
         WString name = s.substr(i + 1, semicolon - i - 1);
-        char16_t replacement = u'&';
+        char16_t replacement = u'&'; // an unknown entity leaves its '&' alone
         for (const Entity& entity : kEntities)
         {
             if (name == entity.name)
@@ -570,33 +523,22 @@ WString XMLEncodeString(const WString& s)
     bool afterSpace = false;
     for (char16_t c : s)
     {
-        switch (c)
+        const Entity* found = nullptr;
+        if (c != u' ' || afterSpace)
         {
-        case u' ':
-            out += afterSpace ? u"&nbsp;" : u" ";
-            break;
-        case u'\n':
-            out += u"&cr;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\'':
-            out += u"&apos;";
-            break;
-        default:
-            out += c;
-            break;
+            for (const Entity& entity : kEntities)
+            {
+                if (entity.character == c)
+                {
+                    found = &entity;
+                    break;
+                }
+            }
         }
+        if (found != nullptr)
+            out += WString(u"&") + found->name + u";";
+        else
+            out += c;
         afterSpace = c == u' ';
     }
     return out;

@@ -36,6 +36,8 @@ std::string StringToLower(const std::string& s);
 std::string Trim(const std::string& s);
 int StrFindNoCase(const char* text, const char* pattern);
 
+// Decimal, or hexadecimal after "0x"; one leading '-' only; no overflow check. Any other
+// character fails and leaves 0.
 bool StringToInt(const std::string& s, int* value);
 bool StringToInt(const WString& s, int* value);
 bool StringToDouble(const WString& s, double* value);
@@ -61,7 +63,11 @@ std::string RemoveTrailingSlash(const std::string& path);
 std::string AddTrailingSlash(const std::string& path);
 std::string ResolveRelativePath(const std::string& relative, const std::string& base);
 void CreateFolderPath(const std::string& path);
+// Removes the folder and everything in it; true when all of it went. Symbolic links inside are
+// removed as links and never followed; a folder path that is itself a link is refused.
 bool DeleteFolderTree(const std::string& folder);
+// Seconds since 1970 (UTC) of the last write of the path's first match (wildcards allowed);
+// 0 when nothing matches.
 std::int64_t GetFileWriteTime(const std::string& path);
 
 WString XMLDecodeString(const WString& s);

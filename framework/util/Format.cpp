@@ -68,8 +68,8 @@ struct Conversion
     std::string flags;
     int width = -1;
     int precision = -1;
-    std::string length; // the C library's spelling: "", "hh", "h", "l", "ll", "L", "j", "z", "t"
-    bool wide = false;  // 'l' or 'w' given (for %c, %s and their 8-bit forms)
+    std::string length;  // the C library's spelling: "", "hh", "h", "l", "ll", "L", "j", "z", "t"
+    bool wide = false;   // 'l' or 'w' given (for %c, %s and their 8-bit forms)
     bool narrow = false; // 'h' given
     char type = 0;
 };
@@ -149,8 +149,7 @@ void AppendWidened(WString& out, const char* text, std::size_t length)
 }
 
 // One conversion through the C library, its bytes widened into the output.
-template <typename T>
-void AppendThroughC(WString& out, const Conversion& conversion, T value)
+template <typename T> void AppendThroughC(WString& out, const Conversion& conversion, T value)
 {
     std::string spec = CSpec(conversion);
     char small[64];
@@ -265,8 +264,7 @@ bool AppendConversion(WString& out, Conversion& conversion, va_list& args)
         AppendThroughC(out, conversion, va_arg(args, void*));
         return true;
     case 'c':
-    case 'C':
-    {
+    case 'C': {
         bool eightBit = conversion.narrow || (conversion.type == 'C' && !conversion.wide);
         int value = va_arg(args, int);
         char16_t unit = eightBit ? static_cast<char16_t>(static_cast<unsigned char>(value))
@@ -275,8 +273,7 @@ bool AppendConversion(WString& out, Conversion& conversion, va_list& args)
         return true;
     }
     case 's':
-    case 'S':
-    {
+    case 'S': {
         bool eightBit = conversion.narrow || (conversion.type == 'S' && !conversion.wide);
         if (eightBit)
         {

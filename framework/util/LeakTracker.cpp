@@ -71,8 +71,8 @@ void LeakTracker::WriteReport(std::FILE* file)
     long long total = 0;
     for (const auto& [address, record] : mAllocations)
     {
-        Emit(file, Vesk::StrFormat("%s(%d) : Leak %d byte%s\n", record.mFile.c_str(), record.mLine, record.mSize,
-                                   record.mSize > 1 ? "s" : ""));
+        Emit(file, Vesk::StrFormat("%s(%d) : Leak %d byte%s\n", record.mFile.c_str(), record.mLine,
+                                   record.mSize, record.mSize > 1 ? "s" : ""));
         total += record.mSize;
     }
     mAllocations.clear();

@@ -24,7 +24,8 @@ public:
             seed = kDefaultSeed;
         mState[0] = seed;
         for (int i = 1; i < kStateSize; ++i)
-            mState[i] = kInitMultiplier * (mState[i - 1] ^ (mState[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
+            mState[i] =
+                kInitMultiplier * (mState[i - 1] ^ (mState[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
         mIndex = kStateSize;
     }
 
