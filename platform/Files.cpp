@@ -68,7 +68,9 @@ std::string WithSlashes(std::string path)
 std::string FindComponent(const std::string& folder, const std::string& wanted)
 {
     struct stat st;
-    std::string exact = folder.empty() ? wanted : folder + wanted;
+    std::string exact = folder.empty()         ? wanted
+                        : folder.back() == '/' ? folder + wanted
+                                               : folder + "/" + wanted;
     if (::lstat(exact.c_str(), &st) == 0)
         return wanted;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
