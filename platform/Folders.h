@@ -14,13 +14,24 @@ std::string GetAppDataPath();
 std::string GetConfigPath();
 // The folder of the running executable (no trailing '/').
 std::string GetProgramFolder();
+// The running executable's full native path.
+std::string GetExecutablePath();
 
-// The executable's full path (module null), cut to the buffer like Windows; the length copied.
+// The file of a module (null: the executable; see ModuleFileName in Library.h), cut to the
+// buffer like Windows: when it does not fit, size - 1 characters and the terminator, the
+// result is size and the last error ERROR_INSUFFICIENT_BUFFER; else the length copied.
+// An unknown module gives 0 (ERROR_MOD_NOT_FOUND).
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 
-// What "shell32.dll" offers: the application-data folder for CSIDL_APPDATA.
+// What "shell32.dll" offers (a built-in library of the loader): CSIDL_APPDATA gives the
+// application-data folder as a native path, CSIDL_PERSONAL the home folder; the folder is not
+// made unless CSIDL_FLAG_CREATE is given. Other folders: E_INVALIDARG; a path that does not
+// fit MAX_PATH: E_FAIL.
 inline constexpr int CSIDL_APPDATA = 0x001A;
 inline constexpr int CSIDL_PERSONAL = 0x0005;
+inline constexpr int CSIDL_FLAG_CREATE = 0x8000;
+inline constexpr int CSIDL_FLAG_MASK = 0xFF00;
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, char* path);
+using SHGetFolderPathAProc = HRESULT (*)(HWND, int, HANDLE, DWORD, char*);
 
 } // namespace Platform

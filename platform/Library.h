@@ -17,9 +17,20 @@
 namespace Platform
 {
 
+// Loads a library, or takes one more reference to it when it is loaded: the same module then.
+// A name without extension gets ".dll", as on Windows.
 HMODULE LoadLibraryA(const char* name);
+// Looks an export up by name (names are exact; ordinals are not supported here).
 FARPROC GetProcAddress(HMODULE module, const char* symbol);
+// Drops one reference; the last one unloads the shared object and the handle stops working.
+// Built-in libraries stay.
 BOOL FreeLibrary(HMODULE module);
+// A library already present, without taking a reference: a built-in one, or one loaded by
+// LoadLibraryA. Null gives the program itself.
+HMODULE GetModuleHandleA(const char* name);
+// The file a module comes from: the shared object's path, or the program's own file for the
+// program and the built-in libraries. Empty for an unknown module.
+std::string ModuleFileName(HMODULE module);
 
 // Registers (or extends) a built-in library: name as Windows names it, and its exports.
 // Registering an export again replaces it.
@@ -30,7 +41,8 @@ void UnregisterBuiltinLibrary(const std::string& name);
 
 // The folder searched for shared objects; the program's folder unless a test set another.
 void SetLibraryFolder(const std::string& nativeFolder);
-// The native file name a library name maps to ("" when the name has no file part).
+// The native file name a library name maps to ("" when the name has no file part): the last
+// component, lower-cased, ".dll" given when there is no extension and replaced by ".so".
 std::string LibraryFileFor(const std::string& name);
 
 } // namespace Platform
