@@ -16,16 +16,27 @@ namespace
 
 using Sink = std::function<void(const std::string&)>;
 
-std::mutex gMutex;
-std::shared_ptr<const Sink> gSink;
+struct Output
+{
+    std::mutex mutex;
+    std::shared_ptr<const Sink> sink;
+};
+
+// Never destroyed: destructors of other objects may write debugger output at exit.
+Output& TheOutput()
+{
+    static Output* output = new Output;
+    return *output;
+}
 
 std::shared_ptr<const Sink> CurrentSink()
 {
-    std::lock_guard lock(gMutex);
-    return gSink;
+    Output& output = TheOutput();
+    std::lock_guard lock(output.mutex);
+    return output.sink;
 }
 
-void Output(const std::string& text)
+void Write(const std::string& text)
 {
     // The sink is called outside the lock, so it may itself write debugger output.
     if (std::shared_ptr<const Sink> sink = CurrentSink())
@@ -42,20 +53,21 @@ void Output(const std::string& text)
 void OutputDebugStringA(const char* text)
 {
     if (text)
-        Output(text);
+        Write(text);
 }
 
 void OutputDebugStringW(const char16_t* text)
 {
     if (text)
-        Output(Utf16ToUtf8(text));
+        Write(Utf16ToUtf8(text));
 }
 
 void SetDebugOutputSink(std::function<void(const std::string&)> sink)
 {
     std::shared_ptr<const Sink> next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
-    std::lock_guard lock(gMutex);
-    gSink = std::move(next);
+    Output& output = TheOutput();
+    std::lock_guard lock(output.mutex);
+    output.sink = std::move(next);
 }
 
 void ExitProcess(unsigned code)

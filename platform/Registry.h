@@ -20,6 +20,9 @@ HKEY HKEY_CURRENT_USER_Key();
 #define HKEY_CURRENT_USER (::Platform::HKEY_CURRENT_USER_Key())
 
 using REGSAM = DWORD;
+inline constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+inline constexpr REGSAM KEY_SET_VALUE = 0x0002;
+inline constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
 inline constexpr REGSAM KEY_READ = 0x20019;
 inline constexpr REGSAM KEY_WRITE = 0x20006;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
@@ -32,7 +35,16 @@ inline constexpr DWORD REG_SZ = 1;
 inline constexpr DWORD REG_BINARY = 3;
 inline constexpr DWORD REG_DWORD = 4;
 
+// Subkey paths use '\' between names (empty names are skipped); a key name holds at most 255
+// characters. A value name holding '\' addresses the value named after its last '\' in the
+// subkey named before it, relative to the key given (RegSetValueExA makes that subkey). Value
+// types are kept as given. Handles remember their access: reading a value needs
+// KEY_QUERY_VALUE, changing one KEY_SET_VALUE (else ERROR_ACCESS_DENIED). A handle of a key
+// deleted meanwhile gives ERROR_KEY_DELETED.
+
 // Results are Windows' error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, ...).
+// A change that cannot be written to the store file gives ERROR_CANTWRITE and is undone, so
+// what is read afterwards is what the file holds.
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options,
                      REGSAM access, void* security, HKEY* result, DWORD* disposition);
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
@@ -44,7 +56,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
 // with *size set to what is needed, and nothing copied.
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegDeleteValueA(HKEY key, const char* valueName);
-// Deletes a subkey and all below it.
+// Deletes a subkey and all below it (an empty subkey name is refused).
 LONG RegDeleteKeyA(HKEY key, const char* subKey);
 
 // Where the store lives: <settings folder>/hollowmere/registry.dat unless a test set another

@@ -2,12 +2,11 @@
 // folder query reached the way the start-up reaches it.
 #include "platform/Folders.h"
 #include "platform/Library.h"
+#include "platform/tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace
 {
@@ -15,33 +14,7 @@ namespace
 using namespace Platform;
 namespace fs = std::filesystem;
 
-// Sets (or clears) an environment variable for the life of a scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
+using PlatformTesting::ScopedEnv;
 
 TEST(Folders, UserFoldersFollowXdgWithHomeDefaults)
 {
