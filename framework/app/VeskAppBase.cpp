@@ -51,6 +51,12 @@ const char* const kLibraryShellFolder = "shfolder.dll";
 const char* const kMainPak = "main.pak";
 const char* const kResourceManifest = "properties\\resources.xml";
 
+// A dialog's yes and no buttons, and the application button ids they become.
+constexpr int kDialogYesButton = 1000;
+constexpr int kDialogNoButton = 1001;
+constexpr int kDialogYesOffset = 2000;
+constexpr int kDialogNoOffset = 3000;
+
 using SHGetFolderPathFunc = Platform::HRESULT (*)(Platform::HWND, int, Platform::HANDLE, Platform::DWORD, char*);
 
 } // namespace
@@ -464,14 +470,6 @@ void VeskAppBase::SetString(const std::string& key, const WString& text)
 }
 
 // ---- The dialog listener view ----
-
-namespace
-{
-constexpr int kDialogYesButton = 1000;
-constexpr int kDialogNoButton = 1001;
-constexpr int kDialogYesOffset = 2000;
-constexpr int kDialogNoOffset = 3000;
-} // namespace
 
 void VeskAppBase::DialogButtonPress(int dialogId, int buttonId)
 {

@@ -6,6 +6,7 @@
 #include "framework/sound/MusicInterface.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/Debug.h"
+#include "platform/Library.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "testing/TempFolder.h"
@@ -31,8 +32,6 @@ public:
 class LifecycleTest : public ::testing::Test
 {
 protected:
-    LifecycleTest() { Testing::ProvideStartupLibraries(); }
-
     Platform::ManualClock mClock{Testing::kClockStartMicros};
     Platform::ScopedClock mScoped{mClock};
 };
@@ -188,7 +187,9 @@ TEST_P(HardwareAcceleration, DestructorAsksAndStoresTheChoice)
     app->registryKey = "Acceleration";
     app->brandName = "Brand";
     if (c.storedIs3D >= 0)
+    {
         ASSERT_TRUE(app->RegistryWriteInteger("Is3D", c.storedIs3D));
+    }
     app->modeChangedByProgram = c.modeChanged;
     app->display = new Vesk::DDInterface(app.get());
     app->display->is3D = c.displayIs3D;

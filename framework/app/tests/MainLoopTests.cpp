@@ -77,9 +77,13 @@ TEST_P(UpdatesInRow, AreCappedOnceLoadingIsHandled)
     mApp->updateMicros = static_cast<std::int64_t>(10'000 / c.multiplier);
     mApp->RunForMs(3000);
     if (c.loadingDone)
+    {
         EXPECT_EQ(mApp->LongestUpdateRun(), c.longestRun);
+    }
     else
+    {
         EXPECT_GE(mApp->LongestUpdateRun(), c.longestRun);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, UpdatesInRow,
@@ -132,7 +136,9 @@ TEST_P(VsyncPacing, HoldsOneHundredUpdatesPerSecond)
     mApp->RunForMs(2000);
     EXPECT_NEAR(mApp->updateCount - updates, 200, 3);
     if (c.drawsPerSecond > 0)
+    {
         EXPECT_NEAR(mApp->drawCount - draws, 2 * c.drawsPerSecond, 3);
+    }
     // Once given up, vsync-locked updating never comes back in the run.
     EXPECT_EQ(mApp->vsyncBroken, c.givesUp);
 }
@@ -255,9 +261,13 @@ TEST_P(RunStatistics, AverageFpsOnlyWhenSomethingWasDrawn)
     EXPECT_NE(output.find("Update Count  = 250\r\n"), std::string::npos) << output;
     std::string fps = GetParam().fpsLine;
     if (fps.empty())
+    {
         EXPECT_EQ(output.find("Avg FPS"), std::string::npos) << output;
+    }
     else
+    {
         EXPECT_NE(output.find(fps), std::string::npos) << output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, RunStatistics,
