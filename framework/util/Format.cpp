@@ -132,14 +132,14 @@ void ReadLength(const char16_t*& p, Conversion& conversion)
         conversion.length = "t";
 }
 
-std::string CSpec(const Conversion& conversion)
+std::string CConversion(const Conversion& conversion)
 {
-    std::string spec = "%" + conversion.flags;
+    std::string single = "%" + conversion.flags;
     if (conversion.width >= 0)
-        spec += std::to_string(conversion.width);
+        single += std::to_string(conversion.width);
     if (conversion.precision >= 0)
-        spec += "." + std::to_string(conversion.precision);
-    return spec + conversion.length + conversion.type;
+        single += "." + std::to_string(conversion.precision);
+    return single + conversion.length + conversion.type;
 }
 
 void AppendWidened(WString& out, const char* text, std::size_t length)
@@ -151,9 +151,9 @@ void AppendWidened(WString& out, const char* text, std::size_t length)
 // One conversion through the C library, its bytes widened into the output.
 template <typename T> void AppendThroughC(WString& out, const Conversion& conversion, T value)
 {
-    std::string spec = CSpec(conversion);
+    std::string single = CConversion(conversion);
     char small[64];
-    int length = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int length = std::snprintf(small, sizeof small, single.c_str(), value);
     if (length < 0)
         return;
     if (static_cast<std::size_t>(length) < sizeof small)
@@ -162,7 +162,7 @@ template <typename T> void AppendThroughC(WString& out, const Conversion& conver
         return;
     }
     std::vector<char> large(static_cast<std::size_t>(length) + 1);
-    std::snprintf(large.data(), large.size(), spec.c_str(), value);
+    std::snprintf(large.data(), large.size(), single.c_str(), value);
     AppendWidened(out, large.data(), static_cast<std::size_t>(length));
 }
 
