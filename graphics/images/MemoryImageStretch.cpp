@@ -131,8 +131,8 @@ void MemoryImage::BlitStretchedFast(Image* source, const Rect<int>& clipped, con
                     std::uint32_t a = s >> 24;
                     if (a == 0)
                         continue;
-                    std::uint32_t n = OverAlpha(d[dx] >> 24, a);
-                    d[dx] = MixPairsSeparately(d[dx], s, OverWeight(a, n)) | (n << 24);
+                    OverWeights o = Over(d[dx] >> 24, a);
+                    d[dx] = MixPairsSeparately(d[dx], s, o.mWeight) | (o.mAlpha << 24);
                 }
             }
         });
