@@ -35,7 +35,9 @@ std::vector<std::uint32_t> SpritePixels(int size)
         {
             float dx = (x - half) / half, dy = (y - half) / half;
             float d = dx * dx + dy * dy;
-            std::uint32_t alpha = d < 0.6f ? 255 : d < 1.0f ? static_cast<std::uint32_t>((1.0f - d) / 0.4f * 255) : 0;
+            std::uint32_t alpha = d < 0.6f   ? 255
+                                  : d < 1.0f ? static_cast<std::uint32_t>((1.0f - d) / 0.4f * 255)
+                                             : 0;
             pixels[static_cast<std::size_t>(y) * size + x] =
                 (alpha << 24) | (static_cast<std::uint32_t>(x * 255 / size) << 16) |
                 (static_cast<std::uint32_t>(y * 255 / size) << 8) | 0x40;
@@ -154,8 +156,9 @@ void SDL_Fill(benchmark::State& state)
     auto screen = SdlScreen();
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen->surface);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(kFillColor.mRed), static_cast<Uint8>(kFillColor.mGreen),
-                           static_cast<Uint8>(kFillColor.mBlue), static_cast<Uint8>(kFillColor.mAlpha));
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(kFillColor.mRed),
+                           static_cast<Uint8>(kFillColor.mGreen), static_cast<Uint8>(kFillColor.mBlue),
+                           static_cast<Uint8>(kFillColor.mAlpha));
     for (auto _ : state)
     {
         SDL_Rect rect{kDrawX, kDrawY, kSpriteSize, kSpriteSize};

@@ -22,8 +22,7 @@ constexpr std::size_t kSaturationSize = 256;
 
 // Writes one row of run bytes: within a run of length L of one class the bytes count down
 // min(L, 255), ..., 2, 1, so a blitter at any pixel reads how many alike pixels follow.
-template <typename ClassOf>
-void EncodeRunRow(std::uint8_t* out, int width, ClassOf classOf)
+template <typename ClassOf> void EncodeRunRow(std::uint8_t* out, int width, ClassOf classOf)
 {
     int start = 0;
     while (start < width)

@@ -34,7 +34,8 @@ bool ClipBlit(const Image& dest, const Image& source, int x, int y, const Rect<i
         return false;
     x += src.x - srcRect.x;
     y += src.y - srcRect.y;
-    Rect<int> drawn = Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, dest.mWidth, dest.mHeight));
+    Rect<int> drawn =
+        Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, dest.mWidth, dest.mHeight));
     if (drawn.width <= 0 || drawn.height <= 0)
         return false;
     area = {src.x + drawn.x - x, src.y + drawn.y - y, drawn.x, drawn.y, drawn.width, drawn.height};
@@ -314,7 +315,8 @@ void MemoryImage::DrawLineSmooth(double startX, double startY, double endX, doub
     BitsChanged();
 }
 
-void MemoryImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode)
+void MemoryImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
+                       int drawMode)
 {
     source->mDrawn = true;
     auto* src = dynamic_cast<MemoryImage*>(source);
@@ -371,7 +373,8 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
                 std::uint32_t rb = ((((((s & 0xFF00FF) * cr) >> 8) & 0xFF00FF) * w >> 8) +
                                     (((d & 0xFF00FF) * (256 - w)) >> 8)) &
                                    0xFF00FF;
-                std::uint32_t g = ((((s & 0xFF00) * w * cr) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
+                std::uint32_t g =
+                    ((((s & 0xFF00) * w * cr) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
                 d = rb | g | (n << 24);
             });
         });
@@ -386,8 +389,10 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
                     return;
                 auto [n, w] = Over(d >> 24, a);
                 std::uint32_t r =
-                    (((((s & 0xFF0000) * w) >> 8) * cr >> 8) + (((d & 0xFF0000) * (256 - w)) >> 8)) & 0xFF0000;
-                std::uint32_t g = ((((s & 0xFF00) * w * cg) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
+                    (((((s & 0xFF0000) * w) >> 8) * cr >> 8) + (((d & 0xFF0000) * (256 - w)) >> 8)) &
+                    0xFF0000;
+                std::uint32_t g =
+                    ((((s & 0xFF00) * w * cg) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
                 std::uint32_t b = ((((s & 0xFF) * w * cb) >> 16) + (((d & 0xFF) * (256 - w)) >> 8)) & 0xFF;
                 d = r | g | b | (n << 24);
             });
@@ -395,7 +400,8 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
     }
 }
 
-void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color)
+void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect,
+                               const Color& color)
 {
     std::uint32_t* dest = GetBits();
     BlitArea area;
@@ -425,7 +431,8 @@ void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int
     if (color.IsWhite() && !partial)
         blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t) { return s & mask; });
     else if (color.IsWhite())
-        blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t) { return ((s & mask) * (s >> 24)) >> 8; });
+        blend(
+            [](std::uint32_t s, std::uint32_t mask, std::uint32_t) { return ((s & mask) * (s >> 24)) >> 8; });
     else if (!partial)
         blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t k) { return ((s & mask) * k) >> 8; });
     else

@@ -57,7 +57,8 @@ bool ClipStretchSource(const Image& source, Rect<int>& srcRect, Rect<int>& destR
     if (inside.width <= 0 || inside.height <= 0)
         return false;
     auto edge = [](int destStart, int destSize, int srcStart, int srcSize, int at) {
-        return destStart + static_cast<int>(std::lround(static_cast<double>(at - srcStart) * destSize / srcSize));
+        return destStart +
+               static_cast<int>(std::lround(static_cast<double>(at - srcStart) * destSize / srcSize));
     };
     int left = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x);
     int right = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x + inside.width);
@@ -174,7 +175,8 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
             {
                 double pos = j * step + area.x;
                 int ix = TruncToInt(pos);
-                std::uint32_t f = ClampWeight(TruncToInt((1 - (pos - ix)) * kHorizontalWeight), kHorizontalWeight);
+                std::uint32_t f =
+                    ClampWeight(TruncToInt((1 - (pos - ix)) * kHorizontalWeight), kHorizontalWeight);
                 // Never past the region: the last column stands in for the one after it.
                 int c0 = std::clamp(ix, fx, lastColumn);
                 int c1 = std::clamp(ix + 1, fx, lastColumn);
@@ -236,7 +238,8 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
             {
                 ChannelSums& sums = down[static_cast<std::size_t>(r + 1) * columns + col];
                 AddWeighted(sums, across[static_cast<std::size_t>(k) * columns + col], g);
-                AddWeighted(sums, across[static_cast<std::size_t>(next) * columns + col], kVerticalWeight - g);
+                AddWeighted(sums, across[static_cast<std::size_t>(next) * columns + col],
+                            kVerticalWeight - g);
             }
         }
     }

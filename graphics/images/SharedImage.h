@@ -17,8 +17,8 @@ struct SharedImage
     SharedImage(const SharedImage&) = delete;
     SharedImage& operator=(const SharedImage&) = delete;
 
-    Image* mImage = nullptr;             // deleted by the application when the entry is dropped
-    std::atomic<int> mRefCount = 0;      // handles that refer to the entry
+    Image* mImage = nullptr;        // deleted by the application when the entry is dropped
+    std::atomic<int> mRefCount = 0; // handles that refer to the entry
 };
 
 class SharedImageHandle

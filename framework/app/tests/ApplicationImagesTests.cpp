@@ -150,6 +150,25 @@ TEST(ApplicationImages, DroppedBitsComeBackInTheDisplaysFormat)
     // The premultiplied half white 0x80 comes back as 0x80 x 65536 / 129 >> 16 = 0xFE.
     EXPECT_EQ(image.GetBits()[1], 0x80FEFEFEu);
 
+    // Drawing through Direct3D, the pixels go only once textures hold them.
+    app.display->is3D = true;
+    int textureSet = 0;
+    MemoryImage palette;
+    palette.SetBits(pixels, 2, 1);
+    ASSERT_TRUE(palette.Palettize());
+    image.SetBits(pixels, 2, 1);
+    for (MemoryImage* each : {&image, &palette})
+    {
+        each->DropMemoryBits();
+        EXPECT_TRUE(each->mBits != nullptr || each->mColorTable != nullptr);
+        each->mTextureData = &textureSet;
+        each->DropMemoryBits();
+        EXPECT_EQ(each->mBits, nullptr);
+        EXPECT_EQ(each->mColorTable, nullptr);
+        each->mTextureData = nullptr;
+    }
+    app.display->is3D = false;
+
     // Without a display the bits stay.
     MemoryImage alone(nullptr);
     alone.SetBits(pixels, 2, 1);

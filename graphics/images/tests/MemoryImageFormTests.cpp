@@ -202,8 +202,10 @@ TEST(MemoryImageForms, PremultipliedWordsInEachDisplayFormat)
     };
     const Case cases[] = {
         // (255 x 129) >> 8 = 128 in each channel, cut to 5, 6 and 5 bits.
-        {"5-6-5 half white", Display(16, 0xF800, 0x07E0, 0x001F), 0x80FFFFFF, 0x80000000u | (16 << 11) | (32 << 5) | 16},
-        {"5-5-5 half white", Display(16, 0x7C00, 0x03E0, 0x001F), 0x80FFFFFF, 0x80000000u | (16 << 10) | (16 << 5) | 16},
+        {"5-6-5 half white", Display(16, 0xF800, 0x07E0, 0x001F), 0x80FFFFFF,
+         0x80000000u | (16 << 11) | (32 << 5) | 16},
+        {"5-5-5 half white", Display(16, 0x7C00, 0x03E0, 0x001F), 0x80FFFFFF,
+         0x80000000u | (16 << 10) | (16 << 5) | 16},
         {"32-bit half white", Display(32, 0xFF0000, 0xFF00, 0xFF), 0x80FFFFFF, 0x80808080},
         {"32-bit blue first", Display(32, 0xFF, 0xFF00, 0xFF0000), 0xFF102030, 0xFF302010},
         {"opaque keeps its colour", Display(32, 0xFF0000, 0xFF00, 0xFF), 0xFF123456, 0xFF123456},

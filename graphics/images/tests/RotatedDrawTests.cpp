@@ -73,7 +73,8 @@ TEST(RotatedDraw, GoldenBlends)
         {"half white onto transparent", 0x80FFFFFF, 0x00000000, Color::White, DRAWMODE_NORMAL, 0x7EFDFDFD},
         {"half alpha tint", 0xFFFFFFFF, kOpaqueBlack, Color(255, 255, 255, 128), DRAWMODE_NORMAL, 0xFF7E7E7E},
         {"red tint", 0xFFFFFFFF, kOpaqueBlack, Color(255, 0, 0), DRAWMODE_NORMAL, 0xFFFC0000},
-        {"transparent source leaves the pixel", 0x00FFFFFF, 0x12345678, Color::White, DRAWMODE_NORMAL, 0x12345678},
+        {"transparent source leaves the pixel", 0x00FFFFFF, 0x12345678, Color::White, DRAWMODE_NORMAL,
+         0x12345678},
         {"additive saturates", 0xFFFFFFFF, 0xFF101010, Color::White, DRAWMODE_ADDITIVE, 0xFFFFFFFF},
         {"additive keeps the alpha", 0xFF404040, 0x80101010, Color::White, DRAWMODE_ADDITIVE, 0x804F4F4F},
         {"mode 2 is additive", 0xFF404040, 0x80101010, Color::White, 2, 0x804F4F4F},
@@ -89,8 +90,8 @@ TEST(RotatedDraw, GoldenBlends)
                 ASSERT_TRUE(source->Palettize());
             }
             auto image = MakeFilled(3, 2, c.dest);
-            image->BlitAtFloat(source.get(), 0.0f, 0.0f, Rect<int>(0, 0, 3, 2), Rect<int>(0, 0, 3, 2), c.color,
-                               c.mode);
+            image->BlitAtFloat(source.get(), 0.0f, 0.0f, Rect<int>(0, 0, 3, 2), Rect<int>(0, 0, 3, 2),
+                               c.color, c.mode);
             EXPECT_EQ(PixelOf(*image, 1, 0), c.expected) << c.name << (palette ? " (palette)" : "");
             EXPECT_EQ(PixelOf(*image, 0, 0), c.dest) << c.name;
         }
@@ -119,8 +120,8 @@ TEST(RotatedDraw, PositiveAnglesTurnCounterClockwiseOnTheScreen)
     for (const Case& c : cases)
     {
         auto image = MakeFilled(16, 16, kOpaqueBlack);
-        image->BlitRotated(source.get(), 0.0f, 0.0f, Rect<int>(0, 0, 16, 16), Rect<int>(0, 0, 16, 16), Color::White,
-                           DRAWMODE_NORMAL, c.angle, 8.0f, 8.0f);
+        image->BlitRotated(source.get(), 0.0f, 0.0f, Rect<int>(0, 0, 16, 16), Rect<int>(0, 0, 16, 16),
+                           Color::White, DRAWMODE_NORMAL, c.angle, 8.0f, 8.0f);
         // Away from the seam each sample is one colour at 253.
         EXPECT_EQ(PixelOf(*image, c.redX, c.redY), 0xFFFD0000) << c.angle;
         EXPECT_EQ(PixelOf(*image, c.blueX, c.blueY), 0xFF0000FD) << c.angle;
@@ -138,8 +139,8 @@ TEST(RotatedDraw, SamplesStayInsideTheSourceRectangle)
     for (double angle : {0.0, 0.3, 1.0, 2.0, -0.7, 3.0, 4.5, 1e-6})
     {
         auto image = MakeFilled(30, 30, kOpaqueBlack);
-        image->BlitRotated(source.get(), 10.25f, 9.5f, Rect<int>(3, 3, 6, 6), Rect<int>(0, 0, 30, 30), Color::White,
-                           DRAWMODE_NORMAL, angle, 3.0f, 3.0f);
+        image->BlitRotated(source.get(), 10.25f, 9.5f, Rect<int>(3, 3, 6, 6), Rect<int>(0, 0, 30, 30),
+                           Color::White, DRAWMODE_NORMAL, angle, 3.0f, 3.0f);
         int drawn = 0;
         for (std::uint32_t p : Pixels(*image))
         {
@@ -160,8 +161,8 @@ TEST(RotatedDraw, SourceRectanglesOutsideTheImageAreClipped)
                              Color::White, DRAWMODE_NORMAL, angle, 6.0f, 6.0f);
         // The same picture as the part inside the image, placed where it was.
         auto inside = MakeFilled(14, 14, kOpaqueBlack);
-        inside->BlitRotated(source.get(), 5.0f, 5.0f, Rect<int>(0, 0, 4, 4), Rect<int>(0, 0, 14, 14), Color::White,
-                            DRAWMODE_NORMAL, angle, 2.0f, 2.0f);
+        inside->BlitRotated(source.get(), 5.0f, 5.0f, Rect<int>(0, 0, 4, 4), Rect<int>(0, 0, 14, 14),
+                            Color::White, DRAWMODE_NORMAL, angle, 2.0f, 2.0f);
         EXPECT_EQ(Pixels(*clipped), Pixels(*inside)) << angle;
     }
 }

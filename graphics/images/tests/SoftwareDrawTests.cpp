@@ -71,10 +71,22 @@ TEST(SoftwareFill, ClearAndFillOutsideTheImageStayInside)
     image->ClearRect(Rect<int>(2, -3, 10, 4));
     image->FillRect(Rect<int>(-5, 3, 7, 9), Color(255, 0, 0), DRAWMODE_NORMAL);
     std::vector<std::uint32_t> expected = {
-        kOpaqueWhite, kOpaqueWhite, 0,          0,            //
-        kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, //
-        kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, //
-        0xFFFF0000,   0xFFFF0000,   kOpaqueWhite, kOpaqueWhite,
+        kOpaqueWhite,
+        kOpaqueWhite,
+        0,
+        0, //
+        kOpaqueWhite,
+        kOpaqueWhite,
+        kOpaqueWhite,
+        kOpaqueWhite, //
+        kOpaqueWhite,
+        kOpaqueWhite,
+        kOpaqueWhite,
+        kOpaqueWhite, //
+        0xFFFF0000,
+        0xFFFF0000,
+        kOpaqueWhite,
+        kOpaqueWhite,
     };
     EXPECT_EQ(Pixels(*image), expected);
     EXPECT_EQ(image->mBits[16], Vesk::kBitsGuardWord);
@@ -210,10 +222,16 @@ TEST(SoftwareBlit, NormalGoldenPixels)
         // The run path onto an opaque image: copies, skips and mixes by each pixel's alpha.
         {"white onto opaque", kOpaqueBlack, Color::White, {0xFFFFFFFF, 0xFF7F0000, kOpaqueBlack, 0xFFC8C8C8}},
         // The over blend: onto nothing, w = 255.
-        {"white onto transparent", 0x00000000, Color::White, {0xFFFEFEFE, 0x80FE0000, 0x00000000, 0xFFC7C7C7}},
+        {"white onto transparent",
+         0x00000000,
+         Color::White,
+         {0xFFFEFEFE, 0x80FE0000, 0x00000000, 0xFFC7C7C7}},
         {"grey tint", kOpaqueBlack, Color(128, 128, 128), {0xFF7E7F7E, 0xFF3F0000, kOpaqueBlack, 0xFF636363}},
         {"red tint", kOpaqueBlack, Color(255, 0, 0), {0xFFFD0000, 0xFF7F0000, kOpaqueBlack, 0xFFC60000}},
-        {"half alpha tint", kOpaqueBlack, Color(255, 255, 255, 128), {0xFF7F7F7F, 0xFF3F0000, kOpaqueBlack, 0xFF636363}},
+        {"half alpha tint",
+         kOpaqueBlack,
+         Color(255, 255, 255, 128),
+         {0xFF7F7F7F, 0xFF3F0000, kOpaqueBlack, 0xFF636363}},
     };
     for (const Case& c : cases)
     {
@@ -355,16 +373,16 @@ TEST(SoftwareStretch, FastSamplesPoints)
     for (const Case& c : cases)
     {
         auto image = MakeFilled(4, 4, kOpaqueBlack);
-        image->BlitStretched(source.get(), c.dest, Rect<int>(0, 0, 2, 2), c.clip, Color::White, DRAWMODE_NORMAL,
-                             true);
+        image->BlitStretched(source.get(), c.dest, Rect<int>(0, 0, 2, 2), c.clip, Color::White,
+                             DRAWMODE_NORMAL, true);
         EXPECT_EQ(Pixels(*image), c.expected) << c.name;
     }
 
     // A tint leaves the destination unchanged but counts a change.
     auto image = MakeFilled(4, 4, kOpaqueBlack);
     int changes = image->mBitsChangedCount;
-    image->BlitStretched(source.get(), {0, 0, 4, 4}, {0, 0, 2, 2}, {0, 0, 4, 4}, Color(255, 0, 0), DRAWMODE_NORMAL,
-                         true);
+    image->BlitStretched(source.get(), {0, 0, 4, 4}, {0, 0, 2, 2}, {0, 0, 4, 4}, Color(255, 0, 0),
+                         DRAWMODE_NORMAL, true);
     EXPECT_EQ(Pixels(*image), std::vector<std::uint32_t>(16, kOpaqueBlack));
     EXPECT_EQ(image->mBitsChangedCount, changes + 1);
 }
@@ -384,7 +402,12 @@ TEST(SoftwareStretch, SmoothGoldenPixels)
         // Weights of 257 x 256 make A = 255 and the colour 200 x 255 >> 8 = 199.
         {"scale 1", 2, {0xFFC8C8C8, 0xFF000000}, 2, 0x00000000, {0xFFC7C7C7, 0xFF000000}},
         // Linear enlargement at steps of a third: 86 and 172 parts of 257 of the white pixel.
-        {"enlarged", 2, {0xFF000000, 0xFFFFFFFF}, 4, 0x00000000, {0xFF000000, 0xFF545454, 0xFFAAAAAA, 0xFFFEFEFE}},
+        {"enlarged",
+         2,
+         {0xFF000000, 0xFFFFFFFF},
+         4,
+         0x00000000,
+         {0xFF000000, 0xFF545454, 0xFFAAAAAA, 0xFFFEFEFE}},
         // A box of half a pixel each: 128 parts of white in 257.
         {"shrunk", 2, {0xFFFFFFFF, 0xFF000000}, 1, 0x00000000, {0xFF7E7E7E}},
         {"over an opaque destination", 2, {0xFFC8C8C8, 0x00000000}, 2, 0xFF0000FF, {0xFFC7C7C7, 0xFF0000FF}},
@@ -417,8 +440,8 @@ TEST(SoftwareStretch, SourceRectanglesOutsideTheImageAreClipped)
         // Half of the source rectangle lies left of the image: only the right half of the
         // destination shows the image.
         auto image = MakeFilled(4, 1, kOpaqueBlack);
-        image->BlitStretched(source.get(), {0, 0, 4, 1}, {-2, 0, 4, 1}, {0, 0, 4, 1}, Color::White, DRAWMODE_NORMAL,
-                             fast);
+        image->BlitStretched(source.get(), {0, 0, 4, 1}, {-2, 0, 4, 1}, {0, 0, 4, 1}, Color::White,
+                             DRAWMODE_NORMAL, fast);
         EXPECT_EQ(PixelOf(*image, 0, 0), kOpaqueBlack) << fast;
         EXPECT_EQ(PixelOf(*image, 1, 0), kOpaqueBlack) << fast;
         EXPECT_NE(PixelOf(*image, 2, 0), kOpaqueBlack) << fast;
@@ -463,7 +486,8 @@ TEST(SoftwareDrawing, PictureIsSavedAsPng)
     for (int i = 0; i < 8; ++i)
     {
         canvas.DrawLine(10, 112 - i, 150, 100 - 3 * i, Color(255, 255, 0, 96 + 20 * i), DRAWMODE_NORMAL);
-        canvas.DrawLineSmooth(80.5, 5 + i * 0.7, 150.2, 30 + i * 4.3, Color(255, 255, 255, 200), DRAWMODE_NORMAL);
+        canvas.DrawLineSmooth(80.5, 5 + i * 0.7, 150.2, 30 + i * 4.3, Color(255, 255, 255, 200),
+                              DRAWMODE_NORMAL);
     }
 
     std::filesystem::path folder = std::filesystem::path(HM_BINARY_DIR) / "test-pictures";

@@ -12,7 +12,8 @@ namespace Testing
 {
 
 // A memory image of the given pixels (row by row), registered with no application.
-inline std::unique_ptr<Vesk::MemoryImage> MakeImage(int width, int height, const std::vector<std::uint32_t>& pixels)
+inline std::unique_ptr<Vesk::MemoryImage> MakeImage(int width, int height,
+                                                    const std::vector<std::uint32_t>& pixels)
 {
     auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
     image->SetBits(pixels.data(), width, height);
@@ -22,7 +23,8 @@ inline std::unique_ptr<Vesk::MemoryImage> MakeImage(int width, int height, const
 // A memory image of one colour.
 inline std::unique_ptr<Vesk::MemoryImage> MakeFilled(int width, int height, std::uint32_t pixel)
 {
-    return MakeImage(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, pixel));
+    return MakeImage(width, height,
+                     std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, pixel));
 }
 
 inline std::uint32_t PixelOf(Vesk::MemoryImage& image, int x, int y)
