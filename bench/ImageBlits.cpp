@@ -91,22 +91,23 @@ void PixelsPerSecond(benchmark::State& state, int pixelsPerDraw)
     state.SetItemsProcessed(state.iterations() * pixelsPerDraw);
 }
 
-void Ours_AlphaBlit(benchmark::State& state)
+void OursBlit(benchmark::State& state, int drawMode)
 {
     auto screen = Screen();
     auto sprite = Sprite(kSpriteSize);
     for (auto _ : state)
         screen->Blit(sprite.get(), kDrawX, kDrawY, {0, 0, kSpriteSize, kSpriteSize}, Vesk::Color::White,
-                     Vesk::DRAWMODE_NORMAL);
+                     drawMode);
     PixelsPerSecond(state, kSpriteSize * kSpriteSize);
 }
-BENCHMARK(Ours_AlphaBlit);
+BENCHMARK_CAPTURE(OursBlit, AlphaBlit, Vesk::DRAWMODE_NORMAL);
+BENCHMARK_CAPTURE(OursBlit, AdditiveBlit, Vesk::DRAWMODE_ADDITIVE);
 
-void SDL_AlphaBlit(benchmark::State& state)
+void SDLBlit(benchmark::State& state, SDL_BlendMode blendMode)
 {
     auto screen = SdlScreen();
     SdlSurface sprite(kSpriteSize, kSpriteSize, SpritePixels(kSpriteSize));
-    SDL_SetSurfaceBlendMode(sprite.surface, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(sprite.surface, blendMode);
     for (auto _ : state)
     {
         SDL_Rect dest{kDrawX, kDrawY, kSpriteSize, kSpriteSize};
@@ -114,44 +115,20 @@ void SDL_AlphaBlit(benchmark::State& state)
     }
     PixelsPerSecond(state, kSpriteSize * kSpriteSize);
 }
-BENCHMARK(SDL_AlphaBlit);
+BENCHMARK_CAPTURE(SDLBlit, AlphaBlit, SDL_BLENDMODE_BLEND);
+BENCHMARK_CAPTURE(SDLBlit, AdditiveBlit, SDL_BLENDMODE_ADD);
 
-void Ours_AdditiveBlit(benchmark::State& state)
-{
-    auto screen = Screen();
-    auto sprite = Sprite(kSpriteSize);
-    for (auto _ : state)
-        screen->Blit(sprite.get(), kDrawX, kDrawY, {0, 0, kSpriteSize, kSpriteSize}, Vesk::Color::White,
-                     Vesk::DRAWMODE_ADDITIVE);
-    PixelsPerSecond(state, kSpriteSize * kSpriteSize);
-}
-BENCHMARK(Ours_AdditiveBlit);
-
-void SDL_AdditiveBlit(benchmark::State& state)
-{
-    auto screen = SdlScreen();
-    SdlSurface sprite(kSpriteSize, kSpriteSize, SpritePixels(kSpriteSize));
-    SDL_SetSurfaceBlendMode(sprite.surface, SDL_BLENDMODE_ADD);
-    for (auto _ : state)
-    {
-        SDL_Rect dest{kDrawX, kDrawY, kSpriteSize, kSpriteSize};
-        SDL_BlitSurface(sprite.surface, nullptr, screen->surface, &dest);
-    }
-    PixelsPerSecond(state, kSpriteSize * kSpriteSize);
-}
-BENCHMARK(SDL_AdditiveBlit);
-
-void Ours_Fill(benchmark::State& state)
+void OursFill(benchmark::State& state)
 {
     auto screen = Screen();
     for (auto _ : state)
         screen->FillRect({kDrawX, kDrawY, kSpriteSize, kSpriteSize}, kFillColor, Vesk::DRAWMODE_NORMAL);
     PixelsPerSecond(state, kSpriteSize * kSpriteSize);
 }
-BENCHMARK(Ours_Fill);
+BENCHMARK(OursFill)->Name("OursFill/Fill");
 
 // SDL blends a fill in software through its software renderer on the surface.
-void SDL_Fill(benchmark::State& state)
+void SDLFill(benchmark::State& state)
 {
     auto screen = SdlScreen();
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen->surface);
@@ -167,21 +144,23 @@ void SDL_Fill(benchmark::State& state)
     SDL_DestroyRenderer(renderer);
     PixelsPerSecond(state, kSpriteSize * kSpriteSize);
 }
-BENCHMARK(SDL_Fill);
+BENCHMARK(SDLFill)->Name("SDLFill/Fill");
 
-void Ours_Stretch2x(benchmark::State& state)
+void OursStretch(benchmark::State& state, bool fast)
 {
     auto screen = Screen();
     auto sprite = Sprite(kStretchSource);
     for (auto _ : state)
         screen->BlitStretched(sprite.get(), {kDrawX, kDrawY, 2 * kStretchSource, 2 * kStretchSource},
                               {0, 0, kStretchSource, kStretchSource}, {0, 0, kScreenWidth, kScreenHeight},
-                              Vesk::Color::White, Vesk::DRAWMODE_NORMAL, true);
+                              Vesk::Color::White, Vesk::DRAWMODE_NORMAL, fast);
     PixelsPerSecond(state, 4 * kStretchSource * kStretchSource);
 }
-BENCHMARK(Ours_Stretch2x);
+BENCHMARK_CAPTURE(OursStretch, Stretch2x, true);
+// The filtered stretch has no counterpart in SDL's surface blits; it is timed for reference.
+BENCHMARK_CAPTURE(OursStretch, SmoothStretch2x, false);
 
-void SDL_Stretch2x(benchmark::State& state)
+void SDLStretch(benchmark::State& state)
 {
     auto screen = SdlScreen();
     SdlSurface sprite(kStretchSource, kStretchSource, SpritePixels(kStretchSource));
@@ -193,20 +172,11 @@ void SDL_Stretch2x(benchmark::State& state)
     }
     PixelsPerSecond(state, 4 * kStretchSource * kStretchSource);
 }
-BENCHMARK(SDL_Stretch2x);
+BENCHMARK(SDLStretch)->Name("SDLStretch/Stretch2x");
 
-// Our filtered stretch has no counterpart in SDL's surface blits; it is timed for reference.
-void Ours_SmoothStretch2x(benchmark::State& state)
-{
-    auto screen = Screen();
-    auto sprite = Sprite(kStretchSource);
-    for (auto _ : state)
-        screen->BlitStretched(sprite.get(), {kDrawX, kDrawY, 2 * kStretchSource, 2 * kStretchSource},
-                              {0, 0, kStretchSource, kStretchSource}, {0, 0, kScreenWidth, kScreenHeight},
-                              Vesk::Color::White, Vesk::DRAWMODE_NORMAL, false);
-    PixelsPerSecond(state, 4 * kStretchSource * kStretchSource);
-}
-BENCHMARK(Ours_SmoothStretch2x);
+// Each pair of runs is named OursX/What and SDLX/What.
+constexpr const char* kOurs = "Ours";
+const std::string kSdl = "SDL";
 
 // Prints the runs as usual and keeps each one's time per iteration for the summary.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -225,12 +195,12 @@ public:
         std::printf("\nour time over SDL's (below 1: ours is faster)\n");
         for (const auto& [name, time] : times)
         {
-            if (name.rfind("Ours_", 0) != 0)
+            if (name.rfind(kOurs, 0) != 0)
                 continue;
-            std::string what = name.substr(5);
-            auto sdl = times.find("SDL_" + what);
+            std::string what = name.substr(std::strlen(kOurs));
+            auto sdl = times.find(kSdl + what);
             if (sdl != times.end() && sdl->second > 0)
-                std::printf("  %-16s %6.2f\n", what.c_str(), time / sdl->second);
+                std::printf("  %-16s %6.2f\n", what.substr(what.find('/') + 1).c_str(), time / sdl->second);
         }
     }
 

@@ -361,42 +361,45 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
             });
         });
     }
-    else if (cr == cg && cg == cb)
+    else
     {
-        WithSourcePixels(source, [&](auto src) {
-            ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
-                std::uint32_t s = src(i);
-                std::uint32_t a = ((s >> 24) * ca) / 255;
-                if (a == 0)
-                    return;
-                auto [n, w] = Over(d >> 24, a);
+        // A tint scales the source's alpha by the colour's; mix(d, s, w) gives the channels.
+        auto tinted = [&](auto mix) {
+            WithSourcePixels(source, [&](auto src) {
+                ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
+                    std::uint32_t s = src(i);
+                    std::uint32_t a = ((s >> 24) * ca) / 255;
+                    if (a == 0)
+                        return;
+                    auto [n, w] = Over(d >> 24, a);
+                    d = mix(d, s, w) | (n << 24);
+                });
+            });
+        };
+        if (cr == cg && cg == cb)
+        {
+            // A grey tint scales red and blue together.
+            tinted([cr](std::uint32_t d, std::uint32_t s, std::uint32_t w) {
                 std::uint32_t rb = ((((((s & 0xFF00FF) * cr) >> 8) & 0xFF00FF) * w >> 8) +
                                     (((d & 0xFF00FF) * (256 - w)) >> 8)) &
                                    0xFF00FF;
                 std::uint32_t g =
                     ((((s & 0xFF00) * w * cr) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
-                d = rb | g | (n << 24);
+                return rb | g;
             });
-        });
-    }
-    else
-    {
-        WithSourcePixels(source, [&](auto src) {
-            ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
-                std::uint32_t s = src(i);
-                std::uint32_t a = ((s >> 24) * ca) / 255;
-                if (a == 0)
-                    return;
-                auto [n, w] = Over(d >> 24, a);
+        }
+        else
+        {
+            tinted([cr, cg, cb](std::uint32_t d, std::uint32_t s, std::uint32_t w) {
                 std::uint32_t r =
                     (((((s & 0xFF0000) * w) >> 8) * cr >> 8) + (((d & 0xFF0000) * (256 - w)) >> 8)) &
                     0xFF0000;
                 std::uint32_t g =
                     ((((s & 0xFF00) * w * cg) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
                 std::uint32_t b = ((((s & 0xFF) * w * cb) >> 16) + (((d & 0xFF) * (256 - w)) >> 8)) & 0xFF;
-                d = r | g | b | (n << 24);
+                return r | g | b;
             });
-        });
+        }
     }
 }
 

@@ -20,25 +20,25 @@ SharedImageHandle::~SharedImageHandle()
 
 SharedImageHandle& SharedImageHandle::operator=(const SharedImageHandle& other)
 {
-    if (&other == this)
-        return *this;
-    // Count the new entry before letting go of the old one: when both are the same (a handle
-    // assigned to itself or to a copy), the count never passes through 0.
-    SharedImage* entry = other.mSharedImage;
-    if (entry != nullptr)
-        entry->mRefCount.fetch_add(1);
-    Release();
-    mSharedImage = entry;
+    if (&other != this)
+        Take(other.mSharedImage);
     return *this;
 }
 
 SharedImageHandle& SharedImageHandle::operator=(SharedImage* entry)
 {
+    Take(entry);
+    return *this;
+}
+
+void SharedImageHandle::Take(SharedImage* entry)
+{
+    // Count the new entry before letting go of the old one: when both are the same, the
+    // count never passes through 0.
     if (entry != nullptr)
         entry->mRefCount.fetch_add(1);
     Release();
     mSharedImage = entry;
-    return *this;
 }
 
 SharedImageHandle& SharedImageHandle::operator=(Image* image)

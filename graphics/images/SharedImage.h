@@ -48,6 +48,10 @@ public:
 
     SharedImage* mSharedImage = nullptr;
     Image* mUnsharedImage = nullptr;
+
+private:
+    // Counts the entry (none when null), lets go of what the handle held and keeps the entry.
+    void Take(SharedImage* entry);
 };
 
 } // namespace Vesk

@@ -16,18 +16,13 @@ namespace
 
 using Testing::MakeFilled;
 using Testing::PixelOf;
+using Testing::Pixels;
 using Vesk::Color;
 using Vesk::DRAWMODE_ADDITIVE;
 using Vesk::DRAWMODE_NORMAL;
 using Vesk::Rect;
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
-
-std::vector<std::uint32_t> Pixels(Vesk::MemoryImage& image)
-{
-    const std::uint32_t* bits = image.GetBits();
-    return std::vector<std::uint32_t>(bits, bits + image.mWidth * image.mHeight);
-}
 
 TEST(RotatedDraw, AtIntegerPositionsTheFootprintCutsTheEdges)
 {

@@ -17,6 +17,7 @@ namespace
 using Testing::MakeFilled;
 using Testing::MakeImage;
 using Testing::PixelOf;
+using Testing::Pixels;
 using Vesk::Color;
 using Vesk::DRAWMODE_ADDITIVE;
 using Vesk::DRAWMODE_NORMAL;
@@ -25,13 +26,6 @@ using Vesk::Rect;
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
-
-// All pixels of a small image, row by row.
-std::vector<std::uint32_t> Pixels(MemoryImage& image)
-{
-    const std::uint32_t* bits = image.GetBits();
-    return std::vector<std::uint32_t>(bits, bits + image.mWidth * image.mHeight);
-}
 
 TEST(SoftwareFill, GoldenPixels)
 {

@@ -32,6 +32,13 @@ inline std::uint32_t PixelOf(Vesk::MemoryImage& image, int x, int y)
     return image.GetBits()[y * image.mWidth + x];
 }
 
+// All pixels of a small image, row by row.
+inline std::vector<std::uint32_t> Pixels(Vesk::MemoryImage& image)
+{
+    const std::uint32_t* bits = image.GetBits();
+    return std::vector<std::uint32_t>(bits, bits + static_cast<std::size_t>(image.mWidth) * image.mHeight);
+}
+
 // Writes the image's ARGB pixels as an 8-bit RGBA PNG; false when the file cannot be written.
 bool WritePng(Vesk::MemoryImage& image, const std::filesystem::path& file);
 
