@@ -103,6 +103,7 @@ TEST_F(LifecycleTest, AfterShutdownInitAndRunDoNothing)
 struct FatalCase
 {
     const char* name;
+    const char* missingLibrary;
     std::function<void(StartupApp&)> arrange;
     const char* message;
 };
@@ -116,6 +117,8 @@ TEST_P(FatalStartup, EndsWithTheFatalExitCode)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            if (GetParam().missingLibrary != nullptr)
+                Platform::UnregisterBuiltinLibrary(GetParam().missingLibrary);
             StartupApp app;
             GetParam().arrange(app);
             app.Init();
@@ -127,17 +130,15 @@ TEST_P(FatalStartup, EndsWithTheFatalExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Stops, FatalStartup,
     ::testing::Values(
-        FatalCase{"MissingDirectDraw", [](StartupApp&) { Platform::UnregisterBuiltinLibrary("ddraw.dll"); },
-                  "requires DirectX"},
-        FatalCase{"MissingDirectSound",
-                  [](StartupApp&) { Platform::UnregisterBuiltinLibrary("dsound.dll"); }, "requires DirectX"},
-        FatalCase{"UnreadableDemo",
+        FatalCase{"MissingDirectDraw", "ddraw.dll", [](StartupApp&) {}, "requires DirectX"},
+        FatalCase{"MissingDirectSound", "dsound.dll", [](StartupApp&) {}, "requires DirectX"},
+        FatalCase{"UnreadableDemo", nullptr,
                   [](StartupApp& app) {
                       app.playingDemo = true;
                       app.demoFileName = "/nonexistent/none.dmo";
                   },
                   "Demo file not found: /nonexistent/none.dmo"},
-        FatalCase{"MissingManifest", [](StartupApp&) {}, "Resource file not found: properties"}),
+        FatalCase{"MissingManifest", nullptr, [](StartupApp&) {}, "Resource file not found: properties"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, LoadingProgressFollowsTheTasks)

@@ -197,16 +197,21 @@ TEST_F(RegistryTest, StringTableEntryReplacesTheKey)
 
 TEST_F(RegistryTest, FailedWriteIsReported)
 {
-    // A store whose folder cannot be made: the write has nowhere to go.
-    std::filesystem::path blocker = mFolder.Write("blocker", "a file, not a folder");
-    Platform::SetRegistryFile((blocker / "registry.dat").string());
+    // The key exists, so only the value's write can fail: the store file cannot be replaced
+    // once a folder stands in its place.
+    ASSERT_TRUE(mApp->RegistryWriteInteger("MusicVolume", 40));
+    std::filesystem::path store = mFolder.Path() / "registry.dat";
+    std::filesystem::remove(store);
+    std::filesystem::create_directory(store);
     mApp->recordingDemo = true;
     EXPECT_FALSE(mApp->RegistryWriteInteger("MusicVolume", 50));
+
     // The recording keeps the real answer, so a playback gives the same.
     auto playback = MakeApp();
     playback->playingDemo = true;
     playback->demoBuffer.AssignBytes(mApp->demoBuffer.GetDataPtr(), mApp->demoBuffer.GetDataLen());
     EXPECT_FALSE(playback->RegistryWriteInteger("MusicVolume", 50));
+    std::filesystem::remove(store);
 }
 
 // A recorded run of registry calls, replayed against a store that has changed since.

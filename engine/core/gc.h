@@ -1,0 +1,128 @@
+// gc<T>: the engine's shared owning pointer. The count of owners lives in an integer of its
+// own; the last owner to let go deletes the object. A weak gc points without owning.
+// The count is a plain integer: shared objects belong to one thread at a time.
+//
+// The system also spells the type gc<T*>; that spelling is accepted and converts freely to
+// and from gc<T>, sharing the same count.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+template <class T> class gc
+{
+public:
+    using element_type = T;
+
+    gc() = default;
+    // Owns p (a new count of 1); a null pointer gives the null gc, without a count.
+    explicit gc(T* p) : mPtr(p), mCount(p != nullptr ? CreateCount() : nullptr) {}
+    gc(std::nullptr_t) {}
+    gc(const gc& other) : mPtr(other.mPtr), mCount(other.mCount) { AddOwner(); }
+    // A gc of a derived class converts to a gc of its base, sharing the count.
+    template <class U, class E = typename gc<U>::element_type,
+              class = std::enable_if_t<std::is_convertible_v<E*, T*> && !std::is_same_v<E, T>>>
+    gc(const gc<U>& other) : mPtr(other.mPtr), mCount(other.mCount)
+    {
+        AddOwner();
+    }
+    ~gc() { Release(); }
+
+    // The new object is counted before the old one is let go, so assigning a gc to itself,
+    // or from a gc that the old object owns, is safe.
+    gc& operator=(const gc& other)
+    {
+        T* ptr = other.mPtr;
+        int* count = other.mCount;
+        if (count != nullptr)
+            ++*count;
+        Release();
+        mPtr = ptr;
+        mCount = count;
+        return *this;
+    }
+
+    // Refers to p without owning it: copies of it never delete p.
+    static gc Weak(T* p)
+    {
+        gc result;
+        result.mPtr = p;
+        return result;
+    }
+
+    // A gc<T> of the same object when it is a T (run-time type check), sharing the count;
+    // otherwise the null gc, the source's count untouched.
+    template <class U> static gc DynamicCast(const gc<U>& other)
+    {
+        gc result;
+        T* ptr = dynamic_cast<T*>(other.mPtr);
+        if (ptr == nullptr)
+            return result;
+        result.mPtr = ptr;
+        result.mCount = other.mCount;
+        result.AddOwner();
+        return result;
+    }
+
+    // Lets go of this owner's share (deleting the object when it was the last) and leaves
+    // this gc null, so a later release or destruction does nothing more.
+    void Release()
+    {
+        int* count = mCount;
+        T* ptr = mPtr;
+        mPtr = nullptr;
+        mCount = nullptr;
+        if (count != nullptr && --*count == 0)
+        {
+            delete count;
+            delete ptr;
+        }
+    }
+
+    T* Get() const { return mPtr; }
+    T* operator->() const { return mPtr; }
+    T& operator*() const { return *mPtr; }
+    explicit operator bool() const { return mPtr != nullptr; }
+
+    // Owners sharing the object (0 for a null or weak gc).
+    int UseCount() const { return mCount != nullptr ? *mCount : 0; }
+
+    template <class U> bool operator==(const gc<U>& other) const { return mPtr == other.mPtr; }
+    template <class U> bool operator==(const U* other) const { return mPtr == other; }
+    bool operator==(std::nullptr_t) const { return mPtr == nullptr; }
+    template <class U> bool operator<(const gc<U>& other) const { return mPtr < other.mPtr; }
+
+private:
+    template <class U> friend class gc;
+
+    static int* CreateCount() { return new int(1); }
+    void AddOwner()
+    {
+        if (mCount != nullptr)
+            ++*mCount;
+    }
+
+    T* mPtr = nullptr;
+    int* mCount = nullptr;
+};
+
+// gc<T*> is gc<T> under the system's other spelling.
+template <class T> class gc<T*> : public gc<T>
+{
+public:
+    using gc<T>::gc;
+    gc() = default;
+    gc(const gc<T>& other) : gc<T>(other) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    gc(const gc<U*>& other) : gc<T>(static_cast<const gc<U>&>(other))
+    {
+    }
+    gc& operator=(const gc<T>& other)
+    {
+        gc<T>::operator=(other);
+        return *this;
+    }
+
+    static gc Weak(T* p) { return gc<T>::Weak(p); }
+    template <class U> static gc DynamicCast(const gc<U>& other) { return gc<T>::DynamicCast(other); }
+};
