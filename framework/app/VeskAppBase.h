@@ -43,6 +43,15 @@ class WidgetManager;
 // broken manifest). Never 0, so that scripts and the crash tools can tell it from a normal end.
 inline constexpr int kFatalExitCode = 1;
 
+// Commands of the long records of a demo's record stream.
+enum DemoCommand
+{
+    kDemoLoadingCompleted = 9,
+    kDemoRegistryRead = 11,
+    kDemoRegistryWrite = 12,
+    kDemoTimeFiller = 31,
+};
+
 // The number of cursor numbers that may carry a drawn cursor image.
 inline constexpr int kCursorCount = 13;
 
@@ -256,6 +265,8 @@ public:
     // ---- Demo records ----
     // Writes the time step of a new record (filler records first for long gaps).
     void DemoWriteTime();
+    // Starts a long record of the command at this update; the caller writes its data.
+    void DemoWriteLongCommand(DemoCommand command);
     // Reads the next record header when needed; true when that record is due now.
     bool DemoReadTime();
     // Feeds back every record due now.
@@ -469,7 +480,7 @@ private:
     void ConfirmHardwareAcceleration();
     void DeleteOpenDialogs();
     bool AskKeepHardwareAcceleration(const std::string& textKey, const WString& defaultText);
-    void RecordRegistryResult(int command, bool result);
+    void RecordRegistryResult(DemoCommand command, bool result);
 
     Platform::DWORD mConstructionTick = 0;
     Platform::DWORD mLastFastForwardDrawTick = 0;

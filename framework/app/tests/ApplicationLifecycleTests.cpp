@@ -129,16 +129,16 @@ TEST_P(FatalStartup, EndsWithTheFatalExitCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, FatalStartup,
-    ::testing::Values(
-        FatalCase{"MissingDirectDraw", "ddraw.dll", [](StartupApp&) {}, "requires DirectX"},
-        FatalCase{"MissingDirectSound", "dsound.dll", [](StartupApp&) {}, "requires DirectX"},
-        FatalCase{"UnreadableDemo", nullptr,
-                  [](StartupApp& app) {
-                      app.playingDemo = true;
-                      app.demoFileName = "/nonexistent/none.dmo";
-                  },
-                  "Demo file not found: /nonexistent/none.dmo"},
-        FatalCase{"MissingManifest", nullptr, [](StartupApp&) {}, "Resource file not found: properties"}),
+    ::testing::Values(FatalCase{"MissingDirectDraw", "ddraw.dll", [](StartupApp&) {}, "requires DirectX"},
+                      FatalCase{"MissingDirectSound", "dsound.dll", [](StartupApp&) {}, "requires DirectX"},
+                      FatalCase{"UnreadableDemo", nullptr,
+                                [](StartupApp& app) {
+                                    app.playingDemo = true;
+                                    app.demoFileName = "/nonexistent/none.dmo";
+                                },
+                                "Demo file not found: /nonexistent/none.dmo"},
+                      FatalCase{"MissingManifest", nullptr, [](StartupApp&) {},
+                                "Resource file not found: properties"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, LoadingProgressFollowsTheTasks)

@@ -87,8 +87,9 @@ TEST_P(UpdatesInRow, AreCappedOnceLoadingIsHandled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, UpdatesInRow,
-                         ::testing::Values(RunCase{1.0, true, 10}, RunCase{2.0, true, 20}, RunCase{0.5, true, 5},
-                                           RunCase{1.5, true, 15}, RunCase{1.0, false, 100}));
+                         ::testing::Values(RunCase{1.0, true, 10}, RunCase{2.0, true, 20},
+                                           RunCase{0.5, true, 5}, RunCase{1.5, true, 15},
+                                           RunCase{1.0, false, 100}));
 
 TEST_F(MainLoopTest, LongStallGivesOneUpdate)
 {
@@ -223,6 +224,27 @@ TEST_F(MainLoopTest, ShutdownFromLoadingThreadActsAtNextProcessTiming)
     EXPECT_FALSE(mApp->UpdateStep(&updated));
 }
 
+TEST_F(MainLoopTest, LoadingCompletionIsHandledOnceAndRecorded)
+{
+    mApp->recordingDemo = true;
+    mApp->throttleWhileLoading = true;
+    mApp->updateCount = 3;
+    mApp->demoNextRecordTime = 3;
+    EXPECT_TRUE(mApp->ReadyToUpdate());
+    EXPECT_TRUE(mApp->ReadyToUpdate());
+    EXPECT_EQ(mApp->loadingCompletedHooks, 1);
+    EXPECT_TRUE(mApp->loadingCompletedHandled);
+    EXPECT_FALSE(mApp->throttleWhileLoading);
+    EXPECT_EQ(mApp->updateCount, 5);
+
+    // One record of the completion, at the update where it was handled.
+    Vesk::Buffer& stream = mApp->demoBuffer;
+    EXPECT_EQ(stream.ReadNumBits(4, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(1, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(5, false), Vesk::kDemoLoadingCompleted);
+    EXPECT_TRUE(stream.AtEnd());
+}
+
 TEST_F(MainLoopTest, PausedLoopStillPumpsButNeverUpdates)
 {
     mApp->paused = true;
@@ -271,7 +293,8 @@ TEST_P(RunStatistics, AverageFpsOnlyWhenSomethingWasDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, RunStatistics,
-                         ::testing::Values(StatisticsCase{0, 0, 0, ""}, StatisticsCase{50, 900, 100, "Avg FPS       = 50\r\n"},
+                         ::testing::Values(StatisticsCase{0, 0, 0, ""},
+                                           StatisticsCase{50, 900, 100, "Avg FPS       = 50\r\n"},
                                            StatisticsCase{7, 0, 3, "Avg FPS       = 2333\r\n"}));
 
 } // namespace

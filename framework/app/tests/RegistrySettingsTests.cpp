@@ -111,9 +111,9 @@ TEST_F(RegistryTest, SettingsRoundTrip)
         int value;
     };
     // "Muted" keeps only whether the user had muted.
-    for (Stored s : {Stored{"MusicVolume", 85}, Stored{"SfxVolume", 30}, Stored{"Muted", 1}, Stored{"ScreenMode", 1},
-                     Stored{"PreferredX", 12}, Stored{"PreferredY", -3}, Stored{"CustomCursors", 1},
-                     Stored{"InProgress", 0}, Stored{"WaitForVSync", 1}})
+    for (Stored s : {Stored{"MusicVolume", 85}, Stored{"SfxVolume", 30}, Stored{"Muted", 1},
+                     Stored{"ScreenMode", 1}, Stored{"PreferredX", 12}, Stored{"PreferredY", -3},
+                     Stored{"CustomCursors", 1}, Stored{"InProgress", 0}, Stored{"WaitForVSync", 1}})
     {
         int value = -100;
         EXPECT_TRUE(StoredInteger(KeyPath(), s.name, value)) << s.name;
@@ -212,6 +212,26 @@ TEST_F(RegistryTest, FailedWriteIsReported)
     playback->demoBuffer.AssignBytes(mApp->demoBuffer.GetDataPtr(), mApp->demoBuffer.GetDataLen());
     EXPECT_FALSE(playback->RegistryWriteInteger("MusicVolume", 50));
     std::filesystem::remove(store);
+}
+
+TEST_F(RegistryTest, RecordIsStampedWithItsUpdateAfterFillers)
+{
+    mApp->recordingDemo = true;
+    mApp->updateCount = 40;
+    ASSERT_TRUE(mApp->RegistryWriteInteger("Level", 1));
+
+    // 40 idle updates: two empty records of 15, then the write's record 10 updates later.
+    Vesk::Buffer& stream = mApp->demoBuffer;
+    for (int step : {15, 15, 10})
+    {
+        EXPECT_EQ(stream.ReadNumBits(4, false), step);
+        EXPECT_EQ(stream.ReadNumBits(1, false), 0); // long record
+        EXPECT_EQ(stream.ReadNumBits(5, false),
+                  step == 15 ? Vesk::kDemoTimeFiller : Vesk::kDemoRegistryWrite);
+    }
+    EXPECT_EQ(stream.ReadNumBits(1, false), 1); // the write succeeded
+    EXPECT_EQ(mApp->demoRecordCount, 3);
+    EXPECT_EQ(mApp->demoNextRecordTime, 40);
 }
 
 // A recorded run of registry calls, replayed against a store that has changed since.

@@ -70,6 +70,8 @@ public:
             loadingBody();
     }
 
+    void LoadingThreadCompleted() override { ++loadingCompletedHooks; }
+
     // Runs pump steps until the clock has moved on by the given time.
     void RunForMs(std::int64_t ms)
     {
@@ -99,6 +101,7 @@ public:
     std::vector<char> events;
     std::function<void()> onUpdate;
     std::function<void()> loadingBody;
+    int loadingCompletedHooks = 0;
 
 private:
     Platform::ManualClock& mClock;
