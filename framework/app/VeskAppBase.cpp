@@ -120,6 +120,7 @@ VeskAppBase::~VeskAppBase()
     widgetManager = nullptr;
     delete resourceManager;
     resourceManager = nullptr;
+    DeleteSharedImages();
 
     delete display;
     display = nullptr;

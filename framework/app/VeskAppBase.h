@@ -13,6 +13,7 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/Rect.h"
+#include "graphics/images/SharedImage.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -288,6 +289,25 @@ public:
     // Drops the shared images that nobody holds any more.
     void RemoveUnusedSharedImages();
 
+    // ---- Images in memory and shared images (VeskAppBaseImages.cpp) ----
+    // Every memory image registers in its constructors and leaves in its destructor, under the
+    // display lock: the loading thread makes images while the main thread walks the set.
+    void AddMemoryImage(MemoryImage* image);
+    void RemoveMemoryImage(MemoryImage* image);
+    // Drops the image's Direct3D texture set, when there is a display.
+    void Remove3DData(MemoryImage* image);
+    // The shared entry of (file name, variant), compared without letter case, loaded on first
+    // use; *isNew tells whether this call made it. A name that starts with '!' gives an empty
+    // display image that the caller sizes and fills.
+    virtual SharedImageHandle GetSharedImage(const std::string& fileName, const std::string& variant,
+                                             bool* isNew = nullptr);
+    // Deletes every shared image; the destructor runs it before the display goes.
+    void DeleteSharedImages();
+    // Upper-cased file name and variant.
+    using SharedImageKey = std::pair<std::string, std::string>;
+    std::map<SharedImageKey, SharedImage> sharedImages;
+    // ---- end of images ----
+
     // ---- Fields, with their defaults ----
     bool wantsDepthBuffer = false;
     std::string brandName;
@@ -353,7 +373,7 @@ public:
     bool fastForwardMuted = false;
     bool autoMuteOnFocus = true;
     std::set<MemoryImage*> memoryImages;
-    bool sharedImagesDirty = false;
+    std::atomic<bool> sharedImagesDirty{false};
     int updatesInRow = 0;
     int updatePeriod = 10;
     bool inDraw = false;
