@@ -7,6 +7,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/Threads.h"
 
@@ -98,6 +99,10 @@ bool VeskAppBase::UpdateStep(bool* updated)
     if (pumpState == kPumpMessages)
     {
         DrainMessageQueue();
+        // What the cursor thread drew on the screen since the last frame is shown from here:
+        // only this thread presents.
+        if (display != nullptr)
+            display->PresentCursorChanges();
         PlayDemoRecords();
         if (!ProcessQueuedEvent())
             pumpState = kPumpTiming;
