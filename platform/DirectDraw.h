@@ -202,9 +202,12 @@ struct DDBLTFX
 
 inline constexpr IID IID_IDirectDraw{0x48D00001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '1'}};
 inline constexpr IID IID_IDirectDraw7{0x48D00007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '7'}};
-inline constexpr IID IID_IDirectDrawSurface{0x48D10001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '1'}};
-inline constexpr IID IID_IDirectDrawSurface7{0x48D10007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '7'}};
-inline constexpr IID IID_IDirectDrawClipper{0x48D20001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'C', 'L', 'I', 'P'}};
+inline constexpr IID IID_IDirectDrawSurface{
+    0x48D10001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '1'}};
+inline constexpr IID IID_IDirectDrawSurface7{
+    0x48D10007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '7'}};
+inline constexpr IID IID_IDirectDrawClipper{
+    0x48D20001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'C', 'L', 'I', 'P'}};
 
 class IUnknown
 {

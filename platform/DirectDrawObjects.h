@@ -152,8 +152,8 @@ private:
     bool mLocked = false;
     bool mHasSourceKey = false;
     DDCOLORKEY mSourceKey;
-    ClipperObject* mClipper = nullptr;     // counted
-    SurfaceObject* mBackBuffer = nullptr;  // counted; the flip chain's back buffer
+    ClipperObject* mClipper = nullptr;    // counted
+    SurfaceObject* mBackBuffer = nullptr; // counted; the flip chain's back buffer
 };
 
 } // namespace Platform::DirectDrawImpl

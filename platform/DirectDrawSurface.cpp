@@ -178,7 +178,8 @@ HRESULT SurfaceObject::Create(const std::shared_ptr<DeviceState>& device, const 
             auto* primary = new SurfaceObject(device, width, height, layout, caps);
             if (flip)
             {
-                DWORD backCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
+                DWORD backCaps =
+                    (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
                 primary->mBackBuffer = new SurfaceObject(device, width, height, layout, backCaps);
             }
             device->primary = primary;
@@ -634,7 +635,8 @@ PresentedFrame SurfaceObject::VisibleFrame() const
     if (!mDevice->FullScreen())
     {
         DisplayWindow info = GetDisplayWindow(mDevice->window);
-        area = RECT{info.clientX, info.clientY, info.clientX + info.clientWidth, info.clientY + info.clientHeight};
+        area = RECT{info.clientX, info.clientY, info.clientX + info.clientWidth,
+                    info.clientY + info.clientHeight};
     }
     PresentedFrame frame;
     frame.width = std::max<LONG>(area.right - area.left, 0);

@@ -75,12 +75,13 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
         if (output.renderer == nullptr)
             return;
     }
-    if (output.texture == nullptr || output.textureWidth != frame.width || output.textureHeight != frame.height)
+    if (output.texture == nullptr || output.textureWidth != frame.width ||
+        output.textureHeight != frame.height)
     {
         if (output.texture != nullptr)
             SDL_DestroyTexture(output.texture);
-        output.texture = SDL_CreateTexture(output.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           frame.width, frame.height);
+        output.texture = SDL_CreateTexture(output.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
         output.textureWidth = frame.width;
         output.textureHeight = frame.height;
         if (output.texture == nullptr)

@@ -46,8 +46,9 @@ DDInterface::DDInterface(VeskAppBase* app) : application(app)
     renderer = new D3DInterface();
     HMODULE library = GetModuleHandleA("ddraw.dll");
     gDirectDrawCreate =
-        library != nullptr ? reinterpret_cast<DirectDrawCreateFunc>(GetProcAddress(library, "DirectDrawCreate"))
-                           : nullptr;
+        library != nullptr
+            ? reinterpret_cast<DirectDrawCreateFunc>(GetProcAddress(library, "DirectDrawCreate"))
+            : nullptr;
     gDirectDrawCreateEx =
         library != nullptr
             ? reinterpret_cast<DirectDrawCreateExFunc>(GetProcAddress(library, "DirectDrawCreateEx"))
@@ -161,8 +162,8 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** su
     return result;
 }
 
-HRESULT DDInterface::MakeSurface(DWORD flags, DWORD caps, int surfaceWidth, int surfaceHeight, DWORD backBuffers,
-                                 IDirectDrawSurface** surface)
+HRESULT DDInterface::MakeSurface(DWORD flags, DWORD caps, int surfaceWidth, int surfaceHeight,
+                                 DWORD backBuffers, IDirectDrawSurface** surface)
 {
     DDSURFACEDESC2 desc;
     desc.dwSize = kDDSurfaceDesc2Size;
@@ -272,7 +273,8 @@ int DDInterface::Init(HWND newWindow, bool isWindowed)
     if (gDirectDrawCreateEx != nullptr)
     {
         void* object = nullptr;
-        if (CheckResult("DirectDrawCreateEx", gDirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr)))
+        if (CheckResult("DirectDrawCreateEx",
+                        gDirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr)))
             return RESULT_DD_CREATE_FAIL;
         directDraw7 = static_cast<IDirectDraw7*>(object);
         if (CheckResult("QueryrInterface IID_IDirectDraw",
@@ -356,8 +358,8 @@ int DDInterface::Init(HWND newWindow, bool isWindowed)
 
 int DDInterface::InitWindowed()
 {
-    OutputDebug(u"Window is            %4lu x %4lu [%2d:%2d]\n", Unsigned(displayWidth), Unsigned(displayHeight),
-                displayAspect.mNumerator, displayAspect.mDenominator);
+    OutputDebug(u"Window is            %4lu x %4lu [%2d:%2d]\n", Unsigned(displayWidth),
+                Unsigned(displayHeight), displayAspect.mNumerator, displayAspect.mDenominator);
     directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
 
     DWORD threeD = is3D ? DDSCAPS_3DDEVICE : 0;
@@ -369,16 +371,17 @@ int DDInterface::InitWindowed()
 
     DWORD drawCaps = is3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
                           : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (CheckResult("CreateSurface Windowed DrawSurface",
-                    MakeSurface(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, drawCaps, width, height, 0, &drawSurface)))
+    if (CheckResult(
+            "CreateSurface Windowed DrawSurface",
+            MakeSurface(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, drawCaps, width, height, 0, &drawSurface)))
         return RESULT_SURFACE_FAIL;
     return AttachClipper("CreateClipper Windowed");
 }
 
 int DDInterface::InitFullScreen()
 {
-    OutputDebug(u"Desktop is           %4lu x %4lu [%2d:%2d]\n", Unsigned(desktopWidth), Unsigned(desktopHeight),
-                desktopAspect.mNumerator, desktopAspect.mDenominator);
+    OutputDebug(u"Desktop is           %4lu x %4lu [%2d:%2d]\n", Unsigned(desktopWidth),
+                Unsigned(desktopHeight), desktopAspect.mNumerator, desktopAspect.mDenominator);
     // Either test holding is enough: the two truncations can each miss a narrow margin.
     const Ratio& a = aspect;
     const Ratio& d = desktopAspect;
@@ -394,15 +397,15 @@ int DDInterface::InitFullScreen()
         int shownWidth = width * desktopHeight / height;
         presentationRect = Rect<int>((desktopWidth - shownWidth) / 2, 0, shownWidth, desktopHeight);
     }
-    OutputDebug(u"Display is           %4lu x %4lu [%2d:%2d]\n", Unsigned(displayWidth), Unsigned(displayHeight),
-                displayAspect.mNumerator, displayAspect.mDenominator);
+    OutputDebug(u"Display is           %4lu x %4lu [%2d:%2d]\n", Unsigned(displayWidth),
+                Unsigned(displayHeight), displayAspect.mNumerator, displayAspect.mDenominator);
 
     if (CheckResult("SetCooperativeLevel FullScreen",
                     directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)))
         return RESULT_EXCLUSIVE_FAIL;
-    if (CheckResult("SetDisplayMode FullScreen",
-                    directDraw->SetDisplayMode(static_cast<DWORD>(displayWidth), static_cast<DWORD>(displayHeight),
-                                               static_cast<DWORD>(displayBits))))
+    if (CheckResult("SetDisplayMode FullScreen", directDraw->SetDisplayMode(static_cast<DWORD>(displayWidth),
+                                                                            static_cast<DWORD>(displayHeight),
+                                                                            static_cast<DWORD>(displayBits))))
         return RESULT_DISPCHANGE_FAIL;
 
     DWORD threeD = is3D ? DDSCAPS_3DDEVICE : 0;
@@ -412,7 +415,8 @@ int DDInterface::InitFullScreen()
                                 &primarySurface)))
         return RESULT_SURFACE_FAIL;
     DDSCAPS backBufferCaps{DDSCAPS_BACKBUFFER};
-    if (CheckResult("GetAttachedSurface", primarySurface->GetAttachedSurface(&backBufferCaps, &secondarySurface)))
+    if (CheckResult("GetAttachedSurface",
+                    primarySurface->GetAttachedSurface(&backBufferCaps, &secondarySurface)))
         return RESULT_SURFACE_FAIL;
     if (widescreen)
     {
@@ -423,8 +427,9 @@ int DDInterface::InitFullScreen()
 
     DWORD drawCaps = is3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
                           : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (CheckResult("CreateSurface FullScreen DrawSurface",
-                    MakeSurface(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, drawCaps, width, height, 0, &drawSurface)))
+    if (CheckResult(
+            "CreateSurface FullScreen DrawSurface",
+            MakeSurface(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, drawCaps, width, height, 0, &drawSurface)))
         return RESULT_SURFACE_FAIL;
     int result = AttachClipper("CreateClipper FullScreen");
     if (result != RESULT_OK)

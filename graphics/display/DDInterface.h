@@ -32,13 +32,13 @@ class VeskAppBase;
 enum DisplayResult : int
 {
     RESULT_OK = 0,
-    RESULT_FAIL = 1,                // a clipper could not be made
-    RESULT_DD_CREATE_FAIL = 2,      // the DirectDraw object could not be made
-    RESULT_SURFACE_FAIL = 3,        // a surface could not be made or attached
-    RESULT_EXCLUSIVE_FAIL = 4,      // the full-screen cooperative level was refused
-    RESULT_DISPCHANGE_FAIL = 5,     // the display mode could not be set
-    RESULT_INVALID_COLORDEPTH = 6,  // the desktop or display mode is neither 16 nor 32 bits
-    RESULT_3D_FAIL = 7,             // Direct3D could not be started; the error text says why
+    RESULT_FAIL = 1,               // a clipper could not be made
+    RESULT_DD_CREATE_FAIL = 2,     // the DirectDraw object could not be made
+    RESULT_SURFACE_FAIL = 3,       // a surface could not be made or attached
+    RESULT_EXCLUSIVE_FAIL = 4,     // the full-screen cooperative level was refused
+    RESULT_DISPCHANGE_FAIL = 5,    // the display mode could not be set
+    RESULT_INVALID_COLORDEPTH = 6, // the desktop or display mode is neither 16 nor 32 bits
+    RESULT_3D_FAIL = 7,            // Direct3D could not be started; the error text says why
 };
 
 // True when the display's masks put blue below green below red; the surface routines choose

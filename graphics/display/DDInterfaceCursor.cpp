@@ -32,7 +32,8 @@ Rect<int> DDInterface::CursorArea(int x, int y) const
 
 POINT DDInterface::CursorImagePlace() const
 {
-    return POINT{(cursorAreaWidth - cursorImage->GetWidth()) / 2, (cursorAreaHeight - cursorImage->GetHeight()) / 2};
+    return POINT{(cursorAreaWidth - cursorImage->GetWidth()) / 2,
+                 (cursorAreaHeight - cursorImage->GetHeight()) / 2};
 }
 
 POINT DDInterface::ClientOrigin() const

@@ -44,7 +44,8 @@ struct PixelPacker
     }
     DWORD operator()(std::uint32_t p) const
     {
-        return (((p >> (24 - rb)) << rs) & r) | (((p >> (16 - gb)) << gs) & g) | (((p >> (8 - bb)) << bs) & b);
+        return (((p >> (24 - rb)) << rs) & r) | (((p >> (16 - gb)) << gs) & g) |
+               (((p >> (8 - bb)) << bs) & b);
     }
     DWORD r, g, b;
     int rb, gb, bb, rs, gs, bs;
@@ -390,7 +391,8 @@ std::uint32_t* DDImage::GetBits()
             std::uint32_t green = ((v >> format.mGreenShift) << (8 - format.mGreenBits)) & 0xFF;
             std::uint32_t blue = ((v >> format.mBlueShift) << (8 - format.mBlueBits)) & 0xFF;
             std::uint32_t alpha = keyed && (v & colorMask) == keyValue ? 0u : 0xFFu;
-            bits[static_cast<std::size_t>(y) * mWidth + x] = (alpha << 24) | (red << 16) | (green << 8) | blue;
+            bits[static_cast<std::size_t>(y) * mWidth + x] =
+                (alpha << 24) | (red << 16) | (green << 8) | blue;
         }
     }
     UnlockSurface();
@@ -488,7 +490,8 @@ void DDImage::FillRect(const Rect<int>& rect, const Color& color, int drawMode)
     FreeMemoryForms();
 }
 
-void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                       int drawMode)
 {
     DrawLineRouted(startX, startY, endX, endY, color, drawMode, false);
 }
@@ -557,8 +560,8 @@ void DDImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const 
     if (DrawsThrough3D())
     {
         auto* display = dynamic_cast<DDImage*>(source);
-        if (display != nullptr && display->mSurface != nullptr && drawMode == DRAWMODE_NORMAL && color.IsWhite() &&
-            !display->mHasPartialAlpha)
+        if (display != nullptr && display->mSurface != nullptr && drawMode == DRAWMODE_NORMAL &&
+            color.IsWhite() && !display->mHasPartialAlpha)
             BltSurface(display, x, y, srcRect);
         else
             mDDInterface->renderer->Blit(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,
@@ -568,7 +571,8 @@ void DDImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const 
     // The cursor areas take surface blits even while the screen draws through 3D.
     bool cursorArea = mDDInterface != nullptr &&
                       (this == mDDInterface->oldCursorAreaImage || this == mDDInterface->newCursorAreaImage);
-    if (!mHasPartialAlpha && !mHasTransparency && mDDInterface != nullptr && (!mDDInterface->is3D || cursorArea))
+    if (!mHasPartialAlpha && !mHasTransparency && mDDInterface != nullptr &&
+        (!mDDInterface->is3D || cursorArea))
     {
         if (drawMode == DRAWMODE_NORMAL)
             SurfaceBlit(source, x, y, srcRect, color);
@@ -586,8 +590,8 @@ void DDImage::BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect
     CheckAlpha();
     if (DrawsThrough3D())
     {
-        mDDInterface->renderer->BlitMirrored(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,
-                                             drawMode);
+        mDDInterface->renderer->BlitMirrored(source, static_cast<float>(x), static_cast<float>(y), srcRect,
+                                             color, drawMode);
         return;
     }
     if (drawMode == DRAWMODE_NORMAL)

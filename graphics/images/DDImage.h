@@ -51,7 +51,8 @@ public:
                   int drawMode) override;
     void DrawLineSmooth(double startX, double startY, double endX, double endY, const Color& color,
                         int drawMode) override;
-    void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode) override;
+    void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
+              int drawMode) override;
     void BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
                       int drawMode) override;
 
@@ -73,12 +74,15 @@ public:
     virtual void SurfaceFillRect(const Rect<int>& rect, const Color& color);
     virtual void SurfaceFillRectAdditive(const Rect<int>& rect, const Color& color);
     virtual void SurfaceBlit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color);
-    virtual void SurfaceBlitAdditive(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color);
+    virtual void SurfaceBlitAdditive(Image* source, int x, int y, const Rect<int>& srcRect,
+                                     const Color& color);
     virtual void SurfaceDrawLine(double x1, double y1, double x2, double y2, const Color& color);
     virtual void SurfaceDrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
     virtual void SurfaceDrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color);
-    virtual void SurfaceDrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& color);
-    virtual void SurfaceBlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color);
+    virtual void SurfaceDrawLineSmoothAdditive(double x1, double y1, double x2, double y2,
+                                               const Color& color);
+    virtual void SurfaceBlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect,
+                                     const Color& color);
     virtual void SurfaceBlitMirroredAdditive(Image* source, int x, int y, const Rect<int>& srcRect,
                                              const Color& color);
     // Nested locks only count: the surface is locked while the count is above 0.

@@ -98,7 +98,8 @@ struct PlainColor
     {
         if (c.a == 255)
         {
-            value = ((c.b * B + B / 2) >> 8 & B) | ((c.g * G + G / 2) >> 8 & G) | ((c.r * R + R / 2) >> 8 & R);
+            value =
+                ((c.b * B + B / 2) >> 8 & B) | ((c.g * G + G / 2) >> 8 & G) | ((c.r * R + R / 2) >> 8 & R);
             return;
         }
         auto part = [&](std::uint32_t component, std::uint32_t m) {

@@ -32,7 +32,8 @@ LockedSurface::LockedSurface(DDImage& image, bool mustBeReadable) : mImage(image
     mPitch = desc.lPitch;
     width = std::min<int>(image.mWidth, static_cast<int>(desc.dwWidth));
     height = std::min<int>(image.mHeight, static_cast<int>(desc.dwHeight));
-    bool displayFormat = display->mBitsPerPixel == depth && static_cast<std::uint32_t>(display->mRedMask) == R &&
+    bool displayFormat = display->mBitsPerPixel == depth &&
+                         static_cast<std::uint32_t>(display->mRedMask) == R &&
                          static_cast<std::uint32_t>(display->mGreenMask) == G &&
                          static_cast<std::uint32_t>(display->mBlueMask) == B;
     bool narrowChannels = display->mRedBits <= 8 && display->mGreenBits <= 8 && display->mBlueBits <= 8;
@@ -136,8 +137,8 @@ void RunBlit(const LockedSurface& s, const BlitArea& a, int srcWidth, Words word
 // The blend path of the normal blit (and the whole of the mirrored one): white, grey and
 // general tints in every layout.
 template <bool Mirrored, typename Words>
-void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, Words words, const std::uint8_t* runs,
-               const Color& color)
+void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, Words words,
+                      const std::uint8_t* runs, const Color& color)
 {
     ColorParts c(color);
     std::uint32_t R = s.R, G = s.G, B = s.B;
@@ -164,7 +165,8 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
         else if (s.layout == SurfaceLayout::kOther16)
             run16(low16, [=](std::uint32_t d, std::uint32_t p) {
                 std::uint32_t f = 256 - (p >> 24);
-                return (((d & R) * f) >> 8 & R) + (((d & G) * f) >> 8 & G) + (((d & B) * f) >> 8 & B) + (p & 0xFFFF);
+                return (((d & R) * f) >> 8 & R) + (((d & G) * f) >> 8 & G) + (((d & B) * f) >> 8 & B) +
+                       (p & 0xFFFF);
             });
         else
             run32([](std::uint32_t p) { return p; },
@@ -194,7 +196,9 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
     {
         std::uint32_t k = rt;
         run32(
-            [=](std::uint32_t p) { return (((p & 0xFF00FF) * k) >> 8 & 0xFF00FF) + (((p & 0xFF00) * k) >> 8 & 0xFF00); },
+            [=](std::uint32_t p) {
+                return (((p & 0xFF00FF) * k) >> 8 & 0xFF00FF) + (((p & 0xFF00) * k) >> 8 & 0xFF00);
+            },
             [=](std::uint32_t d, std::uint32_t p) {
                 std::uint32_t f = factor(p);
                 return (((d & 0xFF00FF) * f + (p & 0xFF00FF) * k) >> 8 & 0xFF00FF) +
@@ -218,8 +222,8 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
 
 // The additive blit: black runs skipped, every other pixel added with saturation.
 template <bool Mirrored, typename Words>
-void SurfaceAdditiveRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, Words words, const std::uint8_t* runs,
-                  const Color& color)
+void SurfaceAdditiveRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, Words words,
+                         const std::uint8_t* runs, const Color& color)
 {
     AddChannels ch(*s.display);
     auto black = [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; };
@@ -339,15 +343,18 @@ void DDImage::SurfaceFillRect(const Rect<int>& rect, const Color& color)
             ForRows<std::uint16_t>(s, r, [v](std::uint16_t* d, int n) { std::fill_n(d, n, v); });
             return;
         }
-        auto part = [a](std::uint32_t comp, std::uint32_t m) { return ((((comp * a + 128) >> 8) + 1) * m >> 8) & m; };
+        auto part = [a](std::uint32_t comp, std::uint32_t m) {
+            return ((((comp * a + 128) >> 8) + 1) * m >> 8) & m;
+        };
         std::uint32_t S = (part(c.b, B) + part(c.g, G) + part(c.r, R)) & 0xFFFF;
         std::uint32_t f = 256 - a;
         ForRows<std::uint16_t>(s, r, [=](std::uint16_t* d, int n) {
             for (int i = 0; i < n; ++i)
             {
                 std::uint32_t p = d[i];
-                d[i] = static_cast<std::uint16_t>(S + (((p & R) * f + R) >> 8 & R) + (((p & G) * f + G) >> 8 & G) +
-                                                  (((p & B) * f + B) >> 8 & B));
+                d[i] =
+                    static_cast<std::uint16_t>(S + (((p & R) * f + R) >> 8 & R) +
+                                               (((p & G) * f + G) >> 8 & G) + (((p & B) * f + B) >> 8 & B));
             }
         });
         return;
@@ -359,7 +366,9 @@ void DDImage::SurfaceFillRect(const Rect<int>& rect, const Color& color)
         ForRows<std::uint32_t>(s, r, [v](std::uint32_t* d, int n) { std::fill_n(d, n, v); });
         return;
     }
-    auto part = [a](std::uint32_t comp, std::uint32_t m) { return ((((comp * a + 127) >> 8) + 1) * m >> 8) & m; };
+    auto part = [a](std::uint32_t comp, std::uint32_t m) {
+        return ((((comp * a + 127) >> 8) + 1) * m >> 8) & m;
+    };
     std::uint32_t S = part(c.b, B) + part(c.g, G) + part(c.r, R);
     std::uint32_t f = 256 - a;
     ForRows<std::uint32_t>(s, r, [=](std::uint32_t* d, int n) {
@@ -494,7 +503,8 @@ void DDImage::SurfaceBlitMirrored(Image* source, int x, int y, const Rect<int>& 
     if (!s.ok || runs == nullptr ||
         !ClipBlitMirrored(s.width, s.height, src->mWidth, src->mHeight, x, y, srcRect, a))
         return;
-    WithPremultiplied(src, mDDInterface, [&](auto words) { SurfaceBlendRuns<true>(s, a, src->mWidth, words, runs, color); });
+    WithPremultiplied(src, mDDInterface,
+                      [&](auto words) { SurfaceBlendRuns<true>(s, a, src->mWidth, words, runs, color); });
 }
 
 void DDImage::SurfaceBlitMirroredAdditive(Image* source, int x, int y, const Rect<int>& srcRect,

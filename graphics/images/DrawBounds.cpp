@@ -68,15 +68,16 @@ bool RotatedBounds(float x, float y, int srcWidth, int srcHeight, const Rect<int
     return bounds.width > 0 && bounds.height > 0;
 }
 
-bool ClipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y, const Rect<int>& srcRect,
-              BlitArea& area)
+bool ClipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y,
+              const Rect<int>& srcRect, BlitArea& area)
 {
     Rect<int> src = srcRect.Intersection(Rect<int>(0, 0, srcWidth, srcHeight));
     if (src.width <= 0 || src.height <= 0)
         return false;
     x += src.x - srcRect.x;
     y += src.y - srcRect.y;
-    Rect<int> drawn = Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, destWidth, destHeight));
+    Rect<int> drawn =
+        Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, destWidth, destHeight));
     if (drawn.width <= 0 || drawn.height <= 0)
         return false;
     area = {src.x + drawn.x - x, src.y + drawn.y - y, drawn.x, drawn.y, drawn.width, drawn.height};
@@ -98,8 +99,12 @@ bool ClipBlitMirrored(int destWidth, int destHeight, int srcWidth, int srcHeight
     long long last = std::min<long long>(src.x + src.width - 1, end);
     if (last < first)
         return false;
-    area = {static_cast<int>(first), rows.mSrcY, static_cast<int>(end - last), rows.mDestY,
-            static_cast<int>(last - first + 1), rows.mHeight};
+    area = {static_cast<int>(first),
+            rows.mSrcY,
+            static_cast<int>(end - last),
+            rows.mDestY,
+            static_cast<int>(last - first + 1),
+            rows.mHeight};
     return true;
 }
 

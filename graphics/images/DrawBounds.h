@@ -17,8 +17,8 @@ struct BlitArea
 // Clips a blit of a source rectangle drawn with its corner at (x, y): the source rectangle to
 // the source's size and the drawn area to the destination's, so that no pixel outside either
 // is read or written. False when nothing is left.
-bool ClipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y, const Rect<int>& srcRect,
-              BlitArea& area);
+bool ClipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y,
+              const Rect<int>& srcRect, BlitArea& area);
 // The same for a blit mirrored left to right (its left edge at x shows the source rectangle's
 // right column): mSrcX is the leftmost source column drawn and mDestX the leftmost destination
 // column, which shows the rightmost source column drawn.

@@ -67,7 +67,8 @@ struct AddChannels
 {
     explicit AddChannels(const DDInterface& d)
         : red{static_cast<std::uint32_t>(d.mRedMask), d.mRedShift, d.mRedBits, d.redAddTable.data()},
-          green{static_cast<std::uint32_t>(d.mGreenMask), d.mGreenShift, d.mGreenBits, d.greenAddTable.data()},
+          green{static_cast<std::uint32_t>(d.mGreenMask), d.mGreenShift, d.mGreenBits,
+                d.greenAddTable.data()},
           blue{static_cast<std::uint32_t>(d.mBlueMask), d.mBlueShift, d.mBlueBits, d.blueAddTable.data()}
     {
     }

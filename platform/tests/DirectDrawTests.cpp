@@ -24,10 +24,8 @@ struct Layout
 };
 
 constexpr Layout kLayouts[] = {
-    {"565", 16, 0xF800, 0x07E0, 0x001F},
-    {"555", 16, 0x7C00, 0x03E0, 0x001F},
-    {"888", 32, 0xFF0000, 0xFF00, 0xFF},
-    {"888 blue high", 32, 0xFF, 0xFF00, 0xFF0000},
+    {"565", 16, 0xF800, 0x07E0, 0x001F},    {"555", 16, 0x7C00, 0x03E0, 0x001F},
+    {"888", 32, 0xFF0000, 0xFF00, 0xFF},    {"888 blue high", 32, 0xFF, 0xFF00, 0xFF0000},
     {"24-bit", 24, 0xFF0000, 0xFF00, 0xFF},
 };
 
@@ -42,7 +40,8 @@ class DirectDrawTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr),
+                  DD_OK);
         ASSERT_EQ(dd->SetCooperativeLevel(FakeWindow(1), DDSCL_NORMAL), DD_OK);
     }
     void TearDown() override
@@ -267,7 +266,7 @@ TEST_F(DirectDrawTest, FullScreenFlipShowsTheBackBuffer)
     EXPECT_EQ(frame.count, before + 1);
     ASSERT_EQ(frame.width, 4);
     EXPECT_EQ(frame.pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,
-                                                          0xFF000000, 0xFF848284, 0xFFFF0000, 0xFF00FF00}));
+                                                        0xFF000000, 0xFF848284, 0xFFFF0000, 0xFF00FF00}));
     EXPECT_EQ(Read(back), std::vector<DWORD>(8, 0)) << "the old front is the new back buffer";
     back->Release();
     primary->Release();

@@ -66,8 +66,8 @@ TEST_P(SurfaceDrawTest, FillsGiveEachLayoutsValues)
 {
     for (const FillCase& c : kFills)
     {
-        SCOPED_TRACE(testing::Message() << c.color.mRed << "," << c.color.mGreen << "," << c.color.mBlue << ","
-                                        << c.color.mAlpha << " mode " << c.drawMode);
+        SCOPED_TRACE(testing::Message() << c.color.mRed << "," << c.color.mGreen << "," << c.color.mBlue
+                                        << "," << c.color.mAlpha << " mode " << c.drawMode);
         auto target = Filled(4, 2, Background());
         target->FillRect(Rect<int>(1, 0, 2, 2), c.color, c.drawMode);
         std::uint32_t bg = Background(), v = c.expected[GetParam()];

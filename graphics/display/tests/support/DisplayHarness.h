@@ -54,7 +54,8 @@ public:
         Platform::SetDebugOutputSink([](const std::string&) {});
         Platform::SetDesktopMode(Platform::DesktopMode{desktopWidth, desktopHeight, format.bits, format.red,
                                                        format.green, format.blue, 60});
-        Platform::SetDisplayWindow(TestWindow(), Platform::DisplayWindow{clientX, clientY, width, height, nullptr});
+        Platform::SetDisplayWindow(TestWindow(),
+                                   Platform::DisplayWindow{clientX, clientY, width, height, nullptr});
         app.width = width;
         app.height = height;
         app.display = new Vesk::DDInterface(&app);
@@ -107,7 +108,8 @@ public:
             for (int x = 0; x < image.mWidth; ++x)
             {
                 std::uint32_t v = 0;
-                std::memcpy(&v, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
+                std::memcpy(&v, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                            bytes);
                 pixels.push_back(v);
             }
         image.UnlockSurface();
