@@ -53,7 +53,7 @@ void AddStandardBuiltins(Loader& loader)
     loader.builtins["shell32.dll"] = shell;
     loader.builtins["shfolder.dll"] = shell;
     // The DirectDraw and DirectSound stand-ins are part of the program, so their libraries are
-    // always present; the stand-ins add their exports when they register.
+    // always present; DirectDraw's with the entry points the display looks up.
     loader.builtins["ddraw.dll"] = {
         {"DirectDrawCreate", reinterpret_cast<FARPROC>(&DirectDrawCreate)},
         {"DirectDrawCreateEx", reinterpret_cast<FARPROC>(&DirectDrawCreateEx)},
