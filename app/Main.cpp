@@ -1,14 +1,15 @@
-// The game's entry point.
-#include <cstdio>
+// The game's entry point: builds the application object, runs it and takes it down.
+#include "app/HollowmereApp.h"
 
-namespace
-{
-constexpr const char* kProductName = "Hollowmere";
-constexpr const char* kVersion = HM_VERSION_STRING;
-} // namespace
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 int main(int, char**)
 {
-    std::printf("%s %s\n", kProductName, kVersion);
+    Platform::srand(Platform::GetTickCount());
+    auto* app = new HollowmereApp();
+    app->Run();
+    app->Shutdown();
+    delete app;
     return 0;
 }

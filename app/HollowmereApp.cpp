@@ -1,0 +1,31 @@
+// The executable's application class.
+#include "app/HollowmereApp.h"
+
+namespace
+{
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr int kColourDepth = 32;
+} // namespace
+
+HollowmereApp::HollowmereApp()
+{
+    productName = "Hollowmere";
+    productVersion = HM_VERSION_STRING;
+    title = u"Hollowmere";
+    width = kScreenWidth;
+    height = kScreenHeight;
+    fullScreenBits = kColourDepth;
+    Init();
+}
+
+void HollowmereApp::LoadingThreadProc()
+{
+    // Nothing to load yet.
+}
+
+void HollowmereApp::LoadingThreadCompleted()
+{
+    // No screen to show yet: the run ends once loading has completed.
+    Shutdown();
+}

@@ -1,0 +1,467 @@
+// The framework's application class: one per process. It owns the run of the program:
+// construction with its defaults and texts, start-up (Init), the main loop with its fixed-step
+// timing (Run), shut-down, registry settings, the demo state and the framework string table.
+// Derived application classes customise it only through its virtual slots.
+//
+// Threads: the main thread runs Init, Run, every update and every draw. The loading thread runs
+// only LoadingThreadProc; the cursor thread only moves the drawn pointer. The fields those
+// threads share with the main thread are atomics.
+#pragma once
+
+#include "framework/files/Buffer.h"
+#include "framework/util/Common.h"
+#include "framework/widgets/ButtonListener.h"
+#include "framework/widgets/DialogListener.h"
+#include "framework/widgets/Rect.h"
+#include "platform/WinTypes.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace Vesk
+{
+
+class DDImage;
+class DDInterface;
+class Dialog;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+// The exit code of every fatal stop of the program (missing libraries, an unreadable demo, a
+// broken manifest). Never 0, so that scripts and the crash tools can tell it from a normal end.
+inline constexpr int kFatalExitCode = 1;
+
+// The number of cursor numbers that may carry a drawn cursor image.
+inline constexpr int kCursorCount = 13;
+
+// Process-wide state read by code that has no other way to reach the application.
+class VeskAppBase;
+inline VeskAppBase* gVeskApp = nullptr;
+// Updating and drawing pause while the user is idle long enough for the screen saver.
+inline bool idlePause = false;
+// The last presentation failed; every draw retries the recovery first.
+inline bool redrawFailed = false;
+inline Platform::DWORD lastRecoverTick = 0;
+
+class VeskAppBase : public ButtonListener, public DialogListener
+{
+public:
+    // One input message of the main or the invisible window, queued by the window procedure
+    // and handled one per pump step.
+    struct QueuedEvent
+    {
+        Platform::HWND window = nullptr;
+        Platform::UINT message = 0;
+        Platform::WPARAM wParam = 0;
+        Platform::LPARAM lParam = 0;
+    };
+
+    // A widget waiting for deletion, with the loop nesting at which it was queued.
+    struct SafeDeleteEntry
+    {
+        int nesting = 0;
+        Widget* widget = nullptr;
+    };
+
+    // A named moment of a recorded demo.
+    struct DemoMarker
+    {
+        std::string name;
+        int updateCount = 0;
+    };
+
+    VeskAppBase();
+    ~VeskAppBase() override;
+    VeskAppBase(const VeskAppBase&) = delete;
+    VeskAppBase& operator=(const VeskAppBase&) = delete;
+
+    // ---- Virtual slots, in the order of the class's table (the seven button slots come first,
+    // from ButtonListener) ----
+
+    // One step of the timed loop: runs the updates that are due, else draws or sleeps.
+    // False only when it would have to sleep and allowSleep is false.
+    virtual bool ProcessTiming(bool allowSleep);
+    // One fixed-period update.
+    virtual void Update();
+    // The gate in front of every update; runs Update when it lets it through.
+    virtual bool ReadyToUpdate();
+    // The fractional update between fixed updates of the vsync-locked mode.
+    virtual void UpdateF(float fraction);
+    virtual void MakeWindow();
+    virtual void EnforceCursor();
+    virtual void ReInitImages();
+    virtual void DropImageDisplayData();
+    virtual void DropImageCaches();
+    // Called once on the main thread after the loading thread has finished.
+    virtual void LoadingThreadCompleted() {}
+    // The music player: the silent one without sound.
+    virtual MusicInterface* CreateMusicInterface(Platform::HWND window);
+    virtual void PostInitHook() {}
+    virtual void ShutdownHook() {}
+    virtual void PreTerminateHook() {}
+    // The body of the loading thread.
+    virtual void LoadingThreadProc() {}
+    virtual void SaveSettings();
+    virtual void LoadSettings();
+    virtual Dialog* NewDialog(int id, bool modal, const WString& header, const WString& lines,
+                              const WString& footer, int buttonMode);
+    virtual void PreWindowHook() {}
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int MsgBoxW(const WString& text, const WString& caption, Platform::UINT flags);
+    virtual int MsgBox(const std::string& text, const std::string& caption, Platform::UINT flags);
+    virtual void PopupW(const WString& text);
+    virtual void Popup(const std::string& text);
+    virtual void LogScreenSaverError(const std::string& text);
+    // Queues the widget for deletion once the loop is back at this nesting or shallower.
+    virtual void SafeDeleteWidget(Widget* widget);
+    virtual void URLOpenFailed(const std::string& address);
+    virtual void URLOpenSucceeded(const std::string& address);
+    virtual bool OpenURL(const std::string& address, bool shutdownAfter);
+    virtual std::string GetProductVersion(const std::string& path);
+    virtual void HandleCrash();
+    virtual std::string GetCrashInfoText();
+    virtual void AddCrashWebParams(std::map<std::string, std::string>& /*params*/) {}
+    // Ends the run. From another thread than the one that ran Init it only asks the main thread
+    // to do it at its next ProcessTiming.
+    virtual void Shutdown();
+    virtual void ReadCommandLine();
+    virtual void ParseCommandLine(const std::string& commandLine);
+    virtual void HandleCommandLineParam(const std::string& param, const std::string& value);
+    virtual void HandleNotifyMessage(Platform::WPARAM wParam, Platform::LPARAM lParam);
+    virtual void HandleSecondInstance();
+    // Runs the application until shut-down.
+    virtual void Run();
+    // Start-up; the derived constructor calls it once.
+    virtual void Init();
+    virtual void PreDisplayHook() {}
+    virtual void PostDisplayHook() {}
+    // Answers true when the derived class has dealt with the folder itself.
+    virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
+    virtual void PlaySample(int soundId, int pan);
+    virtual void PlaySample(int soundId);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool autoMute);
+    virtual void Unmute(bool autoMute);
+    // Loading progress, 0 to 1.
+    virtual double GetLoadingThreadProgress();
+    virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
+    virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
+    virtual void SwitchScreenMode(bool wantWindowed);
+    virtual void SwitchScreenMode();
+    virtual void SetVideoMemoryDraw(bool videoMemory);
+    virtual Dialog* DoDialog(int id, bool modal, const WString& header, const WString& lines,
+                             const WString& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool KillDialog(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    virtual bool KillDialog(int id, bool removeIt, bool deleteIt);
+    virtual int GetDialogCount();
+    virtual void ModalOpen() {}
+    virtual void ModalClose() {}
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    virtual bool IsAltKeyUsed(Platform::WPARAM key);
+    virtual bool DebugKeyDown(int key);
+    virtual bool KeyDownHook(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
+    virtual void CloseRequest() {}
+    virtual void New3DResultHook() {}
+    virtual std::string GetGameCrashInfo() { return std::string(); }
+    virtual bool ReservedHook(Platform::DWORD /*a*/, Platform::DWORD /*b*/) { return false; }
+    // Draws what changed and presents it; true when a frame was presented.
+    virtual bool DrawDirty();
+    virtual void PresentScreen(const Rect<int>* rect);
+    virtual void PreInitHook() {}
+    virtual void MainLoop();
+    // One step of the pump; false when the loop is to unwind.
+    virtual bool UpdateStep(bool* updated);
+    // Pump steps until one of them ran an update; false when the loop is to unwind.
+    virtual bool UpdateUntilTick();
+    virtual bool AppCanRestore();
+    virtual bool OnWindowMessage(Platform::HWND /*window*/, Platform::UINT /*message*/,
+                                 Platform::WPARAM /*wParam*/, Platform::LPARAM /*lParam*/)
+    {
+        return false;
+    }
+
+    // The dialog listener view: a dialog's yes and no buttons become the application's
+    // buttons dialog id + 2000 and dialog id + 3000.
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // ---- Start-up, threads, shut-down ----
+    void StartLoadingThread();
+    void StartCursorThread();
+    // Returns once the loading thread, when started, has completed.
+    void WaitForLoadingThread();
+    // Ends the process with the code.
+    [[noreturn]] void DoExit(int code);
+    // Parses properties\resources.xml; a failure is fatal.
+    void LoadResourceManifest();
+    void ShowResourceError(bool doExit);
+    // Writes the run statistics of a run that started at runStart to the debugger output.
+    void PrintRunStatistics(Platform::DWORD runStart);
+
+    // ---- The framework string table ----
+    WString GetString(const std::string& key, const WString& defaultText) const;
+    void SetString(const std::string& key, const WString& text);
+
+    // ---- Loop services ----
+    // Feeds the time bank with the real time since the last sample.
+    void AccumulateElapsedTime();
+    // Deletes the queued widgets of this loop nesting and deeper ones.
+    void ProcessSafeDeleteList();
+    // Forgets the time spent in a message box or a file dialog, so the loop does not catch up.
+    void ClearUpdateBacklog();
+    bool IsScreenSaver() const { return screensaverMode; }
+
+    // ---- Registry: values under HKEY_CURRENT_USER\SOFTWARE\ + registryKey; a value name
+    // holding '\' addresses the subkey before its last '\'. An empty key fails every call. ----
+    bool RegistryWrite(const std::string& valueName, Platform::DWORD type, const Platform::BYTE* data,
+                       Platform::DWORD length);
+    bool RegistryWriteString(const std::string& valueName, const std::string& value);
+    bool RegistryWriteInteger(const std::string& valueName, int value);
+    bool RegistryWriteBoolean(const std::string& valueName, bool value);
+    // length is in/out: the buffer's size in, the value's length out (never more than the
+    // buffer when a buffer is given).
+    bool RegistryRead(const std::string& valueName, Platform::DWORD* type, Platform::BYTE* data,
+                      Platform::DWORD* length);
+    bool RegistryReadInteger(const std::string& valueName, int& value);
+    bool RegistryReadBoolean(const std::string& valueName, bool& value);
+    void RegistryErase(const WString& valueName);
+    // Loads the library and looks up its SHGetFolderPathA; the module is handed out for the
+    // caller to free, and is null when the function was not found.
+    Platform::FARPROC FindSHGetFolderPath(const char* libraryName, Platform::HMODULE* module);
+
+    // ---- Demo records ----
+    // Writes the time step of a new record (filler records first for long gaps).
+    void DemoWriteTime();
+    // Reads the next record header when needed; true when that record is due now.
+    bool DemoReadTime();
+    // Feeds back every record due now.
+    void PlayDemoRecords();
+    bool ReadDemoFile(std::string& error);
+    void WriteDemoFile();
+
+    // ---- Window, screen mode and cursor services ----
+    // Handles the oldest queued event; true while more remain.
+    bool ProcessQueuedEvent();
+    void ClearKeyStates();
+    void SetCursor(int number);
+    void EnableCustomCursors(bool enabled);
+    bool Is3DAccelerated() const;
+    bool Is3DSupported() const;
+    bool Is3DRecommended() const;
+    void SetDesktopModeForFullScreen();
+    void Set3DAcceleration(bool is3D, bool reinit);
+    // Drops the shared images that nobody holds any more.
+    void RemoveUnusedSharedImages();
+
+    // ---- Fields, with their defaults ----
+    bool wantsDepthBuffer = false;
+    std::string brandName;
+    std::string companyName;
+    std::string productName = "Product";
+    WString title = u"VeskApp";
+    std::string registryKey;
+    std::string changeDir;
+    int preferredX = -1;
+    int preferredY = -1;
+    int width = 640;
+    int height = 480;
+    int fullScreenBits = 16;
+    double musicVolume = 0.85;
+    double sfxVolume = 0.85;
+    double savedMusicVolume = 0.0;
+    double savedSfxVolume = 0.0;
+    bool noSound = false;
+    bool useFmod = false;
+    bool commandLineRead = false;
+    bool acceptWideChars = true;
+    Platform::HANDLE mutexHandle = nullptr;
+    bool singleInstance = true;
+    Platform::UINT notifyMessage = 0;
+    // Lets the additive software drawing add two channel values with a clamp at 255 by lookup.
+    std::array<std::uint8_t, 512> addClampTable{};
+    WidgetManager* widgetManager = nullptr;
+    std::map<int, Dialog*> dialogMap;
+    std::list<Dialog*> dialogList;
+    Platform::DWORD primaryThreadId = 0;
+    bool crashed = false;
+    std::atomic<bool> shutdown{false};
+    bool exitToTop = false;
+    bool isWindowed = true;
+    bool physicallyWindowed = true;
+    bool forcedFullScreen = false;
+    bool fullScreenFailed = false;
+    bool initialized = false;
+    Platform::DWORD timeLoaded = 0;
+    Platform::HWND mainWindow = nullptr;
+    Platform::HWND invisibleWindow = nullptr;
+    bool unicodeWindows = false;
+    bool screensaverMode = false;
+    bool allowMonitorPowersave = true;
+    std::list<QueuedEvent> eventQueue;
+    bool popupActive = false;
+    bool fullScreenFlip = true;
+    bool isTabletPC = false;
+    DDInterface* display = nullptr;
+    bool videoMemoryDraw = false;
+    MusicInterface* musicInterface = nullptr;
+    bool settingsLoaded = false;
+    std::string productVersion;
+    std::array<Image*, kCursorCount> cursorImages{};
+    bool urlOpening = false;
+    bool shutdownAfterUrl = false;
+    std::string url;
+    Platform::DWORD urlOpenTick = 0;
+    Platform::DWORD lastEventTick = 0;
+    Platform::DWORD timerResumeTick = 0;
+    int muteCount = 0;
+    int autoMuteCount = 0;
+    bool fastForwardMuted = false;
+    bool autoMuteOnFocus = true;
+    std::set<MemoryImage*> memoryImages;
+    bool sharedImagesDirty = false;
+    int updatesInRow = 0;
+    int updatePeriod = 10;
+    bool inDraw = false;
+    bool drawSkipped = false;
+    bool updatedSinceDraw = true;
+    double updateFraction = 0.0;
+    double timeBank = 0.0;
+    Platform::DWORD lastTimeSample = 0;
+    Platform::DWORD lastInputTick = 0;
+    int sleepCount = 0;
+    std::atomic<int> drawCount{0};
+    int updateCount = 0;
+    int pumpState = 0;
+    int stepNesting = 0;
+    double updateMultiplier = 1.0;
+    bool paused = false;
+    int demoJumpTarget = 0;
+    bool demoFastForward = false;
+    bool demoRedrawNow = false;
+    Platform::DWORD lastDrawTick = 0;
+    std::atomic<Platform::DWORD> nextDrawTick{0};
+    int stepMode = 0;
+    int cursorNumber = 0;
+    SoundManager* soundManager = nullptr;
+    std::list<SafeDeleteEntry> safeDeleteList;
+    std::atomic<bool> mouseInWindow{false};
+    bool running = false;
+    bool active = true;
+    bool minimized = false;
+    bool sizeMinimized = false;
+    bool disabled = false;
+    bool hasFocus = true;
+    int drawTime = 0;
+    bool showPerfOverlay = false;
+    int perfOverlayMode = 0;
+    int lastScreenBltTime = 0;
+    bool autoStartLoadingThread = true;
+    std::atomic<bool> loadingThreadStarted{false};
+    std::atomic<bool> loadingThreadCompleted{false};
+    std::atomic<bool> loadingCompletedHandled{false};
+    std::atomic<bool> throttleWhileLoading{false};
+    std::atomic<bool> pendingShutdown{false};
+    std::atomic<bool> cursorThreadRunning{false};
+    bool forceDraw = false;
+    bool customCursorsEnabled = false;
+    // Progress of the loading thread; the loading code sets them.
+    std::atomic<int> loadingTaskCount{0};
+    std::atomic<int> loadingTasksDone{0};
+    bool recordingDemo = false;
+    std::atomic<bool> playingDemo{false};
+    // A close message was handled: during playback the registry stops consuming records.
+    bool closedByUser = false;
+    std::string demoFilePrefix = "veskapp";
+    std::string demoFileName;
+    Buffer demoBuffer;
+    // Demo playback and recording state.
+    std::atomic<int> demoMouseX{0};
+    std::atomic<int> demoMouseY{0};
+    int demoEndUpdate = 0;
+    int demoNextRecordTime = 0;
+    bool demoNeedRecord = true;
+    bool demoShortRecord = false;
+    int demoCommand = 0;
+    int demoRecordCount = 0;
+    bool demoLoadingCompleted = false;
+    std::list<DemoMarker> demoMarkers;
+    bool debugKeysEnabled = false;
+    bool allowMaximize = false;
+    bool ctrlDown = false;
+    bool altDown = false;
+    int vsyncRefreshRate = 100;
+    bool vsyncUpdates = false;
+    bool vsyncBroken = false;
+    int vsyncHitCount = 0;
+    Platform::DWORD vsyncCheckTick = 0;
+    int vsyncCheckUpdates = 0;
+    bool paceWindowedDraws = false;
+    bool windowedUsesTimer = true;
+    bool modeChangedByProgram = false;
+    bool autoTest3D = false;
+    bool is3DChoiceStored = false;
+    int minVideoMemory = 6;
+    int recommendedVideoMemory = 14;
+    Rect<int> drawOffset;
+    std::map<std::string, WString> stringTable;
+    ResourceManager* resourceManager = nullptr;
+
+protected:
+    // Steps of the Windows-side work that the main window provides.
+    void DrainMessageQueue();
+    void ShowMainWindow();
+    void HideMainWindow();
+    void RestoreDesktopDisplayMode();
+    // The body of the cursor thread.
+    void CursorThreadProc();
+
+    Platform::HMODULE versionModule = nullptr;
+    Platform::HMODULE ddrawModule = nullptr;
+    Platform::HMODULE dsoundModule = nullptr;
+
+private:
+    void HandleLoadingCompleted();
+    void RunFractionalUpdates(float step, bool countInRow);
+    void FindAppDataFolder();
+    void ConfirmHardwareAcceleration();
+    void DeleteOpenDialogs();
+    bool AskKeepHardwareAcceleration(const std::string& textKey, const WString& defaultText);
+    void RecordRegistryResult(int command, bool result);
+
+    Platform::DWORD mConstructionTick = 0;
+    Platform::DWORD mLastFastForwardDrawTick = 0;
+    std::thread mLoadingThread;
+    std::thread mCursorThread;
+    // The version-resource functions of "version.dll", looked up on the first query.
+    bool mVersionFunctionsLooked = false;
+    Platform::FARPROC mGetFileVersionInfoSize = nullptr;
+    Platform::FARPROC mGetFileVersionInfo = nullptr;
+    Platform::FARPROC mVerQueryValue = nullptr;
+    // Whether the screen-saver log was started in this run (the first line empties it).
+    bool mScreenSaverLogStarted = false;
+};
+
+} // namespace Vesk

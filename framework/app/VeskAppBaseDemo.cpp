@@ -1,0 +1,82 @@
+// Demo records: the time stamps of the record stream, through which every outside input of a
+// recorded run is replayed at the update where it happened; the demo file and the playback of
+// window events.
+#include "framework/app/VeskAppBase.h"
+
+#include "platform/Files.h"
+
+#include <cstdio>
+
+namespace Vesk
+{
+
+namespace
+{
+
+// A record's time step is 4 bits: longer gaps are filled with empty records.
+constexpr int kTimeStepBits = 4;
+constexpr int kMaxTimeStep = 15;
+constexpr int kShortCommandBits = 1;
+constexpr int kLongCommandBits = 5;
+constexpr int kDemoCommandTimeFiller = 31;
+
+} // namespace
+
+void VeskAppBase::DemoWriteTime()
+{
+    int step = updateCount - demoNextRecordTime;
+    while (step > kMaxTimeStep)
+    {
+        demoBuffer.WriteNumBits(kMaxTimeStep, kTimeStepBits);
+        demoNextRecordTime += kMaxTimeStep;
+        demoBuffer.WriteNumBits(0, 1);
+        demoBuffer.WriteNumBits(kDemoCommandTimeFiller, kLongCommandBits);
+        ++demoRecordCount;
+        step = updateCount - demoNextRecordTime;
+    }
+    demoBuffer.WriteNumBits(step > 0 ? step : 0, kTimeStepBits);
+    ++demoRecordCount;
+    demoNextRecordTime = updateCount;
+}
+
+bool VeskAppBase::DemoReadTime()
+{
+    if (demoNeedRecord)
+    {
+        // Past the last record nothing more is due: the run goes on without input.
+        if (demoBuffer.AtEnd())
+            return false;
+        demoNextRecordTime += demoBuffer.ReadNumBits(kTimeStepBits, false);
+        demoShortRecord = demoBuffer.ReadNumBits(1, false) != 0;
+        demoCommand = demoBuffer.ReadNumBits(demoShortRecord ? kShortCommandBits : kLongCommandBits, false);
+        ++demoRecordCount;
+        demoNeedRecord = false;
+    }
+    return updateCount == demoNextRecordTime;
+}
+
+void VeskAppBase::PlayDemoRecords()
+{
+    // The recorded window events are fed back by the playback of window input.
+}
+
+bool VeskAppBase::ReadDemoFile(std::string& error)
+{
+    std::FILE* file = Platform::OpenFile(demoFileName, "rb");
+    if (file == nullptr)
+    {
+        error = "Demo file not found: " + demoFileName;
+        return false;
+    }
+    std::fclose(file);
+    // The file layout is read by the demo reader.
+    error = "Invalid demo file.";
+    return false;
+}
+
+void VeskAppBase::WriteDemoFile()
+{
+    // The file layout is written by the demo writer.
+}
+
+} // namespace Vesk

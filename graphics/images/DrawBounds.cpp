@@ -1,0 +1,72 @@
+// The clipping helpers of stretched and rotated draws.
+#include "graphics/images/DrawBounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vesk
+{
+
+namespace
+{
+
+constexpr float kBoundsStart = 1e7f;
+
+bool StretchClipAt(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip, bool mirrored,
+                   Rect<int>& clipped, Rect<double>& area)
+{
+    clipped = destRect.Intersection(clip);
+    if (destRect.width <= 0 || destRect.height <= 0)
+        return false;
+    double sx = static_cast<double>(srcRect.width) / destRect.width;
+    double sy = static_cast<double>(srcRect.height) / destRect.height;
+    double fromLeft = mirrored ? destRect.x + destRect.width - clipped.x - clipped.width
+                               : clipped.x - destRect.x;
+    area.x = fromLeft * sx + srcRect.x;
+    area.y = (clipped.y - destRect.y) * sy + srcRect.y;
+    area.width = (clipped.width - destRect.width) * sx + srcRect.width;
+    area.height = (clipped.height - destRect.height) * sy + srcRect.height;
+    return area.width > 0 && area.height > 0;
+}
+
+} // namespace
+
+bool StretchClip(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip, Rect<int>& clipped,
+                 Rect<double>& area)
+{
+    return StretchClipAt(destRect, srcRect, clip, false, clipped, area);
+}
+
+bool StretchClipMirrored(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
+                         Rect<int>& clipped, Rect<double>& area)
+{
+    return StretchClipAt(destRect, srcRect, clip, true, clipped, area);
+}
+
+bool RotatedBounds(float x, float y, int srcWidth, int srcHeight, const Rect<int>& clip, double angle,
+                   float centerX, float centerY, Rect<double>& bounds)
+{
+    auto c = static_cast<float>(std::cos(angle));
+    auto s = static_cast<float>(std::sin(angle));
+    const float corners[4][2] = {{0.0f, 0.0f},
+                                 {static_cast<float>(srcWidth), 0.0f},
+                                 {static_cast<float>(srcWidth), static_cast<float>(srcHeight)},
+                                 {0.0f, static_cast<float>(srcHeight)}};
+    float minX = kBoundsStart, minY = kBoundsStart, maxX = -kBoundsStart, maxY = -kBoundsStart;
+    for (const auto& corner : corners)
+    {
+        float dx = corner[0] - centerX;
+        float dy = corner[1] - centerY;
+        float px = centerX + dx * c + dy * s + x;
+        float py = centerY + dy * c - dx * s + y;
+        minX = std::min(minX, px);
+        minY = std::min(minY, py);
+        maxX = std::max(maxX, px);
+        maxY = std::max(maxY, py);
+    }
+    bounds = Rect<double>(minX, minY, maxX - minX, maxY - minY)
+                 .Intersection(Rect<double>(clip));
+    return bounds.width > 0 && bounds.height > 0;
+}
+
+} // namespace Vesk

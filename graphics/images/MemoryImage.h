@@ -1,0 +1,127 @@
+// A picture held in memory in up to four forms: 32-bit ARGB pixels (with a guard word after
+// the last one), a palette form of at most 256 colours, a premultiplied form packed in the
+// display's pixel format, and run tables that let blitters copy or skip whole runs. Derived
+// forms are made on demand and dropped whenever the pixels change. The image draws into its
+// own ARGB pixels in software.
+#pragma once
+
+#include "graphics/images/Image.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Vesk
+{
+
+class NativeDisplay;
+class VeskAppBase;
+
+// The word stored after the last pixel of every ARGB array.
+inline constexpr std::uint32_t kBitsGuardWord = 0x4BEEFADE;
+
+// Texture format flags that the resource manifest sets on an image.
+inline constexpr int kTextureFormatMinSubdivide = 1;
+inline constexpr int kTextureFormatA4R4G4B4 = 4;
+inline constexpr int kTextureFormatA8R8G8B8 = 8;
+
+// Classes of the normal run table (alpha 0, alpha 255, anything between).
+inline constexpr std::uint8_t kRunTransparent = 0;
+inline constexpr std::uint8_t kRunOpaque = 1;
+inline constexpr std::uint8_t kRunPartial = 2;
+
+class MemoryImage : public Image
+{
+public:
+    // Registers with the process-wide application (none when there is none).
+    MemoryImage();
+    explicit MemoryImage(VeskAppBase* app);
+    MemoryImage(const MemoryImage& other);
+    ~MemoryImage() override;
+
+    // Drawing in software (the coordinates are the caller's to keep inside this image; what
+    // lies outside it is not drawn).
+    void FillRect(const Rect<int>& rect, const Color& color, int drawMode) override;
+    void ClearRect(const Rect<int>& rect) override;
+    void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                  int drawMode) override;
+    void DrawLineSmooth(double startX, double startY, double endX, double endY, const Color& color,
+                        int drawMode) override;
+    void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode) override;
+    void BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
+                     const Color& color, int drawMode) override;
+    void BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
+                     const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
+                       const Color& color, int drawMode, bool fastStretch) override;
+
+    // The stretch loops after clipping (shared with the display image): the clipped
+    // destination rectangle and the source area it shows.
+    void BlitStretchedSmooth(Image* source, const Rect<int>& clipped, const Rect<double>& area);
+    void BlitStretchedFast(Image* source, const Rect<int>& clipped, const Rect<double>& area,
+                           const Color& color);
+
+    // The pixel forms.
+    virtual std::uint32_t* GetPremultipliedBits(const NativeDisplay* display);
+    virtual std::uint8_t* GetNormalRunTable();
+    virtual std::uint8_t* GetAdditiveRunTable(const NativeDisplay* display);
+    virtual void DropMemoryBits();
+    virtual void DropDerivedData();
+    virtual void DropTextures();
+    virtual void DropCaches();
+    virtual void CommitBits();
+    virtual void BitsChanged();
+    virtual void CheckAlpha();
+    virtual void DropDisplayData();
+    virtual void Clear();
+    virtual void SetBits(const std::uint32_t* bits, int width, int height, bool commitBits = true);
+    virtual void Create(int width, int height);
+    virtual std::uint32_t* GetBits();
+    virtual void SetAlphaFlags(bool hasTransparency, bool hasPartialAlpha);
+    virtual void SetPaletteBlit(bool allowed);
+    virtual bool Palettize();
+
+    int GetTextureFlags() const { return mTextureFlags; }
+    // Stores the flags; a new value counts as a change of the pixels, so textures are rebuilt.
+    int SetTextureFlags(int flags);
+
+    int mTextureFlags = 0;
+    std::unique_ptr<std::uint32_t[]> mBits; // width x height pixels, then the guard word
+    int mBitsChangedCount = 0;
+    void* mTextureData = nullptr; // the renderer's texture set; never copied
+    int mTextureFormatFlags = 0;
+    std::unique_ptr<std::uint32_t[]> mColorTable;  // 256 ARGB entries
+    std::unique_ptr<std::uint8_t[]> mColorIndices; // width x height indices
+    bool mForcedAlphaFlags = false;                // the next two flags were set by hand
+    bool mHasTransparency = false;                 // some pixel has alpha 0
+    bool mHasPartialAlpha = false;                 // some pixel has alpha strictly between 0 and 255
+    bool mPaletteBlit = false;
+    bool mDropBitsRequested = false;
+    bool mPalettized = false;
+    // 256 words when a colour table exists, else one word a pixel.
+    std::unique_ptr<std::uint32_t[]> mPremultipliedBits;
+    std::unique_ptr<std::uint8_t[]> mNormalRunTable;
+    std::unique_ptr<std::uint8_t[]> mAdditiveRunTable;
+    bool mAlphaStale = false;
+    VeskAppBase* mApp = nullptr;
+
+protected:
+    // The additive blends' lookup: entry i is min(i, 255) for every sum of two channels.
+    const std::uint8_t* SaturationTable() const;
+    // The application's display, whose format the premultiplied form uses (none without one).
+    const NativeDisplay* AppDisplay() const;
+
+private:
+    void FreeBits();
+    void AllocateBits();
+    void NormalBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color);
+    void AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color);
+    void PlotLinePixel(int x, int y, const Color& color, int drawMode);
+    void BlendSmoothPixel(int x, int y, std::uint32_t color, int weight);
+};
+
+// Builds an exact palette of the pixels: false when they hold more than 256 distinct ARGB
+// values. Table indices follow the order in which the colours first appear.
+bool QuantizeColors(const std::uint32_t* bits, std::uint8_t* indices, int width, int height,
+                    std::uint32_t* colorTable);
+
+} // namespace Vesk

@@ -1,0 +1,69 @@
+// Small integer helpers shared by the software blitters: the over blend's alpha and weight,
+// colour components kept to 0..255 for arithmetic, and a float-to-int truncation that cannot
+// overflow.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "graphics/base/Color.h"
+
+namespace Vesk
+{
+
+// Truncation toward zero; values beyond the int range give its ends and NaN gives 0, so that
+// wild coordinates cannot make the conversion undefined.
+inline int TruncToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+// A colour component for pixel arithmetic. Callers keep components in 0..255; a stray value
+// must not be able to make a blend divide by zero.
+inline std::uint32_t Component(int v)
+{
+    return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+inline std::uint32_t PackComponents(const Color& c)
+{
+    return (Component(c.mAlpha) << 24) | (Component(c.mRed) << 16) | (Component(c.mGreen) << 8) |
+           Component(c.mBlue);
+}
+
+// The over blend of a source alpha a (1..255) onto a destination alpha da: the new alpha N and
+// the source's weight w out of 256 for the colour channels.
+inline std::uint32_t OverAlpha(std::uint32_t da, std::uint32_t a)
+{
+    return da + ((255 - da) * a) / 255;
+}
+
+inline std::uint32_t OverWeight(std::uint32_t a, std::uint32_t n)
+{
+    return static_cast<std::uint32_t>(static_cast<int>(a * 255) / static_cast<int>(n));
+}
+
+// Per channel (d x (256 - w) + s x w) >> 8, red with blue in one word and green in another.
+inline std::uint32_t MixPairs(std::uint32_t d, std::uint32_t s, std::uint32_t w)
+{
+    std::uint32_t rb = (((d & 0xFF00FF) * (256 - w) + (s & 0xFF00FF) * w) >> 8) & 0xFF00FF;
+    std::uint32_t g = (((d & 0xFF00) * (256 - w) + (s & 0xFF00) * w) >> 8) & 0xFF00;
+    return rb | g;
+}
+
+// Per channel ((d x (256 - w)) >> 8) + ((s x w) >> 8): each side rounded down on its own.
+inline std::uint32_t MixPairsSeparately(std::uint32_t d, std::uint32_t s, std::uint32_t w)
+{
+    std::uint32_t rb = ((((d & 0xFF00FF) * (256 - w)) >> 8) + (((s & 0xFF00FF) * w) >> 8)) & 0xFF00FF;
+    std::uint32_t g = ((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * w) >> 8)) & 0xFF00;
+    return rb | g;
+}
+
+} // namespace Vesk
