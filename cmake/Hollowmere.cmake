@@ -2,7 +2,8 @@
 
 function(hm_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
-    if(HM_WERROR)
+    # The fuzz build uses clang, whose warnings differ from g++'s: there they stay warnings.
+    if(HM_WERROR AND NOT HM_FUZZ)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
 endfunction()

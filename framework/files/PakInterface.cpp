@@ -387,8 +387,11 @@ bool PakInterface::AddPakFile(const std::string& fileName)
 
     mPakArchives.push_back(archive);
     PakArchive* added = &mPakArchives.back();
-    // The archive itself, as a whole file from offset 0; its file time is not set.
-    PakEntry& own = mDirectory[UpperCase(fileName)];
+    // The archive itself, as a whole file from offset 0, under the key its name opens by;
+    // its file time is not set.
+    std::string ownKey;
+    NormalizePakName(fileName, ownKey);
+    PakEntry& own = mDirectory[ownKey];
     own.archive = added;
     own.fileName = fileName;
     own.start = 0;

@@ -16,6 +16,8 @@ namespace
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
+constexpr char16_t kReplacementChar = 0xFFFD;
+constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
 constexpr char16_t kCarriageReturn = 13;
 constexpr char16_t kLineFeed = 10;
 constexpr int kSeekSet = 0;
@@ -184,7 +186,18 @@ bool XMLParser::ReadUTF8Char(char16_t& c)
             mFirstChar = false;
             continue;
         }
-        c = static_cast<char16_t>(value & 0xFFFF);
+        if (value > kLastCodePoint)
+            value = kReplacementChar;
+        if (value > 0xFFFF)
+        {
+            // A character beyond the 16-bit range becomes its surrogate pair; the second half
+            // is read next.
+            value -= 0x10000;
+            c = static_cast<char16_t>(0xD800 + (value >> 10));
+            mPushedBack.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+            return true;
+        }
+        c = static_cast<char16_t>(value);
         return true;
     }
 }
@@ -216,10 +229,11 @@ bool XMLParser::ReadUTF16Char(char16_t& c)
     }
     if (unit >= 0xD800 && unit <= 0xDFFF)
     {
+        // A pair is kept whole: the second half is read next. A broken pair ends the input.
         char16_t second = 0;
-        if (!readUnit(second) || second < 0xDC00 || second > 0xDFFF)
+        if (unit > 0xDBFF || !readUnit(second) || second < 0xDC00 || second > 0xDFFF)
             return false;
-        unit = static_cast<char16_t>((unit << 10) | (second & 0x03FF));
+        mPushedBack.push_back(second);
     }
     c = unit;
     return true;
