@@ -13,12 +13,14 @@ if(HM_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# hm_area(TARGET FOLDER LINKS libs...): one library from every .cpp under FOLDER, tests/ excluded.
+# hm_area(TARGET FOLDER LINKS libs...): one library from every .cpp under FOLDER, tests/ excluded
+# (and fuzz/, and the stand-in shared libraries that have their own CMakeLists).
 function(hm_area target folder)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
     list(FILTER sources EXCLUDE REGEX "/tests/")
     list(FILTER sources EXCLUDE REGEX "/fuzz/")
+    list(FILTER sources EXCLUDE REGEX "/j2kcodec/")
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})

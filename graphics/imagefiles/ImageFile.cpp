@@ -1,0 +1,42 @@
+// Opening and reading picture files through the pak layer.
+#include "graphics/imagefiles/ImageFile.h"
+
+namespace ImageLib
+{
+
+namespace
+{
+constexpr std::size_t kReadChunk = 64 * 1024;
+}
+
+PakFilePtr OpenImageFile(const std::string& name)
+{
+    return PakFilePtr(PakFOpen(name.c_str(), "rb"));
+}
+
+bool ReadImageFile(const std::string& name, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    PakFilePtr file = OpenImageFile(name);
+    if (!file)
+        return false;
+    // Read in chunks up to the end rather than trusting a size taken beforehand: the read
+    // itself says where the data ends, and the cap holds either way.
+    for (;;)
+    {
+        const std::size_t had = bytes.size();
+        if (had > kMaxImageFileBytes)
+        {
+            bytes.clear();
+            return false;
+        }
+        bytes.resize(had + kReadChunk);
+        const auto got = PakFRead(bytes.data() + had, 1, int(kReadChunk), file.get());
+        const std::size_t count = got > 0 ? std::size_t(got) : 0;
+        bytes.resize(had + count);
+        if (count < kReadChunk)
+            return true;
+    }
+}
+
+} // namespace ImageLib
