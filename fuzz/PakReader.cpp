@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/hm-fuzz-" + std::to_string(Platform::GetCurrentProcessId()) + ".pak";
+    static const std::string path =
+        "/tmp/hm-fuzz-" + std::to_string(Platform::GetCurrentProcessId()) + ".pak";
     std::vector<std::uint8_t> stored(data, data + size);
     for (std::uint8_t& byte : stored)
         byte ^= PakFormat::kScramble;

@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/hm-fuzz-" + std::to_string(Platform::GetCurrentProcessId()) + ".xml";
+    static const std::string path =
+        "/tmp/hm-fuzz-" + std::to_string(Platform::GetCurrentProcessId()) + ".xml";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0;

@@ -51,6 +51,10 @@ void AddStandardBuiltins(Loader& loader)
     Exports shell = {{"SHGetFolderPathA", reinterpret_cast<FARPROC>(&SHGetFolderPathA)}};
     loader.builtins["shell32.dll"] = shell;
     loader.builtins["shfolder.dll"] = shell;
+    // The DirectDraw and DirectSound stand-ins are part of the program, so their libraries are
+    // always present; the stand-ins add their exports when they register.
+    loader.builtins["ddraw.dll"] = Exports();
+    loader.builtins["dsound.dll"] = Exports();
 }
 
 // Never destroyed: libraries may be freed by other objects' destructors at exit.

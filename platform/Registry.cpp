@@ -450,6 +450,34 @@ std::vector<std::string> Folded(const std::vector<std::string>& names)
     return folded;
 }
 
+// What a value name addresses from a handle: the handle's key, the subkey path named in the
+// value name (as spelt), and the value's own name.
+struct ValueAddress
+{
+    Key* key = nullptr;
+    std::vector<std::string> keyPath;
+    std::string name;
+};
+
+LONG ResolveValue(Store& store, HKEY handle, REGSAM needed, const char* valueName, ValueAddress* address)
+{
+    OpenKey open;
+    if (LONG error = Resolve(store, handle, needed, &address->key, &open))
+        return error;
+    SplitValueName(valueName, &address->keyPath, &address->name);
+    return ERROR_SUCCESS;
+}
+
+// The value addressed, when both its key and itself exist.
+Value* FindValue(const ValueAddress& address)
+{
+    Key* key = Walk(address.key, Folded(address.keyPath));
+    if (!key)
+        return nullptr;
+    auto it = key->values.find(Fold(address.name));
+    return it == key->values.end() ? nullptr : &it->second;
+}
+
 } // namespace
 
 HKEY HKEY_CURRENT_USER_Key()
@@ -525,20 +553,17 @@ LONG RegSetValueExA(HKEY handle, const char* valueName, DWORD, DWORD type, const
         return ERROR_INVALID_PARAMETER;
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    Key* key;
-    OpenKey open;
-    if (LONG error = Resolve(store, handle, KEY_SET_VALUE, &key, &open))
+    ValueAddress address;
+    if (LONG error = ResolveValue(store, handle, KEY_SET_VALUE, valueName, &address))
         return error;
-    std::vector<std::string> keyPath;
-    std::string name;
-    SplitValueName(valueName, &keyPath, &name);
-    if (!ValidNames(keyPath) || name.size() > kMaxValueName)
+    if (!ValidNames(address.keyPath) || address.name.size() > kMaxValueName)
         return ERROR_INVALID_PARAMETER;
     std::vector<BYTE> before = Serialize(*store.root);
-    MakePath(key, keyPath, &key);
-    Value& value = key->values[Fold(name)];
+    Key* key;
+    MakePath(address.key, address.keyPath, &key);
+    Value& value = key->values[Fold(address.name)];
     if (value.name.empty())
-        value.name = name;
+        value.name = address.name;
     value.type = type;
     value.data.assign(data, data + size);
     return Commit(store, before);
@@ -550,23 +575,15 @@ LONG RegQueryValueExA(HKEY handle, const char* valueName, DWORD*, DWORD* type, B
         return ERROR_INVALID_PARAMETER;
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    Key* key;
-    OpenKey open;
-    if (LONG error = Resolve(store, handle, KEY_QUERY_VALUE, &key, &open))
+    ValueAddress address;
+    if (LONG error = ResolveValue(store, handle, KEY_QUERY_VALUE, valueName, &address))
         return error;
-    std::vector<std::string> keyPath;
-    std::string name;
-    SplitValueName(valueName, &keyPath, &name);
-    key = Walk(key, Folded(keyPath));
-    if (!key)
+    const Value* value = FindValue(address);
+    if (!value)
         return ERROR_FILE_NOT_FOUND;
-    auto it = key->values.find(Fold(name));
-    if (it == key->values.end())
-        return ERROR_FILE_NOT_FOUND;
-    const Value& value = it->second;
-    DWORD needed = static_cast<DWORD>(value.data.size());
+    DWORD needed = static_cast<DWORD>(value->data.size());
     if (type)
-        *type = value.type;
+        *type = value->type;
     if (data)
     {
         if (*size < needed)
@@ -575,7 +592,7 @@ LONG RegQueryValueExA(HKEY handle, const char* valueName, DWORD*, DWORD* type, B
             return ERROR_MORE_DATA;
         }
         if (needed > 0)
-            std::memcpy(data, value.data.data(), needed);
+            std::memcpy(data, value->data.data(), needed);
     }
     if (size)
         *size = needed;
@@ -586,18 +603,13 @@ LONG RegDeleteValueA(HKEY handle, const char* valueName)
 {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    Key* key;
-    OpenKey open;
-    if (LONG error = Resolve(store, handle, KEY_SET_VALUE, &key, &open))
+    ValueAddress address;
+    if (LONG error = ResolveValue(store, handle, KEY_SET_VALUE, valueName, &address))
         return error;
-    std::vector<std::string> keyPath;
-    std::string name;
-    SplitValueName(valueName, &keyPath, &name);
-    key = Walk(key, Folded(keyPath));
-    if (!key || !key->values.count(Fold(name)))
+    if (!FindValue(address))
         return ERROR_FILE_NOT_FOUND;
     std::vector<BYTE> before = Serialize(*store.root);
-    key->values.erase(Fold(name));
+    Walk(address.key, Folded(address.keyPath))->values.erase(Fold(address.name));
     return Commit(store, before);
 }
 

@@ -51,7 +51,14 @@ const char* const kLibraryShellFolder = "shfolder.dll";
 const char* const kMainPak = "main.pak";
 const char* const kResourceManifest = "properties\\resources.xml";
 
-using SHGetFolderPathFunc = Platform::HRESULT (*)(Platform::HWND, int, Platform::HANDLE, Platform::DWORD, char*);
+// A dialog's yes and no buttons, and the application button ids they become.
+constexpr int kDialogYesButton = 1000;
+constexpr int kDialogNoButton = 1001;
+constexpr int kDialogYesOffset = 2000;
+constexpr int kDialogNoOffset = 3000;
+
+using SHGetFolderPathFunc = Platform::HRESULT (*)(Platform::HWND, int, Platform::HANDLE, Platform::DWORD,
+                                                  char*);
 
 } // namespace
 
@@ -111,6 +118,7 @@ VeskAppBase::~VeskAppBase()
     widgetManager = nullptr;
     delete resourceManager;
     resourceManager = nullptr;
+    DeleteSharedImages();
 
     delete display;
     display = nullptr;
@@ -173,7 +181,8 @@ void VeskAppBase::ConfirmHardwareAcceleration()
         bool keep = AskKeepHardwareAcceleration(
             "HARDWARE_ACCEL_NOT_WORKING",
             u"Hardware Acceleration may not have been working correctly during this session.\r\nIf you "
-            u"noticed graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like to "
+            u"noticed graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like "
+            u"to "
             u"keep Hardware Acceleration switched on?");
         if (!keep)
             RegistryWriteBoolean("Is3D", false);
@@ -192,7 +201,8 @@ void VeskAppBase::Init()
     {
         std::string caption = WStringToString(GetString("YOU_NEED_DIRECTX", u"You need DirectX"));
         std::string text = WStringToString(GetString("APP_REQUIRES_DIRECTX", kRequiresDirectXText));
-        Platform::MessageBoxA(nullptr, text.c_str(), caption.c_str(), Platform::MB_OK | Platform::MB_ICONERROR);
+        Platform::MessageBoxA(nullptr, text.c_str(), caption.c_str(),
+                              Platform::MB_OK | Platform::MB_ICONERROR);
         DoExit(kFatalExitCode);
     }
 
@@ -267,7 +277,8 @@ void VeskAppBase::FindAppDataFolder()
     Platform::HMODULE module = nullptr;
     auto getFolderPath = reinterpret_cast<SHGetFolderPathFunc>(FindSHGetFolderPath(kLibraryShell, &module));
     if (getFolderPath == nullptr)
-        getFolderPath = reinterpret_cast<SHGetFolderPathFunc>(FindSHGetFolderPath(kLibraryShellFolder, &module));
+        getFolderPath =
+            reinterpret_cast<SHGetFolderPathFunc>(FindSHGetFolderPath(kLibraryShellFolder, &module));
     if (getFolderPath == nullptr)
         return;
 
@@ -327,7 +338,8 @@ void VeskAppBase::Run()
 void VeskAppBase::PrintRunStatistics(Platform::DWORD runStart)
 {
     Platform::DWORD elapsed = Platform::timeGetTime() - runStart;
-    Platform::OutputDebugStringA(StrFormat("Seconds       = %g\r\n", elapsed / kMillisecondsPerSecond).c_str());
+    Platform::OutputDebugStringA(
+        StrFormat("Seconds       = %g\r\n", elapsed / kMillisecondsPerSecond).c_str());
     Platform::OutputDebugStringA(StrFormat("Sleep Count   = %d\r\n", sleepCount).c_str());
     Platform::OutputDebugStringA(StrFormat("Update Count  = %d\r\n", updateCount).c_str());
     Platform::OutputDebugStringA(StrFormat("Draw Count    = %d\r\n", drawCount.load()).c_str());
@@ -350,9 +362,9 @@ void VeskAppBase::StartLoadingThread()
     loadingThreadStarted = true;
     auto body = [this]() {
         LoadingThreadProc();
-        Platform::OutputDebugStringA(
-            StrFormat("Resource Loading Time: %d\r\n", static_cast<int>(Platform::GetTickCount() - mConstructionTick))
-                .c_str());
+        Platform::OutputDebugStringA(StrFormat("Resource Loading Time: %d\r\n",
+                                               static_cast<int>(Platform::GetTickCount() - mConstructionTick))
+                                         .c_str());
         loadingThreadCompleted = true;
     };
     try
@@ -464,14 +476,6 @@ void VeskAppBase::SetString(const std::string& key, const WString& text)
 }
 
 // ---- The dialog listener view ----
-
-namespace
-{
-constexpr int kDialogYesButton = 1000;
-constexpr int kDialogNoButton = 1001;
-constexpr int kDialogYesOffset = 2000;
-constexpr int kDialogNoOffset = 3000;
-} // namespace
 
 void VeskAppBase::DialogButtonPress(int dialogId, int buttonId)
 {

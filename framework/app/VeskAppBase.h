@@ -13,6 +13,7 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/Rect.h"
+#include "graphics/images/SharedImage.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -41,6 +42,15 @@ class WidgetManager;
 // The exit code of every fatal stop of the program (missing libraries, an unreadable demo, a
 // broken manifest). Never 0, so that scripts and the crash tools can tell it from a normal end.
 inline constexpr int kFatalExitCode = 1;
+
+// Commands of the long records of a demo's record stream.
+enum DemoCommand
+{
+    kDemoLoadingCompleted = 9,
+    kDemoRegistryRead = 11,
+    kDemoRegistryWrite = 12,
+    kDemoTimeFiller = 31,
+};
 
 // The number of cursor numbers that may carry a drawn cursor image.
 inline constexpr int kCursorCount = 13;
@@ -255,6 +265,8 @@ public:
     // ---- Demo records ----
     // Writes the time step of a new record (filler records first for long gaps).
     void DemoWriteTime();
+    // Starts a long record of the command at this update; the caller writes its data.
+    void DemoWriteLongCommand(DemoCommand command);
     // Reads the next record header when needed; true when that record is due now.
     bool DemoReadTime();
     // Feeds back every record due now.
@@ -275,6 +287,25 @@ public:
     void Set3DAcceleration(bool is3D, bool reinit);
     // Drops the shared images that nobody holds any more.
     void RemoveUnusedSharedImages();
+
+    // ---- Images in memory and shared images (VeskAppBaseImages.cpp) ----
+    // Every memory image registers in its constructors and leaves in its destructor, under the
+    // display lock: the loading thread makes images while the main thread walks the set.
+    void AddMemoryImage(MemoryImage* image);
+    void RemoveMemoryImage(MemoryImage* image);
+    // Drops the image's Direct3D texture set, when there is a display.
+    void Remove3DData(MemoryImage* image);
+    // The shared entry of (file name, variant), compared without letter case, loaded on first
+    // use; *isNew tells whether this call made it. A name that starts with '!' gives an empty
+    // display image that the caller sizes and fills.
+    virtual SharedImageHandle GetSharedImage(const std::string& fileName, const std::string& variant,
+                                             bool* isNew = nullptr);
+    // Deletes every shared image; the destructor runs it before the display goes.
+    void DeleteSharedImages();
+    // Upper-cased file name and variant.
+    using SharedImageKey = std::pair<std::string, std::string>;
+    std::map<SharedImageKey, SharedImage> sharedImages;
+    // ---- end of images ----
 
     // ---- Fields, with their defaults ----
     bool wantsDepthBuffer = false;
@@ -341,7 +372,7 @@ public:
     bool fastForwardMuted = false;
     bool autoMuteOnFocus = true;
     std::set<MemoryImage*> memoryImages;
-    bool sharedImagesDirty = false;
+    std::atomic<bool> sharedImagesDirty{false};
     int updatesInRow = 0;
     int updatePeriod = 10;
     bool inDraw = false;
@@ -449,7 +480,7 @@ private:
     void ConfirmHardwareAcceleration();
     void DeleteOpenDialogs();
     bool AskKeepHardwareAcceleration(const std::string& textKey, const WString& defaultText);
-    void RecordRegistryResult(int command, bool result);
+    void RecordRegistryResult(DemoCommand command, bool result);
 
     Platform::DWORD mConstructionTick = 0;
     Platform::DWORD mLastFastForwardDrawTick = 0;

@@ -18,7 +18,6 @@ constexpr int kTimeStepBits = 4;
 constexpr int kMaxTimeStep = 15;
 constexpr int kShortCommandBits = 1;
 constexpr int kLongCommandBits = 5;
-constexpr int kDemoCommandTimeFiller = 31;
 
 } // namespace
 
@@ -30,13 +29,20 @@ void VeskAppBase::DemoWriteTime()
         demoBuffer.WriteNumBits(kMaxTimeStep, kTimeStepBits);
         demoNextRecordTime += kMaxTimeStep;
         demoBuffer.WriteNumBits(0, 1);
-        demoBuffer.WriteNumBits(kDemoCommandTimeFiller, kLongCommandBits);
+        demoBuffer.WriteNumBits(kDemoTimeFiller, kLongCommandBits);
         ++demoRecordCount;
         step = updateCount - demoNextRecordTime;
     }
     demoBuffer.WriteNumBits(step > 0 ? step : 0, kTimeStepBits);
     ++demoRecordCount;
     demoNextRecordTime = updateCount;
+}
+
+void VeskAppBase::DemoWriteLongCommand(DemoCommand command)
+{
+    DemoWriteTime();
+    demoBuffer.WriteNumBits(0, 1);
+    demoBuffer.WriteNumBits(command, kLongCommandBits);
 }
 
 bool VeskAppBase::DemoReadTime()

@@ -17,15 +17,15 @@ namespace
 const char* const kScreenSaverLog = "ScrError.txt";
 } // namespace
 
-Dialog* VeskAppBase::NewDialog(int /*id*/, bool /*modal*/, const WString& /*header*/, const WString& /*lines*/,
-                               const WString& /*footer*/, int /*buttonMode*/)
+Dialog* VeskAppBase::NewDialog(int /*id*/, bool /*modal*/, const WString& /*header*/,
+                               const WString& /*lines*/, const WString& /*footer*/, int /*buttonMode*/)
 {
     // Dialogs are widgets of the dialog class; without it none can be made.
     return nullptr;
 }
 
-Dialog* VeskAppBase::DoDialog(int id, bool modal, const WString& header, const WString& lines, const WString& footer,
-                              int buttonMode)
+Dialog* VeskAppBase::DoDialog(int id, bool modal, const WString& header, const WString& lines,
+                              const WString& footer, int buttonMode)
 {
     KillDialog(id);
     Dialog* dialog = NewDialog(id, modal, header, lines, footer, buttonMode);

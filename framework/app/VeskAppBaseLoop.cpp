@@ -56,10 +56,6 @@ constexpr Platform::DWORD kFastForwardDrawMs = 1000;
 // The refresh rate assumed when none is known (a damaged demo may carry 0).
 constexpr int kDefaultRefreshRate = 100;
 
-// The loading-completed record of a demo.
-constexpr int kDemoCommandLoadingCompleted = 9;
-constexpr int kDemoCommandBits = 5;
-
 } // namespace
 
 void VeskAppBase::MainLoop()
@@ -110,8 +106,7 @@ bool VeskAppBase::UpdateStep(bool* updated)
 
     switch (stepMode)
     {
-    case kStepNormal:
-    {
+    case kStepNormal: {
         int before = updateCount;
         ProcessTiming(true);
         *updated = updateCount != before;
@@ -344,11 +339,7 @@ bool VeskAppBase::ReadyToUpdate()
     {
         HandleLoadingCompleted();
         if (recordingDemo)
-        {
-            DemoWriteTime();
-            demoBuffer.WriteNumBits(0, 1);
-            demoBuffer.WriteNumBits(kDemoCommandLoadingCompleted, kDemoCommandBits);
-        }
+            DemoWriteLongCommand(kDemoLoadingCompleted);
     }
 
     Update();

@@ -14,11 +14,6 @@ DDImage* VeskAppBase::GetImage(const std::string& /*fileName*/, bool /*commitBit
     return nullptr;
 }
 
-void VeskAppBase::RemoveUnusedSharedImages()
-{
-    sharedImagesDirty = false;
-}
-
 void VeskAppBase::PlaySample(int soundId, int pan)
 {
     if (soundManager == nullptr)

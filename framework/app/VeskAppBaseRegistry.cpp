@@ -15,10 +15,6 @@ namespace Vesk
 namespace
 {
 
-constexpr int kDemoCommandRegistryRead = 11;
-constexpr int kDemoCommandRegistryWrite = 12;
-constexpr int kDemoCommandBits = 5;
-
 // Volumes are stored in hundredths.
 constexpr double kVolumeScale = 100.0;
 constexpr int kMinStoredVolume = 0;
@@ -44,11 +40,9 @@ void SplitValuePath(const std::string& registryKey, const std::string& name, std
 
 } // namespace
 
-void VeskAppBase::RecordRegistryResult(int command, bool result)
+void VeskAppBase::RecordRegistryResult(DemoCommand command, bool result)
 {
-    DemoWriteTime();
-    demoBuffer.WriteNumBits(0, 1);
-    demoBuffer.WriteNumBits(command, kDemoCommandBits);
+    DemoWriteLongCommand(command);
     demoBuffer.WriteNumBits(result ? 1 : 0, 1);
 }
 
@@ -79,11 +73,12 @@ bool VeskAppBase::RegistryWrite(const std::string& name, Platform::DWORD type, c
         char emptyClass[] = "";
         Platform::DWORD disposition = 0;
         if (Platform::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, emptyClass,
-                                      Platform::REG_OPTION_NON_VOLATILE, Platform::KEY_ALL_ACCESS, nullptr, &key,
+                                      Platform::REG_OPTION_NON_VOLATILE, Platform::KEY_ALL_ACCESS, nullptr,
+                                      &key,
                                       &disposition) != static_cast<Platform::LONG>(Platform::ERROR_SUCCESS))
         {
             if (recordingDemo)
-                RecordRegistryResult(kDemoCommandRegistryWrite, false);
+                RecordRegistryResult(kDemoRegistryWrite, false);
             return false;
         }
     }
@@ -92,7 +87,7 @@ bool VeskAppBase::RegistryWrite(const std::string& name, Platform::DWORD type, c
                    static_cast<Platform::LONG>(Platform::ERROR_SUCCESS);
     Platform::RegCloseKey(key);
     if (recordingDemo)
-        RecordRegistryResult(kDemoCommandRegistryWrite, written);
+        RecordRegistryResult(kDemoRegistryWrite, written);
     return written;
 }
 
@@ -166,7 +161,7 @@ bool VeskAppBase::RegistryRead(const std::string& name, Platform::DWORD* type, P
         {
             if (recordingDemo)
             {
-                RecordRegistryResult(kDemoCommandRegistryRead, true);
+                RecordRegistryResult(kDemoRegistryRead, true);
                 demoBuffer.WriteLong(static_cast<std::int32_t>(*type));
                 demoBuffer.WriteLong(static_cast<std::int32_t>(*length));
                 // A size query has no bytes to keep: zeros hold their place in the stream.
@@ -180,7 +175,7 @@ bool VeskAppBase::RegistryRead(const std::string& name, Platform::DWORD* type, P
     }
 
     if (recordingDemo)
-        RecordRegistryResult(kDemoCommandRegistryRead, false);
+        RecordRegistryResult(kDemoRegistryRead, false);
     return false;
 }
 

@@ -75,15 +75,6 @@ bool VeskAppBase::Is3DRecommended() const
     return Is3DSupported();
 }
 
-void VeskAppBase::ReInitImages()
-{
-    // Images register themselves with the application; none exist without the image classes.
-}
-
-void VeskAppBase::DropImageDisplayData() {}
-
-void VeskAppBase::DropImageCaches() {}
-
 void VeskAppBase::EnforceCursor()
 {
     // The pointer is shown by the display; without one there is nothing to choose.

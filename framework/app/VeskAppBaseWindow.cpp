@@ -52,7 +52,8 @@ void VeskAppBase::ClearKeyStates()
 bool VeskAppBase::IsAltKeyUsed(Platform::WPARAM key)
 {
     // Alt+Enter and Alt+R are the program's own keys, so they make no system beep.
-    Platform::WPARAM lower = key < 256 ? static_cast<Platform::WPARAM>(std::tolower(static_cast<int>(key))) : key;
+    Platform::WPARAM lower =
+        key < 256 ? static_cast<Platform::WPARAM>(std::tolower(static_cast<int>(key))) : key;
     return lower == kKeyReturn || lower == kKeyR;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,9 +23,6 @@ namespace
 constexpr const char* kPakBlockNameFormat = "gPakInterfaceP_%d";
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
-constexpr int kSeekSet = 0;
-constexpr int kSeekCurrent = 1;
-constexpr int kSeekEnd = 2;
 
 // The process's named block that holds the address of the published interface (null while
 // none is published). Made on first use and kept for the life of the process; null when the
@@ -54,8 +52,10 @@ void Publish(PakInterface* pak)
         std::memcpy(slot, &pak, sizeof(pak));
 }
 
-// The process-wide interface, made before main so that every file read finds it.
-[[maybe_unused]] PakInterface* const gProcessPakInterface = new PakInterface();
+// The process-wide interface, made before main so that every file read finds it. It lives
+// until the process ends; this pointer keeps it reachable for the leak checker, since the
+// named block is memory the checker does not scan.
+[[gnu::used]] PakInterface* gProcessPakInterface = new PakInterface();
 
 std::string UpperCase(const std::string& name)
 {
@@ -63,6 +63,19 @@ std::string UpperCase(const std::string& name)
     for (char& c : key)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return key;
+}
+
+// A stored name as it may appear in a message: control bytes (a damaged name may hold any)
+// shown as '?'.
+std::string Printable(const std::string& name)
+{
+    std::string shown = name;
+    for (char& c : shown)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return shown;
 }
 
 bool IsSeparator(char c)
@@ -134,16 +147,14 @@ int DiskUnGetC(int c, PakFile* file)
     return file->stream != nullptr ? std::ungetc(c, file->stream) : EOF;
 }
 
-char* DiskGets(char* buffer, int count, PakFile* file)
+// Up to count - 1 characters, through the first line feed; null when the file ended before
+// any. The character reader drops carriage returns in text mode.
+template <class NextChar> char* ReadLine(char* buffer, int count, NextChar nextChar)
 {
-    if (file->stream == nullptr || buffer == nullptr || count < 1)
-        return nullptr;
-    if (!file->textMode)
-        return std::fgets(buffer, count, file->stream);
     int stored = 0;
     while (stored < count - 1)
     {
-        int c = DiskGetC(file);
+        int c = nextChar();
         if (c == EOF)
         {
             if (stored == 0)
@@ -156,6 +167,15 @@ char* DiskGets(char* buffer, int count, PakFile* file)
     }
     buffer[stored] = '\0';
     return buffer;
+}
+
+char* DiskGets(char* buffer, int count, PakFile* file)
+{
+    if (file->stream == nullptr || buffer == nullptr || count < 1)
+        return nullptr;
+    if (!file->textMode)
+        return std::fgets(buffer, count, file->stream);
+    return ReadLine(buffer, count, [file]() { return DiskGetC(file); });
 }
 
 int DiskEof(PakFile* file)
@@ -297,8 +317,8 @@ bool PakInterface::AddPakFile(const std::string& fileName)
         return false;
     }
     PakArchive archive;
-    archive.fileHandle = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                     nullptr);
+    archive.fileHandle =
+        CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (archive.fileHandle == INVALID_HANDLE_VALUE)
     {
         mErrorText = "Unable to open archive " + fileName;
@@ -313,7 +333,8 @@ bool PakInterface::AddPakFile(const std::string& fileName)
         return Refuse(archive, "Archive too large: " + fileName);
     if (archive.size < PakFormat::kHeaderSize)
         return Refuse(archive, "Not a pak archive: " + fileName);
-    archive.mappingHandle = CreateFileMappingA(archive.fileHandle, nullptr, PAGE_READONLY, 0, sizeLow, nullptr);
+    archive.mappingHandle =
+        CreateFileMappingA(archive.fileHandle, nullptr, PAGE_READONLY, 0, sizeLow, nullptr);
     if (archive.mappingHandle == nullptr)
         return Refuse(archive, "Unable to map archive " + fileName);
     archive.data = static_cast<const std::uint8_t*>(
@@ -368,10 +389,10 @@ bool PakInterface::AddPakFile(const std::string& fileName)
         std::uint64_t timeHigh = 0;
         if (!ReadField(*this, &reader, 4, size) || !ReadField(*this, &reader, 4, timeLow) ||
             !ReadField(*this, &reader, 4, timeHigh))
-            return Refuse(archive, damaged + "entry '" + entry.name + "' cut short");
+            return Refuse(archive, damaged + "entry '" + Printable(entry.name) + "' cut short");
         entry.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
         if (entry.size < 0)
-            return Refuse(archive, damaged + "entry '" + entry.name + "' has a negative size");
+            return Refuse(archive, damaged + "entry '" + Printable(entry.name) + "' has a negative size");
         entry.offset = dataOffset;
         entry.fileTime.dwLowDateTime = static_cast<DWORD>(timeLow);
         entry.fileTime.dwHighDateTime = static_cast<DWORD>(timeHigh);
@@ -382,7 +403,8 @@ bool PakInterface::AddPakFile(const std::string& fileName)
     for (const DirectoryEntry& entry : entries)
     {
         if (dataStart + entry.offset + entry.size > archive.size)
-            return Refuse(archive, damaged + "entry '" + entry.name + "' reaches past the end of the archive");
+            return Refuse(archive, damaged + "entry '" + Printable(entry.name) +
+                                       "' reaches past the end of the archive");
     }
 
     mPakArchives.push_back(archive);
@@ -453,11 +475,11 @@ int PakInterface::FSeek(PakFile* file, std::int32_t offset, int origin)
     if (file->entry == nullptr)
         return DiskSeek(file, offset, origin);
     std::int64_t position = file->position;
-    if (origin == kSeekSet)
+    if (origin == SEEK_SET)
         position = offset;
-    else if (origin == kSeekCurrent)
+    else if (origin == SEEK_CUR)
         position += offset;
-    else if (origin == kSeekEnd)
+    else if (origin == SEEK_END)
         position = std::int64_t(file->entry->size) + offset;
     file->position = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, file->entry->size));
     return 0;
@@ -523,24 +545,7 @@ char* PakInterface::FGets(char* buffer, int count, PakFile* file)
         return nullptr;
     if (file->entry == nullptr)
         return DiskGets(buffer, count, file);
-    int stored = 0;
-    while (stored < count - 1)
-    {
-        int c = NextArchiveByte(file);
-        if (c == EOF)
-        {
-            if (stored == 0)
-                return nullptr;
-            break;
-        }
-        if (c == kCarriageReturn && file->textMode)
-            continue;
-        buffer[stored++] = static_cast<char>(c);
-        if (c == kLineFeed)
-            break;
-    }
-    buffer[stored] = '\0';
-    return buffer;
+    return ReadLine(buffer, count, [this, file]() { return FGetC(file); });
 }
 
 int PakInterface::FEof(PakFile* file)
@@ -573,7 +578,8 @@ bool PakInterface::FindNextInPak(PakFindState* state, WIN32_FIND_DATAA* findData
         const std::string& key = it->first;
         if (key.size() < star || key.compare(0, star, pattern, 0, star) != 0)
             continue;
-        if (!anyTail && (key.size() < tail.size() || key.compare(key.size() - tail.size(), tail.size(), tail) != 0))
+        if (!anyTail &&
+            (key.size() < tail.size() || key.compare(key.size() - tail.size(), tail.size(), tail) != 0))
             continue;
 
         const PakEntry& entry = it->second;
@@ -581,7 +587,8 @@ bool PakInterface::FindNextInPak(PakFindState* state, WIN32_FIND_DATAA* findData
         bool folder = key.find('\\', key.size() - k) != std::string::npos;
         findData->dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : 0;
         std::size_t slash = entry.fileName.rfind('\\');
-        std::string shortName = slash == std::string::npos ? entry.fileName : entry.fileName.substr(slash + 1);
+        std::string shortName =
+            slash == std::string::npos ? entry.fileName : entry.fileName.substr(slash + 1);
         std::size_t copied = std::min(shortName.size(), sizeof(findData->cFileName) - 1);
         std::memcpy(findData->cFileName, shortName.data(), copied);
         findData->cFileName[copied] = '\0';
@@ -702,4 +709,29 @@ int PakFEof(PakFile* file)
     if (PakInterface* pak = GetPakPtr())
         return pak->FEof(file);
     return file != nullptr ? DiskEof(file) : 1;
+}
+
+bool PakReadUTF16Unit(PakFile* file, bool& firstUnit, bool& byteSwap, char16_t& unit)
+{
+    constexpr char16_t kByteOrderMark = 0xFEFF;
+    constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
+    auto readUnit = [&]() {
+        std::uint8_t bytes[2];
+        if (PakFRead(bytes, 1, 2, file) != 2)
+            return false;
+        unit = static_cast<char16_t>(byteSwap ? (bytes[0] << 8) | bytes[1] : (bytes[1] << 8) | bytes[0]);
+        return true;
+    };
+    if (!readUnit())
+        return false;
+    if (firstUnit)
+    {
+        firstUnit = false;
+        if (unit == kByteOrderMark || unit == kSwappedByteOrderMark)
+        {
+            byteSwap = unit == kSwappedByteOrderMark;
+            return readUnit();
+        }
+    }
+    return true;
 }

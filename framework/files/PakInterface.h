@@ -142,3 +142,8 @@ std::size_t PakFRead(void* ptr, int elemSize, int count, PakFile* file);
 int PakFGetC(PakFile* file);
 int PakUnGetC(int c, PakFile* file);
 int PakFEof(PakFile* file);
+
+// Reads one UTF-16 code unit through the wrappers: little-endian, or big-endian while byteSwap
+// is set. While firstUnit is set (it is cleared here) a byte order mark is skipped and sets the
+// order. False at the end of the file, a lone last byte included.
+bool PakReadUTF16Unit(PakFile* file, bool& firstUnit, bool& byteSwap, char16_t& unit);

@@ -5,6 +5,7 @@
 #include "framework/files/PakInterface.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
@@ -15,13 +16,10 @@ namespace
 {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
-constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
 constexpr char16_t kReplacementChar = 0xFFFD;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
 constexpr char16_t kCarriageReturn = 13;
 constexpr char16_t kLineFeed = 10;
-constexpr int kSeekSet = 0;
-constexpr int kSeekEnd = 2;
 
 // Whitespace between tokens: only characters below 0x100 can be whitespace, so letters
 // further up (Cyrillic among them) never are.
@@ -81,9 +79,9 @@ bool XMLParser::OpenFile(const std::string& fileName)
     }
     if (!mForcedEncoding)
     {
-        PakFSeek(mFile, 0, kSeekEnd);
+        PakFSeek(mFile, 0, SEEK_END);
         int length = PakFTell(mFile);
-        PakFSeek(mFile, 0, kSeekSet);
+        PakFSeek(mFile, 0, SEEK_SET);
         mGetCharFunc = &XMLParser::ReadByteChar;
         if (length >= 2)
         {
@@ -91,7 +89,7 @@ bool XMLParser::OpenFile(const std::string& fileName)
             int second = PakFGetC(mFile);
             if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
                 mGetCharFunc = &XMLParser::ReadUTF16Char;
-            PakFSeek(mFile, 0, kSeekSet);
+            PakFSeek(mFile, 0, SEEK_SET);
         }
         if (mGetCharFunc == &XMLParser::ReadByteChar && length >= 3)
         {
@@ -100,10 +98,11 @@ bool XMLParser::OpenFile(const std::string& fileName)
             int third = PakFGetC(mFile);
             if (first == 0xEF && second == 0xBB && third == 0xBF)
                 mGetCharFunc = &XMLParser::ReadUTF8Char;
-            PakFSeek(mFile, 0, kSeekSet);
+            PakFSeek(mFile, 0, SEEK_SET);
         }
     }
     mFileName = fileName;
+    mPushedBack.clear();
     ResetState();
     return true;
 }
@@ -204,34 +203,15 @@ bool XMLParser::ReadUTF8Char(char16_t& c)
 
 bool XMLParser::ReadUTF16Char(char16_t& c)
 {
-    auto readUnit = [this](char16_t& unit) {
-        int low = PakFGetC(mFile);
-        if (low < 0)
-            return false;
-        int high = PakFGetC(mFile);
-        if (high < 0)
-            return false;
-        unit = static_cast<char16_t>(mByteSwap ? (low << 8) | high : (high << 8) | low);
-        return true;
-    };
     char16_t unit = 0;
-    if (!readUnit(unit))
+    if (!PakReadUTF16Unit(mFile, mFirstChar, mByteSwap, unit))
         return false;
-    if (mFirstChar)
-    {
-        mFirstChar = false;
-        if (unit == kByteOrderMark || unit == kSwappedByteOrderMark)
-        {
-            mByteSwap = unit == kSwappedByteOrderMark;
-            if (!readUnit(unit))
-                return false;
-        }
-    }
     if (unit >= 0xD800 && unit <= 0xDFFF)
     {
         // A pair is kept whole: the second half is read next. A broken pair ends the input.
         char16_t second = 0;
-        if (unit > 0xDBFF || !readUnit(second) || second < 0xDC00 || second > 0xDFFF)
+        if (unit > 0xDBFF || !PakReadUTF16Unit(mFile, mFirstChar, mByteSwap, second) || second < 0xDC00 ||
+            second > 0xDFFF)
             return false;
         mPushedBack.push_back(second);
     }
@@ -383,7 +363,8 @@ bool XMLParser::NextElement(XMLElement* element)
             {
                 WString& text = element->mInstruction;
                 text += c;
-                if (c == u'>' && text.size() >= 3 && text[text.size() - 2] == u'-' && text[text.size() - 3] == u'-')
+                if (c == u'>' && text.size() >= 3 && text[text.size() - 2] == u'-' &&
+                    text[text.size() - 3] == u'-')
                 {
                     text.resize(text.size() - 3);
                     finished = true;

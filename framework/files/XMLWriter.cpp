@@ -88,7 +88,8 @@ bool XMLWriter::IsPlainName(const WString& name)
 {
     for (char16_t c : name)
     {
-        bool plain = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        bool plain =
+            (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
         if (!plain)
             return false;
     }
@@ -210,7 +211,8 @@ bool XMLWriter::CloseFile()
     written = std::fclose(mFile) == 0 && written;
     mFile = nullptr;
     if (written)
-        written = Platform::MoveFileExA(mTempPath.c_str(), mTargetPath.c_str(), Platform::MOVEFILE_REPLACE_EXISTING);
+        written = Platform::MoveFileExA(mTempPath.c_str(), mTargetPath.c_str(),
+                                        Platform::MOVEFILE_REPLACE_EXISTING);
     if (!written)
     {
         Platform::DeleteFileA(mTempPath.c_str());

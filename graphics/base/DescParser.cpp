@@ -2,6 +2,7 @@
 // elements, resolving defines and the parameter conversions.
 #include "graphics/base/DescParser.h"
 
+#include "framework/app/VeskAppBase.h"
 #include "framework/files/PakInterface.h"
 #include "platform/Debug.h"
 
@@ -12,21 +13,22 @@ namespace
 {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
-constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
 // What a character outside the 16-bit range is read as.
 constexpr char16_t kReplacementChar = 0xFFFD;
-constexpr int kSeekSet = 0;
-constexpr int kSeekEnd = 2;
 
 bool IsSurrogate(std::uint32_t value)
 {
     return value >= 0xD800 && value <= 0xDFFF;
 }
 
-// The failing command is shown to the user; loading stops after it.
+// The command that stopped loading is shown in the application's fatal-error popup; without
+// an application (tools) it goes to the debugger output.
 void ShowFailedCommand(const WString& command)
 {
-    Platform::OutputDebugStringW((command + u"\n").c_str());
+    if (gVeskApp != nullptr)
+        gVeskApp->PopupW(command);
+    else
+        Platform::OutputDebugStringW((command + u"\n").c_str());
 }
 
 } // namespace
@@ -140,18 +142,19 @@ WString DescParser::DataElementToString(const DataElement* element)
 
 void DescParser::InitEncoding()
 {
-    PakFSeek(mFile, 0, kSeekEnd);
+    PakFSeek(mFile, 0, SEEK_END);
     int size = PakFTell(mFile);
-    PakFSeek(mFile, 0, kSeekSet);
+    PakFSeek(mFile, 0, SEEK_SET);
     mCharReader = &DescParser::ReadChar8Bit;
     unsigned char head[3] = {};
     int got = static_cast<int>(PakFRead(head, 1, 3, mFile));
-    if (size >= 2 && got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+    if (size >= 2 && got >= 2 &&
+        ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
         mCharReader = &DescParser::ReadCharUTF16;
     else if (size > 2 && got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
         mCharReader = &DescParser::ReadCharUTF8;
     // The readers see the byte order mark themselves.
-    PakFSeek(mFile, 0, kSeekSet);
+    PakFSeek(mFile, 0, SEEK_SET);
     mCharacterCount = mCharReader == &DescParser::ReadChar8Bit ? kCharacterCount8Bit : kCharacterCountWide;
     mFirstChar = true;
     mSwapBytes = false;
@@ -168,30 +171,14 @@ bool DescParser::ReadChar8Bit(char16_t& c)
 
 bool DescParser::ReadCharUTF16(char16_t& c)
 {
-    auto readUnit = [this](char16_t& unit) {
-        unsigned char bytes[2];
-        if (PakFRead(bytes, 1, 2, mFile) != 2)
-            return false;
-        unit = static_cast<char16_t>(mSwapBytes ? (bytes[0] << 8) | bytes[1] : (bytes[1] << 8) | bytes[0]);
-        return true;
-    };
     char16_t unit = 0;
-    if (!readUnit(unit))
+    if (!PakReadUTF16Unit(mFile, mFirstChar, mSwapBytes, unit))
         return false;
-    if (mFirstChar)
-    {
-        mFirstChar = false;
-        if (unit == kByteOrderMark || unit == kSwappedByteOrderMark)
-        {
-            mSwapBytes = unit == kSwappedByteOrderMark;
-            if (!readUnit(unit))
-                return false;
-        }
-    }
     if (IsSurrogate(unit))
     {
         char16_t second = 0;
-        if (unit > 0xDBFF || !readUnit(second) || second < 0xDC00 || second > 0xDFFF)
+        if (unit > 0xDBFF || !PakReadUTF16Unit(mFile, mFirstChar, mSwapBytes, second) || second < 0xDC00 ||
+            second > 0xDFFF)
             return false;
         unit = kReplacementChar;
     }
@@ -550,36 +537,38 @@ bool DescParser::DataToStringVector(const DataElement* source, std::vector<WStri
     return true;
 }
 
-bool DescParser::DataToIntVector(const DataElement* source, std::vector<int>& out)
+namespace
 {
-    out.clear();
-    std::vector<WString> texts;
-    if (!DataToStringVector(source, texts))
-        return false;
+
+// Each text of the element through a number conversion; the first that fails stops it, and the
+// numbers converted before it stay.
+template <class T>
+bool ConvertEach(const std::vector<WString>& texts, std::vector<T>& out, bool (*convert)(const WString&, T*))
+{
     for (const WString& text : texts)
     {
-        int value = 0;
-        if (!StringToInt(text, &value))
+        T value{};
+        if (!convert(text, &value))
             return false;
         out.push_back(value);
     }
     return true;
 }
 
+} // namespace
+
+bool DescParser::DataToIntVector(const DataElement* source, std::vector<int>& out)
+{
+    out.clear();
+    std::vector<WString> texts;
+    return DataToStringVector(source, texts) && ConvertEach<int>(texts, out, &StringToInt);
+}
+
 bool DescParser::DataToDoubleVector(const DataElement* source, std::vector<double>& out)
 {
     out.clear();
     std::vector<WString> texts;
-    if (!DataToStringVector(source, texts))
-        return false;
-    for (const WString& text : texts)
-    {
-        double value = 0.0;
-        if (!StringToDouble(text, &value))
-            return false;
-        out.push_back(value);
-    }
-    return true;
+    return DataToStringVector(source, texts) && ConvertEach<double>(texts, out, &StringToDouble);
 }
 
 bool DescParser::DataToList(const DataElement* source, ListDataElement& out)

@@ -2,18 +2,20 @@
 // application creates it with the main window and keeps it for the whole run.
 #pragma once
 
+#include "framework/util/CriticalSection.h"
 #include "graphics/display/D3DInterface.h"
+#include "graphics/images/NativeDisplay.h"
 
 namespace Vesk
 {
 
 class VeskAppBase;
 
-class DDInterface
+class DDInterface : public NativeDisplay
 {
 public:
     explicit DDInterface(VeskAppBase* app) : application(app) {}
-    virtual ~DDInterface() { delete renderer; }
+    ~DDInterface() override { delete renderer; }
     DDInterface(const DDInterface&) = delete;
     DDInterface& operator=(const DDInterface&) = delete;
 
@@ -22,6 +24,9 @@ public:
     D3DInterface* renderer = nullptr;
     // Frames of the screen image are drawn through Direct3D.
     bool is3D = false;
+    // Serialises surface and texture changes, the application's image set and its shared-image
+    // map between the loading thread and the main thread.
+    CriticalSection displayLock;
 };
 
 } // namespace Vesk

@@ -6,8 +6,6 @@
 #include "graphics/imagefiles/ImageFile.h"
 #include "graphics/imagefiles/ImageLib.h"
 
-#include <vector>
-
 namespace ImageLib
 {
 
@@ -145,13 +143,7 @@ bool DecodeBit(const std::uint8_t* data, std::size_t size, Image& image)
 
 std::unique_ptr<Image> LoadBit(const std::string& name)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadImageFile(name, bytes))
-        return nullptr;
-    auto image = std::make_unique<Image>();
-    if (!DecodeBit(bytes.data(), bytes.size(), *image))
-        return nullptr;
-    return image;
+    return LoadWithDecoder(name, DecodeBit);
 }
 
 } // namespace ImageLib

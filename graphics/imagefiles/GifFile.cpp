@@ -268,13 +268,7 @@ bool DecodeGif(const std::uint8_t* data, std::size_t size, Image& image)
 
 std::unique_ptr<Image> LoadGif(const std::string& name)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadImageFile(name, bytes))
-        return nullptr;
-    auto image = std::make_unique<Image>();
-    if (!DecodeGif(bytes.data(), bytes.size(), *image))
-        return nullptr;
-    return image;
+    return LoadWithDecoder(name, DecodeGif);
 }
 
 } // namespace ImageLib

@@ -39,4 +39,17 @@ bool ReadImageFile(const std::string& name, std::vector<std::uint8_t>& bytes)
     }
 }
 
+std::unique_ptr<Image> LoadWithDecoder(const std::string& name,
+                                       bool (*decode)(const std::uint8_t* data, std::size_t size,
+                                                      Image& image))
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadImageFile(name, bytes))
+        return nullptr;
+    auto image = std::make_unique<Image>();
+    if (!decode(bytes.data(), bytes.size(), *image))
+        return nullptr;
+    return image;
+}
+
 } // namespace ImageLib

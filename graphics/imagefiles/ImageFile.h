@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/files/PakInterface.h"
+#include "graphics/imagefiles/Image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,5 +27,11 @@ PakFilePtr OpenImageFile(const std::string& name);
 
 // The whole file; false when it does not open or is larger than kMaxImageFileBytes.
 bool ReadImageFile(const std::string& name, std::vector<std::uint8_t>& bytes);
+
+// Reads a whole file and decodes it with one of the program's own decoders; null when the file
+// does not open or does not decode.
+std::unique_ptr<Image> LoadWithDecoder(const std::string& name,
+                                       bool (*decode)(const std::uint8_t* data, std::size_t size,
+                                                      Image& image));
 
 } // namespace ImageLib

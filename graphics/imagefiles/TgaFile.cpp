@@ -5,8 +5,6 @@
 #include "graphics/imagefiles/ImageFile.h"
 #include "graphics/imagefiles/ImageLib.h"
 
-#include <vector>
-
 namespace ImageLib
 {
 
@@ -51,13 +49,7 @@ bool DecodeTga(const std::uint8_t* data, std::size_t size, Image& image)
 
 std::unique_ptr<Image> LoadTga(const std::string& name)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadImageFile(name, bytes))
-        return nullptr;
-    auto image = std::make_unique<Image>();
-    if (!DecodeTga(bytes.data(), bytes.size(), *image))
-        return nullptr;
-    return image;
+    return LoadWithDecoder(name, DecodeTga);
 }
 
 } // namespace ImageLib

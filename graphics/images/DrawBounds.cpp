@@ -20,8 +20,8 @@ bool StretchClipAt(const Rect<int>& destRect, const Rect<int>& srcRect, const Re
         return false;
     double sx = static_cast<double>(srcRect.width) / destRect.width;
     double sy = static_cast<double>(srcRect.height) / destRect.height;
-    double fromLeft = mirrored ? destRect.x + destRect.width - clipped.x - clipped.width
-                               : clipped.x - destRect.x;
+    double fromLeft =
+        mirrored ? destRect.x + destRect.width - clipped.x - clipped.width : clipped.x - destRect.x;
     area.x = fromLeft * sx + srcRect.x;
     area.y = (clipped.y - destRect.y) * sy + srcRect.y;
     area.width = (clipped.width - destRect.width) * sx + srcRect.width;
@@ -31,8 +31,8 @@ bool StretchClipAt(const Rect<int>& destRect, const Rect<int>& srcRect, const Re
 
 } // namespace
 
-bool StretchClip(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip, Rect<int>& clipped,
-                 Rect<double>& area)
+bool StretchClip(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
+                 Rect<int>& clipped, Rect<double>& area)
 {
     return StretchClipAt(destRect, srcRect, clip, false, clipped, area);
 }
@@ -64,8 +64,7 @@ bool RotatedBounds(float x, float y, int srcWidth, int srcHeight, const Rect<int
         maxX = std::max(maxX, px);
         maxY = std::max(maxY, py);
     }
-    bounds = Rect<double>(minX, minY, maxX - minX, maxY - minY)
-                 .Intersection(Rect<double>(clip));
+    bounds = Rect<double>(minX, minY, maxX - minX, maxY - minY).Intersection(Rect<double>(clip));
     return bounds.width > 0 && bounds.height > 0;
 }
 

@@ -9,8 +9,8 @@ namespace Vesk
 // Clips a stretched draw: the destination rectangle cut to the clip rectangle, and the part of
 // the source rectangle (in source pixels, fractional) that the cut rectangle shows. False when
 // nothing is left to draw.
-bool StretchClip(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip, Rect<int>& clipped,
-                 Rect<double>& area);
+bool StretchClip(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
+                 Rect<int>& clipped, Rect<double>& area);
 // The same for a draw mirrored left to right.
 bool StretchClipMirrored(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
                          Rect<int>& clipped, Rect<double>& area);

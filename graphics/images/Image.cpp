@@ -100,7 +100,8 @@ void Image::FillSpans(const Span* spans, int count, const Color& color, int draw
         FillRect(Rect<int>(spans[i].mX, spans[i].mY, spans[i].mWidth, 1), color, drawMode);
 }
 
-void Image::FillSpansWithCoverage(const Span*, int, const Color&, int, const unsigned char*, int, int, int, int)
+void Image::FillSpansWithCoverage(const Span*, int, const Color&, int, const unsigned char*, int, int, int,
+                                  int)
 {
 }
 
@@ -108,24 +109,30 @@ void Image::Blit(Image*, int, int, const Rect<int>&, const Color&, int) {}
 
 void Image::BlitAtFloat(Image*, float, float, const Rect<int>&, const Rect<int>&, const Color&, int) {}
 
-void Image::BlitRotated(Image*, float, float, const Rect<int>&, const Rect<int>&, const Color&, int, double, float,
-                        float)
+void Image::BlitRotated(Image*, float, float, const Rect<int>&, const Rect<int>&, const Color&, int, double,
+                        float, float)
 {
 }
 
-void Image::BlitStretched(Image*, const Rect<int>&, const Rect<int>&, const Rect<int>&, const Color&, int, bool) {}
+void Image::BlitStretched(Image*, const Rect<int>&, const Rect<int>&, const Rect<int>&, const Color&, int,
+                          bool)
+{
+}
 
 void Image::BlitWithMatrix(Image*, float, float, const Matrix3&, const Rect<int>&, const Color&, int,
                            const Rect<int>&, int)
 {
 }
 
-void Image::BlitTriangles(Image*, const TriVertex*, int, const Rect<int>&, const Color&, int, float, float, int) {}
+void Image::BlitTriangles(Image*, const TriVertex*, int, const Rect<int>&, const Color&, int, float, float,
+                          int)
+{
+}
 
 void Image::BlitMirrored(Image*, int, int, const Rect<int>&, const Color&, int) {}
 
-void Image::BlitStretchedMirrored(Image*, const Rect<int>&, const Rect<int>&, const Rect<int>&, const Color&, int,
-                                  bool)
+void Image::BlitStretchedMirrored(Image*, const Rect<int>&, const Rect<int>&, const Rect<int>&, const Color&,
+                                  int, bool)
 {
 }
 

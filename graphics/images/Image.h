@@ -86,7 +86,8 @@ public:
     virtual void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                        const unsigned char* coverage, int coverX, int coverY, int coverWidth,
                                        int coverHeight);
-    virtual void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode);
+    virtual void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
+                      int drawMode);
     virtual void BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
                              const Color& color, int drawMode);
     // The angle is in radians; the centre is relative to the source rectangle's corner.
@@ -95,7 +96,8 @@ public:
     virtual void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,
                                const Rect<int>& clip, const Color& color, int drawMode, bool fastStretch);
     virtual void BlitWithMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect<int>& clip,
-                                const Color& color, int drawMode, const Rect<int>& srcRect, int textureFilter);
+                                const Color& color, int drawMode, const Rect<int>& srcRect,
+                                int textureFilter);
     virtual void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount,
                                const Rect<int>& clip, const Color& color, int drawMode, float translateX,
                                float translateY, int textureFilter);

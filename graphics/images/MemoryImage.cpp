@@ -3,9 +3,11 @@
 #include "graphics/images/MemoryImage.h"
 
 #include "framework/app/VeskAppBase.h"
+#include "graphics/display/DDInterface.h"
 #include "graphics/images/NativeDisplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace Vesk
@@ -16,11 +18,11 @@ namespace
 
 constexpr int kPaletteSize = 256;
 constexpr int kMaxRunLength = 255;
+constexpr std::size_t kSaturationSize = 256;
 
 // Writes one row of run bytes: within a run of length L of one class the bytes count down
 // min(L, 255), ..., 2, 1, so a blitter at any pixel reads how many alike pixels follow.
-template <typename ClassOf>
-void EncodeRunRow(std::uint8_t* out, int width, ClassOf classOf)
+template <typename ClassOf> void EncodeRunRow(std::uint8_t* out, int width, ClassOf classOf)
 {
     int start = 0;
     while (start < width)
@@ -97,7 +99,7 @@ std::size_t PixelCount(int width, int height)
 
 } // namespace
 
-MemoryImage::MemoryImage() : MemoryImage(gVeskAppBase) {}
+MemoryImage::MemoryImage() : MemoryImage(gVeskApp) {}
 
 MemoryImage::MemoryImage(VeskAppBase* app) : mApp(app)
 {
@@ -152,13 +154,22 @@ MemoryImage::~MemoryImage()
 
 const std::uint8_t* MemoryImage::SaturationTable() const
 {
-    VeskAppBase* app = mApp ? mApp : gVeskAppBase;
-    return app ? app->mAddClampTable : kSaturationTable.data();
+    VeskAppBase* app = mApp != nullptr ? mApp : gVeskApp;
+    if (app != nullptr)
+        return app->addClampTable.data();
+    // An image made without an application (in a tool) uses a table of its own.
+    static const auto table = [] {
+        std::array<std::uint8_t, 2 * kSaturationSize> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, kSaturationSize - 1));
+        return t;
+    }();
+    return table.data();
 }
 
 const NativeDisplay* MemoryImage::AppDisplay() const
 {
-    return mApp ? mApp->GetNativeDisplay() : nullptr;
+    return mApp != nullptr ? mApp->display : nullptr;
 }
 
 void MemoryImage::FreeBits()

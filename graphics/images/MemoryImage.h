@@ -46,13 +46,14 @@ public:
                   int drawMode) override;
     void DrawLineSmooth(double startX, double startY, double endX, double endY, const Color& color,
                         int drawMode) override;
-    void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode) override;
+    void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
+              int drawMode) override;
     void BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
                      const Color& color, int drawMode) override;
     void BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
                      const Color& color, int drawMode, double angle, float centerX, float centerY) override;
-    void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
-                       const Color& color, int drawMode, bool fastStretch) override;
+    void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,
+                       const Rect<int>& clip, const Color& color, int drawMode, bool fastStretch) override;
 
     // The stretch loops after clipping (shared with the display image): the clipped
     // destination rectangle and the source area it shows.

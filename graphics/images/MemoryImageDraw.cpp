@@ -34,7 +34,8 @@ bool ClipBlit(const Image& dest, const Image& source, int x, int y, const Rect<i
         return false;
     x += src.x - srcRect.x;
     y += src.y - srcRect.y;
-    Rect<int> drawn = Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, dest.mWidth, dest.mHeight));
+    Rect<int> drawn =
+        Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, dest.mWidth, dest.mHeight));
     if (drawn.width <= 0 || drawn.height <= 0)
         return false;
     area = {src.x + drawn.x - x, src.y + drawn.y - y, drawn.x, drawn.y, drawn.width, drawn.height};
@@ -108,8 +109,8 @@ void MemoryImage::FillRect(const Rect<int>& rect, const Color& color, int)
             std::uint32_t* d = bits + static_cast<std::size_t>(y) * mWidth + r.x;
             for (int x = 0; x < r.width; ++x)
             {
-                std::uint32_t n = OverAlpha(d[x] >> 24, a);
-                d[x] = MixPairs(d[x], c, OverWeight(a, n)) | (n << 24);
+                OverWeights o = Over(d[x] >> 24, a);
+                d[x] = MixPairs(d[x], c, o.mWeight) | (o.mAlpha << 24);
             }
         }
     }
@@ -225,8 +226,8 @@ void MemoryImage::BlendSmoothPixel(int x, int y, std::uint32_t color, int weight
         return;
     std::uint32_t& d = mBits[static_cast<std::size_t>(y) * mWidth + x];
     auto a = static_cast<std::uint32_t>(weight);
-    std::uint32_t n = OverAlpha(d >> 24, a);
-    d = MixPairs(d, color, OverWeight(a, n)) | (n << 24);
+    OverWeights o = Over(d >> 24, a);
+    d = MixPairs(d, color, o.mWeight) | (o.mAlpha << 24);
 }
 
 void MemoryImage::DrawLineSmooth(double startX, double startY, double endX, double endY, const Color& color,
@@ -314,7 +315,8 @@ void MemoryImage::DrawLineSmooth(double startX, double startY, double endX, doub
     BitsChanged();
 }
 
-void MemoryImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode)
+void MemoryImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
+                       int drawMode)
 {
     source->mDrawn = true;
     auto* src = dynamic_cast<MemoryImage*>(source);
@@ -354,82 +356,92 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
                 std::uint32_t a = s >> 24;
                 if (a == 0)
                     return;
-                std::uint32_t n = OverAlpha(d >> 24, a);
-                d = MixPairsSeparately(d, s, OverWeight(a, n)) | (n << 24);
-            });
-        });
-    }
-    else if (cr == cg && cg == cb)
-    {
-        WithSourcePixels(source, [&](auto src) {
-            ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
-                std::uint32_t s = src(i);
-                std::uint32_t a = ((s >> 24) * ca) / 255;
-                if (a == 0)
-                    return;
-                std::uint32_t n = OverAlpha(d >> 24, a);
-                std::uint32_t w = OverWeight(a, n);
-                std::uint32_t rb = ((((((s & 0xFF00FF) * cr) >> 8) & 0xFF00FF) * w >> 8) +
-                                    (((d & 0xFF00FF) * (256 - w)) >> 8)) &
-                                   0xFF00FF;
-                std::uint32_t g = ((((s & 0xFF00) * w * cr) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
-                d = rb | g | (n << 24);
+                OverWeights o = Over(d >> 24, a);
+                d = MixPairsSeparately(d, s, o.mWeight) | (o.mAlpha << 24);
             });
         });
     }
     else
     {
-        WithSourcePixels(source, [&](auto src) {
-            ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
-                std::uint32_t s = src(i);
-                std::uint32_t a = ((s >> 24) * ca) / 255;
-                if (a == 0)
-                    return;
-                std::uint32_t n = OverAlpha(d >> 24, a);
-                std::uint32_t w = OverWeight(a, n);
-                std::uint32_t r =
-                    (((((s & 0xFF0000) * w) >> 8) * cr >> 8) + (((d & 0xFF0000) * (256 - w)) >> 8)) & 0xFF0000;
-                std::uint32_t g = ((((s & 0xFF00) * w * cg) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
-                std::uint32_t b = ((((s & 0xFF) * w * cb) >> 16) + (((d & 0xFF) * (256 - w)) >> 8)) & 0xFF;
-                d = r | g | b | (n << 24);
+        // A tint scales the source's alpha by the colour's; mix(d, s, w) gives the channels.
+        auto tinted = [&](auto mix) {
+            WithSourcePixels(source, [&](auto src) {
+                ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
+                    std::uint32_t s = src(i);
+                    std::uint32_t a = ((s >> 24) * ca) / 255;
+                    if (a == 0)
+                        return;
+                    auto [n, w] = Over(d >> 24, a);
+                    d = mix(d, s, w) | (n << 24);
+                });
             });
-        });
+        };
+        if (cr == cg && cg == cb)
+        {
+            // A grey tint scales red and blue together.
+            tinted([cr](std::uint32_t d, std::uint32_t s, std::uint32_t w) {
+                std::uint32_t rb = ((((((s & 0xFF00FF) * cr) >> 8) & 0xFF00FF) * w >> 8) +
+                                    (((d & 0xFF00FF) * (256 - w)) >> 8)) &
+                                   0xFF00FF;
+                std::uint32_t g =
+                    ((((s & 0xFF00) * w * cr) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
+                return rb | g;
+            });
+        }
+        else
+        {
+            tinted([cr, cg, cb](std::uint32_t d, std::uint32_t s, std::uint32_t w) {
+                std::uint32_t r =
+                    (((((s & 0xFF0000) * w) >> 8) * cr >> 8) + (((d & 0xFF0000) * (256 - w)) >> 8)) &
+                    0xFF0000;
+                std::uint32_t g =
+                    ((((s & 0xFF00) * w * cg) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
+                std::uint32_t b = ((((s & 0xFF) * w * cb) >> 16) + (((d & 0xFF) * (256 - w)) >> 8)) & 0xFF;
+                return r | g | b;
+            });
+        }
     }
 }
 
-void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color)
+void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect,
+                               const Color& color)
 {
     std::uint32_t* dest = GetBits();
     BlitArea area;
     if (!ClipBlit(*this, *source, x, y, srcRect, area))
         return;
     const std::uint8_t* sat = SaturationTable();
-    bool white = color.IsWhite();
-    bool partial = source->mHasPartialAlpha;
-    std::uint32_t ca = Component(color.mAlpha);
-    // The tint of each channel, as a factor out of 256.
-    std::uint32_t k[3] = {Component(color.mRed) * ca / 255, Component(color.mGreen) * ca / 255,
-                          Component(color.mBlue) * ca / 255};
-
-    WithSourcePixels(source, [&](auto src) {
-        ForEachBlitPixel(dest, mWidth, source->mWidth, area, [&](std::uint32_t& d, int i) {
-            std::uint32_t s = src(i);
-            std::uint32_t sa = s >> 24;
-            std::uint32_t out = d & 0xFF000000;
-            for (int c = 0; c < 3; ++c)
-            {
-                int shift = 16 - 8 * c;
-                std::uint32_t mask = 0xFFu << shift;
-                std::uint32_t t = s & mask;
-                if (!white)
-                    t = (t * k[c]) >> 8;
-                if (partial)
-                    t = (t * sa) >> 8;
-                out |= static_cast<std::uint32_t>(sat[((d & mask) + t) >> shift]) << shift;
-            }
-            d = out;
+    const bool partial = source->mHasPartialAlpha;
+    const std::uint32_t ca = Component(color.mAlpha);
+    // Each channel's tint as a factor out of 256.
+    const std::uint32_t kr = Component(color.mRed) * ca / 255;
+    const std::uint32_t kg = Component(color.mGreen) * ca / 255;
+    const std::uint32_t kb = Component(color.mBlue) * ca / 255;
+    // The sum of the destination's masked channel and the source's share t, saturated.
+    auto add = [sat](std::uint32_t d, std::uint32_t t, std::uint32_t mask, int shift) {
+        return static_cast<std::uint32_t>(sat[((d & mask) + t) >> shift]) << shift;
+    };
+    auto blend = [&](auto share) {
+        WithSourcePixels(source, [&](auto src) {
+            ForEachBlitPixel(dest, mWidth, source->mWidth, area, [&](std::uint32_t& d, int i) {
+                std::uint32_t s = src(i);
+                d = (d & 0xFF000000) | add(d, share(s, 0xFF0000, kr), 0xFF0000, 16) |
+                    add(d, share(s, 0xFF00, kg), 0xFF00, 8) | add(d, share(s, 0xFF, kb), 0xFF, 0);
+            });
         });
-    });
+    };
+    // Without partial alpha the source's alpha is not consulted: transparent pixels add too.
+    if (color.IsWhite() && !partial)
+        blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t) { return s & mask; });
+    else if (color.IsWhite())
+        blend(
+            [](std::uint32_t s, std::uint32_t mask, std::uint32_t) { return ((s & mask) * (s >> 24)) >> 8; });
+    else if (!partial)
+        blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t k) { return ((s & mask) * k) >> 8; });
+    else
+        blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t k) {
+            return ((((s & mask) * k) >> 8) * (s >> 24)) >> 8;
+        });
 }
 
 } // namespace Vesk

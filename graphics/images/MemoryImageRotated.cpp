@@ -17,8 +17,8 @@ namespace Vesk
 namespace
 {
 
-constexpr std::int64_t kOne = 0x10000;          // 1.0 in 16.16
-constexpr std::int64_t kEdgeNear = 0x7FFF;      // margins that keep the 2 x 2 footprint inside
+constexpr std::int64_t kOne = 0x10000;     // 1.0 in 16.16
+constexpr std::int64_t kEdgeNear = 0x7FFF; // margins that keep the 2 x 2 footprint inside
 constexpr std::int64_t kEdgeFar = 0x17FFF;
 constexpr std::int64_t kEdgeFarBack = 0x27FFF;
 // Above this coverage the sample replaces the destination outright.
@@ -53,15 +53,16 @@ bool CutRow(std::int64_t p, std::int64_t d, std::int64_t size, bool horizontal, 
 
 } // namespace
 
-void MemoryImage::BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
-                              const Color& color, int drawMode)
+void MemoryImage::BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect,
+                              const Rect<int>& clip, const Color& color, int drawMode)
 {
     source->mDrawn = true;
     BlitRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
-void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
-                              const Color& color, int drawMode, double angle, float centerX, float centerY)
+void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect,
+                              const Rect<int>& clip, const Color& color, int drawMode, double angle,
+                              float centerX, float centerY)
 {
     source->mDrawn = true;
     // A source rectangle reaching outside the source image is cut to it; the picture stays
@@ -122,12 +123,13 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect<int>& 
             for (std::int64_t k = kmin; k <= kmax; ++k, u += du, v += dv)
             {
                 int i = origin + static_cast<int>(v >> 16) * srcStride + static_cast<int>(u >> 16);
-                std::uint32_t p[4] = {pixels(i), pixels(i + 1), pixels(i + srcStride), pixels(i + srcStride + 1)};
+                std::uint32_t p[4] = {pixels(i), pixels(i + 1), pixels(i + srcStride),
+                                      pixels(i + srcStride + 1)};
                 // Odd fractions keep the weight products inside 32 bits.
                 std::uint32_t fu = static_cast<std::uint32_t>((u & 0xFFFE) + 1);
                 std::uint32_t fv = static_cast<std::uint32_t>((v & 0xFFFE) + 1);
-                std::uint32_t w[4] = {(0x10000 - fu) * (0x10000 - fv), fu * (0x10000 - fv), (0x10000 - fu) * fv,
-                                      fu * fv};
+                std::uint32_t w[4] = {(0x10000 - fu) * (0x10000 - fv), fu * (0x10000 - fv),
+                                      (0x10000 - fu) * fv, fu * fv};
                 std::uint32_t share[4];
                 for (int s = 0; s < 4; ++s)
                     share[s] = ((w[s] >> 16) * (p[s] >> 24)) >> 16;

@@ -45,6 +45,28 @@ std::uint32_t ClampWeight(int weight, int total)
     return static_cast<std::uint32_t>(std::clamp(weight, 0, total));
 }
 
+// Where one source column (or row) of a shrinking box filter lands: the destination cells
+// `first` and `first + 1` (counted from 1, as the buffers are) with weights out of `total`.
+// The cell's start is never negative, so truncating it is taking its floor.
+struct BoxShare
+{
+    int first;
+    std::uint32_t weights[2];
+};
+
+BoxShare BoxFilterShare(double position, double scale, int total)
+{
+    double start = position * scale + 1;
+    double end = start + scale;
+    int c0 = TruncToInt(start);
+    int c1 = TruncToInt(end);
+    if (c0 == c1)
+        return {c0, {ClampWeight(TruncToInt(scale * total), total), 0}};
+    return {c0,
+            {ClampWeight(TruncToInt((c1 - start) * total), total),
+             ClampWeight(TruncToInt((end - c1) * total), total)}};
+}
+
 // Cuts the source rectangle to the source image and the destination rectangle by the same
 // share, so that a stretch never samples outside the source. False when nothing is left.
 bool ClipStretchSource(const Image& source, Rect<int>& srcRect, Rect<int>& destRect)
@@ -57,7 +79,8 @@ bool ClipStretchSource(const Image& source, Rect<int>& srcRect, Rect<int>& destR
     if (inside.width <= 0 || inside.height <= 0)
         return false;
     auto edge = [](int destStart, int destSize, int srcStart, int srcSize, int at) {
-        return destStart + static_cast<int>(std::lround(static_cast<double>(at - srcStart) * destSize / srcSize));
+        return destStart +
+               static_cast<int>(std::lround(static_cast<double>(at - srcStart) * destSize / srcSize));
     };
     int left = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x);
     int right = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x + inside.width);
@@ -131,8 +154,8 @@ void MemoryImage::BlitStretchedFast(Image* source, const Rect<int>& clipped, con
                     std::uint32_t a = s >> 24;
                     if (a == 0)
                         continue;
-                    std::uint32_t n = OverAlpha(d[dx] >> 24, a);
-                    d[dx] = MixPairsSeparately(d[dx], s, OverWeight(a, n)) | (n << 24);
+                    OverWeights o = Over(d[dx] >> 24, a);
+                    d[dx] = MixPairsSeparately(d[dx], s, o.mWeight) | (o.mAlpha << 24);
                 }
             }
         });
@@ -174,7 +197,8 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
             {
                 double pos = j * step + area.x;
                 int ix = TruncToInt(pos);
-                std::uint32_t f = ClampWeight(TruncToInt((1 - (pos - ix)) * kHorizontalWeight), kHorizontalWeight);
+                std::uint32_t f =
+                    ClampWeight(TruncToInt((1 - (pos - ix)) * kHorizontalWeight), kHorizontalWeight);
                 // Never past the region: the last column stands in for the one after it.
                 int c0 = std::clamp(ix, fx, lastColumn);
                 int c1 = std::clamp(ix + 1, fx, lastColumn);
@@ -192,29 +216,15 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
             double scale = clipped.width / area.width;
             for (int i = 0; i < regionWidth; ++i)
             {
-                double start = (fx - area.x + i) * scale + 1;
-                double end = start + scale;
-                int c0 = TruncToInt(start);
-                int c1 = TruncToInt(end);
-                int targets[2] = {c0, c0 + 1};
-                std::uint32_t weights[2];
-                if (c0 == c1)
-                {
-                    weights[0] = ClampWeight(TruncToInt(scale * kHorizontalWeight), kHorizontalWeight);
-                    weights[1] = 0;
-                }
-                else
-                {
-                    weights[0] = ClampWeight(TruncToInt((c1 - start) * kHorizontalWeight), kHorizontalWeight);
-                    weights[1] = ClampWeight(TruncToInt((end - c1) * kHorizontalWeight), kHorizontalWeight);
-                }
+                BoxShare share = BoxFilterShare(fx - area.x + i, scale, kHorizontalWeight);
                 for (int t = 0; t < 2; ++t)
                 {
-                    if (weights[t] == 0 || targets[t] < 0 || targets[t] >= columns)
+                    int target = share.first + t;
+                    if (share.weights[t] == 0 || target < 0 || target >= columns)
                         continue;
                     for (int row = 0; row < regionHeight; ++row)
-                        AddWeighted(across[static_cast<std::size_t>(row) * columns + targets[t]],
-                                    pixels((fy + row) * srcWidth + fx + i), weights[t]);
+                        AddWeighted(across[static_cast<std::size_t>(row) * columns + target],
+                                    pixels((fy + row) * srcWidth + fx + i), share.weights[t]);
                 }
             }
         }
@@ -236,7 +246,8 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
             {
                 ChannelSums& sums = down[static_cast<std::size_t>(r + 1) * columns + col];
                 AddWeighted(sums, across[static_cast<std::size_t>(k) * columns + col], g);
-                AddWeighted(sums, across[static_cast<std::size_t>(next) * columns + col], kVerticalWeight - g);
+                AddWeighted(sums, across[static_cast<std::size_t>(next) * columns + col],
+                            kVerticalWeight - g);
             }
         }
     }
@@ -245,29 +256,15 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
         double scale = clipped.height / area.height;
         for (int i = 0; i < regionHeight; ++i)
         {
-            double start = (fy - area.y + i) * scale + 1;
-            double end = start + scale;
-            int r0 = static_cast<int>(std::floor(start));
-            int r1 = static_cast<int>(std::floor(end));
-            int targets[2] = {r0, r1};
-            std::uint32_t weights[2];
-            if (r0 == r1)
-            {
-                weights[0] = ClampWeight(TruncToInt(scale * kVerticalWeight), kVerticalWeight);
-                weights[1] = 0;
-            }
-            else
-            {
-                weights[0] = ClampWeight(TruncToInt((r1 - start) * kVerticalWeight), kVerticalWeight);
-                weights[1] = ClampWeight(TruncToInt((end - r1) * kVerticalWeight), kVerticalWeight);
-            }
+            BoxShare share = BoxFilterShare(fy - area.y + i, scale, kVerticalWeight);
             for (int t = 0; t < 2; ++t)
             {
-                if (weights[t] == 0 || targets[t] < 0 || targets[t] >= rows)
+                int target = share.first + t;
+                if (share.weights[t] == 0 || target < 0 || target >= rows)
                     continue;
                 for (int col = 0; col < columns; ++col)
-                    AddWeighted(down[static_cast<std::size_t>(targets[t]) * columns + col],
-                                across[static_cast<std::size_t>(i) * columns + col], weights[t]);
+                    AddWeighted(down[static_cast<std::size_t>(target) * columns + col],
+                                across[static_cast<std::size_t>(i) * columns + col], share.weights[t]);
             }
         }
     }

@@ -38,16 +38,23 @@ inline std::uint32_t PackComponents(const Color& c)
            Component(c.mBlue);
 }
 
-// The over blend of a source alpha a (1..255) onto a destination alpha da: the new alpha N and
-// the source's weight w out of 256 for the colour channels.
-inline std::uint32_t OverAlpha(std::uint32_t da, std::uint32_t a)
+// The over blend of a source alpha a (1..255) onto a destination alpha da: the new alpha
+// N = da + ((255 - da) x a) / 255 and the source's weight w = (a x 255) / N out of 256 for the
+// colour channels.
+struct OverWeights
 {
-    return da + ((255 - da) * a) / 255;
-}
+    std::uint32_t mAlpha;
+    std::uint32_t mWeight;
+};
 
-inline std::uint32_t OverWeight(std::uint32_t a, std::uint32_t n)
+inline OverWeights Over(std::uint32_t da, std::uint32_t a)
 {
-    return static_cast<std::uint32_t>(static_cast<int>(a * 255) / static_cast<int>(n));
+    // Onto an opaque pixel the formulas give N = 255 and w = a exactly; most pixels are
+    // opaque, and this spares them the division.
+    if (da == 255)
+        return {255, a};
+    std::uint32_t n = da + ((255 - da) * a) / 255;
+    return {n, static_cast<std::uint32_t>(static_cast<int>(a * 255) / static_cast<int>(n))};
 }
 
 // Per channel (d x (256 - w) + s x w) >> 8, red with blue in one word and green in another.

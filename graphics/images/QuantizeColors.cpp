@@ -23,7 +23,8 @@ struct ListedColor
 bool QuantizeColors(const std::uint32_t* bits, std::uint8_t* indices, int width, int height,
                     std::uint32_t* colorTable)
 {
-    std::size_t count = static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(height > 0 ? height : 0);
+    std::size_t count =
+        static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(height > 0 ? height : 0);
     if (count == 0)
         return true;
 

@@ -17,8 +17,8 @@ struct SharedImage
     SharedImage(const SharedImage&) = delete;
     SharedImage& operator=(const SharedImage&) = delete;
 
-    Image* mImage = nullptr;             // deleted by the application when the entry is dropped
-    std::atomic<int> mRefCount = 0;      // handles that refer to the entry
+    Image* mImage = nullptr;        // deleted by the application when the entry is dropped
+    std::atomic<int> mRefCount = 0; // handles that refer to the entry
 };
 
 class SharedImageHandle
@@ -48,6 +48,10 @@ public:
 
     SharedImage* mSharedImage = nullptr;
     Image* mUnsharedImage = nullptr;
+
+private:
+    // Counts the entry (none when null), lets go of what the handle held and keeps the entry.
+    void Take(SharedImage* entry);
 };
 
 } // namespace Vesk

@@ -24,8 +24,7 @@ struct PaletteSource
 
 // Calls body(accessor) with the accessor that fits the source, so that each pixel loop is
 // compiled once for each form.
-template <typename Body>
-void WithSourcePixels(MemoryImage* source, Body body)
+template <typename Body> void WithSourcePixels(MemoryImage* source, Body body)
 {
     if (source->mColorTable)
         body(PaletteSource{source->mColorTable.get(), source->mColorIndices.get()});

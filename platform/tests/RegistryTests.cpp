@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -309,6 +310,13 @@ TEST_F(RegistryTest, ReadOnlyFolderIsAWriteFailure)
     RegCloseKey(key);
 }
 
+std::string ValueName(int thread, int value)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "V%d_%d", thread, value);
+    return name;
+}
+
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
 {
     constexpr int kThreads = 4;
@@ -323,8 +331,8 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
             for (int v = 0; v < kValues; ++v)
             {
                 DWORD number = static_cast<DWORD>(t * 100 + v);
-                std::string name = "V" + std::to_string(t) + "_" + std::to_string(v);
-                RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+                RegSetValueExA(key, ValueName(t, v).c_str(), 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&number), 4);
             }
             RegCloseKey(key);
         });
@@ -336,7 +344,7 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
     {
         for (int v = 0; v < kValues; ++v)
         {
-            std::string name = "Software\\Game\\V" + std::to_string(t) + "_" + std::to_string(v);
+            std::string name = "Software\\Game\\" + ValueName(t, v);
             DWORD number = 0;
             DWORD size = 4;
             ASSERT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, name.c_str(), nullptr, nullptr,

@@ -2,6 +2,9 @@
 // and the ids.
 #include "platform/Files.h"
 #include "platform/Threads.h"
+#include "platform/tests/support/ScopedEnv.h"
+
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,44 @@ TEST(Threads, LastErrorIsPerThread)
     other.join();
     EXPECT_EQ(seenByOther, ERROR_SUCCESS);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// Whether a create of the name in a new process finds the mutex held: exits 1 if so, 0 if not.
+void ExitWithWhetherHeld(const char* name)
+{
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, name);
+    _exit(mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0);
+}
+
+TEST(NamedMutexDeathTest, TellsWhetherAnotherInstanceRuns)
+{
+    Testing::TempFolder runtime;
+    PlatformTesting::ScopedEnv folder("XDG_RUNTIME_DIR", runtime.Path().c_str());
+    const char* name = "HollowmereMutex";
+    EXPECT_EXIT(ExitWithWhetherHeld(name), testing::ExitedWithCode(0), "");
+
+    HANDLE first = CreateMutexA(nullptr, TRUE, name);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    HANDLE second = CreateMutexA(nullptr, TRUE, name);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(ReleaseMutex(second));
+    EXPECT_EXIT(ExitWithWhetherHeld(name), testing::ExitedWithCode(1), ""); // another process sees it
+
+    HANDLE other = CreateMutexA(nullptr, FALSE, "OtherMutex");
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    CloseHandle(other);
+
+    EXPECT_TRUE(CloseHandle(first));
+    EXPECT_EXIT(ExitWithWhetherHeld(name), testing::ExitedWithCode(1), ""); // still one handle open
+    EXPECT_TRUE(CloseHandle(second));
+    EXPECT_EXIT(ExitWithWhetherHeld(name), testing::ExitedWithCode(0), "");
+    HANDLE again = CreateMutexA(nullptr, TRUE, name);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    CloseHandle(again);
+    EXPECT_FALSE(ReleaseMutex(again));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 } // namespace

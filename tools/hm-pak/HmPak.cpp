@@ -85,7 +85,8 @@ int Create(const std::string& archivePath, const std::string& folder)
     std::vector<FoundFile> files;
     CollectFiles(folder, "", files);
     // Byte-wise name order, so the same tree always makes the same archive.
-    std::sort(files.begin(), files.end(), [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    std::sort(files.begin(), files.end(),
+              [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
     PakWriter writer;
     for (const FoundFile& file : files)
     {

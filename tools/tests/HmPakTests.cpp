@@ -88,7 +88,8 @@ TEST(HmPak, PackedTreeComesBackByteForByte)
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     for (const TreeFile& file : files)
     {
-        EXPECT_NE(listed.out.find(file.name + "\t" + std::to_string(file.bytes.size()) + "\n"), std::string::npos)
+        EXPECT_NE(listed.out.find(file.name + "\t" + std::to_string(file.bytes.size()) + "\n"),
+                  std::string::npos)
             << file.name << " in " << listed.out;
         ToolRun cat = RunPak(folder, "cat " + Quoted(archive) + " " + Quoted(file.name));
         EXPECT_EQ(cat.exitCode, 0) << cat.err;
@@ -126,7 +127,8 @@ TEST(HmPak, RefusesDamagedArchivesAndBadCommands)
         {"list " + Quoted(junk), 1, "Not a pak archive"},
         {"list " + Quoted(folder.Str() + "missing.pak"), 1, "Unable to open archive"},
         {"cat " + Quoted(archive) + " absent.txt", 1, "no entry absent.txt"},
-        {"create " + Quoted(folder.Str() + "x.pak") + " " + Quoted(folder.Str() + "nowhere"), 1, "not a folder"},
+        {"create " + Quoted(folder.Str() + "x.pak") + " " + Quoted(folder.Str() + "nowhere"), 1,
+         "not a folder"},
         {"", 2, "usage"},
         {"list", 2, "usage"},
         {"unpack " + Quoted(archive), 2, "usage"},

@@ -6,6 +6,7 @@
 #include "framework/sound/MusicInterface.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/Debug.h"
+#include "platform/Library.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "testing/TempFolder.h"
@@ -31,8 +32,6 @@ public:
 class LifecycleTest : public ::testing::Test
 {
 protected:
-    LifecycleTest() { Testing::ProvideStartupLibraries(); }
-
     Platform::ManualClock mClock{Testing::kClockStartMicros};
     Platform::ScopedClock mScoped{mClock};
 };
@@ -104,6 +103,7 @@ TEST_F(LifecycleTest, AfterShutdownInitAndRunDoNothing)
 struct FatalCase
 {
     const char* name;
+    const char* missingLibrary;
     std::function<void(StartupApp&)> arrange;
     const char* message;
 };
@@ -117,6 +117,8 @@ TEST_P(FatalStartup, EndsWithTheFatalExitCode)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            if (GetParam().missingLibrary != nullptr)
+                Platform::UnregisterBuiltinLibrary(GetParam().missingLibrary);
             StartupApp app;
             GetParam().arrange(app);
             app.Init();
@@ -127,18 +129,16 @@ TEST_P(FatalStartup, EndsWithTheFatalExitCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, FatalStartup,
-    ::testing::Values(
-        FatalCase{"MissingDirectDraw", [](StartupApp&) { Platform::UnregisterBuiltinLibrary("ddraw.dll"); },
-                  "requires DirectX"},
-        FatalCase{"MissingDirectSound",
-                  [](StartupApp&) { Platform::UnregisterBuiltinLibrary("dsound.dll"); }, "requires DirectX"},
-        FatalCase{"UnreadableDemo",
-                  [](StartupApp& app) {
-                      app.playingDemo = true;
-                      app.demoFileName = "/nonexistent/none.dmo";
-                  },
-                  "Demo file not found: /nonexistent/none.dmo"},
-        FatalCase{"MissingManifest", [](StartupApp&) {}, "Resource file not found: properties"}),
+    ::testing::Values(FatalCase{"MissingDirectDraw", "ddraw.dll", [](StartupApp&) {}, "requires DirectX"},
+                      FatalCase{"MissingDirectSound", "dsound.dll", [](StartupApp&) {}, "requires DirectX"},
+                      FatalCase{"UnreadableDemo", nullptr,
+                                [](StartupApp& app) {
+                                    app.playingDemo = true;
+                                    app.demoFileName = "/nonexistent/none.dmo";
+                                },
+                                "Demo file not found: /nonexistent/none.dmo"},
+                      FatalCase{"MissingManifest", nullptr, [](StartupApp&) {},
+                                "Resource file not found: properties"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, LoadingProgressFollowsTheTasks)
@@ -188,7 +188,9 @@ TEST_P(HardwareAcceleration, DestructorAsksAndStoresTheChoice)
     app->registryKey = "Acceleration";
     app->brandName = "Brand";
     if (c.storedIs3D >= 0)
+    {
         ASSERT_TRUE(app->RegistryWriteInteger("Is3D", c.storedIs3D));
+    }
     app->modeChangedByProgram = c.modeChanged;
     app->display = new Vesk::DDInterface(app.get());
     app->display->is3D = c.displayIs3D;

@@ -77,14 +77,19 @@ TEST_P(UpdatesInRow, AreCappedOnceLoadingIsHandled)
     mApp->updateMicros = static_cast<std::int64_t>(10'000 / c.multiplier);
     mApp->RunForMs(3000);
     if (c.loadingDone)
+    {
         EXPECT_EQ(mApp->LongestUpdateRun(), c.longestRun);
+    }
     else
+    {
         EXPECT_GE(mApp->LongestUpdateRun(), c.longestRun);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, UpdatesInRow,
-                         ::testing::Values(RunCase{1.0, true, 10}, RunCase{2.0, true, 20}, RunCase{0.5, true, 5},
-                                           RunCase{1.5, true, 15}, RunCase{1.0, false, 100}));
+                         ::testing::Values(RunCase{1.0, true, 10}, RunCase{2.0, true, 20},
+                                           RunCase{0.5, true, 5}, RunCase{1.5, true, 15},
+                                           RunCase{1.0, false, 100}));
 
 TEST_F(MainLoopTest, LongStallGivesOneUpdate)
 {
@@ -132,7 +137,9 @@ TEST_P(VsyncPacing, HoldsOneHundredUpdatesPerSecond)
     mApp->RunForMs(2000);
     EXPECT_NEAR(mApp->updateCount - updates, 200, 3);
     if (c.drawsPerSecond > 0)
+    {
         EXPECT_NEAR(mApp->drawCount - draws, 2 * c.drawsPerSecond, 3);
+    }
     // Once given up, vsync-locked updating never comes back in the run.
     EXPECT_EQ(mApp->vsyncBroken, c.givesUp);
 }
@@ -217,6 +224,27 @@ TEST_F(MainLoopTest, ShutdownFromLoadingThreadActsAtNextProcessTiming)
     EXPECT_FALSE(mApp->UpdateStep(&updated));
 }
 
+TEST_F(MainLoopTest, LoadingCompletionIsHandledOnceAndRecorded)
+{
+    mApp->recordingDemo = true;
+    mApp->throttleWhileLoading = true;
+    mApp->updateCount = 3;
+    mApp->demoNextRecordTime = 3;
+    EXPECT_TRUE(mApp->ReadyToUpdate());
+    EXPECT_TRUE(mApp->ReadyToUpdate());
+    EXPECT_EQ(mApp->loadingCompletedHooks, 1);
+    EXPECT_TRUE(mApp->loadingCompletedHandled);
+    EXPECT_FALSE(mApp->throttleWhileLoading);
+    EXPECT_EQ(mApp->updateCount, 5);
+
+    // One record of the completion, at the update where it was handled.
+    Vesk::Buffer& stream = mApp->demoBuffer;
+    EXPECT_EQ(stream.ReadNumBits(4, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(1, false), 0);
+    EXPECT_EQ(stream.ReadNumBits(5, false), Vesk::kDemoLoadingCompleted);
+    EXPECT_TRUE(stream.AtEnd());
+}
+
 TEST_F(MainLoopTest, PausedLoopStillPumpsButNeverUpdates)
 {
     mApp->paused = true;
@@ -255,13 +283,18 @@ TEST_P(RunStatistics, AverageFpsOnlyWhenSomethingWasDrawn)
     EXPECT_NE(output.find("Update Count  = 250\r\n"), std::string::npos) << output;
     std::string fps = GetParam().fpsLine;
     if (fps.empty())
+    {
         EXPECT_EQ(output.find("Avg FPS"), std::string::npos) << output;
+    }
     else
+    {
         EXPECT_NE(output.find(fps), std::string::npos) << output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, RunStatistics,
-                         ::testing::Values(StatisticsCase{0, 0, 0, ""}, StatisticsCase{50, 900, 100, "Avg FPS       = 50\r\n"},
+                         ::testing::Values(StatisticsCase{0, 0, 0, ""},
+                                           StatisticsCase{50, 900, 100, "Avg FPS       = 50\r\n"},
                                            StatisticsCase{7, 0, 3, "Avg FPS       = 2333\r\n"}));
 
 } // namespace

@@ -111,9 +111,9 @@ TEST_F(RegistryTest, SettingsRoundTrip)
         int value;
     };
     // "Muted" keeps only whether the user had muted.
-    for (Stored s : {Stored{"MusicVolume", 85}, Stored{"SfxVolume", 30}, Stored{"Muted", 1}, Stored{"ScreenMode", 1},
-                     Stored{"PreferredX", 12}, Stored{"PreferredY", -3}, Stored{"CustomCursors", 1},
-                     Stored{"InProgress", 0}, Stored{"WaitForVSync", 1}})
+    for (Stored s : {Stored{"MusicVolume", 85}, Stored{"SfxVolume", 30}, Stored{"Muted", 1},
+                     Stored{"ScreenMode", 1}, Stored{"PreferredX", 12}, Stored{"PreferredY", -3},
+                     Stored{"CustomCursors", 1}, Stored{"InProgress", 0}, Stored{"WaitForVSync", 1}})
     {
         int value = -100;
         EXPECT_TRUE(StoredInteger(KeyPath(), s.name, value)) << s.name;
@@ -197,16 +197,41 @@ TEST_F(RegistryTest, StringTableEntryReplacesTheKey)
 
 TEST_F(RegistryTest, FailedWriteIsReported)
 {
-    // A store whose folder cannot be made: the write has nowhere to go.
-    std::filesystem::path blocker = mFolder.Write("blocker", "a file, not a folder");
-    Platform::SetRegistryFile((blocker / "registry.dat").string());
+    // The key exists, so only the value's write can fail: the store file cannot be replaced
+    // once a folder stands in its place.
+    ASSERT_TRUE(mApp->RegistryWriteInteger("MusicVolume", 40));
+    std::filesystem::path store = mFolder.Path() / "registry.dat";
+    std::filesystem::remove(store);
+    std::filesystem::create_directory(store);
     mApp->recordingDemo = true;
     EXPECT_FALSE(mApp->RegistryWriteInteger("MusicVolume", 50));
+
     // The recording keeps the real answer, so a playback gives the same.
     auto playback = MakeApp();
     playback->playingDemo = true;
     playback->demoBuffer.AssignBytes(mApp->demoBuffer.GetDataPtr(), mApp->demoBuffer.GetDataLen());
     EXPECT_FALSE(playback->RegistryWriteInteger("MusicVolume", 50));
+    std::filesystem::remove(store);
+}
+
+TEST_F(RegistryTest, RecordIsStampedWithItsUpdateAfterFillers)
+{
+    mApp->recordingDemo = true;
+    mApp->updateCount = 40;
+    ASSERT_TRUE(mApp->RegistryWriteInteger("Level", 1));
+
+    // 40 idle updates: two empty records of 15, then the write's record 10 updates later.
+    Vesk::Buffer& stream = mApp->demoBuffer;
+    for (int step : {15, 15, 10})
+    {
+        EXPECT_EQ(stream.ReadNumBits(4, false), step);
+        EXPECT_EQ(stream.ReadNumBits(1, false), 0); // long record
+        EXPECT_EQ(stream.ReadNumBits(5, false),
+                  step == 15 ? Vesk::kDemoTimeFiller : Vesk::kDemoRegistryWrite);
+    }
+    EXPECT_EQ(stream.ReadNumBits(1, false), 1); // the write succeeded
+    EXPECT_EQ(mApp->demoRecordCount, 3);
+    EXPECT_EQ(mApp->demoNextRecordTime, 40);
 }
 
 // A recorded run of registry calls, replayed against a store that has changed since.

@@ -155,7 +155,8 @@ TEST_F(PakTest, OtherModesAndUnknownNamesUseTheDisk)
 
 TEST_F(PakTest, LaterArchiveWins)
 {
-    std::string first = MakeArchive(mFolder, "first.pak", {{"shared.txt", "first"}, {"only-first.txt", "one"}});
+    std::string first =
+        MakeArchive(mFolder, "first.pak", {{"shared.txt", "first"}, {"only-first.txt", "one"}});
     std::string second = MakeArchive(mFolder, "second.pak", {{"SHARED.TXT", "second!"}});
     ASSERT_TRUE(mPak.AddPakFile(first));
     PakFile* openedBefore = mPak.FOpen("shared.txt", "rb");
@@ -246,10 +247,8 @@ TEST_F(PakTest, CarriageReturnsDroppedOnlyInTextMode)
         std::string line;
     };
     const Case cases[] = {
-        {"cr.txt", "r", {'A', '\n', 'B', -1}, "A\n"},
-        {"cr.txt", "rt", {'A', '\n', 'B', -1}, "A\n"},
-        {"cr.txt", "rb", {'A', '\r', '\n', 'B', -1}, "A\r\n"},
-        {disk, "r", {'A', '\n', 'B', -1}, "A\n"},
+        {"cr.txt", "r", {'A', '\n', 'B', -1}, "A\n"},          {"cr.txt", "rt", {'A', '\n', 'B', -1}, "A\n"},
+        {"cr.txt", "rb", {'A', '\r', '\n', 'B', -1}, "A\r\n"}, {disk, "r", {'A', '\n', 'B', -1}, "A\n"},
         {disk, "rb", {'A', '\r', '\n', 'B', -1}, "A\r\n"},
     };
     for (const Case& c : cases)
@@ -354,7 +353,8 @@ TEST_F(PakTest, DamagedArchivesAreRefusedWhole)
 // added, and nothing reads outside the file.
 TEST_F(PakTest, FixtureArchivesAreRefused)
 {
-    const std::filesystem::path fixtures = std::filesystem::path(HM_SOURCE_DIR) / "framework/files/tests/fixtures/pak";
+    const std::filesystem::path fixtures =
+        std::filesystem::path(HM_SOURCE_DIR) / "framework/files/tests/fixtures/pak";
     int seen = 0;
     for (const auto& item : std::filesystem::directory_iterator(fixtures))
     {
@@ -428,8 +428,8 @@ TEST_F(PakTest, ProcessInterfaceIsPublishedInItsNamedBlock)
     EXPECT_NE(published, &mPak);
 
     std::string name = "gPakInterfaceP_" + std::to_string(Platform::GetCurrentProcessId());
-    Platform::HANDLE block = Platform::CreateFileMappingA(Platform::INVALID_HANDLE_VALUE, nullptr,
-                                                          Platform::PAGE_READWRITE, 0, sizeof(void*), name.c_str());
+    Platform::HANDLE block = Platform::CreateFileMappingA(
+        Platform::INVALID_HANDLE_VALUE, nullptr, Platform::PAGE_READWRITE, 0, sizeof(void*), name.c_str());
     ASSERT_NE(block, nullptr);
     void* view = Platform::MapViewOfFile(block, Platform::FILE_MAP_ALL_ACCESS, 0, 0, sizeof(void*));
     ASSERT_NE(view, nullptr);
@@ -440,7 +440,8 @@ TEST_F(PakTest, ProcessInterfaceIsPublishedInItsNamedBlock)
     Platform::CloseHandle(block);
 
     // The wrappers read through it: from its archives first, else from the disk.
-    ASSERT_TRUE(published->AddPakFile(MakeArchive(mFolder, "wrapped.pak", {{"wrapped\\only.txt", "packed"}})));
+    ASSERT_TRUE(
+        published->AddPakFile(MakeArchive(mFolder, "wrapped.pak", {{"wrapped\\only.txt", "packed"}})));
     mFolder.Write("Plain.txt", "plain");
     for (const auto& [name, expected] : {std::pair<std::string, std::string>{"wrapped/ONLY.txt", "packed"},
                                          {mFolder.Str() + "plain.TXT", "plain"}})

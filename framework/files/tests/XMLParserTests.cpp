@@ -4,6 +4,7 @@
 #include "framework/files/PakWriter.h"
 #include "framework/files/XMLParser.h"
 #include "testing/TempFolder.h"
+#include "testing/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ using Vesk::XMLParser;
 std::string Describe(const XMLElement& element)
 {
     static const char* const kKinds[] = {"none", "start", "end", "text", "instruction", "comment"};
-    std::string line = std::string(kKinds[element.mType]) + " [" + Vesk::WStringToString(element.mSection) + "] " +
-                       Vesk::WStringToString(element.mValue);
+    std::string line = std::string(kKinds[element.mType]) + " [" + Vesk::WStringToString(element.mSection) +
+                       "] " + Vesk::WStringToString(element.mValue);
     for (auto position : element.mAttributeOrder)
         line += " " + Vesk::WStringToString(position->first) + "=" + Vesk::WStringToString(position->second);
     if (element.mType == XMLElement::TYPE_INSTRUCTION)
@@ -155,17 +156,9 @@ TEST_F(XMLParserTest, ErrorsNameTheirLine)
 TEST_F(XMLParserTest, ReadsEveryEncodingAlike)
 {
     const std::u16string text = u"<a v=\"\u00E9\u010D\U0001F600\">\u0420</a>";
-    auto utf16 = [&](bool bigEndian) {
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (char16_t unit : text)
-        {
-            char high = static_cast<char>(unit >> 8);
-            char low = static_cast<char>(unit & 0xFF);
-            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-        }
-        return bytes;
-    };
-    const Lines expected = {"start [] a v=\xC3\xA9\xC4\x8D\xF0\x9F\x98\x80", "text [a] \xD0\xA0", "end [a] a"};
+    auto utf16 = [&](bool bigEndian) { return Testing::Utf16Bytes(text, bigEndian); };
+    const Lines expected = {"start [] a v=\xC3\xA9\xC4\x8D\xF0\x9F\x98\x80", "text [a] \xD0\xA0",
+                            "end [a] a"};
     EXPECT_EQ(Parse("\xEF\xBB\xBF" + Vesk::WStringToString(text)).elements, expected);
     EXPECT_EQ(Parse(utf16(false)).elements, expected);
     EXPECT_EQ(Parse(utf16(true)).elements, expected);
@@ -188,7 +181,8 @@ TEST_F(XMLParserTest, ReadsThroughThePakLayer)
     writer.AddFile("xmltest\\inside.xml", xml, {});
     ASSERT_TRUE(writer.WriteArchive(mFolder.Str() + "xml.pak"));
     ASSERT_TRUE(GetPakPtr()->AddPakFile(mFolder.Str() + "xml.pak"));
-    const Lines expected = {"start [] root", "start [root] item name=one", "end [root/item] item", "end [root] root"};
+    const Lines expected = {"start [] root", "start [root] item name=one", "end [root/item] item",
+                            "end [root] root"};
     EXPECT_EQ(ParseFile("XMLTEST/Inside.xml").elements, expected);
     EXPECT_EQ(Parse(xml).elements, expected);
 }
@@ -197,7 +191,8 @@ TEST_F(XMLParserTest, ReadsThroughThePakLayer)
 // and nothing reads outside its input.
 TEST_F(XMLParserTest, FixtureFilesAreRefused)
 {
-    const std::filesystem::path fixtures = std::filesystem::path(HM_SOURCE_DIR) / "framework/files/tests/fixtures/xml";
+    const std::filesystem::path fixtures =
+        std::filesystem::path(HM_SOURCE_DIR) / "framework/files/tests/fixtures/xml";
     int seen = 0;
     for (const auto& item : std::filesystem::directory_iterator(fixtures))
     {

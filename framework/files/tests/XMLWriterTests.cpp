@@ -24,7 +24,10 @@ class XMLWriterTest : public ::testing::Test
 {
 protected:
     WString PathOf(const std::string& name) const { return Vesk::StringToWString(mFolder.Str() + name); }
-    std::string Contents(const std::string& name) const { return Testing::TempFolder::Read(mFolder.Path() / name); }
+    std::string Contents(const std::string& name) const
+    {
+        return Testing::TempFolder::Read(mFolder.Path() / name);
+    }
 
     Testing::TempFolder mFolder;
 };
@@ -56,10 +59,10 @@ TEST_F(XMLWriterTest, WarnsAboutUnusualNamesBeforeTheNextTag)
     writer.WriteAttribute(u"a-b", u"v");
     writer.CloseFile();
     EXPECT_EQ(Contents("warn.xml"), kMark + "<Root>\n"
-                                           "<!--  WARNING: My Node is an Invalid Node Name. -->\n"
-                                           "\t<My&nbsp;Node a-b=\"v\"/>\n"
-                                           "<!--  WARNING: a-b is an invalid Attribute Name. -->\n"
-                                           "</Root>\n");
+                                            "<!--  WARNING: My Node is an Invalid Node Name. -->\n"
+                                            "\t<My&nbsp;Node a-b=\"v\"/>\n"
+                                            "<!--  WARNING: a-b is an invalid Attribute Name. -->\n"
+                                            "</Root>\n");
     XMLParser parser;
     ASSERT_TRUE(parser.OpenFile(mFolder.Str() + "warn.xml"));
     XMLElement element;
@@ -120,10 +123,13 @@ TEST_F(XMLWriterTest, FailuresStopEveryLaterWrite)
         std::string error;
     };
     const Case cases[] = {
-        {[](XMLWriter& w) { return w.StartElement(u"A") && w.StartElement(u"B") && w.StopElement() &&
-                                   w.WriteAttribute(u"late", u"1"); },
+        {[](XMLWriter& w) {
+             return w.StartElement(u"A") && w.StartElement(u"B") && w.StopElement() &&
+                    w.WriteAttribute(u"late", u"1");
+         },
          "Attributes Section already closed for A"},
-        {[](XMLWriter& w) { return w.WriteAttribute(u"x", u"1"); }, "No Element Nodes Open for Writing Attributes."},
+        {[](XMLWriter& w) { return w.WriteAttribute(u"x", u"1"); },
+         "No Element Nodes Open for Writing Attributes."},
         {[](XMLWriter& w) { return w.StartElement(u"A") && w.StopElement() && w.StopElement(); },
          "Stop Element Calls do not match StartElement Calls."},
     };

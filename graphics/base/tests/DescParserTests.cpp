@@ -1,7 +1,10 @@
 // The description-language reader: commands, comments and lines, splitting into values and
 // lists, the error texts, defines and the conversions, and the file encodings.
+#include "framework/app/VeskAppBase.h"
 #include "graphics/base/DescParser.h"
+#include "platform/MessageBox.h"
 #include "testing/TempFolder.h"
+#include "testing/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +81,8 @@ class DescParserTest : public ::testing::Test
 protected:
     bool Load(const std::string& bytes)
     {
-        return mParser.LoadDescriptor(mFolder.Write("desc" + std::to_string(mCount++) + ".txt", bytes).string());
+        return mParser.LoadDescriptor(
+            mFolder.Write("desc" + std::to_string(mCount++) + ".txt", bytes).string());
     }
 
     Testing::TempFolder mFolder;
@@ -139,6 +143,17 @@ TEST_F(DescParserTest, FailingCommandStopsLoadingWithItsError)
     }
     EXPECT_FALSE(mParser.LoadDescriptor(mFolder.Str() + "missing.txt"));
     EXPECT_EQ(mParser.ErrorText(), "");
+}
+
+TEST_F(DescParserTest, FailingCommandIsShownInTheFatalErrorPopup)
+{
+    Vesk::VeskAppBase app;
+    Platform::ClearShownMessageBoxes();
+    EXPECT_FALSE(Load("Good;\n  Cmd f(x)\n  more;\nLater;"));
+    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].caption, "FATAL ERROR");
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].text, "Cmd f(x)\nmore");
+    Platform::ClearShownMessageBoxes();
 }
 
 TEST_F(DescParserTest, ResolvesDefinesIgnoringCase)
@@ -207,16 +222,7 @@ TEST(DescParserQuotes, UnquoteAndImmediates)
 TEST_F(DescParserTest, ReadsEveryEncodingAlike)
 {
     const std::u16string text = u"Glyph '\u0416' \u00E9;\nNext 1;";
-    auto utf16 = [&](bool bigEndian) {
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (char16_t unit : text)
-        {
-            char high = static_cast<char>(unit >> 8);
-            char low = static_cast<char>(unit & 0xFF);
-            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-        }
-        return bytes;
-    };
+    auto utf16 = [&](bool bigEndian) { return Testing::Utf16Bytes(text, bigEndian); };
     const Lines expected = {"(Glyph, '\xD0\x96', \xC3\xA9) @1", "(Next, 1) @2"};
     struct Case
     {
@@ -242,7 +248,9 @@ TEST_F(DescParserTest, ReadsEveryEncodingAlike)
 
     // Bad bytes end the command they fall in; reading goes on after them.
     mParser.commands.clear();
-    EXPECT_TRUE(Load("\xEF\xBB\xBF" "One a\xFF" "b;Two;"));
+    EXPECT_TRUE(Load("\xEF\xBB\xBF"
+                     "One a\xFF"
+                     "b;Two;"));
     EXPECT_EQ(mParser.commands, (Lines{"(One, a) @1", "(b) @1", "(Two) @1"}));
 }
 

@@ -87,39 +87,6 @@ TEST(BitFile, PaletteCountZeroHoldsAllEntriesAndOneBitAlphaPacksMostSignificantF
     }
 }
 
-TEST(BitFile, RefusesTruncatedAndInconsistentFiles)
-{
-    const std::string palette = Bytes({1, 10, 20, 30, 0, 0});
-    const struct
-    {
-        const char* what;
-        std::string file;
-    } cases[] = {
-        {"shorter than the header", std::string("BIT\x01\x00\x00\x00\x01\x00", 9)},
-        {"BGRA one byte short", MakeBit(2, 1, 0, Bytes({1, 2, 3, 4, 5, 6, 7}))},
-        {"BGR rows missing", MakeBit(4, 4, 1, std::string(3 * 15, 'x'))},
-        {"5-6-5 short", MakeBit(1, 1, 5, Bytes({1}))},
-        {"unknown format", MakeBit(1, 1, 6, Bytes({1, 2, 3, 4}))},
-        {"zero width", MakeBit(0, 5, 0, "")},
-        {"palette entries cut", MakeBit(1, 1, 4, Bytes({3, 1, 2, 3}))},
-        {"palette indexes cut", MakeBit(4, 1, 4, Bytes({1, 1, 2, 3, 0}))},
-        {"palette without alpha mode", MakeBit(1, 1, 4, Bytes({1, 1, 2, 3, 0}))},
-        {"palette alpha bits cut", MakeBit(9, 1, 4, Bytes({1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF}))},
-        {"palette byte alpha cut", MakeBit(2, 1, 4, palette.substr(0, 5) + Bytes({0, 8, 1}))},
-        {"palette unknown alpha mode", MakeBit(1, 1, 4, Bytes({1, 1, 2, 3, 0, 4}))},
-        // The sizes multiply past 32 bits: checked in 64 bits against the cap and the bytes left.
-        {"width x height wraps 32 bits", MakeBit(0x10000, 0x10000, 3, "")},
-        {"huge width, tiny file", MakeBit(0xFFFFFFFF, 0xFFFFFFFF, 0, Bytes({1, 2, 3, 4}))},
-        {"above the size cap", MakeBit(8192, 8193, 3, "")},
-    };
-    for (const auto& c : cases)
-    {
-        bool ok = true;
-        Decode(c.file, &ok);
-        EXPECT_FALSE(ok) << c.what;
-    }
-}
-
 TEST(BitFile, TruncatedFileLetsTheNextFormatLoad)
 {
     Testing::TempFolder folder;

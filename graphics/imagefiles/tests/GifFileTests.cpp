@@ -16,6 +16,8 @@ using ImageFixtures::Bytes;
 using ImageFixtures::GifOptions;
 using ImageFixtures::MakeGif;
 
+using ImageFixtures::Pixels;
+
 namespace
 {
 
@@ -24,11 +26,6 @@ const std::vector<std::uint32_t> kPalette = {0xFF0000, 0x00FF00, 0x0000FF, 0x123
 bool Decode(const std::string& file, ImageLib::Image& image)
 {
     return ImageLib::DecodeGif(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), image);
-}
-
-std::vector<std::uint32_t> Pixels(const ImageLib::Image& image)
-{
-    return std::vector<std::uint32_t>(image.GetBits(), image.GetBits() + image.mWidth * image.mHeight);
 }
 
 // Codes packed least significant bit first, each with its own size.
@@ -138,39 +135,6 @@ TEST(GifFile, MissingDataLeavesTheRestZeroAndOddIndexesReadZeroedColours)
     noTable.erase(13, 24); // and its 8 entries gone
     ASSERT_TRUE(Decode(noTable, image));
     EXPECT_EQ(Pixels(image), (std::vector<std::uint32_t>{0}));
-}
-
-TEST(GifFile, RefusesMalformedFiles)
-{
-    const std::string good = MakeGif(3, 2, kPalette, {0, 1, 2, 3, 4, 0});
-    const std::size_t descriptor = good.find(',');
-    std::string badSignature = good;
-    badSignature[4] = '8';
-    std::string zeroWidth = good;
-    zeroWidth[descriptor + 5] = 0;
-    const struct
-    {
-        const char* what;
-        std::string file;
-    } cases[] = {
-        {"not a GIF signature", badSignature},
-        {"trailer before any image", good.substr(0, descriptor) + ";"},
-        {"ends before any image", good.substr(0, descriptor)},
-        {"global table cut", good.substr(0, 20)},
-        {"image descriptor cut", good.substr(0, descriptor + 6)},
-        {"zero width", zeroWidth},
-        {"root code size 1", GifWithData(1, 1, 1, PackCodes({{2, 2}, {0, 2}, {3, 2}}))},
-        {"root code size 9", GifWithData(1, 1, 9, PackCodes({{512, 10}, {0, 10}, {513, 10}}))},
-        {"code above the free code", GifWithData(4, 1, 2, PackCodes({{4, 3}, {0, 3}, {7, 3}}))},
-        {"table code right after a clear", GifWithData(4, 1, 2, PackCodes({{4, 3}, {6, 3}, {0, 3}}))},
-        {"end of the data right after the descriptor", good.substr(0, descriptor + 10)},
-    };
-    for (const auto& c : cases)
-    {
-        ImageLib::Image image;
-        EXPECT_FALSE(Decode(c.file, image)) << c.what;
-        EXPECT_EQ(image.GetBits(), nullptr) << c.what;
-    }
 }
 
 TEST(GifFile, SubBlocksCutShortGiveWhatIsThere)

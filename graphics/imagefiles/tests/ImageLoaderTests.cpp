@@ -1,4 +1,6 @@
 // LoadImageByName: which loader a name reaches, and how a separate alpha picture is merged.
+#include "framework/files/PakInterface.h"
+#include "framework/files/PakWriter.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/tests/support/ImageFixtures.h"
 #include "testing/TempFolder.h"
@@ -7,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ImageFixtures::MakeBit;
@@ -118,6 +121,43 @@ TEST_F(ImageLoader, AlphaPictureAloneIsInTheComposeColourOfThatLoad)
     ASSERT_NE(tinted, nullptr);
     EXPECT_EQ(tinted->GetBits()[0], 0x80336699u);
     EXPECT_EQ(ImageLib::LoadImageByName(Path("sprites/glow"), false), nullptr);
+}
+
+TEST_F(ImageLoader, PicturesComeFromArchives)
+{
+    // Every loader reads through the pak layer: whole-file decoders, libpng's and libjpeg's
+    // readers, and the JPEG 2000 codec's seeks.
+    WritePng("tree.png", 0xFF00FF00);
+    WriteJpeg("hay.jpg", 0xFFFF0000, 16, 16);
+    const std::string data = std::string(HM_SOURCE_DIR) + "/graphics/imagefiles/tests/fixtures/j2k/";
+    PakWriter writer;
+    const std::pair<const char*, std::string> files[] = {
+        {"images\\tree.png", Testing::TempFolder::Read(folder.Path() / "tree.png")},
+        {"images\\_tree.tga", Tga(2, 2, 0xFF000033)},
+        {"images\\hay.jpg", Testing::TempFolder::Read(folder.Path() / "hay.jpg")},
+        {"images\\fence.gif", ImageFixtures::MakeGif(1, 1, {0x445566}, {0})},
+        {"images\\field.j2k", Testing::TempFolder::Read(data + "pattern.j2k")},
+    };
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(writer.AddFile(name, bytes, {}));
+    ASSERT_TRUE(writer.WriteArchive(Path("pictures.pak")));
+    ASSERT_NE(GetPakPtr(), nullptr);
+    ASSERT_TRUE(GetPakPtr()->AddPakFile(Path("pictures.pak"))) << GetPakPtr()->GetErrorText();
+
+    auto tree = ImageLib::LoadImageByName("Images\\Tree", true);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetBits()[0], 0x3300FF00u);
+    auto hay = ImageLib::LoadImageByName("images/hay.jpg", true);
+    ASSERT_NE(hay, nullptr);
+    EXPECT_NEAR(double(hay->GetBits()[0] >> 16 & 0xFF), 0xFF, 2);
+    auto fence = ImageLib::LoadImageByName("images\\fence", true);
+    ASSERT_NE(fence, nullptr);
+    EXPECT_EQ(fence->GetBits()[0], 0xFF445566u);
+    ImageLib::LoadJ2KCodec();
+    auto field = ImageLib::LoadImageByName("images\\field", false);
+    ImageLib::FreeJ2KCodec();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->mWidth, 7);
 }
 
 } // namespace

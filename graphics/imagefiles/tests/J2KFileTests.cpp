@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
+using ImageFixtures::Pixels;
+
 namespace
 {
 
-const std::string kData = std::string(HM_SOURCE_DIR) + "/graphics/imagefiles/tests/data/";
-
-std::vector<std::uint32_t> Pixels(const ImageLib::Image& image)
-{
-    return std::vector<std::uint32_t>(image.GetBits(), image.GetBits() + image.mWidth * image.mHeight);
-}
+const std::string kData = std::string(HM_SOURCE_DIR) + "/graphics/imagefiles/tests/fixtures/j2k/";
 
 class J2KFile : public ::testing::Test
 {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using ImageFixtures::Pixels;
+
 namespace
 {
 
@@ -62,11 +64,6 @@ void WriteRawPng(const std::string& path, const RawPng& raw)
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
-}
-
-std::vector<std::uint32_t> Pixels(const ImageLib::Image& image)
-{
-    return std::vector<std::uint32_t>(image.GetBits(), image.GetBits() + image.mWidth * image.mHeight);
 }
 
 TEST(PngFile, OwnFilesRoundTrip)

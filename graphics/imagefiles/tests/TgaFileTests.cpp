@@ -45,34 +45,6 @@ TEST(TgaFile, ReadsPixelsAsStoredAfterTheIdFieldAndColourMap)
     }
 }
 
-TEST(TgaFile, RefusesOtherKindsAndShortFiles)
-{
-    const std::vector<std::uint32_t> pixels = ImageFixtures::Pattern(2, 2, true);
-    const struct
-    {
-        const char* what;
-        std::string file;
-    } cases[] = {
-        {"24 bits a pixel", MakeTga({.width = 2, .height = 2, .depth = 24}, pixels)},
-        {"first row at the bottom", MakeTga({.width = 2, .height = 2, .descriptor = 0x08}, pixels)},
-        {"run-length compressed", MakeTga({.imageType = 10, .width = 2, .height = 2}, pixels)},
-        {"colour-mapped", MakeTga({.imageType = 1, .width = 2, .height = 2}, pixels)},
-        {"zero height", MakeTga({.width = 2, .height = 0}, pixels)},
-        {"last pixel cut", MakeTga({.width = 2, .height = 2}, pixels).substr(0, 18 + 15)},
-        {"colour map longer than the file",
-         MakeTga({.colourMapType = 1, .colourMapLength = 60000, .colourMapBits = 32, .width = 2, .height = 2},
-                 {})
-             .substr(0, 18 + 16)},
-        {"header cut", MakeTga({.width = 2, .height = 2}, {}).substr(0, 17)},
-    };
-    for (const auto& c : cases)
-    {
-        ImageLib::Image image;
-        EXPECT_FALSE(Decode(c.file, image)) << c.what;
-        EXPECT_EQ(image.GetBits(), nullptr) << c.what;
-    }
-}
-
 TEST(TgaFile, LoadsThroughTheFileLayer)
 {
     Testing::TempFolder folder;

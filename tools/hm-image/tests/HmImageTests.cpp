@@ -47,7 +47,7 @@ TEST_F(HmImage, ConvertsWithTheAlphaPicture)
 
 TEST_F(HmImage, NameWithoutExtensionFindsTheFormat)
 {
-    const std::string data = std::string(HM_SOURCE_DIR) + "/graphics/imagefiles/tests/data/";
+    const std::string data = std::string(HM_SOURCE_DIR) + "/graphics/imagefiles/tests/fixtures/j2k/";
     folder.Write("stone.gif", ImageFixtures::MakeGif(3, 1, {0xABCDEF, 0x010203}, {1, 0, 1}));
     ASSERT_EQ(Run("convert " + Path("stone") + " " + Path("stone.png")), 0) << errors;
     auto gif = ImageLib::LoadPng(Path("stone.png"));

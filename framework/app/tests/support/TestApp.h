@@ -4,7 +4,6 @@
 
 #include "framework/app/VeskAppBase.h"
 #include "platform/Clock.h"
-#include "platform/Library.h"
 #include "platform/Threads.h"
 
 #include <cstdint>
@@ -17,20 +16,6 @@ namespace Testing
 
 // The clock the tests start at: far from 0, which the loop reads as "not sampled yet".
 inline constexpr std::int64_t kClockStartMicros = 10'000'000;
-
-// The libraries whose absence stops start-up; a test that starts the application up makes
-// sure they can be loaded.
-inline void ProvideStartupLibraries()
-{
-    for (const char* name : {"ddraw.dll", "dsound.dll"})
-    {
-        Platform::HMODULE module = Platform::LoadLibraryA(name);
-        if (module == nullptr)
-            Platform::RegisterBuiltinLibrary(name, {});
-        else
-            Platform::FreeLibrary(module);
-    }
-}
 
 // An application whose loop runs on the hand-driven clock. Drawing presents a frame: with
 // waitsForVBlank the present lasts until the next refresh of a display of vsyncRefreshRate Hz,
@@ -85,6 +70,8 @@ public:
             loadingBody();
     }
 
+    void LoadingThreadCompleted() override { ++loadingCompletedHooks; }
+
     // Runs pump steps until the clock has moved on by the given time.
     void RunForMs(std::int64_t ms)
     {
@@ -114,6 +101,7 @@ public:
     std::vector<char> events;
     std::function<void()> onUpdate;
     std::function<void()> loadingBody;
+    int loadingCompletedHooks = 0;
 
 private:
     Platform::ManualClock& mClock;

@@ -3,6 +3,8 @@
 // programs, which share this folder's sources, are not burdened with it.
 #pragma once
 
+#include "graphics/imagefiles/Image.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -208,6 +210,13 @@ inline std::vector<std::uint32_t> Pattern(int width, int height, bool opaque)
                              std::uint32_t(y * 53 & 0xFF) << 8 | std::uint32_t((x * y * 11 + 7) & 0xFF));
         }
     return pixels;
+}
+
+// A picture's pixels, row by row, for comparing whole pictures.
+inline std::vector<std::uint32_t> Pixels(const ImageLib::Image& image)
+{
+    return std::vector<std::uint32_t>(image.GetBits(),
+                                      image.GetBits() + std::size_t(image.mWidth) * image.mHeight);
 }
 
 } // namespace ImageFixtures

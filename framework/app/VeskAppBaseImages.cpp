@@ -1,0 +1,146 @@
+// The application's images: the set of every memory image, walked when the display changes,
+// and the map of images shared among their holders by file name and variant.
+#include "framework/app/VeskAppBase.h"
+
+#include "graphics/display/DDInterface.h"
+#include "graphics/images/DDImage.h"
+
+#include <cctype>
+
+namespace Vesk
+{
+
+namespace
+{
+
+// Holds the display lock for a scope. Without a display there is nothing to hold: the loading
+// thread, the only other thread that makes images, starts after the display exists.
+class DisplayLockScope
+{
+public:
+    explicit DisplayLockScope(DDInterface* display) : mDisplay(display)
+    {
+        if (mDisplay != nullptr)
+            Platform::EnterCriticalSection(&mDisplay->displayLock.mCriticalSection);
+    }
+    ~DisplayLockScope()
+    {
+        if (mDisplay != nullptr)
+            Platform::LeaveCriticalSection(&mDisplay->displayLock.mCriticalSection);
+    }
+    DisplayLockScope(const DisplayLockScope&) = delete;
+    DisplayLockScope& operator=(const DisplayLockScope&) = delete;
+
+private:
+    DDInterface* mDisplay;
+};
+
+std::string UpperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+constexpr char kProgramFilledImageMark = '!';
+
+} // namespace
+
+void VeskAppBase::AddMemoryImage(MemoryImage* image)
+{
+    DisplayLockScope lock(display);
+    memoryImages.insert(image);
+}
+
+void VeskAppBase::RemoveMemoryImage(MemoryImage* image)
+{
+    DisplayLockScope lock(display);
+    memoryImages.erase(image);
+    Remove3DData(image);
+}
+
+void VeskAppBase::Remove3DData(MemoryImage* /*image*/)
+{
+    // Texture sets are made and freed by the display's renderer when it draws through
+    // Direct3D; no image has one before that, so there is nothing to drop yet.
+}
+
+// The three walks over the image set hold the display lock: the loading thread may register
+// images while the main thread walks.
+void VeskAppBase::ReInitImages()
+{
+    DisplayLockScope lock(display);
+    for (MemoryImage* image : memoryImages)
+        image->CommitBits();
+}
+
+void VeskAppBase::DropImageDisplayData()
+{
+    DisplayLockScope lock(display);
+    for (MemoryImage* image : memoryImages)
+        image->DropDisplayData();
+}
+
+void VeskAppBase::DropImageCaches()
+{
+    DisplayLockScope lock(display);
+    for (MemoryImage* image : memoryImages)
+        image->DropCaches();
+}
+
+SharedImageHandle VeskAppBase::GetSharedImage(const std::string& fileName, const std::string& variant,
+                                              bool* isNew)
+{
+    SharedImageKey key(UpperCase(fileName), UpperCase(variant));
+    SharedImageHandle handle;
+    SharedImage* entry = nullptr;
+    bool created = false;
+    {
+        DisplayLockScope lock(display);
+        auto [it, inserted] = sharedImages.try_emplace(key);
+        entry = &it->second;
+        created = inserted;
+        handle = entry;
+    }
+    if (isNew != nullptr)
+        *isNew = created;
+    // The file is read outside the lock; a failed load leaves the entry without an image.
+    if (created)
+    {
+        if (!fileName.empty() && fileName[0] == kProgramFilledImageMark)
+            entry->mImage = new DDImage(display);
+        else
+            entry->mImage = GetImage(fileName, false);
+    }
+    return handle;
+}
+
+void VeskAppBase::RemoveUnusedSharedImages()
+{
+    DisplayLockScope lock(display);
+    // The flag is cleared before the sweep, so a handle let go during it marks the map again.
+    if (!sharedImagesDirty.exchange(false))
+        return;
+    for (auto it = sharedImages.begin(); it != sharedImages.end();)
+    {
+        if (it->second.mRefCount.load() == 0)
+        {
+            delete it->second.mImage;
+            it = sharedImages.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+void VeskAppBase::DeleteSharedImages()
+{
+    DisplayLockScope lock(display);
+    for (auto& [key, entry] : sharedImages)
+        delete entry.mImage;
+    sharedImages.clear();
+}
+
+} // namespace Vesk
