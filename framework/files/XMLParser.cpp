@@ -366,7 +366,7 @@ bool XMLParser::NextElement(XMLElement* element)
                 if (c == u'>' && text.size() >= 3 && text[text.size() - 2] == u'-' &&
                     text[text.size() - 3] == u'-')
                 {
-                    text.resize(text.size() - 3);
+                    text.erase(text.size() - 3);
                     finished = true;
                 }
                 continue;
@@ -379,7 +379,7 @@ bool XMLParser::NextElement(XMLElement* element)
                 text += c;
                 if (c == u'>' && text.size() >= 2 && text[text.size() - 2] == u'?')
                 {
-                    text.resize(text.size() - 2);
+                    text.erase(text.size() - 2);
                     finished = true;
                 }
                 continue;
