@@ -413,8 +413,8 @@ Widget* WidgetContainer::HitTestChildren(int testX, int testY, int flags, bool& 
             if (found)
                 return hit;
             Rect<int> inset = child->GetInsetRect();
-            if (child->mouseVisible && testX >= inset.x && testX < inset.x + inset.width && testY >= inset.y &&
-                testY < inset.y + inset.height && child->IsPointVisible(localX, localY))
+            if (child->mouseVisible && testX >= inset.x && testX < inset.x + inset.width &&
+                testY >= inset.y && testY < inset.y + inset.height && child->IsPointVisible(localX, localY))
             {
                 found = true;
                 if (outX != nullptr)

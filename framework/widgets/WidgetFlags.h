@@ -8,10 +8,10 @@ namespace Vesk
 
 enum WidgetFlags : int
 {
-    WIDGETFLAGS_UPDATE = 1,      // Update and UpdateF run
-    WIDGETFLAGS_MARK_DIRTY = 2,  // the widget marks itself dirty on every update pass
-    WIDGETFLAGS_DRAW = 4,        // the widget's own Draw runs
-    WIDGETFLAGS_CLIP = 8,        // drawing is clipped to the widget's rectangle
+    WIDGETFLAGS_UPDATE = 1,       // Update and UpdateF run
+    WIDGETFLAGS_MARK_DIRTY = 2,   // the widget marks itself dirty on every update pass
+    WIDGETFLAGS_DRAW = 4,         // the widget's own Draw runs
+    WIDGETFLAGS_CLIP = 8,         // drawing is clipped to the widget's rectangle
     WIDGETFLAGS_ALLOW_MOUSE = 16, // hit tests find the widget; it may keep the hover and the capture
     WIDGETFLAGS_ALLOW_FOCUS = 32, // the widget may keep the keyboard focus
 };

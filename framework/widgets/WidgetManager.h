@@ -92,7 +92,7 @@ public:
     void RehupMouse();
     // Hover and MouseMove for a pointer without a held button.
     void MousePosition(int mouseX, int mouseY);
-    // The enabled widget under an application point.
+    // The enabled widget under an application point; the local point is written only with one.
     Widget* HitTest(int testX, int testY, int* localX = nullptr, int* localY = nullptr);
 
     int GetRootFlags() const { return widgetFlags; }

@@ -46,8 +46,10 @@ void WidgetManager::Resize(const Rect<int>& destination, const Rect<int>& source
 
 void WidgetManager::RemapMouse(int& mouseX, int& mouseY)
 {
-    mouseX = RemapAxis(mouseX, mouseSourceRect.x, mouseSourceRect.width, mouseDestRect.x, mouseDestRect.width);
-    mouseY = RemapAxis(mouseY, mouseSourceRect.y, mouseSourceRect.height, mouseDestRect.y, mouseDestRect.height);
+    mouseX =
+        RemapAxis(mouseX, mouseSourceRect.x, mouseSourceRect.width, mouseDestRect.x, mouseDestRect.width);
+    mouseY =
+        RemapAxis(mouseY, mouseSourceRect.y, mouseSourceRect.height, mouseDestRect.y, mouseDestRect.height);
 }
 
 Widget* WidgetManager::HitTestAny(int testX, int testY, int* localX, int* localY)
@@ -58,9 +60,15 @@ Widget* WidgetManager::HitTestAny(int testX, int testY, int* localX, int* localY
 
 Widget* WidgetManager::HitTest(int testX, int testY, int* localX, int* localY)
 {
-    Widget* widget = HitTestAny(testX, testY, localX, localY);
-    if (widget != nullptr && widget->disabled)
+    int hitX = 0;
+    int hitY = 0;
+    Widget* widget = HitTestAny(testX, testY, &hitX, &hitY);
+    if (widget == nullptr || widget->disabled)
         return nullptr;
+    if (localX != nullptr)
+        *localX = hitX;
+    if (localY != nullptr)
+        *localY = hitY;
     return widget;
 }
 

@@ -54,7 +54,8 @@ Rect<int> Widget::WriteCenteredLine(Graphics* g, int baseline, const WString& li
 
     int left = shadowOffset.x < 0 ? lineX + shadowOffset.x : lineX;
     int top = (shadowOffset.y < 0 ? baseline + shadowOffset.y : baseline) - font->GetAscent();
-    return Rect<int>(left, top, lineWidth + std::abs(shadowOffset.x), font->GetHeight() + std::abs(shadowOffset.y));
+    return Rect<int>(left, top, lineWidth + std::abs(shadowOffset.x),
+                     font->GetHeight() + std::abs(shadowOffset.y));
 }
 
 Rect<int> Widget::WriteCenteredLine(Graphics* g, int baseline, const WString& line)
@@ -68,8 +69,8 @@ Rect<int> Widget::WriteCenteredLine(Graphics* g, int baseline, const WString& li
     return Rect<int>(lineX, baseline - font->GetAscent(), lineWidth, font->GetHeight());
 }
 
-int Widget::WriteString(Graphics* g, const WString& text, int textX, int textY, int textWidth, int justification,
-                        bool draw, int offset, int length)
+int Widget::WriteString(Graphics* g, const WString& text, int textX, int textY, int textWidth,
+                        int justification, bool draw, int offset, int length)
 {
     ColorEscapesOn escapes(g);
     return g->DrawStringWithColorCodes(text, textX, textY, textWidth, justification, draw, offset, length,
