@@ -305,6 +305,22 @@ TEST_F(DirtyTest, TreeChangedDuringAnUpdateKeepsTheWalkValid)
          },
          {1, 1, 1, 0, 0, 0},
          {"a", "b", "c"}},
+        {"runs a nested frame (as a modal loop does) that removes the next sibling",
+         [](Vesk::VeskAppBase& app, std::vector<RecordingWidget*>& w) {
+             static bool nested = false;
+             if (nested)
+             {
+                 w[B]->RemoveWidget(w[B2]);
+                 app.SafeDeleteWidget(w[B2]);
+                 return;
+             }
+             nested = true;
+             w[B1]->widgetManager->UpdateFrame();
+             nested = false;
+         },
+         // The nested frame finishes the walk; the outer one ends with it.
+         {2, 2, 2, 0, 1, 1},
+         {"b2"}},
         {"brings itself to the front",
          [](Vesk::VeskAppBase&, std::vector<RecordingWidget*>& w) { w[B]->BringToFront(w[B1]); },
          {1, 1, 1, 1, 1, 1},
