@@ -39,8 +39,10 @@ struct BenchFont
 
         std::string widths = std::to_string(kGlyphWidth / 2) + " " + std::to_string(kGlyphHeight - 2) + "\n";
         for (int i = 0; i < kGlyphCount; ++i)
-            widths += std::string(1, static_cast<char>(kFirstGlyph + i)) + " " + std::to_string(kGlyphWidth) + "\n";
-        path = std::filesystem::temp_directory_path() / ("hm-bench-widths-" + std::to_string(::getpid()) + ".txt");
+            widths +=
+                std::string(1, static_cast<char>(kFirstGlyph + i)) + " " + std::to_string(kGlyphWidth) + "\n";
+        path = std::filesystem::temp_directory_path() /
+               ("hm-bench-widths-" + std::to_string(::getpid()) + ".txt");
         std::ofstream(path) << widths;
         font = std::make_unique<Vesk::ImageFont>(&strip, path.string());
     }

@@ -8,11 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using ::testing::ElementsAre;
 using Testing::RecordingImage;
 using Vesk::Color;
 using Vesk::Graphics;
 using Vesk::Rect;
-using ::testing::ElementsAre;
 
 namespace
 {
@@ -102,13 +102,10 @@ TEST(Graphics, LinesAreClippedToTheLastPixelInside)
         double ex1, ey1, ex2, ey2;
     };
     const Case cases[] = {
-        {-10, 5, 30, 5, true, 0, 5, 19, 5},
-        {30, 5, -10, 5, true, 0, 5, 19, 5}, // ordered left to right
-        {5, -10, 5, 30, true, 5, 0, 5, 19},
-        {-10, -10, 30, 30, true, 0, 0, 19, 19},
-        {0, 0, 10, 0, true, 0, 0, 10, 0}, // on the near edges: kept
-        {-10, 5, -1, 8, false, 0, 0, 0, 0},
-        {5, 20, 8, 40, false, 0, 0, 0, 0}, // the far edge is outside
+        {-10, 5, 30, 5, true, 0, 5, 19, 5}, {30, 5, -10, 5, true, 0, 5, 19, 5}, // ordered left to right
+        {5, -10, 5, 30, true, 5, 0, 5, 19}, {-10, -10, 30, 30, true, 0, 0, 19, 19},
+        {0, 0, 10, 0, true, 0, 0, 10, 0},                                      // on the near edges: kept
+        {-10, 5, -1, 8, false, 0, 0, 0, 0}, {5, 20, 8, 40, false, 0, 0, 0, 0}, // the far edge is outside
     };
     RecordingImage image(100, 100);
     Graphics g(&image);
@@ -144,7 +141,8 @@ TEST(Graphics, ImageDrawsClipTheirSourceOrStretchWhenScaled)
     g.DrawImagePart(&source, 95, 0, Rect<int>(2, 2, 8, 8));
     g.SetColorizeImages(true);
     g.DrawImage(&source, 0, 0);
-    EXPECT_THAT(dest.calls, ElementsAre("blit 0 2 from 3 0 7 10", "blit 95 0 from 2 2 5 8", "blit 0 0 from 0 0 10 10"));
+    EXPECT_THAT(dest.calls,
+                ElementsAre("blit 0 2 from 3 0 7 10", "blit 95 0 from 2 2 5 8", "blit 0 0 from 0 0 10 10"));
     EXPECT_EQ(dest.colors[0], Color::White);
     EXPECT_EQ(dest.colors[2], kRed);
 
@@ -182,8 +180,8 @@ TEST(Graphics, ImageBoxRepeatsEdgesAndCentreInsideTheirBands)
     ASSERT_EQ(calls.size(), 4u + 2 * 8 + 2 + 8);
     // Corners, unclipped by the bands.
     EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 4),
-                ElementsAre("blit 0 0 from 0 0 10 10", "blit 85 0 from 20 0 10 10", "blit 0 15 from 0 20 10 10",
-                            "blit 85 15 from 20 20 10 10"));
+                ElementsAre("blit 0 0 from 0 0 10 10", "blit 85 0 from 20 0 10 10",
+                            "blit 0 15 from 0 20 10 10", "blit 85 15 from 20 20 10 10"));
     // Eight tiles along the top and the bottom, the last cut at the band's end.
     EXPECT_EQ(calls[4], "blit 10 0 from 10 0 10 10");
     EXPECT_EQ(calls[5], "blit 10 15 from 10 20 10 10");

@@ -7,13 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using ::testing::ElementsAreArray;
 using Testing::FixedWidthFont;
 using Testing::RecordingImage;
 using Vesk::Color;
 using Vesk::Graphics;
 using Vesk::Rect;
 using Vesk::WString;
-using ::testing::ElementsAreArray;
 
 namespace
 {
@@ -60,10 +60,10 @@ TEST(GraphicsText, ColorEscapes)
         {u"a^^b", true, {"a^b@0 000000/128"}, 3 * kCharWidth},
         {u"^FF0000^red", true, {"red@0 ff0000/128"}, 3 * kCharWidth},
         {u"x^oldclr^y", true, {"x@0 000000/128", "y@6 123456/128"}, 2 * kCharWidth},
-        {u"x^FF00", true, {"x@0 000000/128"}, kCharWidth},        // an escape cut short ends the text
-        {u"ab^", true, {"ab@0 000000/128"}, 2 * kCharWidth},      // so does a caret at the end
-        {u"^zz80zz^q", true, {"q@0 008000/128"}, kCharWidth},     // non-digits count as 0
-        {u"^ollclr^q", true, {"q@0 000000/128"}, kCharWidth},     // not "oldclr": 0
+        {u"x^FF00", true, {"x@0 000000/128"}, kCharWidth},    // an escape cut short ends the text
+        {u"ab^", true, {"ab@0 000000/128"}, 2 * kCharWidth},  // so does a caret at the end
+        {u"^zz80zz^q", true, {"q@0 008000/128"}, kCharWidth}, // non-digits count as 0
+        {u"^ollclr^q", true, {"q@0 000000/128"}, kCharWidth}, // not "oldclr": 0
         {u"^FF0000^", false, {"^FF0000^@0 000000/128"}, 8 * kCharWidth},
     };
     for (const Case& c : cases)
@@ -81,7 +81,8 @@ TEST(GraphicsText, ColorEscapes)
         // Measuring alone draws nothing and leaves the colour as it was.
         font.drawn.clear();
         g.SetColor(Color(0, 0, 0, 128));
-        EXPECT_EQ(g.DrawStringWithColorCodes(c.text, 0, 0, 100, Vesk::kJustifyLeft, false, 0, -1, 0), c.width);
+        EXPECT_EQ(g.DrawStringWithColorCodes(c.text, 0, 0, 100, Vesk::kJustifyLeft, false, 0, -1, 0),
+                  c.width);
         EXPECT_TRUE(font.drawn.empty());
         EXPECT_EQ(g.GetColor(), Color(0, 0, 0, 128));
     }
@@ -93,7 +94,8 @@ TEST(GraphicsText, EscapeColourStaysSetAndRangesAreCut)
     FixedWidthFont font(kCharWidth);
     Graphics g(&image);
     g.SetFont(&font);
-    g.DrawStringWithColorCodes(u"ab^00FF00^cd", 0, 0, 0, Vesk::kJustifyLeft, true, 0, -1, Vesk::kCurrentColor);
+    g.DrawStringWithColorCodes(u"ab^00FF00^cd", 0, 0, 0, Vesk::kJustifyLeft, true, 0, -1,
+                               Vesk::kCurrentColor);
     EXPECT_EQ(g.GetColor(), Color(0, 255, 0, 255));
 
     // Three characters from the second; a length past the end means to the end.
@@ -175,7 +177,8 @@ TEST(GraphicsText, WrappedLinesShareTheEntryColourAsTheOldColour)
     g.SetColor(Color::White);
     g.Translate(5, 7);
     // The second line starts in green, the colour the first line's escape left set.
-    int height = g.DrawStringWrapped(u"^00FF00^ab ^oldclr^cd", Rect<int>(10, 20, 12, 0), 30, Vesk::kJustifyLeft);
+    int height =
+        g.DrawStringWrapped(u"^00FF00^ab ^oldclr^cd", Rect<int>(10, 20, 12, 0), 30, Vesk::kJustifyLeft);
     ASSERT_EQ(font.drawn.size(), 2u);
     EXPECT_EQ(font.drawn[0].color, Color(0, 255, 0, 255));
     EXPECT_EQ(font.drawn[1].color, Color::White); // opaque white came through as the old colour

@@ -12,13 +12,13 @@
 
 #include <memory>
 
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using Testing::FontTestApp;
 using Vesk::Color;
 using Vesk::FontData;
 using Vesk::FontLayer;
 using Vesk::Rect;
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 namespace
 {
@@ -30,12 +30,7 @@ constexpr int kPictureHeight = 4;
 class FontDataTest : public ::testing::Test
 {
 protected:
-    FontDataTest()
-    {
-        ImageLib::Image picture;
-        picture.Create(kPictureWidth, kPictureHeight);
-        ImageLib::SavePng((folder.Path() / "img.png").string(), picture);
-    }
+    FontDataTest() { Testing::WritePicture(folder, "img.png", kPictureWidth, kPictureHeight, 0); }
 
     // Loads the description text (8-bit); the result of Load.
     bool LoadText(const std::string& text) { return LoadBytes("font.txt", text); }
@@ -102,8 +97,9 @@ TEST_F(FontDataTest, ErrorTextNamesTheFileTheLineAndTheCommand)
     text += "CreateLayer\n  Main Other;\n";
     EXPECT_FALSE(LoadText(text));
     const std::string path = (folder.Path() / "font.txt").string();
-    ASSERT_THAT(app.popups, ElementsAre("Font Descriptor Error in " + path +
-                                        "\r\nInvalid Number of Parameters on Line 12:\r\n\r\nCreateLayer\nMain Other"));
+    ASSERT_THAT(app.popups,
+                ElementsAre("Font Descriptor Error in " + path +
+                            "\r\nInvalid Number of Parameters on Line 12:\r\n\r\nCreateLayer\nMain Other"));
 }
 
 TEST_F(FontDataTest, LoadReportsWhetherTheDescriptionLoaded)

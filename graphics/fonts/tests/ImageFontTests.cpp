@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <memory>
 
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using Testing::FontTestApp;
 using Testing::RecordingImage;
 using Vesk::Color;
@@ -23,8 +25,6 @@ using Vesk::Graphics;
 using Vesk::ImageFont;
 using Vesk::Rect;
 using Vesk::WString;
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 namespace
 {
@@ -39,13 +39,7 @@ const char* const kFiveCells = "LayerSetImage L 'img.png';\n"
 class ImageFontTest : public ::testing::Test
 {
 protected:
-    ImageFontTest()
-    {
-        ImageLib::Image picture;
-        picture.Create(5 * kCellWidth, kCellHeight);
-        std::fill(picture.GetBits(), picture.GetBits() + 5 * kCellWidth * kCellHeight, 0xFFFFFFFF);
-        ImageLib::SavePng((folder.Path() / "img.png").string(), picture);
-    }
+    ImageFontTest() { Testing::WritePicture(folder, "img.png", 5 * kCellWidth, kCellHeight, 0xFFFFFFFF); }
 
     std::unique_ptr<ImageFont> MakeFont(const std::string& description)
     {
@@ -147,8 +141,9 @@ TEST_F(ImageFontTest, GlyphsDrawBucketByBucketInQueueingOrder)
     std::list<Rect<int>> areas;
     font->DrawStringLayered(&g, 0, 4, u"EDCBA", Color::White, g.mClipRect, &areas, nullptr);
     // Buckets 0 (B, A), 128 (C), 255 (E, D); the pen is 5 a character.
-    EXPECT_THAT(dest.calls, ElementsAre("blit 15 4 from 5 0 5 4", "blit 20 4 from 0 0 5 4", "blit 10 4 from 10 0 5 4",
-                                        "blit 0 4 from 20 0 5 4", "blit 5 4 from 15 0 5 4"));
+    EXPECT_THAT(dest.calls,
+                ElementsAre("blit 15 4 from 5 0 5 4", "blit 20 4 from 0 0 5 4", "blit 10 4 from 10 0 5 4",
+                            "blit 0 4 from 20 0 5 4", "blit 5 4 from 15 0 5 4"));
     EXPECT_THAT(areas, ElementsAre(Rect<int>(0, 4, 5, 4), Rect<int>(5, 4, 5, 4), Rect<int>(10, 4, 5, 4),
                                    Rect<int>(15, 4, 5, 4), Rect<int>(20, 4, 5, 4)));
 }
@@ -167,8 +162,9 @@ TEST_F(ImageFontTest, GlyphColourAndDrawModeComeFromTheLayer)
     };
     for (const Case& c : cases)
     {
-        auto font = MakeFont(std::string("CreateLayer L;\n") + kFiveCells + "LayerSetColorMult L " + c.multiplier +
-                             ";\nLayerSetColorAdd L " + c.adder + ";\nLayerSetDrawMode L 1;\n");
+        auto font =
+            MakeFont(std::string("CreateLayer L;\n") + kFiveCells + "LayerSetColorMult L " + c.multiplier +
+                     ";\nLayerSetColorAdd L " + c.adder + ";\nLayerSetDrawMode L 1;\n");
         RecordingImage dest(100, 20);
         Graphics g(&dest);
         g.SetFont(font.get());
@@ -251,8 +247,9 @@ TEST_F(ImageFontTest, MetricsChangeOnlyWhenTheLayersArePrepared)
 
 TEST_F(ImageFontTest, FontWithoutActiveLayersMeasuresAndDrawsNothing)
 {
-    auto tagged = MakeFont(std::string("CreateLayer L;\n") + kFiveCells +
-                           "LayerSetCharWidths L ('A') (5);\nLayerRequireTags L ('BOLD');\nLayerSetHeight L 4;\n");
+    auto tagged =
+        MakeFont(std::string("CreateLayer L;\n") + kFiveCells +
+                 "LayerSetCharWidths L ('A') (5);\nLayerRequireTags L ('BOLD');\nLayerSetHeight L 4;\n");
     ImageFont failed(&app, (folder.Path() / "absent.txt").string());
     EXPECT_FALSE(failed.mFontData->mInitialized);
     for (ImageFont* font : {tagged.get(), &failed})
@@ -273,8 +270,9 @@ TEST_F(ImageFontTest, FontWithoutActiveLayersMeasuresAndDrawsNothing)
 
 TEST_F(ImageFontTest, CopiesShareTheDataAndOwnTheirStrips)
 {
-    auto font = MakeFont(std::string("CreateLayer L;\n") + kFiveCells + "LayerSetCharWidths L ('A') (5);\n"
-                                                                         "Define Greeting ('hello' 2);\n");
+    auto font = MakeFont(std::string("CreateLayer L;\n") + kFiveCells +
+                         "LayerSetCharWidths L ('A') (5);\n"
+                         "Define Greeting ('hello' 2);\n");
     font->SetScale(2.0);
     font->PrepareLayers();
     std::unique_ptr<Vesk::Font> copy(font->Duplicate());
@@ -331,7 +329,8 @@ TEST_F(ImageFontTest, TestFontDrawsMeasuresAndWrapsText)
     g.SetColor(yellow);
     g.DrawString(u"HELLO, WORLD!", 4, 4 + 7);
 
-    const WString paragraph = u"THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG. 0123456789? IT'S ^FF8040^ORANGE^oldclr^ NOW.";
+    const WString paragraph =
+        u"THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG. 0123456789? IT'S ^FF8040^ORANGE^oldclr^ NOW.";
     const int lines = 5;
     EXPECT_EQ(g.GetStringWrappedHeight(paragraph, 100), 7 + lines * 9 + 0 - 9);
     g.SetColor(Color::White);
@@ -353,13 +352,13 @@ TEST_F(ImageFontTest, TestFontDrawsMeasuresAndWrapsText)
     };
     const Color black(0, 0, 0, 255);
     const Color green(120, 255, 120, 255);
-    EXPECT_TRUE(near(4, 4, yellow));      // 'H', top of its left stroke
-    EXPECT_TRUE(near(5, 5, black));       // its shadow, one pixel down and right
-    EXPECT_TRUE(near(6, 4, background));  // the gap in the 'H'
+    EXPECT_TRUE(near(4, 4, yellow));        // 'H', top of its left stroke
+    EXPECT_TRUE(near(5, 5, black));         // its shadow, one pixel down and right
+    EXPECT_TRUE(near(6, 4, background));    // the gap in the 'H'
     EXPECT_TRUE(near(4, 16, Color::White)); // the paragraph's 'T' starts with its bar
     EXPECT_TRUE(near(4, 17, background));
     EXPECT_TRUE(near(5, 17, black));
-    EXPECT_TRUE(near(4, 64, green));      // the scaled 'B', 14 rows high
+    EXPECT_TRUE(near(4, 64, green)); // the scaled 'B', 14 rows high
     EXPECT_TRUE(near(4, 77, green));
     EXPECT_TRUE(near(4, 78, background));
 

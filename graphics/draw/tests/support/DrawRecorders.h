@@ -40,7 +40,8 @@ public:
     void DrawLineSmooth(double x1, double y1, double x2, double y2, const Vesk::Color& color,
                         int drawMode) override
     {
-        Record("line " + Number(x1) + " " + Number(y1) + " " + Number(x2) + " " + Number(y2), color, drawMode);
+        Record("line " + Number(x1) + " " + Number(y1) + " " + Number(x2) + " " + Number(y2), color,
+               drawMode);
     }
     void Blit(Vesk::Image*, int x, int y, const Vesk::Rect<int>& srcRect, const Vesk::Color& color,
               int drawMode) override
@@ -49,7 +50,8 @@ public:
                drawMode);
     }
     void BlitStretched(Vesk::Image*, const Vesk::Rect<int>& destRect, const Vesk::Rect<int>& srcRect,
-                       const Vesk::Rect<int>& clip, const Vesk::Color& color, int drawMode, bool fastStretch) override
+                       const Vesk::Rect<int>& clip, const Vesk::Color& color, int drawMode,
+                       bool fastStretch) override
     {
         Record("stretch " + RectText(destRect) + " from " + RectText(srcRect), color, drawMode);
         lastClip = clip;

@@ -9,6 +9,7 @@
 #include "graphics/images/DDImage.h"
 #include "testing/TempFolder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ public:
             std::size_t start = text.find("\r\n");
             start = start == std::string::npos ? 0 : start + 2;
             std::size_t end = text.find(" on Line ", start);
-            messages.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            messages.push_back(
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         }
         return messages;
     }
@@ -51,6 +53,16 @@ public:
     std::vector<std::string> popups;
     std::vector<std::string> failedCommands;
 };
+
+// Writes a picture of one colour as a PNG file in the folder.
+inline void WritePicture(const TempFolder& folder, const std::string& name, int width, int height,
+                         std::uint32_t pixel)
+{
+    ImageLib::Image picture;
+    picture.Create(width, height);
+    std::fill(picture.GetBits(), picture.GetBits() + width * height, pixel);
+    ImageLib::SavePng((folder.Path() / name).string(), picture);
+}
 
 // The test font's glyphs: a character and its rows, '#' for a lit pixel. Every glyph is 7 rows
 // high; its width is the length of its rows.
@@ -156,26 +168,28 @@ inline std::string TestFontDescription(const std::string& pictureName)
         chars += (chars.empty() ? "" : " ") + QuotedChar(glyph.character);
         widths += (widths.empty() ? "" : " ") + std::to_string(TestGlyphWidth(glyph));
     }
-    return "# The test font: 5 by 7 pixel capitals, digits and a few signs.\n"
-           "SetDefaultPointSize 7;\n"
-           "Define Glyphs (" + chars + ");\n"
-           "Define GlyphWidths (" + widths + ");\n"
-           "CreateHorzSpanRectList GlyphRects (0 0 0 7) GlyphWidths;\n"
-           "\n"
-           "CreateLayer Main;\n"
-           "LayerSetImage Main '" + pictureName + "';\n"
-           "LayerSetImageMap Main Glyphs GlyphRects;\n"
-           "LayerSetCharWidths Main Glyphs GlyphWidths;\n"
-           "LayerSetCharWidths Main (' ') (" + std::to_string(kTestFontSpaceWidth) + ");\n"
-           "LayerSetAscent Main 7;\n"
-           "LayerSetSpacing Main " + std::to_string(kTestFontSpacing) + ";\n"
-           "LayerSetLineSpacingOffset Main " + std::to_string(kTestFontLineSpacingOffset) + ";\n"
-           "\n"
-           "CreateLayerFrom Shadow Main;\n"
-           "LayerRequireTags Shadow ('Shadow');\n"
-           "LayerSetOffset Shadow (1 1);\n"
-           "LayerSetColorMult Shadow (0 0 0 1);\n"
-           "LayerSetBaseOrder Shadow -1;\n";
+    std::string text = "# The test font: 5 by 7 pixel capitals, digits and a few signs.\n";
+    for (const std::string& command : {
+             std::string("SetDefaultPointSize 7"),
+             "Define Glyphs (" + chars + ")",
+             "Define GlyphWidths (" + widths + ")",
+             std::string("CreateHorzSpanRectList GlyphRects (0 0 0 7) GlyphWidths"),
+             std::string("CreateLayer Main"),
+             "LayerSetImage Main '" + pictureName + "'",
+             std::string("LayerSetImageMap Main Glyphs GlyphRects"),
+             std::string("LayerSetCharWidths Main Glyphs GlyphWidths"),
+             "LayerSetCharWidths Main (' ') (" + std::to_string(kTestFontSpaceWidth) + ")",
+             std::string("LayerSetAscent Main 7"),
+             "LayerSetSpacing Main " + std::to_string(kTestFontSpacing),
+             "LayerSetLineSpacingOffset Main " + std::to_string(kTestFontLineSpacingOffset),
+             std::string("CreateLayerFrom Shadow Main"),
+             std::string("LayerRequireTags Shadow ('Shadow')"),
+             std::string("LayerSetOffset Shadow (1 1)"),
+             std::string("LayerSetColorMult Shadow (0 0 0 1)"),
+             std::string("LayerSetBaseOrder Shadow -1"),
+         })
+        text += command + ";\n";
+    return text;
 }
 
 // Writes the picture and the description into the folder; the description's path.
