@@ -12,6 +12,39 @@
 namespace Vesk
 {
 
+namespace
+{
+
+// Clips a line on one axis to [low, high): a is the coordinate on that axis, b the other one.
+// The ends are first ordered by a (whole points swapped). The near edge keeps a point lying on
+// it; the far edge clips to the last pixel inside. Each division happens only when the two ends
+// lie on different sides of the edge, so none divides by zero.
+bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double low, double high)
+{
+    if (a1 > a2)
+    {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    if (a1 < low)
+    {
+        if (a2 < low)
+            return false;
+        b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+        a1 = low;
+    }
+    if (a2 >= high)
+    {
+        if (a1 >= high)
+            return false;
+        b2 += (b2 - b1) / (a2 - a1) * ((high - 1) - a2);
+        a2 = high - 1;
+    }
+    return true;
+}
+
+} // namespace
+
 Graphics::Graphics(Image* destImage)
 {
     mDestImage = destImage != nullptr ? destImage : &gEmptyImage;
@@ -94,54 +127,10 @@ void Graphics::DrawLineSmooth(int startX, int startY, int endX, int endY)
 
 bool Graphics::ClipLine(double& startX, double& startY, double& endX, double& endY)
 {
-    const double left = mClipRect.x;
-    const double top = mClipRect.y;
-    const double right = static_cast<double>(mClipRect.x) + mClipRect.width;
-    const double bottom = static_cast<double>(mClipRect.y) + mClipRect.height;
     double x1 = startX, y1 = startY, x2 = endX, y2 = endY;
-
-    // Each division below happens only when the two ends lie on different sides of the edge.
-    if (x1 > x2)
-    {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    if (x1 < left)
-    {
-        if (x2 < left)
-            return false;
-        y1 += (y2 - y1) / (x2 - x1) * (left - x1);
-        x1 = left;
-    }
-    if (x2 >= right)
-    {
-        if (x1 >= right)
-            return false;
-        // The far edges clip to the last column and row inside.
-        y2 += (y2 - y1) / (x2 - x1) * ((right - 1) - x2);
-        x2 = right - 1;
-    }
-
-    if (y1 > y2)
-    {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    if (y1 < top)
-    {
-        if (y2 < top)
-            return false;
-        x1 += (x2 - x1) / (y2 - y1) * (top - y1);
-        y1 = top;
-    }
-    if (y2 >= bottom)
-    {
-        if (y1 >= bottom)
-            return false;
-        x2 += (x2 - x1) / (y2 - y1) * ((bottom - 1) - y2);
-        y2 = bottom - 1;
-    }
-
+    if (!ClipLineAxis(x1, y1, x2, y2, mClipRect.x, static_cast<double>(mClipRect.x) + mClipRect.width) ||
+        !ClipLineAxis(y1, x1, y2, x2, mClipRect.y, static_cast<double>(mClipRect.y) + mClipRect.height))
+        return false;
     startX = x1;
     startY = y1;
     endX = x2;
@@ -156,12 +145,16 @@ void Graphics::DrawImage(Image* image, int x, int y)
         DrawImagePart(image, x, y, Rect<int>(0, 0, image->GetWidth(), image->GetHeight()));
         return;
     }
-    const int destX = DestX(x);
-    const int destY = DestY(y);
-    Rect<int> visible = Rect<int>(destX, destY, image->GetWidth(), image->GetHeight()).Intersection(mClipRect);
+    BlitClipped(image, DestX(x), DestY(y), Rect<int>(0, 0, image->GetWidth(), image->GetHeight()));
+}
+
+void Graphics::BlitClipped(Image* image, int destX, int destY, const Rect<int>& srcRect)
+{
+    Rect<int> visible = Rect<int>(destX, destY, srcRect.width, srcRect.height).Intersection(mClipRect);
     if (visible.width > 0 && visible.height > 0)
         mDestImage->Blit(image, visible.x, visible.y,
-                         Rect<int>(visible.x - destX, visible.y - destY, visible.width, visible.height),
+                         Rect<int>(srcRect.x + visible.x - destX, srcRect.y + visible.y - destY,
+                                   visible.width, visible.height),
                          ImageColor(), mDrawMode);
 }
 
@@ -173,12 +166,7 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect<int>& srcRec
     const int destY = DestY(y);
     if (mScaleX == 1.0f && mScaleY == 1.0f)
     {
-        Rect<int> visible = Rect<int>(destX, destY, srcRect.width, srcRect.height).Intersection(mClipRect);
-        if (visible.width > 0 && visible.height > 0)
-            mDestImage->Blit(image, visible.x, visible.y,
-                             Rect<int>(srcRect.x + visible.x - destX, srcRect.y + visible.y - destY,
-                                       visible.width, visible.height),
-                             ImageColor(), mDrawMode);
+        BlitClipped(image, destX, destY, srcRect);
         return;
     }
     // Scaled about the origin, in single precision; the stretched blit does the clipping.
@@ -186,8 +174,8 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect<int>& srcRec
     const float width = std::ceil(static_cast<float>(srcRect.width) * mScaleX);
     const float top = std::floor((static_cast<float>(destY) - mScaleOrigY) * mScaleY);
     const float left = std::floor((static_cast<float>(destX) - mScaleOrigX) * mScaleX);
-    Rect<int> dest(static_cast<int>(mScaleOrigX + left), static_cast<int>(mScaleOrigY + top), static_cast<int>(width),
-                   static_cast<int>(height));
+    Rect<int> dest(static_cast<int>(mScaleOrigX + left), static_cast<int>(mScaleOrigY + top),
+                   static_cast<int>(width), static_cast<int>(height));
     mDestImage->BlitStretched(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 

@@ -36,22 +36,22 @@ class GraphicsState
 public:
     void CopyFrom(const GraphicsState* other) { *this = *other; }
 
-    Image* mDestImage = nullptr;  // never owned
-    float mTransX = 0.0f;         // added to every position
+    Image* mDestImage = nullptr; // never owned
+    float mTransX = 0.0f;        // added to every position
     float mTransY = 0.0f;
-    float mScaleX = 1.0f;         // applied by the image part draws when either is not 1
+    float mScaleX = 1.0f; // applied by the image part draws when either is not 1
     float mScaleY = 1.0f;
-    float mScaleOrigX = 0.0f;     // the fixed point of that scale, in destination pixels
+    float mScaleOrigX = 0.0f; // the fixed point of that scale, in destination pixels
     float mScaleOrigY = 0.0f;
-    Rect<int> mClipRect;          // in destination pixels, translation applied
-    Color mColor;                 // opaque black
-    Font* mFont = nullptr;        // never owned
-    int mDrawMode = 0;            // 0 normal (alpha blend), 1 additive
-    bool mColorizeImages = false; // image draws take the colour, else white
-    bool mFastStretch = false;    // stretched draws use the simple loop
+    Rect<int> mClipRect;             // in destination pixels, translation applied
+    Color mColor;                    // opaque black
+    Font* mFont = nullptr;           // never owned
+    int mDrawMode = 0;               // 0 normal (alpha blend), 1 additive
+    bool mColorizeImages = false;    // image draws take the colour, else white
+    bool mFastStretch = false;       // stretched draws use the simple loop
     bool mWriteColoredString = true; // "^" escapes in strings are read
-    int mTextureFilter = 0;       // 0 point sampling, 1 and 2 linear
-    bool mIs3D = false;           // the destination draws through Direct3D; read by users only
+    int mTextureFilter = 0;          // 0 point sampling, 1 and 2 linear
+    bool mIs3D = false;              // the destination draws through Direct3D; read by users only
 };
 
 class Graphics : public GraphicsState
@@ -130,6 +130,8 @@ private:
     int DestY(int y) const { return static_cast<int>(mTransY + y); }
     // The colour image draws multiply by.
     const Color& ImageColor() const;
+    // The unscaled blit of the source part at a destination position, cut to the clip rectangle.
+    void BlitClipped(Image* image, int destX, int destY, const Rect<int>& srcRect);
     // Draws one line of the wrapped layout: [start, end) at the baseline offset.
     void DrawWrappedRange(const WString& text, const Rect<int>& rect, int baseline, int justification,
                           int oldColor, int start, int end);

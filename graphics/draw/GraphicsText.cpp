@@ -42,8 +42,8 @@ void Graphics::DrawString(const WString& text, int x, int y)
         mFont->DrawString(this, x, y, text, mColor, mClipRect);
 }
 
-int Graphics::DrawStringWithColorCodes(const WString& text, int x, int y, int width, int justification, bool draw,
-                                       int offset, int length, int oldColor)
+int Graphics::DrawStringWithColorCodes(const WString& text, int x, int y, int width, int justification,
+                                       bool draw, int offset, int length, int oldColor)
 {
     const int textLength = static_cast<int>(text.size());
     offset = std::clamp(offset, 0, textLength);
@@ -124,7 +124,8 @@ void Graphics::DrawWrappedRange(const WString& text, const Rect<int>& rect, int 
                     static_cast<int>(text.size()));
 }
 
-int Graphics::DrawStringWrapped(const WString& text, const Rect<int>& rect, int lineSpacing, int justification)
+int Graphics::DrawStringWrapped(const WString& text, const Rect<int>& rect, int lineSpacing,
+                                int justification)
 {
     if (mFont == nullptr)
         return 0;

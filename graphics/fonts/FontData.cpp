@@ -29,8 +29,8 @@ constexpr const char* kImageRectOutOfBounds = "Image rectangle out of bounds";
 
 constexpr int kFullIntensity = 255;
 constexpr int kSpaceCode = 32;
-constexpr int kRectValueCount = 4;
-constexpr int kOffsetValueCount = 2;
+constexpr std::size_t kRectValueCount = 4;
+constexpr std::size_t kOffsetValueCount = 2;
 
 enum class CommandId
 {
@@ -332,8 +332,9 @@ bool FontData::DataToColor(const DataElement* source, Color* color)
     std::vector<double> values;
     if (!DataToDoubleVector(source, values) || values.size() != 4)
         return false;
-    *color = Color(static_cast<int>(values[0] * kFullIntensity), static_cast<int>(values[1] * kFullIntensity),
-                   static_cast<int>(values[2] * kFullIntensity), static_cast<int>(values[3] * kFullIntensity));
+    *color =
+        Color(static_cast<int>(values[0] * kFullIntensity), static_cast<int>(values[1] * kFullIntensity),
+              static_cast<int>(values[2] * kFullIntensity), static_cast<int>(values[3] * kFullIntensity));
     return true;
 }
 
@@ -572,8 +573,8 @@ bool FontData::DoLayerSetOffset(const ListDataElement& params)
 {
     FontLayer* layer = nullptr;
     std::vector<int> offset;
-    if (!DataToLayer(params.mElementVector[1], &layer) || !DataToIntVector(params.mElementVector[2], offset) ||
-        offset.size() != kOffsetValueCount)
+    if (!DataToLayer(params.mElementVector[1], &layer) ||
+        !DataToIntVector(params.mElementVector[2], offset) || offset.size() != kOffsetValueCount)
         return Error(kInvalidParameterType);
     layer->mOffsetX = offset[0];
     layer->mOffsetY = offset[1];
@@ -585,12 +586,12 @@ bool FontData::DoLayerSetCharInts(const ListDataElement& params, int FontLayer::
     FontLayer* layer = nullptr;
     std::vector<WString> chars;
     std::vector<int> values;
-    if (!DataToLayer(params.mElementVector[1], &layer) || !DataToStringVector(params.mElementVector[2], chars) ||
+    if (!DataToLayer(params.mElementVector[1], &layer) ||
+        !DataToStringVector(params.mElementVector[2], chars) ||
         !DataToIntVector(params.mElementVector[3], values))
         return Error(kInvalidParameterType);
     if (chars.size() != values.size())
         return Error(kListSizeMismatch);
-    // A bad item is skipped; the others are applied all the same.
     bool allApplied = true;
     for (std::size_t i = 0; i < chars.size(); ++i)
     {
@@ -602,69 +603,67 @@ bool FontData::DoLayerSetCharInts(const ListDataElement& params, int FontLayer::
     return allApplied || Error(kInvalidParameterType);
 }
 
-bool FontData::DoLayerSetImageMap(const ListDataElement& params)
+bool FontData::DoLayerSetCharLists(const ListDataElement& params, std::size_t valueCount, bool needsImage,
+                                   const CharListApply& apply)
 {
     FontLayer* layer = nullptr;
     std::vector<WString> chars;
-    ListDataElement rects;
-    if (!DataToLayer(params.mElementVector[1], &layer) || !DataToStringVector(params.mElementVector[2], chars) ||
-        !DataToList(params.mElementVector[3], rects))
+    ListDataElement lists;
+    if (!DataToLayer(params.mElementVector[1], &layer) ||
+        !DataToStringVector(params.mElementVector[2], chars) || !DataToList(params.mElementVector[3], lists))
         return Error(kInvalidParameterType);
-    if (chars.size() != rects.mElementVector.size())
+    if (chars.size() != lists.mElementVector.size())
         return Error(kListSizeMismatch);
-    const Image* image = layer->mImage.GetImage();
-    if (image == nullptr)
+    if (needsImage && layer->mImage.GetImage() == nullptr)
         return Error(kLayerImageNotSet);
 
+    // A bad item is skipped; the others are applied all the same.
     bool allApplied = true;
     for (std::size_t i = 0; i < chars.size(); ++i)
     {
         std::vector<int> values;
         FontLayer::CharData* record = CharRecord(*layer, chars[i]);
-        if (record == nullptr || !DataToIntVector(rects.mElementVector[i], values) ||
-            values.size() != kRectValueCount)
+        if (record == nullptr || !DataToIntVector(lists.mElementVector[i], values) ||
+            values.size() != valueCount)
         {
             allApplied = false;
             continue;
         }
-        Rect<int> rect(values[0], values[1], values[2], values[3]);
-        if (!RectInsideImage(rect, image))
-            return Error(kImageRectOutOfBounds);
-        record->mImageRect = rect;
+        if (!apply(*layer, *record, values))
+            return false;
     }
-    // The default height reaches the lowest glyph bottom of the whole table.
-    int defaultHeight = 0;
-    for (const FontLayer::CharData& record : layer->mCharData)
-        defaultHeight = std::max(defaultHeight, record.mOffsetY + record.mImageRect.height);
-    layer->mDefaultHeight = defaultHeight;
+    if (needsImage)
+    {
+        // The default height reaches the lowest glyph bottom of the whole table.
+        int defaultHeight = 0;
+        for (const FontLayer::CharData& record : layer->mCharData)
+            defaultHeight = std::max(defaultHeight, record.mOffsetY + record.mImageRect.height);
+        layer->mDefaultHeight = defaultHeight;
+    }
     return allApplied || Error(kInvalidParameterType);
+}
+
+bool FontData::DoLayerSetImageMap(const ListDataElement& params)
+{
+    return DoLayerSetCharLists(
+        params, kRectValueCount, true,
+        [this](FontLayer& layer, FontLayer::CharData& record, const std::vector<int>& v) {
+            Rect<int> rect(v[0], v[1], v[2], v[3]);
+            if (!RectInsideImage(rect, layer.mImage.GetImage()))
+                return Error(kImageRectOutOfBounds);
+            record.mImageRect = rect;
+            return true;
+        });
 }
 
 bool FontData::DoLayerSetCharOffsets(const ListDataElement& params)
 {
-    FontLayer* layer = nullptr;
-    std::vector<WString> chars;
-    ListDataElement offsets;
-    if (!DataToLayer(params.mElementVector[1], &layer) || !DataToStringVector(params.mElementVector[2], chars) ||
-        !DataToList(params.mElementVector[3], offsets))
-        return Error(kInvalidParameterType);
-    if (chars.size() != offsets.mElementVector.size())
-        return Error(kListSizeMismatch);
-    bool allApplied = true;
-    for (std::size_t i = 0; i < chars.size(); ++i)
-    {
-        std::vector<int> values;
-        FontLayer::CharData* record = CharRecord(*layer, chars[i]);
-        if (record == nullptr || !DataToIntVector(offsets.mElementVector[i], values) ||
-            values.size() != kOffsetValueCount)
-        {
-            allApplied = false;
-            continue;
-        }
-        record->mOffsetX = values[0];
-        record->mOffsetY = values[1];
-    }
-    return allApplied || Error(kInvalidParameterType);
+    return DoLayerSetCharLists(params, kOffsetValueCount, false,
+                               [](FontLayer&, FontLayer::CharData& record, const std::vector<int>& v) {
+                                   record.mOffsetX = v[0];
+                                   record.mOffsetY = v[1];
+                                   return true;
+                               });
 }
 
 } // namespace Vesk

@@ -11,6 +11,7 @@
 #include "graphics/base/DescParser.h"
 #include "graphics/images/SharedImage.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -29,11 +30,11 @@ public:
     // One record per character code.
     struct CharData
     {
-        Rect<int> mImageRect;  // where the glyph lies in the layer's image
-        int mOffsetX = 0;      // where the glyph is drawn relative to the pen
+        Rect<int> mImageRect; // where the glyph lies in the layer's image
+        int mOffsetX = 0;     // where the glyph is drawn relative to the pen
         int mOffsetY = 0;
-        int mWidth = 0;        // the advance
-        int mOrder = 0;        // draw order, added to the layer's base order
+        int mWidth = 0; // the advance
+        int mOrder = 0; // draw order, added to the layer's base order
     };
 
     // A layer with the defaults, its character table sized by the font data's character count.
@@ -47,7 +48,7 @@ public:
     CharData* GetCharData(int code);
     const CharData* GetCharData(int code) const;
 
-    FontData* mFontData; // the owner
+    FontData* mFontData;                // the owner
     std::vector<WString> mRequiredTags; // upper case
     std::vector<WString> mExcludedTags; // upper case
     std::vector<CharData> mCharData;
@@ -128,8 +129,13 @@ private:
     bool DoLayerSetColor(const ListDataElement& params, bool multiplier);
     bool DoLayerSetOffset(const ListDataElement& params);
     bool DoLayerSetIntField(const ListDataElement& params, int FontLayer::*field);
-    // The per-character commands: widths, orders (ints), image rectangles and offsets (lists).
+    // The per-character commands: widths and orders (ints), image rectangles and offsets (lists
+    // of valueCount ints, which apply stores; apply returns false to stop the command at once).
+    using CharListApply =
+        std::function<bool(FontLayer& layer, FontLayer::CharData& record, const std::vector<int>& values)>;
     bool DoLayerSetCharInts(const ListDataElement& params, int FontLayer::CharData::*field);
+    bool DoLayerSetCharLists(const ListDataElement& params, std::size_t valueCount, bool needsImage,
+                             const CharListApply& apply);
     bool DoLayerSetImageMap(const ListDataElement& params);
     bool DoLayerSetCharOffsets(const ListDataElement& params);
 };

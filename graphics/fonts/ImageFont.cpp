@@ -76,7 +76,8 @@ int GlyphChannel(int multiplier, int textChannel, int adder)
 // ---- ActiveFontLayer ----
 
 ActiveFontLayer::ActiveFontLayer(FontLayer* baseLayer, int charCount)
-    : mBaseFontLayer(baseLayer), mScaledCharImageRects(static_cast<std::size_t>(charCount)), mCharCount(charCount)
+    : mBaseFontLayer(baseLayer), mScaledCharImageRects(static_cast<std::size_t>(charCount)),
+      mCharCount(charCount)
 {
 }
 
@@ -106,15 +107,18 @@ ImageFont::ImageFont(VeskAppBase* app, const std::string& fontDescFileName) : mF
 {
     mFontData->AddRef();
     mFontData->Load(app, fontDescFileName);
-    mPointSize = mFontData->mDefaultPointSize;
-    RebuildActiveLayers();
-    mActiveListValid = true;
+    TakeLoadedData();
 }
 
 ImageFont::ImageFont(Image* fontImage, const std::string& fontDescFileName) : mFontData(new FontData)
 {
     mFontData->AddRef();
     mFontData->LoadLegacy(fontImage, fontDescFileName);
+    TakeLoadedData();
+}
+
+void ImageFont::TakeLoadedData()
+{
     mPointSize = mFontData->mDefaultPointSize;
     RebuildActiveLayers();
     mActiveListValid = true;
@@ -308,8 +312,9 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const WString& text
                 break;
             const FontLayer& layer = *active.mBaseFontLayer;
             const FontLayer::CharData& record = RecordOf(layer, code);
-            const double factor =
-                layer.mPointSize != 0 ? mScale * (static_cast<double>(mPointSize) / layer.mPointSize) : mScale;
+            const double factor = layer.mPointSize != 0
+                                      ? mScale * (static_cast<double>(mPointSize) / layer.mPointSize)
+                                      : mScale;
             int destX, destY, glyphWidth, spacing;
             if (factor == 1.0)
             {
@@ -325,10 +330,11 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const WString& text
                 glyphWidth = static_cast<int>(record.mWidth * factor);
                 spacing = hasNext ? static_cast<int>(factor * layer.mSpacing) : 0;
             }
-            const Color glyphColor(GlyphChannel(layer.mColorMult.mRed, color.mRed, layer.mColorAdd.mRed),
-                                   GlyphChannel(layer.mColorMult.mGreen, color.mGreen, layer.mColorAdd.mGreen),
-                                   GlyphChannel(layer.mColorMult.mBlue, color.mBlue, layer.mColorAdd.mBlue),
-                                   GlyphChannel(layer.mColorMult.mAlpha, color.mAlpha, layer.mColorAdd.mAlpha));
+            const Color glyphColor(
+                GlyphChannel(layer.mColorMult.mRed, color.mRed, layer.mColorAdd.mRed),
+                GlyphChannel(layer.mColorMult.mGreen, color.mGreen, layer.mColorAdd.mGreen),
+                GlyphChannel(layer.mColorMult.mBlue, color.mBlue, layer.mColorAdd.mBlue),
+                GlyphChannel(layer.mColorMult.mAlpha, color.mAlpha, layer.mColorAdd.mAlpha));
             const int bucket =
                 std::clamp(record.mOrder + layer.mBaseOrder + kOrderBucketOffset, 0, kRenderBucketCount - 1);
             const Rect<int>* scaledRect = active.GetScaledRect(code);
@@ -348,7 +354,8 @@ void ImageFont::DrawStringLayered(Graphics* g, int x, int y, const WString& text
             gRenderBucketLast[bucket] = &command;
 
             if (drawnAreas != nullptr)
-                drawnAreas->push_back(Rect<int>(destX, destY, command.mSrcRect.width, command.mSrcRect.height));
+                drawnAreas->push_back(
+                    Rect<int>(destX, destY, command.mSrcRect.width, command.mSrcRect.height));
             advance = std::max(advance, penX + glyphWidth + spacing);
         }
         // The layers share one pen, moved by the widest advance.

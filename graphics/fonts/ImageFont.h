@@ -33,9 +33,9 @@ public:
     // The rectangle of a character code in the scaled image, null outside the table.
     const Rect<int>* GetScaledRect(int code) const;
 
-    FontLayer* mBaseFontLayer;        // colours, offsets, metrics and orders come from it
-    Image* mScaledImage = nullptr;    // the layer's own image, or a strip made for this font
-    bool mOwnsImage = false;          // true for a made strip
+    FontLayer* mBaseFontLayer;     // colours, offsets, metrics and orders come from it
+    Image* mScaledImage = nullptr; // the layer's own image, or a strip made for this font
+    bool mOwnsImage = false;       // true for a made strip
     std::vector<Rect<int>> mScaledCharImageRects;
     int mCharCount;
 };
@@ -106,6 +106,8 @@ public:
     double mScale = 1.0;
 
 private:
+    // The settings and layers of freshly loaded font data (a failed load gives no layers).
+    void TakeLoadedData();
     // The code of a character in the font's character tables.
     int CharCode(char16_t c) const;
 };
