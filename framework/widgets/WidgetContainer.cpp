@@ -213,7 +213,12 @@ void WidgetContainer::MarkDirty(WidgetContainer* child)
     auto position = std::find(widgets.begin(), widgets.end(), child);
     if (position == widgets.end())
         return;
-    for (auto above = std::next(position); above != widgets.end(); ++above)
+    MarkOverlappingDirty(std::next(position), child);
+}
+
+void WidgetContainer::MarkOverlappingDirty(WidgetList::iterator from, WidgetContainer* child)
+{
+    for (auto above = from; above != widgets.end(); ++above)
     {
         if ((*above)->visible && (*above)->Intersects(child))
             MarkDirty(*above);
@@ -256,11 +261,7 @@ void WidgetContainer::MarkDirtyFull(WidgetContainer* child)
             MarkDirty(widget);
     }
     // Upward: everything on top that overlaps it.
-    for (auto above = position; above != widgets.end(); ++above)
-    {
-        if ((*above)->visible && (*above)->Intersects(child))
-            MarkDirty(*above);
-    }
+    MarkOverlappingDirty(position, child);
 }
 
 void WidgetContainer::MarkDirtyFull()
@@ -302,6 +303,23 @@ void WidgetContainer::CheckBaseModal(Widget* child, ModalFlags& flags)
         flags.isOver = true;
 }
 
+template <typename Visit> void WidgetContainer::WalkChildrenForUpdate(ModalFlags& flags, Visit visit)
+{
+    // The walk's position lives in the container: removing or reordering the child under it
+    // moves it on and says so, and then it is not moved again. A nested walk over the same
+    // container leaves it at the end, which ends this walk too.
+    updateIterator = widgets.begin();
+    while (updateIterator != widgets.end())
+    {
+        updateIteratorModified = false;
+        Widget* child = *updateIterator;
+        CheckBaseModal(child, flags);
+        visit(child);
+        if (!updateIteratorModified && updateIterator != widgets.end())
+            ++updateIterator;
+    }
+}
+
 void WidgetContainer::UpdateAll(ModalFlags& flags)
 {
     AutoModalFlags applied(flags, widgetFlagsMod);
@@ -316,19 +334,7 @@ void WidgetContainer::UpdateAll(ModalFlags& flags)
         Update();
     }
 
-    // The walk's position lives in the container: removing or reordering the child under it
-    // moves it on and says so, and then it is not moved again. A nested walk over the same
-    // container leaves it at the end, which ends this walk too.
-    updateIterator = widgets.begin();
-    while (updateIterator != widgets.end())
-    {
-        updateIteratorModified = false;
-        Widget* child = *updateIterator;
-        CheckBaseModal(child, flags);
-        child->UpdateAll(flags);
-        if (!updateIteratorModified && updateIterator != widgets.end())
-            ++updateIterator;
-    }
+    WalkChildrenForUpdate(flags, [&flags](Widget* child) { child->UpdateAll(flags); });
 }
 
 void WidgetContainer::UpdateF(float /*fraction*/) {}
@@ -339,16 +345,7 @@ void WidgetContainer::UpdateFAll(ModalFlags& flags, float fraction)
     if (flags.GetFlags() & WIDGETFLAGS_UPDATE)
         UpdateF(fraction);
 
-    updateIterator = widgets.begin();
-    while (updateIterator != widgets.end())
-    {
-        updateIteratorModified = false;
-        Widget* child = *updateIterator;
-        CheckBaseModal(child, flags);
-        child->UpdateFAll(flags, fraction);
-        if (!updateIteratorModified && updateIterator != widgets.end())
-            ++updateIterator;
-    }
+    WalkChildrenForUpdate(flags, [&flags, fraction](Widget* child) { child->UpdateFAll(flags, fraction); });
 }
 
 void WidgetContainer::Draw(Graphics* /*g*/) {}

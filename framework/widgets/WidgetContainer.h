@@ -110,6 +110,10 @@ private:
     void StepUpdateIteratorOff(WidgetList::iterator position);
     // Applies the base-modal rule of the walks to the child about to be visited.
     void CheckBaseModal(Widget* child, ModalFlags& flags);
+    // The update walk over the children, bottom first, with the base-modal rule.
+    template <typename Visit> void WalkChildrenForUpdate(ModalFlags& flags, Visit visit);
+    // Marks every visible widget from the position up that overlaps the child.
+    void MarkOverlappingDirty(WidgetList::iterator from, WidgetContainer* child);
 };
 
 } // namespace Vesk

@@ -144,20 +144,13 @@ protected:
 
 TEST_F(DirtyTest, NestedMarkReachesTheRootAndOverlappingWidgetsOnTop)
 {
-    RecordingWidget* bottom = Make("bottom", 0, 0, 100, 100);
-    RecordingWidget* screen = Make("screen", 10, 10, 50, 50);
-    RecordingWidget* panel = Make("panel", 5, 5, 20, 20);
-    RecordingWidget* button = Make("button", 2, 2, 5, 5);
-    RecordingWidget* overScreen = Make("over screen", 50, 50, 20, 20); // overlaps screen
-    RecordingWidget* overOver = Make("over over", 65, 65, 20, 20);     // overlaps only the one above
-    RecordingWidget* apart = Make("apart", 200, 200, 10, 10);
-    manager.AddWidget(bottom);
-    manager.AddWidget(screen);
-    screen->AddWidget(panel);
-    panel->AddWidget(button);
-    manager.AddWidget(overScreen);
-    manager.AddWidget(overOver);
-    manager.AddWidget(apart);
+    Add(manager, "bottom", 0, 0, 100, 100);
+    RecordingWidget* screen = Add(manager, "screen", 10, 10, 50, 50);
+    RecordingWidget* panel = Add(*screen, "panel", 5, 5, 20, 20);
+    RecordingWidget* button = Add(*panel, "button", 2, 2, 5, 5);
+    Add(manager, "over screen", 50, 50, 20, 20); // overlaps screen
+    Add(manager, "over over", 65, 65, 20, 20);   // overlaps only the one above
+    Add(manager, "apart", 200, 200, 10, 10);
     CleanAll(manager);
 
     button->MarkDirty();
@@ -219,11 +212,9 @@ TEST_F(DirtyTest, HiddenWidgetRedrawsWhatLayBelowDownToAnOpaqueCover)
 
 TEST_F(DirtyTest, PartlyTransparentWidgetRedrawsWhatLiesBelowIt)
 {
-    RecordingWidget* ground = Make("ground", 0, 0, 100, 100);
-    RecordingWidget* glass = Make("glass", 10, 10, 20, 20);
+    Add(manager, "ground", 0, 0, 100, 100);
+    RecordingWidget* glass = Add(manager, "glass", 10, 10, 20, 20);
     glass->hasAlpha = true;
-    manager.AddWidget(ground);
-    manager.AddWidget(glass);
     CleanAll(manager);
 
     glass->MarkDirty();
@@ -232,8 +223,7 @@ TEST_F(DirtyTest, PartlyTransparentWidgetRedrawsWhatLiesBelowIt)
 
 TEST_F(DirtyTest, UnchangedVisibilityAndGeometryMarkNothing)
 {
-    RecordingWidget* widget = Make("widget", 10, 10, 20, 20);
-    manager.AddWidget(widget);
+    RecordingWidget* widget = Add(manager, "widget", 10, 10, 20, 20);
     CleanAll(manager);
 
     widget->SetVisible(true);

@@ -135,9 +135,8 @@ TEST_F(ManagerTest, SeeThroughPointsLetTheMouseReachWidgetsBelow)
             return localX < 5 || localY < 5 || localX >= width - 5 || localY >= height - 5;
         }
     };
-    RecordingWidget* bottom = Make("bottom", 0, 0, 100, 100);
+    Add(manager, "bottom", 0, 0, 100, 100);
     Ring ring("ring", nullptr, 0, 0, 50, 50);
-    manager.AddWidget(bottom);
     manager.AddWidget(&ring);
     EXPECT_EQ(HitName(manager.HitTest(2, 20)), "ring");
     EXPECT_EQ(HitName(manager.HitTest(20, 20)), "bottom");
@@ -146,15 +145,11 @@ TEST_F(ManagerTest, SeeThroughPointsLetTheMouseReachWidgetsBelow)
 
 TEST_F(ManagerTest, WidgetsBelowABaseModalWidgetAreNotHit)
 {
-    RecordingWidget* screen = Make("screen", 0, 0, 800, 600);
-    RecordingWidget* button = Make("button", 10, 10, 50, 50);
-    RecordingWidget* dialog = Make("dialog", 300, 200, 200, 200);
-    RecordingWidget* dialogButton = Make("dialog button", 10, 10, 20, 20);
+    RecordingWidget* screen = Add(manager, "screen", 0, 0, 800, 600);
+    Add(*screen, "button", 10, 10, 50, 50);
+    RecordingWidget* dialog = Add(manager, "dialog", 300, 200, 200, 200);
+    Add(*dialog, "dialog button", 10, 10, 20, 20);
     RecordingWidget* tip = Make("tip", 0, 0, 100, 100);
-    manager.AddWidget(screen);
-    screen->AddWidget(button);
-    manager.AddWidget(dialog);
-    dialog->AddWidget(dialogButton);
 
     manager.AddBaseModal(dialog);
     EXPECT_EQ(HitName(manager.HitTest(20, 20)), "none");
@@ -176,11 +171,9 @@ TEST_F(ManagerTest, WidgetsBelowABaseModalWidgetAreNotHit)
 
 TEST_F(ManagerTest, HoverFollowsThePointer)
 {
-    RecordingWidget* a = Make("A", 0, 0, 100, 100);
-    RecordingWidget* b = Make("B", 100, 0, 100, 100);
+    Add(manager, "A", 0, 0, 100, 100);
+    RecordingWidget* b = Add(manager, "B", 100, 0, 100, 100);
     b->doFinger = true;
-    manager.AddWidget(a);
-    manager.AddWidget(b);
 
     manager.MouseMove(10, 10);
     manager.MouseMove(10, 10); // no change of position: nothing
@@ -199,12 +192,9 @@ TEST_F(ManagerTest, HoverFollowsThePointer)
 TEST_F(ManagerTest, PressedWidgetKeepsTheMouseUntilRelease)
 {
     // A is nested: its absolute position is (110, 120).
-    RecordingWidget* panel = Make("panel", 100, 100, 300, 300);
-    RecordingWidget* a = Make("A", 10, 20, 50, 50);
-    RecordingWidget* b = Make("B", 200, 0, 50, 50);
-    manager.AddWidget(panel);
-    panel->AddWidget(a);
-    panel->AddWidget(b);
+    RecordingWidget* panel = Add(manager, "panel", 100, 100, 300, 300);
+    RecordingWidget* a = Add(*panel, "A", 10, 20, 50, 50);
+    RecordingWidget* b = Add(*panel, "B", 200, 0, 50, 50);
     panel->mouseVisible = false;
 
     manager.MouseMove(115, 125);
@@ -225,12 +215,9 @@ TEST_F(ManagerTest, PressedWidgetKeepsTheMouseUntilRelease)
 
 TEST_F(ManagerTest, SecondButtonGoesToThePressedWidget)
 {
-    RecordingWidget* panel = Make("panel", 50, 50, 300, 300);
-    RecordingWidget* a = Make("A", 10, 10, 50, 50);
-    RecordingWidget* b = Make("B", 100, 0, 50, 50);
-    manager.AddWidget(panel);
-    panel->AddWidget(a);
-    panel->AddWidget(b);
+    RecordingWidget* panel = Add(manager, "panel", 50, 50, 300, 300);
+    RecordingWidget* a = Add(*panel, "A", 10, 10, 50, 50);
+    Add(*panel, "B", 100, 0, 50, 50);
 
     manager.MouseDown(70, 70, 1);
     // Over B: the press moves the hover there, but A holds the capture and takes the press.
@@ -249,10 +236,8 @@ TEST_F(ManagerTest, SecondButtonGoesToThePressedWidget)
 
 TEST_F(ManagerTest, PendingReleasesReachTheNestedWidgetInItsOwnCoordinates)
 {
-    RecordingWidget* panel = Make("panel", 100, 100, 300, 300);
-    RecordingWidget* a = Make("A", 10, 20, 50, 50);
-    manager.AddWidget(panel);
-    panel->AddWidget(a);
+    RecordingWidget* panel = Add(manager, "panel", 100, 100, 300, 300);
+    Add(*panel, "A", 10, 20, 50, 50);
     manager.MouseDown(120, 130, 1);
     manager.MouseDown(120, 130, 3);
     manager.MouseMove(130, 140);
@@ -266,11 +251,9 @@ TEST_F(ManagerTest, PendingReleasesReachTheNestedWidgetInItsOwnCoordinates)
 
 TEST_F(ManagerTest, PressMovesTheFocusBeforeTheWidgetSeesIt)
 {
-    RecordingWidget* field = Make("field", 0, 0, 100, 20);
-    RecordingWidget* label = Make("label", 0, 50, 100, 20);
+    RecordingWidget* field = Add(manager, "field", 0, 0, 100, 20);
+    Add(manager, "label", 0, 50, 100, 20);
     field->wantsFocus = true;
-    manager.AddWidget(field);
-    manager.AddWidget(label);
 
     manager.MouseDown(5, 5, 2);
     manager.MouseUp(5, 5, 2);
@@ -283,10 +266,8 @@ TEST_F(ManagerTest, PressMovesTheFocusBeforeTheWidgetSeesIt)
 
 TEST_F(ManagerTest, WidgetLeavingTheTreeLosesHoverCaptureAndFocus)
 {
-    RecordingWidget* panel = Make("panel", 0, 0, 100, 100);
-    RecordingWidget* a = Make("A", 10, 10, 20, 20);
-    manager.AddWidget(panel);
-    panel->AddWidget(a);
+    RecordingWidget* panel = Add(manager, "panel", 0, 0, 100, 100);
+    RecordingWidget* a = Add(*panel, "A", 10, 10, 20, 20);
     panel->mouseVisible = false;
     manager.SetFocus(a);
     manager.MouseDown(15, 15, 1);
@@ -302,10 +283,8 @@ TEST_F(ManagerTest, WidgetLeavingTheTreeLosesHoverCaptureAndFocus)
 
 TEST_F(ManagerTest, DisablingAndEnablingMovesTheHover)
 {
-    RecordingWidget* panel = Make("panel", 100, 100, 200, 200);
-    RecordingWidget* a = Make("A", 10, 10, 50, 50);
-    manager.AddWidget(panel);
-    panel->AddWidget(a);
+    RecordingWidget* panel = Add(manager, "panel", 100, 100, 200, 200);
+    RecordingWidget* a = Add(*panel, "A", 10, 10, 50, 50);
     manager.MouseMove(120, 120);
     a->SetDisabled(true);
     EXPECT_EQ(manager.overWidget, nullptr);
@@ -317,16 +296,11 @@ TEST_F(ManagerTest, DisablingAndEnablingMovesTheHover)
 
 TEST_F(ManagerTest, BaseModalWidgetTakesMouseAndFocusFromWidgetsBelowAndGivesTheFocusBack)
 {
-    RecordingWidget* screen = Make("screen", 0, 0, 800, 600);
-    RecordingWidget* hovered = Make("hovered", 0, 0, 100, 100);
-    RecordingWidget* pressed = Make("pressed", 200, 0, 100, 100);
-    RecordingWidget* focused = Make("focused", 400, 0, 100, 100);
-    RecordingWidget* dialog = Make("dialog", 300, 300, 200, 200);
-    manager.AddWidget(screen);
-    screen->AddWidget(hovered);
-    screen->AddWidget(pressed);
-    screen->AddWidget(focused);
-    manager.AddWidget(dialog);
+    RecordingWidget* screen = Add(manager, "screen", 0, 0, 800, 600);
+    RecordingWidget* hovered = Add(*screen, "hovered", 0, 0, 100, 100);
+    RecordingWidget* pressed = Add(*screen, "pressed", 200, 0, 100, 100);
+    RecordingWidget* focused = Add(*screen, "focused", 400, 0, 100, 100);
+    RecordingWidget* dialog = Add(manager, "dialog", 300, 300, 200, 200);
     manager.SetFocus(focused);
     // Left and right pressed on "pressed"; the left released over "hovered": the right button
     // keeps the capture while "hovered" has the hover.
@@ -355,10 +329,8 @@ TEST_F(ManagerTest, BaseModalWidgetTakesMouseAndFocusFromWidgetsBelowAndGivesThe
 
 TEST_F(ManagerTest, BaseModalWidgetTakesTheHoverFromBelow)
 {
-    RecordingWidget* hovered = Make("hovered", 0, 0, 100, 100);
-    RecordingWidget* dialog = Make("dialog", 300, 300, 200, 200);
-    manager.AddWidget(hovered);
-    manager.AddWidget(dialog);
+    Add(manager, "hovered", 0, 0, 100, 100);
+    RecordingWidget* dialog = Add(manager, "dialog", 300, 300, 200, 200);
     manager.MouseMove(10, 10);
     manager.AddBaseModal(dialog);
     EXPECT_EQ(manager.overWidget, nullptr);
@@ -369,12 +341,9 @@ TEST_F(ManagerTest, BaseModalWidgetTakesTheHoverFromBelow)
 
 TEST_F(ManagerTest, RemovingTheNewestBaseModalWidgetPopsRecordsOfWidgetsThatWentMeanwhile)
 {
-    RecordingWidget* field = Make("field", 0, 0, 100, 100);
-    RecordingWidget* first = Make("first", 200, 200, 100, 100);
-    RecordingWidget* second = Make("second", 400, 400, 100, 100);
-    manager.AddWidget(field);
-    manager.AddWidget(first);
-    manager.AddWidget(second);
+    RecordingWidget* field = Add(manager, "field", 0, 0, 100, 100);
+    RecordingWidget* first = Add(manager, "first", 200, 200, 100, 100);
+    RecordingWidget* second = Add(manager, "second", 400, 400, 100, 100);
     manager.SetFocus(field);
     manager.AddBaseModal(first);
     manager.AddBaseModal(second);
@@ -389,12 +358,9 @@ TEST_F(ManagerTest, RemovingTheNewestBaseModalWidgetPopsRecordsOfWidgetsThatWent
 
 TEST_F(ManagerTest, TabMovesTheFocusAlongTheTabOrder)
 {
-    RecordingWidget* a = Make("A", 0, 0, 10, 10);
-    RecordingWidget* b = Make("B", 20, 0, 10, 10);
-    RecordingWidget* c = Make("C", 40, 0, 10, 10);
-    manager.AddWidget(a);
-    manager.AddWidget(b);
-    manager.AddWidget(c);
+    RecordingWidget* a = Add(manager, "A", 0, 0, 10, 10);
+    RecordingWidget* b = Add(manager, "B", 20, 0, 10, 10);
+    RecordingWidget* c = Add(manager, "C", 40, 0, 10, 10);
     a->tabNext = b;
     b->tabNext = c;
     b->tabPrev = a;
@@ -453,8 +419,7 @@ TEST_F(ManagerTest, KeysReachTheFocusWidgetExceptTabWhileCtrlIsHeld)
          },
          {"A key down 300", "A key up 300"}},
     };
-    RecordingWidget* a = Make("A", 0, 0, 10, 10);
-    manager.AddWidget(a);
+    RecordingWidget* a = Add(manager, "A", 0, 0, 10, 10);
     manager.SetFocus(a);
     for (const KeyCase& c : cases)
     {
@@ -470,8 +435,7 @@ TEST_F(ManagerTest, KeysReachTheFocusWidgetExceptTabWhileCtrlIsHeld)
 
 TEST_F(ManagerTest, LosingTheApplicationFocusReleasesHeldKeys)
 {
-    RecordingWidget* a = Make("A", 0, 0, 10, 10);
-    manager.AddWidget(a);
+    RecordingWidget* a = Add(manager, "A", 0, 0, 10, 10);
     manager.SetFocus(a);
     manager.KeyDown('W');
     manager.KeyDown(Vesk::kKeyShift);
@@ -488,8 +452,7 @@ TEST_F(ManagerTest, LosingTheApplicationFocusReleasesHeldKeys)
 
     // Focus moves while inactive are kept and announced on reactivation.
     log.clear();
-    RecordingWidget* b = Make("B", 20, 0, 10, 10);
-    manager.AddWidget(b);
+    RecordingWidget* b = Add(manager, "B", 20, 0, 10, 10);
     manager.SetFocus(b);
     manager.GotFocus();
     EXPECT_EQ(log, (EventLog{"A lost focus", "B got focus"}));

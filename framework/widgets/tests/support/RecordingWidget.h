@@ -105,6 +105,14 @@ protected:
         owned.push_back(std::make_unique<RecordingWidget>(name, &log, left, top, w, h, z));
         return owned.back().get();
     }
+    // Made and put on top of its band in the parent.
+    RecordingWidget* Add(Vesk::WidgetContainer& parent, const std::string& name, int left, int top, int w,
+                         int h, int z = 0)
+    {
+        RecordingWidget* widget = Make(name, left, top, w, h, z);
+        parent.AddWidget(widget);
+        return widget;
+    }
 
     // Declared first, destroyed last: the log and the widgets outlive the manager, which takes
     // the widgets out of its tree (and tells them) when it goes.
