@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/base/MersenneTwister.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
@@ -70,6 +71,7 @@ VeskAppBase::VeskAppBase()
     versionModule = Platform::LoadLibraryA(kLibraryVersion);
     ddrawModule = Platform::LoadLibraryA(kLibraryDirectDraw);
     dsoundModule = Platform::LoadLibraryA(kLibraryDirectSound);
+    ImageLib::LoadJ2KCodec();
 
     std::vector<char> modulePath(kModulePathSize, '\0');
     Platform::DWORD pathLength = Platform::GetModuleFileNameA(nullptr, modulePath.data(), kModulePathSize);
@@ -292,8 +294,9 @@ void VeskAppBase::FindAppDataFolder()
         SetAppDataFolder(folder + "\\");
 
         // Absolute here: a drive path ("C:\...") or a native path from the root.
-        bool absolute = demoFileName.size() >= 3 && (demoFileName[1] == ':' || demoFileName[2] == '\\');
-        absolute = absolute || (!demoFileName.empty() && demoFileName[0] == '/');
+        const std::string& name = demoFileName;
+        bool absolute = name.size() >= 2 && (name[1] == ':' || (name.size() >= 3 && name[2] == '\\'));
+        absolute = absolute || (!name.empty() && name[0] == '/');
         if (!absolute)
             demoFileName = GetAppDataFolder() + demoFileName;
     }
@@ -440,6 +443,7 @@ void VeskAppBase::Shutdown()
     HideMainWindow();
     if (settingsLoaded)
         SaveSettings();
+    ImageLib::FreeJ2KCodec();
 }
 
 void VeskAppBase::DoExit(int code)

@@ -106,8 +106,9 @@ public:
     virtual void Update();
     // The gate in front of every update; runs Update when it lets it through.
     virtual bool ReadyToUpdate();
-    // The fractional update between fixed updates of the vsync-locked mode.
-    virtual void UpdateF(float fraction);
+    // The fractional update between fixed updates of the vsync-locked mode; answers whether the
+    // widget tree is dirty.
+    virtual bool UpdateF(float fraction);
     virtual void MakeWindow();
     virtual void EnforceCursor();
     virtual void ReInitImages();

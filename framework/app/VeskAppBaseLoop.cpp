@@ -356,10 +356,11 @@ void VeskAppBase::Update()
     RemoveUnusedSharedImages();
 }
 
-void VeskAppBase::UpdateF(float fraction)
+bool VeskAppBase::UpdateF(float fraction)
 {
     if (vsyncUpdates && !minimized && widgetManager != nullptr)
-        widgetManager->UpdateFrameF(fraction);
+        return widgetManager->UpdateFrameF(fraction);
+    return false;
 }
 
 void VeskAppBase::SafeDeleteWidget(Widget* widget)

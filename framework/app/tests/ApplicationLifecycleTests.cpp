@@ -6,6 +6,7 @@
 #include "framework/sound/MusicInterface.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/Debug.h"
+#include "platform/Folders.h"
 #include "platform/Library.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -99,6 +100,33 @@ TEST_F(LifecycleTest, AfterShutdownInitAndRunDoNothing)
     EXPECT_FALSE(app.cursorThreadRunning);
     EXPECT_EQ(app.updateCount, 0);
 }
+
+struct DemoNameCase
+{
+    const char* given;
+    bool inDataFolder;
+};
+
+class DemoFileName : public LifecycleTest, public ::testing::WithParamInterface<DemoNameCase>
+{
+};
+
+TEST_P(DemoFileName, RelativeNamesGoBelowTheDataFolder)
+{
+    StartupApp app;
+    app.productName = "Demo Test";
+    app.demoFileName = GetParam().given;
+    app.Init();
+    std::string folder = Vesk::GetAppDataFolder();
+    EXPECT_EQ(folder, Platform::GetAppDataPath() + "\\Demo Test\\");
+    std::string expected = GetParam().inDataFolder ? folder + GetParam().given : GetParam().given;
+    EXPECT_EQ(app.demoFileName, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DemoFileName,
+                         ::testing::Values(DemoNameCase{"veskapp.dmo", true}, DemoNameCase{"x", true},
+                                           DemoNameCase{"C:\\demos\\run.dmo", false},
+                                           DemoNameCase{"/tmp/run.dmo", false}));
 
 struct FatalCase
 {

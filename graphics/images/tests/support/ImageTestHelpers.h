@@ -1,8 +1,11 @@
-// Helpers of the image tests: images made from literal pixels, and a picture written as PNG.
+// Helpers of the image tests: images made from literal pixels, their pixels as a list, and a
+// picture written as PNG.
 #pragma once
 
+#include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/MemoryImage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,7 +42,15 @@ inline std::vector<std::uint32_t> Pixels(Vesk::MemoryImage& image)
     return std::vector<std::uint32_t>(bits, bits + static_cast<std::size_t>(image.mWidth) * image.mHeight);
 }
 
-// Writes the image's ARGB pixels as an 8-bit RGBA PNG; false when the file cannot be written.
-bool WritePng(Vesk::MemoryImage& image, const std::filesystem::path& file);
+// Writes the image's ARGB pixels as a PNG file; false when it cannot be written.
+inline bool WritePng(Vesk::MemoryImage& image, const std::filesystem::path& file)
+{
+    ImageLib::Image picture;
+    if (!picture.Create(image.mWidth, image.mHeight))
+        return false;
+    const std::uint32_t* bits = image.GetBits();
+    std::copy(bits, bits + static_cast<std::size_t>(image.mWidth) * image.mHeight, picture.GetBits());
+    return ImageLib::SavePng(file.string(), picture);
+}
 
 } // namespace Testing
