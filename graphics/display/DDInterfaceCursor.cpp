@@ -7,6 +7,7 @@
 // lock and touches only the stand-in's memory surfaces: presenting them is the main thread's.
 #include "framework/app/VeskAppBase.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/draw/Graphics.h"
 #include "graphics/images/DDImage.h"
 #include "platform/Desktop.h"
 
@@ -64,8 +65,8 @@ bool DDInterface::BlitRect(IDirectDrawSurface* dest, const Rect<int>& destRect, 
 
 void DDInterface::DrawCursorImage(DDImage* target, int x, int y)
 {
-    target->Blit(cursorImage, x, y, Rect<int>(0, 0, cursorImage->GetWidth(), cursorImage->GetHeight()),
-                 Color::White, DRAWMODE_NORMAL);
+    Graphics g(target);
+    g.DrawImage(cursorImage, x, y);
 }
 
 bool DDInterface::SaveBackground(IDirectDrawSurface* surface, IDirectDrawSurface* area, Rect<int>& screenRect,

@@ -3,6 +3,7 @@
 #include "graphics/draw/Graphics.h"
 
 #include "graphics/fonts/GraphicsGlobals.h"
+#include "graphics/images/DDImage.h"
 #include "graphics/images/Image.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ Graphics::Graphics(Image* destImage)
 {
     mDestImage = destImage != nullptr ? destImage : &gEmptyImage;
     mClipRect = Rect<int>(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
+    mIs3D = DDImage::ImageDrawsThrough3D(mDestImage);
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}

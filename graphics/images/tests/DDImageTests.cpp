@@ -2,6 +2,7 @@
 // the counted lock, the routing of draws, the life of the two copies of the pixels, and the
 // pixels kept whenever the surface cannot take them.
 #include "graphics/display/tests/support/DisplayHarness.h"
+#include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,7 @@ TEST(DDImage, ScreenImageIn3DGoesToTheRenderer)
     harness.display->is3D = true;
     EXPECT_TRUE(screen->DrawsThrough3D());
     EXPECT_TRUE(DDImage::ImageDrawsThrough3D(screen));
+    EXPECT_TRUE(Vesk::Graphics(screen).mIs3D) << "a drawing context knows it";
     EXPECT_FALSE(screen->LockSurface());
     EXPECT_FALSE(screen->UnlockSurface());
     screen->FillRect(Rect<int>(0, 0, 4, 4), Color::White, DRAWMODE_NORMAL);
