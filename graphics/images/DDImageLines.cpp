@@ -28,119 +28,127 @@ std::int64_t RoundToInt(double v)
     return static_cast<std::int64_t>(std::nearbyint(std::fmax(-limit, std::fmin(limit, v))));
 }
 
-// Steps a line one pixel a major coordinate, toward increasing major coordinate, and calls
-// plot(x, y) for each pixel. The line ends where a minor step would leave its bounding box.
-template <typename Plot> void StepLine(double x1, double y1, double x2, double y2, int limit, Plot plot)
+// A line's stepping, settled once: the start pixel, the error terms and the integer limits.
+struct LineSteps
+{
+    bool majorX;
+    int major, minor; // the start pixel's major and minor coordinate
+    int minorStep;    // +1 or -1
+    long long east, northEast, error;
+    long long lastMajor;           // the last major coordinate the line reaches
+    long long minorLow, minorHigh; // a minor step outside these ends the line
+};
+
+LineSteps SettleLine(double x1, double y1, double x2, double y2)
 {
     double dx = x2 - x1;
     double dy = y2 - y1;
-    double minX = std::fmin(x1, x2), maxX = std::fmax(x1, x2);
-    double minY = std::fmin(y1, y2), maxY = std::fmax(y1, y2);
-    bool majorX = std::fabs(dx) > std::fabs(dy);
-    double startMajor = majorX ? x1 : y1;
-    double startMinor = majorX ? y1 : x1;
-    double endMajor = majorX ? x2 : y2;
-    double major = majorX ? dx : dy;
-    double minor = majorX ? dy : dx;
+    LineSteps l;
+    l.majorX = std::fabs(dx) > std::fabs(dy);
+    double startMajor = l.majorX ? x1 : y1;
+    double startMinor = l.majorX ? y1 : x1;
+    double endMajor = l.majorX ? x2 : y2;
+    double major = l.majorX ? dx : dy;
+    double minor = l.majorX ? dy : dx;
+    // The line always runs toward increasing major coordinate.
     if (major < 0)
     {
-        startMajor = majorX ? x2 : y2;
-        startMinor = majorX ? y2 : x2;
-        endMajor = majorX ? x1 : y1;
+        std::swap(startMajor, endMajor);
+        startMinor = l.majorX ? y2 : x2;
         major = -major;
         minor = -minor;
     }
-    int minorStep = 1;
+    l.minorStep = 1;
     if (minor < 0)
     {
-        minorStep = -1;
+        l.minorStep = -1;
         minor = -minor;
     }
-    double minorLow = majorX ? minY : minX, minorHigh = majorX ? maxY : maxX;
-    double majorLow = majorX ? minX : minY, majorHigh = majorX ? maxX : maxY;
+    // The bounding box in whole pixels: a pixel is inside when it is not beyond either end.
+    double low = l.majorX ? std::fmin(y1, y2) : std::fmin(x1, x2);
+    double high = l.majorX ? std::fmax(y1, y2) : std::fmax(x1, x2);
+    l.minorLow = static_cast<long long>(std::ceil(std::fmax(low, -2147483648.0)));
+    l.minorHigh = static_cast<long long>(std::floor(std::fmin(high, 2147483647.0)));
+    l.lastMajor = static_cast<long long>(std::floor(std::fmin(endMajor, 2147483647.0)));
 
-    int a = TruncToInt(startMajor);
-    int b = TruncToInt(startMinor);
-    long long east = TruncToInt(2 * minor);
-    long long northEast = TruncToInt(2 * (minor - major));
-    long long error = TruncToInt((startMinor - TruncToInt(startMinor)) * static_cast<double>(east) +
-                                 TruncToInt(2 * minor - major));
-    auto at = [&](int p, int q) {
-        if (majorX)
-            plot(p, q);
-        else
-            plot(q, p);
+    l.major = TruncToInt(startMajor);
+    l.minor = TruncToInt(startMinor);
+    l.east = TruncToInt(2 * minor);
+    l.northEast = TruncToInt(2 * (minor - major));
+    l.error = TruncToInt((startMinor - TruncToInt(startMinor)) * static_cast<double>(l.east) +
+                         TruncToInt(2 * minor - major));
+    return l;
+}
+
+// Steps the line one pixel a major coordinate and shades each pixel inside the surface. The
+// line ends where a minor step would leave its bounding box, or past the surface's far edge.
+template <typename Pixel, bool MajorX, typename Shade>
+void StepLine(const LockedSurface& s, const LineSteps& l, Shade shade)
+{
+    auto put = [&](long long a, long long b) {
+        long long x = MajorX ? a : b;
+        long long y = MajorX ? b : a;
+        if (x < 0 || y < 0 || x >= s.width || y >= s.height)
+            return;
+        Pixel& d = s.Row<Pixel>(static_cast<int>(y))[x];
+        d = static_cast<Pixel>(shade(static_cast<std::uint32_t>(d)));
     };
-    at(a, b);
-    // Past the surface's far edge nothing more can be drawn.
-    for (long long p = static_cast<long long>(a) + 1; static_cast<double>(p) <= endMajor && p <= limit; ++p)
+    long long b = l.minor;
+    long long error = l.error;
+    put(l.major, b);
+    long long last = std::min<long long>(l.lastMajor, MajorX ? s.width : s.height);
+    for (long long a = static_cast<long long>(l.major) + 1; a <= last; ++a)
     {
         if (error > 0)
         {
-            b += minorStep;
-            error += northEast;
-            if (b < minorLow || b > minorHigh || static_cast<double>(p) < majorLow ||
-                static_cast<double>(p) > majorHigh)
+            b += l.minorStep;
+            error += l.northEast;
+            if (b < l.minorLow || b > l.minorHigh)
                 return;
         }
         else
         {
-            error += east;
+            error += l.east;
         }
-        at(static_cast<int>(p), b);
+        put(a, b);
     }
 }
 
-// The plain line's colour written or blended into a pixel.
-struct PlainColor
+// The plain line's colour: written as it is when opaque, else blended.
+struct OpaqueLineColor
 {
-    PlainColor(const LockedSurface& s, const Color& color) : R(s.R), G(s.G), B(s.B), c(color)
-    {
-        if (c.a == 255)
-        {
-            value =
-                ((c.b * B + B / 2) >> 8 & B) | ((c.g * G + G / 2) >> 8 & G) | ((c.r * R + R / 2) >> 8 & R);
-            return;
-        }
-        auto part = [&](std::uint32_t component, std::uint32_t m) {
-            return ((((component * c.a + 128) >> 8) * m + m / 2) >> 8) & m;
-        };
-        value = part(c.b, B) + part(c.g, G) + part(c.r, R);
-        if (s.depth == 16)
-            value &= 0xFFFF;
-    }
+    std::uint32_t value;
+    std::uint32_t operator()(std::uint32_t) const { return value; }
+};
+
+struct BlendedLineColor
+{
+    std::uint32_t value, R, G, B, f;
     std::uint32_t operator()(std::uint32_t d) const
     {
-        if (c.a == 255)
-            return value;
-        std::uint32_t f = 256 - c.a;
         return value + (((d & R) * f + R / 2) >> 8 & R) + (((d & G) * f + G / 2) >> 8 & G) +
                (((d & B) * f + B / 2) >> 8 & B);
     }
-    std::uint32_t R, G, B;
-    ColorParts c;
-    std::uint32_t value = 0;
 };
 
-template <typename Pixel, typename Shade>
+template <typename Shade>
 void PlainLine(const LockedSurface& s, double x1, double y1, double x2, double y2, Shade shade)
 {
-    int limit = std::max(s.width, s.height);
-    StepLine(x1, y1, x2, y2, limit, [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= s.width || y >= s.height)
-            return;
-        Pixel& d = s.Row<Pixel>(y)[x];
-        d = static_cast<Pixel>(shade(static_cast<std::uint32_t>(d)));
-    });
-}
-
-template <typename Shade>
-void PlainLineAnyDepth(const LockedSurface& s, double x1, double y1, double x2, double y2, Shade shade)
-{
+    LineSteps l = SettleLine(x1, y1, x2, y2);
     if (s.depth == 16)
-        PlainLine<std::uint16_t>(s, x1, y1, x2, y2, shade);
+    {
+        if (l.majorX)
+            StepLine<std::uint16_t, true>(s, l, shade);
+        else
+            StepLine<std::uint16_t, false>(s, l, shade);
+    }
     else
-        PlainLine<std::uint32_t>(s, x1, y1, x2, y2, shade);
+    {
+        if (l.majorX)
+            StepLine<std::uint32_t, true>(s, l, shade);
+        else
+            StepLine<std::uint32_t, false>(s, l, shade);
+    }
 }
 
 // A pixel blended with the anti-aliased line's colour v at weight w of 255.
@@ -249,7 +257,22 @@ void DDImage::SurfaceDrawLine(double x1, double y1, double x2, double y2, const 
     LockedSurface s(*this, true);
     if (!s.ok)
         return;
-    PlainLineAnyDepth(s, x1, y1, x2, y2, PlainColor(s, color));
+    ColorParts c(color);
+    std::uint32_t R = s.R, G = s.G, B = s.B;
+    if (c.a == 255)
+    {
+        std::uint32_t value =
+            ((c.b * B + B / 2) >> 8 & B) | ((c.g * G + G / 2) >> 8 & G) | ((c.r * R + R / 2) >> 8 & R);
+        PlainLine(s, x1, y1, x2, y2, OpaqueLineColor{value});
+        return;
+    }
+    auto part = [&](std::uint32_t component, std::uint32_t m) {
+        return ((((component * c.a + 128) >> 8) * m + m / 2) >> 8) & m;
+    };
+    std::uint32_t value = part(c.b, B) + part(c.g, G) + part(c.r, R);
+    if (s.depth == 16)
+        value &= 0xFFFF;
+    PlainLine(s, x1, y1, x2, y2, BlendedLineColor{value, R, G, B, 256 - c.a});
 }
 
 void DDImage::SurfaceDrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color)
@@ -257,7 +280,7 @@ void DDImage::SurfaceDrawLineAdditive(double x1, double y1, double x2, double y2
     LockedSurface s(*this, true);
     if (!s.ok)
         return;
-    PlainLineAnyDepth(s, x1, y1, x2, y2, AdditiveColor(*s.display, color));
+    PlainLine(s, x1, y1, x2, y2, AdditiveColor(*s.display, color));
 }
 
 void DDImage::SurfaceDrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color)
