@@ -2,6 +2,7 @@
 // program's folder over dlopen, with Windows' reference counts.
 #include "platform/Library.h"
 
+#include "platform/DirectDraw.h"
 #include "platform/Folders.h"
 
 #include <cstdint>
@@ -53,7 +54,10 @@ void AddStandardBuiltins(Loader& loader)
     loader.builtins["shfolder.dll"] = shell;
     // The DirectDraw and DirectSound stand-ins are part of the program, so their libraries are
     // always present; the stand-ins add their exports when they register.
-    loader.builtins["ddraw.dll"] = Exports();
+    loader.builtins["ddraw.dll"] = {
+        {"DirectDrawCreate", reinterpret_cast<FARPROC>(&DirectDrawCreate)},
+        {"DirectDrawCreateEx", reinterpret_cast<FARPROC>(&DirectDrawCreateEx)},
+    };
     loader.builtins["dsound.dll"] = Exports();
 }
 

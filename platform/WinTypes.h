@@ -73,6 +73,35 @@ inline constexpr DWORD ERROR_BADDB = 1009;
 inline constexpr DWORD ERROR_CANTWRITE = 1013;
 inline constexpr DWORD ERROR_KEY_DELETED = 1018;
 
+// Points and rectangles of the window and display services; a rectangle's right and bottom
+// edges are outside it.
+struct POINT
+{
+    LONG x = 0;
+    LONG y = 0;
+};
+
+struct RECT
+{
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+
+// A 16-byte identifier of an interface, a driver or a device.
+struct GUID
+{
+    DWORD Data1 = 0;
+    WORD Data2 = 0;
+    WORD Data3 = 0;
+    BYTE Data4[8] = {};
+
+    bool operator==(const GUID&) const = default;
+};
+using IID = GUID;
+using REFIID = const IID&;
+
 // HRESULT helpers.
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
