@@ -2,6 +2,7 @@
 #include "platform/Window.h"
 
 #include "platform/Clock.h"
+#include "platform/FramePresenter.h"
 #include "platform/Handles.h"
 #include "platform/InputTranslator.h"
 #include "platform/MessageBox.h"
@@ -29,8 +30,6 @@ constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr int kKeyStates = 256;
-// The bits of a full-screen colour depth that the desktop's mode reports.
-constexpr int kBitsPerByte = 8;
 
 struct WindowClass
 {
@@ -57,11 +56,11 @@ public:
     bool minimized = false;
     bool maximized = false;
     bool needsPaint = false;
-    // The client area on the screen; read by other threads (ScreenToClient).
-    std::atomic<int> x{0};
-    std::atomic<int> y{0};
-    std::atomic<int> width{0};
-    std::atomic<int> height{0};
+    // The client area on the screen.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
 };
 
 struct Timer
@@ -164,10 +163,25 @@ void Activate(HWND window)
         Post(window, WM_ACTIVATEAPP, TRUE, 0);
 }
 
+// Tells the desktop where the window is and what shows its frames (nothing headless).
+void Register(const WindowObject& object)
+{
+    DisplayWindow info;
+    info.clientX = object.x;
+    info.clientY = object.y;
+    info.clientWidth = object.width;
+    info.clientHeight = object.height;
+    info.sdlWindow = IsHeadless() ? nullptr : object.sdl;
+    SetDisplayWindow(object.handle, info);
+}
+
 void StoreClientArea(WindowObject& object)
 {
     if (object.sdl == nullptr)
+    {
+        Register(object);
         return;
+    }
     int x = 0;
     int y = 0;
     int w = 0;
@@ -176,8 +190,17 @@ void StoreClientArea(WindowObject& object)
     SDL_GetWindowSize(object.sdl, &w, &h);
     object.x = x;
     object.y = y;
+    if (object.fullScreen)
+    {
+        // A full-screen window covers the desktop, whatever SDL's window says yet.
+        object.x = 0;
+        object.y = 0;
+        w = GetSystemMetrics(SM_CXSCREEN);
+        h = GetSystemMetrics(SM_CYSCREEN);
+    }
     object.width = w;
     object.height = h;
+    Register(object);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event)
@@ -198,6 +221,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         {
             object->x = event.data1;
             object->y = event.data2;
+            Register(*object);
             Post(window, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
         }
         break;
@@ -207,6 +231,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
             object->width = event.data1;
             object->height = event.data2;
             object->needsPaint = true;
+            Register(*object);
             Post(window, WM_SIZE, object->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
                  MAKELPARAM(event.data1, event.data2));
         }
@@ -520,12 +545,12 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
             SetLastError(ERROR_NOT_SUPPORTED);
             return nullptr;
         }
-        StoreClientArea(*object);
     }
 
     HWND window = reinterpret_cast<HWND>(RegisterHandle(object));
     object->handle = window;
     state.windows.push_back(window);
+    StoreClientArea(*object);
 
     if (SendMessageW(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(param)) == -1)
     {
@@ -566,9 +591,11 @@ BOOL DestroyWindow(HWND window)
     if (object->sdl != nullptr)
     {
         SetMessageBoxParentWindow(nullptr);
+        ReleasePresentation(window);
         SDL_DestroyWindow(object->sdl);
         object->sdl = nullptr;
     }
+    RemoveDisplayWindow(window);
     ReleaseHandle(reinterpret_cast<HANDLE>(window));
     return TRUE;
 }
@@ -734,10 +761,14 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
         SDL_SetWindowPosition(object->sdl, x, y);
         SDL_SetWindowSize(object->sdl, width, height);
     }
-    object->x = x;
-    object->y = y;
-    object->width = width;
-    object->height = height;
+    if (!object->fullScreen)
+    {
+        object->x = x;
+        object->y = y;
+        object->width = width;
+        object->height = height;
+        Register(*object);
+    }
     if (repaint)
         object->needsPaint = true;
     if (moved)
@@ -779,23 +810,13 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point)
-{
-    auto object = Find(window);
-    if (!object || point == nullptr)
-        return FALSE;
-    point->x += object->x;
-    point->y += object->y;
-    return TRUE;
-}
-
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-    auto object = Find(window);
-    if (!object || point == nullptr)
+    if (point == nullptr || !Find(window))
         return FALSE;
-    point->x -= object->x;
-    point->y -= object->y;
+    DisplayWindow info = GetDisplayWindow(window);
+    point->x -= info.clientX;
+    point->y -= info.clientY;
     return TRUE;
 }
 
@@ -1047,16 +1068,6 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL)
 
 // ---- The screen ----
 
-int GetSystemMetrics(int index)
-{
-    if ((index != SM_CXSCREEN && index != SM_CYSCREEN) || !EnsureVideo())
-        return 0;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
-        return 0;
-    return index == SM_CXSCREEN ? mode.w : mode.h;
-}
-
 BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT)
 {
     if (value == nullptr)
@@ -1065,12 +1076,11 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT)
     switch (action)
     {
     case SPI_GETWORKAREA: {
-        if (!EnsureVideo())
-            return FALSE;
+        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         SDL_Rect bounds;
-        if (SDL_GetDisplayUsableBounds(0, &bounds) != 0)
-            return FALSE;
-        *static_cast<RECT*>(value) = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        if (!IsHeadless() && EnsureVideo() && SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+            area = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        *static_cast<RECT*>(value) = area;
         return TRUE;
     }
     case SPI_GETSCREENSAVETIMEOUT:
@@ -1103,16 +1113,14 @@ BOOL GetLastInputInfo(LASTINPUTINFO* info)
 
 BOOL EnumDisplaySettingsA(const char*, DWORD modeNumber, DEVMODEA* mode)
 {
-    if (mode == nullptr || modeNumber != ENUM_CURRENT_SETTINGS || !EnsureVideo())
+    if (mode == nullptr || modeNumber != ENUM_CURRENT_SETTINGS)
         return FALSE;
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        return FALSE;
+    DesktopMode desktop = GetDesktopMode();
     mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
-    mode->dmBitsPerPel = static_cast<DWORD>(SDL_BYTESPERPIXEL(desktop.format) * kBitsPerByte);
-    mode->dmPelsWidth = static_cast<DWORD>(desktop.w);
-    mode->dmPelsHeight = static_cast<DWORD>(desktop.h);
-    mode->dmDisplayFrequency = static_cast<DWORD>(desktop.refresh_rate);
+    mode->dmBitsPerPel = static_cast<DWORD>(desktop.bitsPerPixel);
+    mode->dmPelsWidth = static_cast<DWORD>(desktop.width);
+    mode->dmPelsHeight = static_cast<DWORD>(desktop.height);
+    mode->dmDisplayFrequency = static_cast<DWORD>(desktop.refreshRate);
     return TRUE;
 }
 

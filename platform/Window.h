@@ -6,16 +6,20 @@
 // windows that need painting, only while nothing else is queued, as Windows does.
 //
 // A popup window without a caption and with WS_EX_TOPMOST stands for a full-screen window:
-// it becomes SDL's desktop full screen, and its client area is the whole desktop (the display
-// letterboxes the picture into it). A window frame has no size here: a window's outer
-// rectangle is its client area.
+// it becomes SDL's desktop full screen, and its client area is the whole desktop
+// (GetSystemMetrics; the display letterboxes the picture into it). A window frame has no size here: a
+// window's outer rectangle is its client area.
+//
+// Every window is registered with the desktop (Desktop.h) with its client area and, when it is
+// shown on a real display, its SDL window, which the display presents into.
 //
 // Only the main thread may call these functions (it is the only one that talks to SDL), except
-// GetCursorPos and ScreenToClient / ClientToScreen, which read what the main thread last saw.
+// GetCursorPos and ScreenToClient, which read what the main thread last saw.
 // Headless (IsHeadless), SDL's dummy driver is used: windows exist, nothing is shown, and no
 // input arrives but what a test pushes.
 #pragma once
 
+#include "platform/Desktop.h"
 #include "platform/WindowMessages.h"
 
 #include <string>
@@ -66,7 +70,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);
-BOOL ClientToScreen(HWND window, POINT* point);
+// The inverse of ClientToScreen (Desktop.h), which knows every window this layer made.
 BOOL ScreenToClient(HWND window, POINT* point);
 // Leaves the rectangle as it is: window frames have no size here.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
@@ -129,16 +133,12 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
 // ---- The screen ----
 
-inline constexpr int SM_CXSCREEN = 0;
-inline constexpr int SM_CYSCREEN = 1;
-// The desktop's size.
-int GetSystemMetrics(int index);
-
 inline constexpr UINT SPI_GETSCREENSAVETIMEOUT = 0x000E;
 inline constexpr UINT SPI_GETSCREENSAVEACTIVE = 0x0010;
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 inline constexpr UINT SPI_GETSCREENSAVERRUNNING = 0x0072;
-// The work area (RECT) is the desktop less what the desktop keeps for itself. The screen
+// The work area (RECT) is the desktop less what the desktop keeps for itself (headless: the
+// whole desktop). The screen
 // saver's settings are this system's to keep: none is known here, so it is reported off unless
 // a test set others (SetScreenSaverSettings). Other actions fail.
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT winIni);

@@ -9,20 +9,6 @@
 namespace Platform
 {
 
-struct POINT
-{
-    LONG x = 0;
-    LONG y = 0;
-};
-
-struct RECT
-{
-    LONG left = 0;
-    LONG top = 0;
-    LONG right = 0;
-    LONG bottom = 0;
-};
-
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // One message of the thread's queue.
