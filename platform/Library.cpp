@@ -180,6 +180,21 @@ HMODULE LoadLibraryA(const char* name)
     return module;
 }
 
+std::string UndecoratedName(const char* symbol)
+{
+    // "_Name@12" -> "Name"; anything else has no undecorated form.
+    std::string name = symbol;
+    std::size_t at = name.rfind('@');
+    if (name.size() < 3 || name[0] != '_' || at == std::string::npos || at < 2 || at + 1 == name.size())
+        return {};
+    for (std::size_t i = at + 1; i < name.size(); ++i)
+    {
+        if (name[i] < '0' || name[i] > '9')
+            return {};
+    }
+    return name.substr(1, at - 1);
+}
+
 FARPROC GetProcAddress(HMODULE handle, const char* symbol)
 {
     constexpr std::uintptr_t kOrdinalLimit = 0x10000;
@@ -210,6 +225,11 @@ FARPROC GetProcAddress(HMODULE handle, const char* symbol)
     else if (module->kind == Module::Kind::Shared)
     {
         found = reinterpret_cast<FARPROC>(::dlsym(module->dl, symbol));
+        // A shared object cannot export the decorated form "_Name@n" of a standard-call
+        // export; our stand-in libraries export such entry points as plain "Name".
+        std::string plain = UndecoratedName(symbol);
+        if (!found && !plain.empty())
+            found = reinterpret_cast<FARPROC>(::dlsym(module->dl, plain.c_str()));
     }
     if (!found)
         SetLastError(ERROR_PROC_NOT_FOUND);

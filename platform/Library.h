@@ -20,8 +20,12 @@ namespace Platform
 // Loads a library, or takes one more reference to it when it is loaded: the same module then.
 // A name without extension gets ".dll", as on Windows.
 HMODULE LoadLibraryA(const char* name);
-// Looks an export up by name (names are exact; ordinals are not supported here).
+// Looks an export up by name (ordinals are not supported here).
+// A decorated standard-call name ("_Name@8") that a shared object does not export as written
+// is looked up as its plain form ("Name").
 FARPROC GetProcAddress(HMODULE module, const char* symbol);
+// The plain form of a decorated standard-call name; empty when the name is not decorated.
+std::string UndecoratedName(const char* symbol);
 // Drops one reference; the last one unloads the shared object and the handle stops working.
 // Built-in libraries stay.
 BOOL FreeLibrary(HMODULE module);

@@ -17,7 +17,12 @@ public:
 
     const std::filesystem::path& Path() const { return mPath; }
     // The folder as a native path string, with a trailing '/'.
-    std::string Str() const { return mPath.string() + "/"; }
+    std::string Str() const
+    {
+        std::string s = mPath.string();
+        s.push_back('/');
+        return s;
+    }
     // Writes a file (creating its folders) and returns its native path.
     std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
     // Reads a whole file; empty when it does not exist.

@@ -1,5 +1,6 @@
 // The framework rectangle: position and size in one type, for integer widget geometry and for
-// the double-precision rectangles of the image and display code.
+// the double-precision rectangles of the image and display code; beside it the integer point
+// and the insets of an edge.
 #pragma once
 
 #include <algorithm>
@@ -45,6 +46,15 @@ struct Point
 {
     int x = 0;
     int y = 0;
+};
+
+// Distances taken off each edge of a rectangle.
+struct Insets
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
 };
 
 } // namespace Vesk

@@ -1,33 +1,134 @@
-// The root of the widget tree, made by the application with its own address: it runs the
-// update passes of every fixed and fractional update and maps the drawing area.
+// The root of the widget tree, made by the application with its own address, and the only way
+// input reaches widgets. It maps window points into application points, keeps the hovered
+// widget, the capture (the widget that took a press whose buttons are still held), the keyboard
+// focus, the table of keys that are down and the stack of base-modal widgets (everything below
+// the base-modal widget loses mouse and focus), runs the update passes of every fixed and
+// fractional update and draws the dirty top-level widgets onto the screen image.
+//
+// Main thread only. The application reads the last mouse position, the held buttons, the focus
+// widget and the key table directly.
 #pragma once
 
 #include "framework/widgets/Rect.h"
 #include "framework/widgets/WidgetContainer.h"
 
+#include <array>
+#include <list>
+
 namespace Vesk
 {
 
+class Image;
 class VeskAppBase;
+
+// The virtual-key codes the manager and the widgets look at.
+inline constexpr int kKeyTab = 0x09;
+inline constexpr int kKeyShift = 0x10;
+inline constexpr int kKeyControl = 0x11;
+// Key codes below this one are kept in the key table.
+inline constexpr int kKeyTableSize = 255;
+
+// The held-button bits.
+inline constexpr int kButtonBitLeft = 1;
+inline constexpr int kButtonBitRight = 2;
+inline constexpr int kButtonBitMiddle = 4;
+
+// The root flags: update, draw, clip, allow mouse and allow focus; not mark dirty.
+inline constexpr int kRootWidgetFlags = WIDGETFLAGS_UPDATE | WIDGETFLAGS_DRAW | WIDGETFLAGS_CLIP |
+                                        WIDGETFLAGS_ALLOW_MOUSE | WIDGETFLAGS_ALLOW_FOCUS;
+
+// One record of the base-modal stack: the base-modal widget and what it replaced.
+struct PreModalInfo
+{
+    Widget* baseModalWidget = nullptr;
+    Widget* prevBaseModalWidget = nullptr;
+    Widget* prevFocusWidget = nullptr;
+    FlagsMod prevBelowModalFlagsMod;
+};
 
 class WidgetManager : public WidgetContainer
 {
 public:
     explicit WidgetManager(VeskAppBase* application);
+    // Takes the children out first (they are not deleted).
     ~WidgetManager() override;
+
+    void DisableWidget(Widget* widget) override;
+    void SetFocus(Widget* widget) override;
 
     // One update pass over the tree; answers the root's dirty flag.
     bool UpdateFrame();
     // One fractional update pass; answers the root's dirty flag.
     bool UpdateFrameF(float fraction);
+    // Draws every dirty, visible top-level widget whole onto the screen image; true when one
+    // was drawn. Nothing is drawn, and nothing is marked clean, without a screen image.
+    bool DrawScreen();
     // The drawing area in application coordinates (destination) and in window-client
     // coordinates (source): the manager's size and the mouse mapping.
     void Resize(const Rect<int>& destination, const Rect<int>& source);
+    // A window-client point to an application point. An empty source side maps that
+    // coordinate by the offsets alone.
+    void RemapMouse(int& mouseX, int& mouseY);
+
+    bool MouseMove(int mouseX, int mouseY);
+    bool MouseDown(int mouseX, int mouseY, int clickCode);
+    bool MouseUp(int mouseX, int mouseY, int clickCode);
+    void MouseWheel(int delta);
+    bool MouseExit();
+    bool KeyDown(int key);
+    bool KeyUp(int key);
+    bool KeyChar(char16_t c);
+    // The application window became active or inactive.
+    void GotFocus();
+    void LostFocus();
+    void AddBaseModal(Widget* widget, const FlagsMod& belowFlagsMod);
+    void AddBaseModal(Widget* widget);
+    // Pops the records of the newest base-modal widget (and those whose widget left the tree
+    // meanwhile); nothing unless the widget is the newest one.
+    void RemoveBaseModal(Widget* widget);
+    // Releases the capture: the pressed widget gets a mouse-up for each held button.
+    void SendPendingMouseUps();
+    // Finds the hovered widget again after the tree or a widget's geometry changed.
+    void RehupMouse();
+    // Hover and MouseMove for a pointer without a held button.
+    void MousePosition(int mouseX, int mouseY);
+    // The enabled widget under an application point; the local point is written only with one.
+    Widget* HitTest(int testX, int testY, int* localX = nullptr, int* localY = nullptr);
+
+    int GetRootFlags() const { return widgetFlags; }
+    Widget* HitTestAny(int testX, int testY, int* localX, int* localY);
+    void InitModalFlags(ModalFlags& flags);
+    void SetBaseModal(Widget* widget, const FlagsMod& belowFlagsMod);
+    void EnterWidget(Widget* widget);
+    void LeaveWidget(Widget* widget);
+    // Mouse-ups for the buttons of the set, left, right, middle, at the last mouse position in
+    // the widget's own coordinates.
+    void SendMouseUps(Widget* widget, int buttons);
+    void MouseDrag(int mouseX, int mouseY);
 
     VeskAppBase* application;
+    Image* image = nullptr; // the screen image; not owned
+    bool hasFocus = true;
+    Widget* focusWidget = nullptr;
+    Widget* lastDownWidget = nullptr;
+    Widget* overWidget = nullptr;
+    Widget* baseModalWidget = nullptr;
+    FlagsMod belowModalFlagsMod;
+    FlagsMod defaultBelowModalFlagsMod{0, WIDGETFLAGS_ALLOW_MOUSE | WIDGETFLAGS_ALLOW_FOCUS};
+    std::list<PreModalInfo> preModalInfoList; // newest last
     Rect<int> mouseDestRect;
     Rect<int> mouseSourceRect;
-    bool dirty = false;
+    bool mouseIn = false;
+    int lastMouseX = 0;
+    int lastMouseY = 0;
+    int downButtons = 0;
+    int actualDownButtons = 0;
+    std::array<bool, kKeyTableSize> keyDown{};
+    int widgetFlags = kRootWidgetFlags;
+
+private:
+    // Clears the hover and tells the widget that held it.
+    void ClearOverWidget();
 };
 
 } // namespace Vesk

@@ -293,7 +293,9 @@ bool DescParser::LoadDescriptor(const std::string& fileName)
             ++lineNum;
             if (inComment)
             {
+                // The next line starts afresh: it may hold another comment.
                 inComment = false;
+                lineStart = true;
                 continue;
             }
             if (lineStart)

@@ -15,7 +15,7 @@ inline constexpr const char kJ2KCodecLibrary[] = "j2k-codec.dll";
 
 // Entry point names as the loader asks for them. A shared object cannot export names with
 // '@' in them, so the codec exports each without its leading '_' and its "@n" suffix
-// ("J2K_getVersion"), and the loader falls back to that form.
+// ("J2K_getVersion"), which the platform loader finds for the decorated name.
 inline constexpr const char kJ2KGetVersionName[] = "_J2K_getVersion@0";
 inline constexpr const char kJ2KOpenCustomName[] = "_J2K_OpenCustom@8";
 inline constexpr const char kJ2KOpenFileName[] = "_J2K_OpenFile@4";

@@ -49,19 +49,11 @@ J2KCodecState& Codec()
     return state;
 }
 
-// "_Name@n" as asked, else "Name": the form a shared object can export.
+// The codec's entry points are asked for by their decorated names; the loader finds the
+// plain form that a shared object exports.
 template <typename Fn> bool FindEntry(Platform::HMODULE module, const char* decorated, Fn& entry)
 {
-    Platform::FARPROC found = Platform::GetProcAddress(module, decorated);
-    if (found == nullptr)
-    {
-        std::string plain = decorated;
-        if (!plain.empty() && plain[0] == '_')
-            plain.erase(0, 1);
-        plain = plain.substr(0, plain.rfind('@'));
-        found = Platform::GetProcAddress(module, plain.c_str());
-    }
-    entry = reinterpret_cast<Fn>(found);
+    entry = reinterpret_cast<Fn>(Platform::GetProcAddress(module, decorated));
     return entry != nullptr;
 }
 

@@ -126,6 +126,9 @@ TEST_F(LibraryTest, SharedObjectsLoadFromTheLibraryFolderOnly)
     EXPECT_NE(std::string(version()), "");
     EXPECT_EQ(GetProcAddress(codec, "NoSuchExport"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    // A standard-call decorated name finds the plain export.
+    EXPECT_EQ(GetProcAddress(codec, "_zlibVersion@0"), reinterpret_cast<FARPROC>(version));
+    EXPECT_EQ(GetProcAddress(codec, "_zlibVersion@x"), nullptr);
 
     // Two loads, two frees: the second free unloads and the handle stops working.
     EXPECT_EQ(LoadLibraryA(".\\codec.dll"), codec);
@@ -136,6 +139,20 @@ TEST_F(LibraryTest, SharedObjectsLoadFromTheLibraryFolderOnly)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(FreeLibrary(codec));
     EXPECT_EQ(GetModuleHandleA("codec.dll"), nullptr);
+}
+
+TEST(UndecoratedNameTest, StripsOnlyStandardCallDecoration)
+{
+    struct Case
+    {
+        const char* symbol;
+        const char* plain;
+    } cases[] = {
+        {"_BASS_Init@20", "BASS_Init"}, {"_f@0", "f"},  {"plain", ""},  {"_noat", ""},
+        {"_x@", ""},                    {"_@4", ""},    {"a@4", ""},    {"_x@4y", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::UndecoratedName(c.symbol), c.plain) << c.symbol;
 }
 
 TEST_F(LibraryTest, ProgramModule)
