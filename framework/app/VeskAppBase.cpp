@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/Threads.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <new>
@@ -122,8 +123,13 @@ VeskAppBase::~VeskAppBase()
     resourceManager = nullptr;
     DeleteSharedImages();
 
+    delete mOverlayImage;
+    mOverlayImage = nullptr;
+    delete mDemoTimeImage;
+    mDemoTimeImage = nullptr;
     delete display;
     display = nullptr;
+    DestroyWindows();
     delete musicInterface;
     musicInterface = nullptr;
     delete soundManager;
@@ -241,6 +247,9 @@ void VeskAppBase::Init()
 
     Platform::srand(timeLoaded);
 
+    RegisterWindowClasses();
+    MakeHandCursors();
+
     PreWindowHook();
 
     if (widgetManager != nullptr)
@@ -249,6 +258,13 @@ void VeskAppBase::Init()
         widgetManager->Resize(area, area);
     }
 
+    // A window that does not fit the desktop is shown full screen.
+    if (isWindowed && (width >= Platform::GetSystemMetrics(Platform::SM_CXSCREEN) ||
+                       height >= Platform::GetSystemMetrics(Platform::SM_CYSCREEN)))
+    {
+        isWindowed = false;
+        forcedFullScreen = true;
+    }
     if (!isWindowed)
         SetDesktopModeForFullScreen();
 
