@@ -1,9 +1,21 @@
-// The display image: a memory image made on the display, whose pixels can also live in one of
-// the display's surfaces. Here it holds its display; the surface and its drawing come with the
-// display's own code.
+// The display image: a memory image made on the display, whose pixels can also live in a
+// surface in the display's format. One of the two is the authority at any time:
+// - the memory forms, while there is no surface or the surface was just made from them;
+// - the surface, once something was drawn on it or the memory bits were dropped after it was
+//   made; the bits are read back from it when somebody asks for them.
+// The memory forms are freed only once the pixels live on a surface: an image whose surface
+// cannot be made or locked keeps them.
+//
+// Each draw is routed three ways: the screen image in 3D mode draws through the Direct3D
+// renderer; an image without transparent pixels draws on its locked surface with the routines
+// of DDImageSurfaceDraw.cpp and DDImageLines.cpp; everything else draws in software into the
+// memory bits.
 #pragma once
 
 #include "graphics/images/MemoryImage.h"
+#include "platform/DirectDraw.h"
+
+#include <cstdint>
 
 namespace Vesk
 {
@@ -13,11 +25,93 @@ class DDInterface;
 class DDImage : public MemoryImage
 {
 public:
-    // Registers with the display's application (the process-wide one without a display).
+    // Registers with the display's application (the process-wide one without a display) and
+    // joins the display's live images.
     explicit DDImage(DDInterface* display);
-    ~DDImage() override = default;
+    // A copy of the pixels without the surface.
+    DDImage(const DDImage& other);
+    DDImage& operator=(const DDImage&) = delete;
+    ~DDImage() override;
+
+    // The screen image of a display in 3D mode.
+    bool DrawsThrough3D() const;
+    // False for images that are not display images.
+    static bool ImageDrawsThrough3D(const Image* image);
+
+    Platform::IDirectDrawSurface* GetSurface();
+    bool MakeSurface();
+    void DeleteSurface();
+    void FreeMemoryForms();
+
+    // ---- Drawing, routed ----
+    bool FillPolygon(const Point* points, int count, const Rect<int>* clip, const Color& color, int drawMode,
+                     int offsetX, int offsetY, bool convex) override;
+    void FillRect(const Rect<int>& rect, const Color& color, int drawMode) override;
+    void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                  int drawMode) override;
+    void DrawLineSmooth(double startX, double startY, double endX, double endY, const Color& color,
+                        int drawMode) override;
+    void Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode) override;
+    void BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
+                      int drawMode) override;
+
+    // ---- The pixel forms ----
+    void DropMemoryBits() override;
+    void DropCaches() override;
+    void CommitBits() override;
+    void BitsChanged() override;
+    void CheckAlpha() override;
+    void DropDisplayData() override;
+    void Create(int width, int height) override;
+    std::uint32_t* GetBits() override;
+    bool Palettize() override;
+
+    // ---- Own slots ----
+    virtual void SetVideoMemory(bool videoMemory);
+    virtual void PrepareSurface();
+    // Drawing on the locked surface. Every one clips what it draws to the image.
+    virtual void SurfaceFillRect(const Rect<int>& rect, const Color& color);
+    virtual void SurfaceFillRectAdditive(const Rect<int>& rect, const Color& color);
+    virtual void SurfaceBlit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color);
+    virtual void SurfaceBlitAdditive(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color);
+    virtual void SurfaceDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void SurfaceDrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void SurfaceDrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void SurfaceDrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void SurfaceBlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color);
+    virtual void SurfaceBlitMirroredAdditive(Image* source, int x, int y, const Rect<int>& srcRect,
+                                             const Color& color);
+    // Nested locks only count: the surface is locked while the count is above 0.
+    virtual bool LockSurface();
+    virtual bool UnlockSurface();
+    // Takes a surface that the display made (the screen image, the cursor areas); the image
+    // never drops or remakes it by itself.
+    virtual Platform::HRESULT SetSurface(Platform::IDirectDrawSurface* surface);
 
     DDInterface* mDDInterface;
+    Platform::IDirectDrawSurface* mSurface = nullptr; // one reference held
+    bool mSurfaceAdopted = false;
+    // The surface lives in video memory and the processor never reads it: surface drawing is
+    // skipped and nothing is read back.
+    bool mNoLock = false;
+    // Where a surface made from the bits goes.
+    bool mVideoMemory = false;
+    // Make a surface from the bits whenever they are committed or dropped.
+    bool mWantsSurface = false;
+    int mLockCount = 0;
+    // Filled by the lock; valid while the lock count is above 0.
+    Platform::DDSURFACEDESC mLockedSurfaceDesc;
+
+private:
+    // Whether a surface draw is taken: no transparency in the image, not in 3D mode.
+    bool SurfaceDrawable() const;
+    // Writes the ARGB bits onto the locked surface in its format, choosing and setting a
+    // colour key for transparent pixels.
+    void WriteBitsToSurface();
+    // The hardware copy of another image's surface onto this one, keeping this one's lock.
+    void BltSurface(DDImage* source, int x, int y, const Rect<int>& srcRect);
+    void DrawLineRouted(double startX, double startY, double endX, double endY, const Color& color,
+                        int drawMode, bool smooth);
 };
 
 } // namespace Vesk

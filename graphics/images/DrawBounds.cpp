@@ -1,4 +1,4 @@
-// The clipping helpers of stretched and rotated draws.
+// The clipping helpers of blits and of stretched and rotated draws.
 #include "graphics/images/DrawBounds.h"
 
 #include <algorithm>
@@ -66,6 +66,41 @@ bool RotatedBounds(float x, float y, int srcWidth, int srcHeight, const Rect<int
     }
     bounds = Rect<double>(minX, minY, maxX - minX, maxY - minY).Intersection(Rect<double>(clip));
     return bounds.width > 0 && bounds.height > 0;
+}
+
+bool ClipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y, const Rect<int>& srcRect,
+              BlitArea& area)
+{
+    Rect<int> src = srcRect.Intersection(Rect<int>(0, 0, srcWidth, srcHeight));
+    if (src.width <= 0 || src.height <= 0)
+        return false;
+    x += src.x - srcRect.x;
+    y += src.y - srcRect.y;
+    Rect<int> drawn = Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, destWidth, destHeight));
+    if (drawn.width <= 0 || drawn.height <= 0)
+        return false;
+    area = {src.x + drawn.x - x, src.y + drawn.y - y, drawn.x, drawn.y, drawn.width, drawn.height};
+    return true;
+}
+
+bool ClipBlitMirrored(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y,
+                      const Rect<int>& srcRect, BlitArea& area)
+{
+    // The rows clip as in a plain blit.
+    BlitArea rows;
+    if (!ClipBlit(destWidth, destHeight, srcWidth, srcHeight, x, y, srcRect, rows))
+        return false;
+    // Source column c lands on destination column end - c, where end is x plus the rectangle's
+    // right edge minus one: c runs from end - (destWidth - 1) to end.
+    Rect<int> src = srcRect.Intersection(Rect<int>(0, 0, srcWidth, srcHeight));
+    long long end = static_cast<long long>(x) + srcRect.x + srcRect.width - 1;
+    long long first = std::max<long long>(src.x, end - (destWidth - 1));
+    long long last = std::min<long long>(src.x + src.width - 1, end);
+    if (last < first)
+        return false;
+    area = {static_cast<int>(first), rows.mSrcY, static_cast<int>(end - last), rows.mDestY,
+            static_cast<int>(last - first + 1), rows.mHeight};
+    return true;
 }
 
 } // namespace Vesk

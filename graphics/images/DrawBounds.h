@@ -1,10 +1,29 @@
-// The clipping helpers of stretched and rotated draws, shared by memory and display images.
+// The clipping helpers of blits and of stretched and rotated draws, shared by memory and
+// display images.
 #pragma once
 
 #include "framework/widgets/Rect.h"
 
 namespace Vesk
 {
+
+// One blit's geometry after clipping: the source rectangle's corner, the destination corner and
+// the size, all inside both images.
+struct BlitArea
+{
+    int mSrcX, mSrcY, mDestX, mDestY, mWidth, mHeight;
+};
+
+// Clips a blit of a source rectangle drawn with its corner at (x, y): the source rectangle to
+// the source's size and the drawn area to the destination's, so that no pixel outside either
+// is read or written. False when nothing is left.
+bool ClipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y, const Rect<int>& srcRect,
+              BlitArea& area);
+// The same for a blit mirrored left to right (its left edge at x shows the source rectangle's
+// right column): mSrcX is the leftmost source column drawn and mDestX the leftmost destination
+// column, which shows the rightmost source column drawn.
+bool ClipBlitMirrored(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y,
+                      const Rect<int>& srcRect, BlitArea& area);
 
 // Clips a stretched draw: the destination rectangle cut to the clip rectangle, and the part of
 // the source rectangle (in source pixels, fractional) that the cut rectangle shows. False when

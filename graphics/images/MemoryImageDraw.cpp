@@ -3,6 +3,7 @@
 // additive). The integer arithmetic decides the rounding of every pixel and is kept exactly.
 #include "graphics/images/MemoryImage.h"
 
+#include "graphics/images/DrawBounds.h"
 #include "graphics/images/PixelBlend.h"
 #include "graphics/images/SourcePixels.h"
 
@@ -17,30 +18,6 @@ namespace
 {
 
 constexpr int kFixedOne = 0x10000; // 1.0 in 16.16 fixed point
-
-// One blit's geometry after clipping: the source rectangle's corner, the destination corner and
-// the size, all inside both images.
-struct BlitArea
-{
-    int mSrcX, mSrcY, mDestX, mDestY, mWidth, mHeight;
-};
-
-// Clips a source rectangle to the source image and the drawn area to the destination image,
-// so that no pixel outside either is read or written. False when nothing is left.
-bool ClipBlit(const Image& dest, const Image& source, int x, int y, const Rect<int>& srcRect, BlitArea& area)
-{
-    Rect<int> src = srcRect.Intersection(Rect<int>(0, 0, source.mWidth, source.mHeight));
-    if (src.width <= 0 || src.height <= 0)
-        return false;
-    x += src.x - srcRect.x;
-    y += src.y - srcRect.y;
-    Rect<int> drawn =
-        Rect<int>(x, y, src.width, src.height).Intersection(Rect<int>(0, 0, dest.mWidth, dest.mHeight));
-    if (drawn.width <= 0 || drawn.height <= 0)
-        return false;
-    area = {src.x + drawn.x - x, src.y + drawn.y - y, drawn.x, drawn.y, drawn.width, drawn.height};
-    return true;
-}
 
 // Calls pixel(destWord, sourceIndex) for every pixel of the area.
 template <typename Pixel>
@@ -333,7 +310,7 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
 {
     std::uint32_t* dest = GetBits();
     BlitArea area;
-    if (!ClipBlit(*this, *source, x, y, srcRect, area))
+    if (!ClipBlit(mWidth, mHeight, source->mWidth, source->mHeight, x, y, srcRect, area))
         return;
     int srcWidth = source->mWidth;
 
@@ -408,7 +385,7 @@ void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int
 {
     std::uint32_t* dest = GetBits();
     BlitArea area;
-    if (!ClipBlit(*this, *source, x, y, srcRect, area))
+    if (!ClipBlit(mWidth, mHeight, source->mWidth, source->mHeight, x, y, srcRect, area))
         return;
     const std::uint8_t* sat = SaturationTable();
     const bool partial = source->mHasPartialAlpha;

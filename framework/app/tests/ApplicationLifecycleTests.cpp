@@ -222,11 +222,7 @@ TEST_P(HardwareAcceleration, DestructorAsksAndStoresTheChoice)
     app->modeChangedByProgram = c.modeChanged;
     app->display = new Vesk::DDInterface(app.get());
     app->display->is3D = c.displayIs3D;
-    if (c.renderTargetError)
-    {
-        app->display->renderer = new Vesk::D3DInterface();
-        app->display->renderer->renderTargetError = true;
-    }
+    app->display->renderer->renderTargetError = c.renderTargetError;
     app.reset();
 
     auto reader = std::make_unique<Testing::LoopApp>(mClock);
