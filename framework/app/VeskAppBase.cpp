@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/base/MersenneTwister.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/images/DDImage.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"

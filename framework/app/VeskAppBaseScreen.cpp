@@ -5,7 +5,9 @@
 #include "framework/app/VeskAppBase.h"
 
 #include "framework/sound/SoundManager.h"
+#include "framework/widgets/WidgetManager.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/images/DDImage.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Threads.h"

@@ -8,6 +8,7 @@
 #include "framework/util/PerfProfiler.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -76,10 +77,9 @@ constexpr int kFirstPlacement = 64;
 constexpr int kWorkAreaMargin = 4;
 constexpr double kVerticalPlacement = 0.382;
 
-// The widget manager's key table for the modifiers.
-constexpr std::size_t kKeyShift = 0x10;
-constexpr std::size_t kKeyCtrl = 0x11;
-constexpr std::size_t kKeyAlt = 0x12;
+// The widget manager's key table entries of the modifiers.
+constexpr std::size_t kKeyTableCtrl = VK_CONTROL;
+constexpr std::size_t kKeyTableAlt = VK_MENU;
 
 constexpr int kBytesPerKilobyte = 1024;
 
@@ -477,7 +477,7 @@ bool VeskAppBase::ProcessQueuedEvent()
                     break;
                 }
             }
-            if (event.wParam == 'D' && widgetManager->keyDown[kKeyCtrl] && widgetManager->keyDown[kKeyAlt])
+            if (event.wParam == 'D' && widgetManager->keyDown[kKeyTableCtrl] && widgetManager->keyDown[kKeyTableAlt])
             {
                 // Acknowledged with a sound of the program's own, when it has one.
                 if (debugKeySound >= 0)
@@ -625,11 +625,6 @@ bool VeskAppBase::IsAltKeyUsed(WPARAM key)
     // Alt+Enter and Alt+R are the program's own keys, so they make no system beep.
     WPARAM lower = key < 256 ? static_cast<WPARAM>(std::tolower(static_cast<int>(key))) : key;
     return lower == kKeyReturn || lower == kKeyR;
-}
-
-bool VeskAppBase::AppCanRestore()
-{
-    return !disabled;
 }
 
 // ---- The window and the display ----
@@ -829,9 +824,9 @@ void VeskAppBase::MakeWindow()
 
 bool VeskAppBase::DebugKeyDown(int key)
 {
-    const bool ctrl = widgetManager != nullptr && widgetManager->keyDown[kKeyCtrl];
-    const bool shift = widgetManager != nullptr && widgetManager->keyDown[kKeyShift];
-    const bool alt = widgetManager != nullptr && widgetManager->keyDown[kKeyAlt];
+    const bool ctrl = widgetManager != nullptr && widgetManager->keyDown[kKeyTableCtrl];
+    const bool shift = widgetManager != nullptr && widgetManager->keyDown[VK_SHIFT];
+    const bool alt = widgetManager != nullptr && widgetManager->keyDown[kKeyTableAlt];
     const auto vk = static_cast<WPARAM>(key);
 
     if (vk == 'R' && alt)
