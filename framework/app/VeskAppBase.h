@@ -283,8 +283,8 @@ public:
 
     // ---- Window, screen mode and cursor services ----
     // The procedure of both window classes: answers Windows and queues every input message.
-    static Platform::LRESULT WindowProc(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
-                                        Platform::LPARAM lParam);
+    static Platform::LRESULT WindowProc(Platform::HWND window, Platform::UINT message,
+                                        Platform::WPARAM wParam, Platform::LPARAM lParam);
     // Handles the oldest queued event; true while more remain.
     bool ProcessQueuedEvent();
     // Recomputes hasFocus from active and minimized and reports a change once.
@@ -557,8 +557,8 @@ private:
     int mOverlayFrames = 0;
     int mOverlayFrameRate = 0;
     Platform::DWORD mLastDemoTimeTick = 0;
-    DDImage* mOverlayImage = nullptr;
-    DDImage* mDemoTimeImage = nullptr;
+    MemoryImage* mOverlayImage = nullptr;
+    MemoryImage* mDemoTimeImage = nullptr;
     // The idle check's state.
     Platform::DWORD mLastIdleCheckTick = 0;
     Platform::DWORD mLastScreenSaverReadTick = 0;

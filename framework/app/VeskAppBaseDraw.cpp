@@ -9,6 +9,7 @@
 #include "graphics/draw/Graphics.h"
 #include "graphics/fonts/SysFont.h"
 #include "graphics/images/DDImage.h"
+#include "graphics/images/MemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/Threads.h"
 #include "platform/Window.h"
@@ -66,14 +67,14 @@ Font* OverlayFont(VeskAppBase* app)
 }
 
 // Fills the overlay image black and writes the text in white.
-void WriteOverlay(VeskAppBase* app, DDImage*& image, const WString& text)
+// The image is a memory image: the text is composed in software and the frame takes it whole.
+void WriteOverlay(VeskAppBase* app, MemoryImage*& image, const WString& text)
 {
     Font* font = OverlayFont(app);
     if (image == nullptr)
     {
-        image = new DDImage(app->display);
+        image = new MemoryImage(app);
         image->Create(kOverlayWidth, font->GetHeight() + kOverlayPadding);
-        image->SetAlphaFlags(false, false);
     }
     Graphics g(image);
     g.SetColor(Color(0, 0, 0));
@@ -307,8 +308,8 @@ void VeskAppBase::CheckIdlePause()
         BOOL enabled = FALSE;
         SystemParametersInfoA(SPI_GETSCREENSAVETIMEOUT, 0, &timeout, 0);
         SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &enabled, 0);
-        mIdleLimitMs =
-            static_cast<DWORD>(std::max(timeout - kIdleLimitMarginSeconds, kMinIdleLimitSeconds)) * kMillisecondsPerSecond;
+        mIdleLimitMs = static_cast<DWORD>(std::max(timeout - kIdleLimitMarginSeconds, kMinIdleLimitSeconds)) *
+                       kMillisecondsPerSecond;
         mScreenSaverActive = enabled != FALSE;
         if (!mScreenSaverActive)
             idlePause = false;
@@ -377,10 +378,11 @@ void VeskAppBase::DrawDemoTimeOverlay()
     if (mDemoTimeImage != nullptr && now - mLastDemoTimeTick < every)
         return;
     mLastDemoTimeTick = now;
-    const int seconds = std::max(0, (demoEndUpdate - updateCount) * updatePeriod / static_cast<int>(kMillisecondsPerSecond));
+    const int seconds =
+        std::max(0, (demoEndUpdate - updateCount) * updatePeriod / static_cast<int>(kMillisecondsPerSecond));
     WriteOverlay(this, mDemoTimeImage,
-                 WStrFormat(u"%02d:%02d:%02d", seconds / kSecondsPerHour, seconds / kSecondsPerMinute % kSecondsPerMinute,
-                            seconds % kSecondsPerMinute));
+                 WStrFormat(u"%02d:%02d:%02d", seconds / kSecondsPerHour,
+                            seconds / kSecondsPerMinute % kSecondsPerMinute, seconds % kSecondsPerMinute));
 }
 
 } // namespace Vesk

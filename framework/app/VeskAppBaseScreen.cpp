@@ -46,30 +46,40 @@ constexpr int kDragHotX = 15;
 constexpr int kDragHotY = 10;
 
 constexpr const char* kHandPicture[kHandCursorSize] = {
-    "          ##                    ", "         #..#                   ", "         #..#                   ",
-    "         #..#                   ", "         #..#                   ", "         #..###                 ",
-    "         #..#..###              ", "         #..#..#..##            ", "         #..#..#..#.#           ",
-    "      ## #..#..#..#..#          ", "     #..##.........#..#         ", "     #...#..........#.#         ",
-    "      #..#.............#        ", "       #.#.............#        ", "       #...............#        ",
-    "        #..............#        ", "        #.............#         ", "         #............#         ",
-    "         #...........#          ", "          #..........#          ", "          #..........#          ",
-    "           ##########           ", "                                ", "                                ",
-    "                                ", "                                ", "                                ",
-    "                                ", "                                ", "                                ",
+    "          ##                    ", "         #..#                   ",
+    "         #..#                   ", "         #..#                   ",
+    "         #..#                   ", "         #..###                 ",
+    "         #..#..###              ", "         #..#..#..##            ",
+    "         #..#..#..#.#           ", "      ## #..#..#..#..#          ",
+    "     #..##.........#..#         ", "     #...#..........#.#         ",
+    "      #..#.............#        ", "       #.#.............#        ",
+    "       #...............#        ", "        #..............#        ",
+    "        #.............#         ", "         #............#         ",
+    "         #...........#          ", "          #..........#          ",
+    "          #..........#          ", "           ##########           ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
     "                                ", "                                ",
 };
 
 constexpr const char* kDragPicture[kHandCursorSize] = {
-    "                                ", "                                ", "                                ",
-    "                                ", "                                ", "                                ",
-    "          ## ## ##              ", "         #..#..#..##            ", "         #..#..#..#.#           ",
-    "       ## #........#.#          ", "      #..#..........#.#         ", "      #...............#         ",
-    "       #...............#        ", "        #..............#        ", "        #..............#        ",
-    "         #.............#        ", "         #............#         ", "          #...........#         ",
-    "          #..........#          ", "           #.........#          ", "           #.........#          ",
-    "            #########           ", "                                ", "                                ",
-    "                                ", "                                ", "                                ",
-    "                                ", "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "          ## ## ##              ", "         #..#..#..##            ",
+    "         #..#..#..#.#           ", "       ## #........#.#          ",
+    "      #..#..........#.#         ", "      #...............#         ",
+    "       #...............#        ", "        #..............#        ",
+    "        #..............#        ", "         #.............#        ",
+    "         #............#         ", "          #...........#         ",
+    "          #..........#          ", "           #.........#          ",
+    "           #.........#          ", "            #########           ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
     "                                ", "                                ",
 };
 
@@ -135,7 +145,8 @@ void VeskAppBase::SetDesktopModeForFullScreen()
         return;
     const int bits = static_cast<int>(mode.dmBitsPerPel);
     const bool usableBits = bits == kFullScreenBitsLow || bits == kFullScreenBitsHigh;
-    if (static_cast<int>(mode.dmPelsWidth) == width && static_cast<int>(mode.dmPelsHeight) == height && usableBits)
+    if (static_cast<int>(mode.dmPelsWidth) == width && static_cast<int>(mode.dmPelsHeight) == height &&
+        usableBits)
         return;
     DEVMODEA wanted;
     wanted.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
@@ -294,7 +305,8 @@ void VeskAppBase::CursorThreadProc()
             {
                 // While the main loop draws, the next frame shows the pointer where it is.
                 const DWORD sinceDraw = timeGetTime() - nextDrawTick;
-                if (static_cast<std::int32_t>(sinceDraw) > shown->frameTime + static_cast<int>(kCursorDrawSlackMs))
+                if (static_cast<std::int32_t>(sinceDraw) >
+                    shown->frameTime + static_cast<int>(kCursorDrawSlackMs))
                 {
                     shown->SetCursorPos(position.x, position.y);
                 }

@@ -193,8 +193,9 @@ LRESULT VeskAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message)
     {
     case WM_DESTROY:
-        OutputDebugStringA(StrFormat("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window)))
-                               .c_str());
+        OutputDebugStringA(
+            StrFormat("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window)))
+                .c_str());
         break;
     case WM_ENABLE:
         app->disabled = wParam == 0;
@@ -329,7 +330,8 @@ void VeskAppBase::RecordMouse(int x, int y)
     if (dx == 0 && dy == 0)
         return;
     DemoWriteTime();
-    if (dx >= -kShortDeltaLimit && dx <= kShortDeltaLimit && dy >= -kShortDeltaLimit && dy <= kShortDeltaLimit)
+    if (dx >= -kShortDeltaLimit && dx <= kShortDeltaLimit && dy >= -kShortDeltaLimit &&
+        dy <= kShortDeltaLimit)
     {
         demoBuffer.WriteNumBits(1, 1);
         demoBuffer.WriteNumBits(kDemoShortMouseMove, 1);
@@ -364,7 +366,8 @@ void VeskAppBase::RecordQueuedEvent(const QueuedEvent& event)
         DemoWriteLongCommand(static_cast<DemoCommand>(kDemoMinimize));
         demoBuffer.WriteBoolean(event.wParam == SIZE_MINIMIZED);
     }
-    else if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP)
+    else if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
+             message == WM_SYSKEYUP)
     {
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         DemoWriteLongCommand(static_cast<DemoCommand>(down ? kDemoKeyDown : kDemoKeyUp));
@@ -477,7 +480,8 @@ bool VeskAppBase::ProcessQueuedEvent()
                     break;
                 }
             }
-            if (event.wParam == 'D' && widgetManager->keyDown[kKeyTableCtrl] && widgetManager->keyDown[kKeyTableAlt])
+            if (event.wParam == 'D' && widgetManager->keyDown[kKeyTableCtrl] &&
+                widgetManager->keyDown[kKeyTableAlt])
             {
                 // Acknowledged with a sound of the program's own, when it has one.
                 if (debugKeySound >= 0)
@@ -541,8 +545,9 @@ void VeskAppBase::PointerTest()
     ClientToScreen(mainWindow, &origin);
     RECT client;
     GetClientRect(mainWindow, &client);
-    const bool inside = WindowFromPoint(cursor) == mainWindow && cursor.x >= origin.x && cursor.y >= origin.y &&
-                        cursor.x < origin.x + client.right && cursor.y < origin.y + client.bottom;
+    const bool inside = WindowFromPoint(cursor) == mainWindow && cursor.x >= origin.x &&
+                        cursor.y >= origin.y && cursor.x < origin.x + client.right &&
+                        cursor.y < origin.y + client.bottom;
     if (inside == mouseInWindow)
         return;
     if (recordingDemo)
@@ -728,8 +733,9 @@ void VeskAppBase::MakeWindow()
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
         if (preferredX == -1)
         {
-            mainWindow = CreateWindowExW(0, u"MainWindow", title.c_str(), style, kFirstPlacement, kFirstPlacement,
-                                         outerWidth, outerHeight, nullptr, nullptr, nullptr, nullptr);
+            mainWindow =
+                CreateWindowExW(0, u"MainWindow", title.c_str(), style, kFirstPlacement, kFirstPlacement,
+                                outerWidth, outerHeight, nullptr, nullptr, nullptr, nullptr);
             const int x = work.left + (work.right - work.left - outerWidth) / 2;
             const int y =
                 work.top + static_cast<int>(kVerticalPlacement * (work.bottom - work.top - outerHeight));
@@ -744,8 +750,8 @@ void VeskAppBase::MakeWindow()
                 x = work.right - kWorkAreaMargin - outerWidth;
             if (y + outerHeight > work.bottom - kWorkAreaMargin)
                 y = work.bottom - kWorkAreaMargin - outerHeight;
-            mainWindow = CreateWindowExW(0, u"MainWindow", title.c_str(), style, x, y, outerWidth, outerHeight,
-                                         nullptr, nullptr, nullptr, nullptr);
+            mainWindow = CreateWindowExW(0, u"MainWindow", title.c_str(), style, x, y, outerWidth,
+                                         outerHeight, nullptr, nullptr, nullptr, nullptr);
         }
         physicallyWindowed = true;
     }

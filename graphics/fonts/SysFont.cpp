@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace Vesk
@@ -40,7 +41,16 @@ FT_Library FreeType()
 
 std::string FindFaceFile(const std::string& faceName)
 {
+    // fontconfig's configuration lives until the program ends, and is let go then.
+    static const bool initialised = [] {
+        if (FcInit() == FcFalse)
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
     std::string path;
+    if (!initialised)
+        return path;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(faceName.c_str()));
     if (pattern == nullptr)
         return path;
@@ -94,7 +104,8 @@ SysFont::SysFont(VeskAppBase* app, const std::string& faceName, int pointSize, i
 }
 
 SysFont::SysFont(const SysFont& other)
-    : Font(other), mApp(other.mApp), mFace(other.mFace), mFaceName(other.mFaceName), mPointSize(other.mPointSize)
+    : Font(other), mApp(other.mApp), mFace(other.mFace), mFaceName(other.mFaceName),
+      mPointSize(other.mPointSize)
 {
     mAscentPadding = 0;
     mLineSpacingOffset = 0;
@@ -130,7 +141,8 @@ void SysFont::DrawString(Graphics* g, int x, int y, const WString& text, const C
     image.Create(width, mHeight);
     std::uint32_t* bits = image.GetBits();
     const std::uint32_t rgb = (static_cast<std::uint32_t>(color.mRed) << 16) |
-                              (static_cast<std::uint32_t>(color.mGreen) << 8) | static_cast<std::uint32_t>(color.mBlue);
+                              (static_cast<std::uint32_t>(color.mGreen) << 8) |
+                              static_cast<std::uint32_t>(color.mBlue);
     {
         std::lock_guard lock(FreeTypeMutex());
         int penX = 0;
@@ -148,7 +160,8 @@ void SysFont::DrawString(Graphics* g, int x, int y, const WString& text, const C
                     const int px = penX + glyph->bitmap_left + static_cast<int>(column);
                     if (px < 0 || py < 0 || px >= width || py >= mHeight)
                         continue;
-                    const std::uint32_t coverage = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
+                    const std::uint32_t coverage =
+                        bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
                     std::uint32_t& pixel = bits[py * width + px];
                     const std::uint32_t alpha = std::max(pixel >> kAlphaShift, coverage);
                     pixel = (alpha << kAlphaShift) | rgb;
