@@ -1,6 +1,8 @@
 // The executable's application class.
 #include "app/HollowmereApp.h"
 
+#include "platform/MessageBox.h"
+
 namespace
 {
 constexpr int kScreenWidth = 800;
@@ -26,6 +28,8 @@ void HollowmereApp::LoadingThreadProc()
 
 void HollowmereApp::LoadingThreadCompleted()
 {
-    // No screen to show yet: the run ends once loading has completed.
-    Shutdown();
+    // No screen to show yet. On a display the window stays until it is closed; headless there
+    // is nobody to close it, so the run ends once loading has completed.
+    if (Platform::IsHeadless())
+        Shutdown();
 }

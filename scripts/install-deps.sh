@@ -9,6 +9,8 @@ packages=(
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     libcairo2-dev libvorbis-dev
+    # test tools: a virtual X display driven by xdotool, and an independent image decoder
+    xvfb xdotool imagemagick
 )
 
 missing=()

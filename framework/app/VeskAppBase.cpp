@@ -10,6 +10,7 @@
 #include "graphics/base/MersenneTwister.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/imagefiles/ImageLib.h"
+#include "graphics/images/DDImage.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
@@ -18,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/Threads.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <new>
@@ -122,8 +124,13 @@ VeskAppBase::~VeskAppBase()
     resourceManager = nullptr;
     DeleteSharedImages();
 
+    delete mOverlayImage;
+    mOverlayImage = nullptr;
+    delete mDemoTimeImage;
+    mDemoTimeImage = nullptr;
     delete display;
     display = nullptr;
+    DestroyWindows();
     delete musicInterface;
     musicInterface = nullptr;
     delete soundManager;
@@ -241,6 +248,9 @@ void VeskAppBase::Init()
 
     Platform::srand(timeLoaded);
 
+    RegisterWindowClasses();
+    MakeHandCursors();
+
     PreWindowHook();
 
     if (widgetManager != nullptr)
@@ -249,6 +259,13 @@ void VeskAppBase::Init()
         widgetManager->Resize(area, area);
     }
 
+    // A window that does not fit the desktop is shown full screen.
+    if (isWindowed && (width >= Platform::GetSystemMetrics(Platform::SM_CXSCREEN) ||
+                       height >= Platform::GetSystemMetrics(Platform::SM_CYSCREEN)))
+    {
+        isWindowed = false;
+        forcedFullScreen = true;
+    }
     if (!isWindowed)
         SetDesktopModeForFullScreen();
 

@@ -18,9 +18,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -270,17 +272,45 @@ public:
     void DemoWriteLongCommand(DemoCommand command);
     // Reads the next record header when needed; true when that record is due now.
     bool DemoReadTime();
+    // Passes an outside result through the demo: a recording stores it, a playback replaces
+    // it with the recorded one.
+    void DemoSyncBuffer(Buffer& buffer);
+    void DemoSyncString(std::string& text);
     // Feeds back every record due now.
     void PlayDemoRecords();
     bool ReadDemoFile(std::string& error);
     void WriteDemoFile();
 
     // ---- Window, screen mode and cursor services ----
+    // The procedure of both window classes: answers Windows and queues every input message.
+    static Platform::LRESULT WindowProc(Platform::HWND window, Platform::UINT message,
+                                        Platform::WPARAM wParam, Platform::LPARAM lParam);
     // Handles the oldest queued event; true while more remain.
     bool ProcessQueuedEvent();
+    // Recomputes hasFocus from active and minimized and reports a change once.
+    void RehupFocus();
     void ClearKeyStates();
+    // The video statistics box of the debug keys.
+    void ShowVideoStats();
+    // (Re)initialises the display; one of its result codes.
+    int InitDisplay();
+    // The idle check of DrawDirty: pauses updating and drawing while the user is idle long
+    // enough for the screen saver.
+    void CheckIdlePause();
+    // The performance overlays' images, redrawn when due.
+    void DrawFPSOverlay();
+    void DrawMousePosOverlay();
+    void DrawDemoTimeOverlay();
     void SetCursor(int number);
     void EnableCustomCursors(bool enabled);
+    // Registers "MainWindow" and "InvisWindow" and makes the invisible window (start-up).
+    void RegisterWindowClasses();
+    // Destroys both windows and the program's cursors (destructor).
+    void DestroyWindows();
+    // Makes handCursor and dragCursor (start-up).
+    void MakeHandCursors();
+    // The system or program cursor that a cursor number shows; null for none.
+    Platform::HANDLE CursorFor(int number) const;
     bool Is3DAccelerated() const;
     bool Is3DSupported() const;
     bool Is3DRecommended() const;
@@ -303,6 +333,14 @@ public:
                                              bool* isNew = nullptr);
     // Deletes every shared image; the destructor runs it before the display goes.
     void DeleteSharedImages();
+    // A new display image holding the rectangle of the image (the whole image by default),
+    // with its cel layout.
+    DDImage* CopyImage(Image* image, const Rect<int>& rect);
+    DDImage* CopyImage(Image* image);
+
+    // ---- The clipboard (8-bit text is UTF-8) ----
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboard();
     // Upper-cased file name and variant.
     using SharedImageKey = std::pair<std::string, std::string>;
     std::map<SharedImageKey, SharedImage> sharedImages;
@@ -455,6 +493,15 @@ public:
     bool modeChangedByProgram = false;
     bool autoTest3D = false;
     bool is3DChoiceStored = false;
+    // The two cursors of the program's own drawing, made by Init, and the cursor that replaces
+    // the system's ones when set.
+    Platform::HANDLE handCursor = nullptr;
+    Platform::HANDLE dragCursor = nullptr;
+    Platform::HANDLE overrideCursor = nullptr;
+    // The tick of the last monitor power-off request, which the screen-saver filter reads.
+    Platform::DWORD monitorPowerTick = 0;
+    // The sound the debug keys acknowledge with (a sound id of the sound manager); -1 for none.
+    int debugKeySound = -1;
     int minVideoMemory = 6;
     int recommendedVideoMemory = 14;
     Rect<int> drawOffset;
@@ -494,6 +541,30 @@ private:
     Platform::FARPROC mVerQueryValue = nullptr;
     // Whether the screen-saver log was started in this run (the first line empties it).
     bool mScreenSaverLogStarted = false;
+    // The queueing step of the window procedure.
+    Platform::LRESULT QueueWindowEvent(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
+                                       Platform::LPARAM lParam);
+    void RecordQueuedEvent(const QueuedEvent& event);
+    void RecordMouse(int x, int y);
+    void HandleMouseEvent(const QueuedEvent& event);
+    void PointerTest();
+    // Shared images whose file is being read by one thread while another asks for them.
+    std::mutex mSharedLoadMutex;
+    std::condition_variable mSharedLoadDone;
+    std::set<SharedImageKey> mSharedImagesLoading;
+    // The performance overlays' state.
+    bool mResetFrameRate = true;
+    int mOverlayFrames = 0;
+    int mOverlayFrameRate = 0;
+    Platform::DWORD mLastDemoTimeTick = 0;
+    MemoryImage* mOverlayImage = nullptr;
+    MemoryImage* mDemoTimeImage = nullptr;
+    // The idle check's state.
+    Platform::DWORD mLastIdleCheckTick = 0;
+    Platform::DWORD mLastScreenSaverReadTick = 0;
+    bool mScreenSaverRead = false;
+    bool mScreenSaverActive = false;
+    Platform::DWORD mIdleLimitMs = 0;
 };
 
 } // namespace Vesk

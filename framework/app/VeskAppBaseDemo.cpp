@@ -61,6 +61,40 @@ bool VeskAppBase::DemoReadTime()
     return updateCount == demoNextRecordTime;
 }
 
+void VeskAppBase::DemoSyncBuffer(Buffer& buffer)
+{
+    constexpr int kDemoDataBlock = 18;
+    constexpr int kLengthBits = 32;
+    if (playingDemo && !closedByUser)
+    {
+        // The record is taken as due: it was written at this point of the recorded run.
+        DemoReadTime();
+        demoNeedRecord = true;
+        const int length = demoBuffer.ReadNumBits(kLengthBits, false);
+        buffer.Clear();
+        for (int i = 0; i < length && !demoBuffer.AtEnd(); ++i)
+            buffer.WriteByte(demoBuffer.ReadByte());
+        buffer.RewindRead();
+    }
+    else if (recordingDemo)
+    {
+        DemoWriteLongCommand(static_cast<DemoCommand>(kDemoDataBlock));
+        demoBuffer.WriteNumBits(buffer.GetDataLen(), kLengthBits);
+        demoBuffer.WriteBytes(buffer.GetDataPtr(), buffer.GetDataLen());
+    }
+}
+
+void VeskAppBase::DemoSyncString(std::string& text)
+{
+    if (!playingDemo && !recordingDemo)
+        return;
+    Buffer buffer;
+    buffer.WriteString(text);
+    DemoSyncBuffer(buffer);
+    buffer.RewindRead();
+    text = buffer.ReadString();
+}
+
 void VeskAppBase::PlayDemoRecords()
 {
     // The recorded window events are fed back by the playback of window input.

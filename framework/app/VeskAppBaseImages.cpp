@@ -104,14 +104,34 @@ SharedImageHandle VeskAppBase::GetSharedImage(const std::string& fileName, const
     }
     if (isNew != nullptr)
         *isNew = created;
-    // The file is read outside the lock; a failed load leaves the entry without an image.
-    if (created)
+    if (!created)
     {
-        if (!fileName.empty() && fileName[0] == kProgramFilledImageMark)
-            entry->mImage = new DDImage(display);
-        else
-            entry->mImage = GetImage(fileName, false);
+        // Another thread may be reading this very file: its image is the answer, so wait for it
+        // rather than hand out an entry that is still empty.
+        std::unique_lock wait(mSharedLoadMutex);
+        mSharedLoadDone.wait(wait, [&] { return mSharedImagesLoading.count(key) == 0; });
+        return handle;
     }
+    {
+        std::lock_guard loading(mSharedLoadMutex);
+        mSharedImagesLoading.insert(key);
+    }
+    // The file is read outside the display lock; a failed load leaves the entry without an
+    // image.
+    Image* image = nullptr;
+    if (!fileName.empty() && fileName[0] == kProgramFilledImageMark)
+        image = new DDImage(display);
+    else
+        image = GetImage(fileName, false);
+    {
+        DisplayLockScope lock(display);
+        entry->mImage = image;
+    }
+    {
+        std::lock_guard loading(mSharedLoadMutex);
+        mSharedImagesLoading.erase(key);
+    }
+    mSharedLoadDone.notify_all();
     return handle;
 }
 

@@ -1,17 +1,45 @@
-// Images, sound effects and the music and effects volumes with their mute count.
+// Images from files and copies of images, sound effects, the music and effects volumes with
+// their mute count, and the clipboard.
 #include "framework/app/VeskAppBase.h"
 
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundInstance.h"
 #include "framework/sound/SoundManager.h"
+#include "graphics/draw/Graphics.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/images/DDImage.h"
+#include "platform/Clipboard.h"
+#include "platform/Unicode.h"
+
+#include <cstring>
 
 namespace Vesk
 {
 
-DDImage* VeskAppBase::GetImage(const std::string& /*fileName*/, bool /*commitBits*/)
+DDImage* VeskAppBase::GetImage(const std::string& fileName, bool commitBits)
 {
-    // Image files become display images through the image loaders.
-    return nullptr;
+    std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageByName(fileName, true);
+    if (!loaded)
+        return nullptr;
+    auto* image = new DDImage(display);
+    image->mFilePath = fileName;
+    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
+    return image;
+}
+
+DDImage* VeskAppBase::CopyImage(Image* image, const Rect<int>& rect)
+{
+    auto* copy = new DDImage(display);
+    copy->Create(rect.width, rect.height);
+    Graphics g(copy);
+    g.DrawImage(image, -rect.x, -rect.y);
+    copy->CopyCelsFrom(image);
+    return copy;
+}
+
+DDImage* VeskAppBase::CopyImage(Image* image)
+{
+    return CopyImage(image, Rect<int>(0, 0, image->GetWidth(), image->GetHeight()));
 }
 
 void VeskAppBase::PlaySample(int soundId, int pan)
@@ -94,6 +122,54 @@ void VeskAppBase::Unmute(bool autoMute)
     }
     SetMusicVolume(musicVolume);
     SetSfxVolume(sfxVolume);
+}
+
+// ---- The clipboard ----
+
+void VeskAppBase::CopyToClipboard(const std::string& text)
+{
+    if (playingDemo)
+        return;
+    if (!Platform::OpenClipboard(mainWindow))
+        return;
+    Platform::EmptyClipboard();
+    // The 8-bit text is UTF-8: its 16-bit form is its UTF-16 conversion, so text of any script
+    // survives in both.
+    const std::u16string wide = Platform::Utf8ToUtf16(text);
+    const std::size_t narrowBytes = text.size() + 1;
+    const std::size_t wideBytes = (wide.size() + 1) * sizeof(char16_t);
+    if (Platform::HANDLE narrow = Platform::GlobalAlloc(Platform::GMEM_MOVEABLE, narrowBytes))
+    {
+        std::memcpy(Platform::GlobalLock(narrow), text.c_str(), narrowBytes);
+        Platform::GlobalUnlock(narrow);
+        Platform::SetClipboardData(Platform::CF_TEXT, narrow);
+    }
+    if (Platform::HANDLE unicode = Platform::GlobalAlloc(Platform::GMEM_MOVEABLE, wideBytes))
+    {
+        std::memcpy(Platform::GlobalLock(unicode), wide.c_str(), wideBytes);
+        Platform::GlobalUnlock(unicode);
+        Platform::SetClipboardData(Platform::CF_UNICODETEXT, unicode);
+    }
+    Platform::CloseClipboard();
+}
+
+std::string VeskAppBase::GetClipboard()
+{
+    std::string text;
+    if (!playingDemo && Platform::OpenClipboard(mainWindow))
+    {
+        if (Platform::HANDLE data = Platform::GetClipboardData(Platform::CF_TEXT))
+        {
+            const char* bytes = static_cast<const char*>(Platform::GlobalLock(data));
+            const std::size_t size = Platform::GlobalSize(data);
+            if (bytes != nullptr)
+                text.assign(bytes, strnlen(bytes, size));
+            Platform::GlobalUnlock(data);
+        }
+        Platform::CloseClipboard();
+    }
+    DemoSyncString(text);
+    return text;
 }
 
 } // namespace Vesk

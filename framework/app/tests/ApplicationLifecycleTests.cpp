@@ -80,8 +80,8 @@ TEST_F(LifecycleTest, RunEndsWhenLoadingCompletesAndShutsDown)
     Platform::SetDebugOutputSink({});
     EXPECT_NE(output.find("Resource Loading Time: "), std::string::npos) << output;
     EXPECT_NE(output.find("Update Count  = "), std::string::npos) << output;
-    // Nothing is drawn without a display.
-    EXPECT_EQ(output.find("Avg FPS"), std::string::npos) << output;
+    // The window's display presented the run's frames.
+    EXPECT_EQ(output.find("Draw Count    = 0"), std::string::npos) << output;
     EXPECT_EQ(Vesk::gVeskApp, nullptr);
 }
 

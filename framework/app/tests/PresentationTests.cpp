@@ -1,0 +1,122 @@
+// Drawing and presentation headless, on a hand-driven clock: an unchanged screen is still
+// presented once a second, the frame-rate overlay is drawn into the frame, a lost display is
+// re-initialised and presents again, and the idle pause stops drawing until input comes.
+#include "framework/app/tests/support/TestApp.h"
+#include "framework/app/tests/support/WindowApp.h"
+
+#include "graphics/display/DDInterface.h"
+#include "platform/Clock.h"
+#include "platform/DirectDraw.h"
+#include "platform/FramePresenter.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace Platform;
+
+class PresentationTest : public ::testing::Test
+{
+protected:
+    PresentationTest()
+    {
+        mApp.Start();
+        mApp.Pump();
+    }
+    ~PresentationTest() override { ClearDirectDrawFailures(); }
+
+    int Presented() const { return GetLastPresentedFrame().count; }
+
+    ManualClock mClock{Testing::kClockStartMicros};
+    ScopedClock mScoped{mClock};
+    Testing::WindowApp mApp;
+};
+
+TEST_F(PresentationTest, AnUnchangedScreenIsStillPresentedOnceASecond)
+{
+    ASSERT_TRUE(mApp.DrawDirty()); // everything is dirty after the window was made
+    const int presented = Presented();
+    mClock.AdvanceMs(500);
+    EXPECT_FALSE(mApp.DrawDirty());
+    EXPECT_TRUE(mApp.drawSkipped);
+    EXPECT_EQ(Presented(), presented);
+    mClock.AdvanceMs(600);
+    EXPECT_TRUE(mApp.DrawDirty());
+    EXPECT_EQ(Presented(), presented + 1);
+    // A dirty widget is drawn at once.
+    mApp.widget.MarkDirty();
+    EXPECT_TRUE(mApp.DrawDirty());
+}
+
+TEST_F(PresentationTest, TheFrameRateOverlayIsDrawnIntoTheFrame)
+{
+    mApp.showPerfOverlay = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        mApp.forceDraw = true;
+        mClock.AdvanceMs(400);
+        ASSERT_TRUE(mApp.DrawDirty());
+    }
+    PresentedFrame frame = GetLastPresentedFrame();
+    ASSERT_EQ(frame.width, 800);
+    // The overlay is an opaque black box at the bottom right with light text in it.
+    int light = 0;
+    int black = 0;
+    for (int y = 600 - 10 - 14; y < 600 - 10; ++y)
+    {
+        for (int x = 800 - 10 - 50; x < 800 - 10; ++x)
+        {
+            const std::uint32_t pixel =
+                frame.pixels[static_cast<std::size_t>(y * frame.width + x)] & 0xFFFFFF;
+            light += (pixel & 0xFF) >= 0xC0 ? 1 : 0;
+            black += pixel == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, 10);
+    EXPECT_GT(black, 200);
+}
+
+TEST_F(PresentationTest, ALostDisplayIsRecoveredAndPresentsAgain)
+{
+    ASSERT_TRUE(mApp.DrawDirty());
+    const int presented = Presented();
+    FailDirectDrawCall("Blt", DDERR_SURFACELOST);
+    mApp.forceDraw = true;
+    mClock.AdvanceMs(20);
+    mApp.DrawDirty();
+    EXPECT_TRUE(Vesk::redrawFailed);
+
+    // The next draw retries: the display is made again, the screen image handed on and every
+    // widget marked for drawing.
+    mClock.AdvanceMs(20);
+    EXPECT_FALSE(mApp.DrawDirty());
+    EXPECT_TRUE(mApp.display->initialized);
+    EXPECT_EQ(mApp.widgetManager->image, static_cast<Vesk::Image*>(mApp.display->GetScreenImage()));
+    mClock.AdvanceMs(20);
+    EXPECT_TRUE(mApp.DrawDirty());
+    EXPECT_FALSE(Vesk::redrawFailed);
+    EXPECT_GT(Presented(), presented);
+}
+
+TEST_F(PresentationTest, TheIdlePauseWaitsForInput)
+{
+    SetScreenSaverSettings(true, 5, false);
+    mApp.lastInputTick = GetTickCount();
+    ASSERT_TRUE(mApp.DrawDirty());
+    mClock.AdvanceMs(3500); // past the time-out less 2 seconds
+    mApp.forceDraw = true;
+    EXPECT_FALSE(mApp.DrawDirty());
+    EXPECT_TRUE(Vesk::idlePause);
+    EXPECT_FALSE(mApp.ReadyToUpdate());
+
+    mClock.AdvanceMs(1000);
+    mApp.Deliver(WM_TIMER, 100, 0); // the timer pass that input is stamped with
+    mApp.Deliver(WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(mApp.DrawDirty());
+    EXPECT_FALSE(Vesk::idlePause);
+    SetScreenSaverSettings(false, 0, false);
+}
+
+} // namespace
