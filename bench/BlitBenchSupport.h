@@ -1,6 +1,8 @@
-// What the blit benchmarks share: the test sprite, SDL surfaces of given pixels, and a reporter
-// that closes the runs with each of our times over SDL's for the same work.
+// What the blit benchmarks share: the screen and sprite they draw, SDL surfaces of given pixels,
+// and a reporter that closes the runs with each of our times over SDL's for the same work.
 #pragma once
+
+#include "graphics/base/Color.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +16,16 @@
 
 namespace BlitBench
 {
+
+// An 800 x 600 screen in one colour, and a 256 x 256 sprite drawn at (300, 170), where it lies
+// wholly on the screen; fills cover the same square in a translucent colour.
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+inline constexpr int kSpriteSize = 256;
+inline constexpr int kDrawX = 300;
+inline constexpr int kDrawY = 170;
+inline constexpr std::uint32_t kBackground = 0xFF203040;
+inline constexpr Vesk::Color kFillColor{40, 160, 220, 128};
 
 // A sprite with every kind of pixel: an opaque disc, a soft half-transparent rim, and
 // transparent corners; the colours vary across it.

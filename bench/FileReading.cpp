@@ -19,7 +19,8 @@ constexpr int kXmlItems = 2000;
 
 std::string ScratchPath(const std::string& name)
 {
-    return (std::filesystem::temp_directory_path() / ("hm-bench-" + std::to_string(getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("hm-bench-" + std::to_string(getpid()) + "-" + name))
+        .string();
 }
 
 // One archive holding a 1 MiB entry, added to a fresh interface for each benchmark.

@@ -10,19 +10,9 @@
 namespace
 {
 
-using BlitBench::PixelsPerSecond;
-using BlitBench::SdlSurface;
-using BlitBench::SpritePixels;
+using namespace BlitBench;
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-constexpr int kSpriteSize = 256;
 constexpr int kStretchSource = 128; // drawn twice as large
-constexpr int kDrawX = 300;
-constexpr int kDrawY = 170;
-const Vesk::Color kFillColor(40, 160, 220, 128);
-
-constexpr std::uint32_t kBackground = 0xFF203040;
 
 std::unique_ptr<Vesk::MemoryImage> Screen()
 {

@@ -17,17 +17,8 @@
 namespace
 {
 
-using BlitBench::PixelsPerSecond;
-using BlitBench::SdlSurface;
-using BlitBench::SpritePixels;
+using namespace BlitBench;
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-constexpr int kSpriteSize = 256;
-constexpr int kDrawX = 300;
-constexpr int kDrawY = 170;
-constexpr std::uint32_t kBackground = 0xFF203040;
-const Vesk::Color kFillColor(40, 160, 220, 128);
 const Vesk::Color kLineColor(255, 200, 40, 255);
 constexpr int kLinePixels = kScreenWidth; // a diagonal steps once a column
 
