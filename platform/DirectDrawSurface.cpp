@@ -85,24 +85,86 @@ DWORD KeyMask(const PixelLayout& layout)
     return mask;
 }
 
-// A channel widened to 8 bits by repeating its top bits below it.
-std::uint32_t WidenChannel(DWORD pixel, DWORD mask)
+// Turns pixels of one layout into 0xFFRRGGBB, each channel widened to 8 bits by repeating its
+// top bits below it. 16-bit layouts go through a table of every value, made once a layout.
+class FrameConverter
 {
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0)
-        ++shift;
-    int bits = 0;
-    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
-        ++bits;
-    std::uint32_t value = (pixel & mask) >> shift;
-    if (bits >= 8)
-        return (value >> (bits - 8)) & 0xFF;
-    std::uint32_t wide = value << (8 - bits);
-    for (int filled = bits; filled < 8; filled *= 2)
-        wide |= wide >> filled;
-    return wide & 0xFF;
+public:
+    explicit FrameConverter(const PixelLayout& layout)
+        : mLayout(layout), mRed(layout.redMask), mGreen(layout.greenMask), mBlue(layout.blueMask)
+    {
+        mPlain = layout.BytesPerPixel() == 4 && layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 &&
+                 layout.blueMask == 0xFF;
+        if (layout.BytesPerPixel() == 2)
+        {
+            mTable.resize(std::size_t(1) << 16);
+            for (DWORD v = 0; v < mTable.size(); ++v)
+                mTable[v] = Convert(v);
+        }
+    }
+    const PixelLayout& Layout() const { return mLayout; }
+
+    // One row of count pixels.
+    void Row(const std::uint8_t* from, std::uint32_t* to, int count) const
+    {
+        int bytes = mLayout.BytesPerPixel();
+        for (int x = 0; x < count; ++x, from += bytes)
+        {
+            DWORD v = ReadPixel(from, bytes);
+            to[x] = mPlain            ? (0xFF000000u | (v & 0xFFFFFF))
+                    : !mTable.empty() ? mTable[v & 0xFFFF]
+                                      : Convert(v);
+        }
+    }
+
+private:
+    struct Channel
+    {
+        explicit Channel(DWORD m) : mask(m)
+        {
+            if (mask == 0)
+                return;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+            while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
+                ++bits;
+        }
+        std::uint32_t Widen(DWORD pixel) const
+        {
+            if (mask == 0)
+                return 0;
+            std::uint32_t value = (pixel & mask) >> shift;
+            if (bits >= 8)
+                return (value >> (bits - 8)) & 0xFF;
+            std::uint32_t wide = value << (8 - bits);
+            for (int filled = bits; filled < 8; filled *= 2)
+                wide |= wide >> filled;
+            return wide & 0xFF;
+        }
+        DWORD mask;
+        int shift = 0;
+        int bits = 0;
+    };
+
+    std::uint32_t Convert(DWORD v) const
+    {
+        return 0xFF000000u | (mRed.Widen(v) << 16) | (mGreen.Widen(v) << 8) | mBlue.Widen(v);
+    }
+
+    PixelLayout mLayout;
+    Channel mRed, mGreen, mBlue;
+    bool mPlain = false;
+    std::vector<std::uint32_t> mTable;
+};
+
+// The converter of the last presented layout; only the presenting thread builds frames, under
+// the stand-in's lock.
+const FrameConverter& ConverterFor(const PixelLayout& layout)
+{
+    static std::unique_ptr<FrameConverter> converter;
+    if (!converter || !(converter->Layout() == layout))
+        converter = std::make_unique<FrameConverter>(layout);
+    return *converter;
 }
 
 RECT Whole(int width, int height)
@@ -333,15 +395,32 @@ HRESULT SurfaceObject::BltCore(const RECT* destRect, SurfaceObject* source, cons
                         static_cast<std::size_t>(visible.right - visible.left) * bytes);
             continue;
         }
-        for (LONG x = visible.left; x < visible.right; ++x)
-        {
-            LONG sx = static_cast<LONG>(src.left + (x - dst.left) * sourceWidth / destWidth);
-            DWORD value = ReadPixel(sourceRow + static_cast<std::size_t>(sx) * bytes, bytes);
-            DWORD colour = value & keyMask;
-            if (keyed && colour >= keyLow && colour <= keyHigh)
-                continue;
-            WritePixel(destRow + static_cast<std::size_t>(x) * bytes, bytes, value);
-        }
+        // Rows start on an 8-byte boundary, so 2- and 4-byte pixels are read in place.
+        auto copyRow = [&](auto read, auto write) {
+            for (LONG x = visible.left; x < visible.right; ++x)
+            {
+                LONG sx = stretched ? static_cast<LONG>(src.left + (x - dst.left) * sourceWidth / destWidth)
+                                    : src.left + x - dst.left;
+                DWORD value = read(sx);
+                DWORD colour = value & keyMask;
+                if (keyed && colour >= keyLow && colour <= keyHigh)
+                    continue;
+                write(x, value);
+            }
+        };
+        if (bytes == 2)
+            copyRow(
+                [&](LONG sx) { return DWORD(reinterpret_cast<const std::uint16_t*>(sourceRow)[sx]); },
+                [&](LONG x, DWORD v) { reinterpret_cast<std::uint16_t*>(destRow)[x] = std::uint16_t(v); });
+        else if (bytes == 4)
+            copyRow([&](LONG sx) { return DWORD(reinterpret_cast<const std::uint32_t*>(sourceRow)[sx]); },
+                    [&](LONG x, DWORD v) { reinterpret_cast<std::uint32_t*>(destRow)[x] = v; });
+        else
+            copyRow(
+                [&](LONG sx) { return ReadPixel(sourceRow + static_cast<std::size_t>(sx) * bytes, bytes); },
+                [&](LONG x, DWORD v) {
+                    WritePixel(destRow + static_cast<std::size_t>(x) * bytes, bytes, v);
+                });
     }
     return DD_OK;
 }
@@ -642,23 +721,20 @@ PresentedFrame SurfaceObject::VisibleFrame() const
     frame.width = std::max<LONG>(area.right - area.left, 0);
     frame.height = std::max<LONG>(area.bottom - area.top, 0);
     frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, 0xFF000000u);
-    int bytes = mLayout.BytesPerPixel();
-    for (int y = 0; y < frame.height; ++y)
+    const FrameConverter& converter = ConverterFor(mLayout);
+    // The part of the area on the surface; the rest stays black.
+    LONG left = std::max<LONG>(area.left, 0);
+    LONG right = std::min<LONG>(area.right, mWidth);
+    for (int y = 0; y < frame.height && left < right; ++y)
     {
         LONG sy = area.top + y;
         if (sy < 0 || sy >= mHeight)
             continue;
-        const std::uint8_t* row = mPixels.data() + static_cast<std::size_t>(sy) * mPitch;
-        std::uint32_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x)
-        {
-            LONG sx = area.left + x;
-            if (sx < 0 || sx >= mWidth)
-                continue;
-            DWORD v = ReadPixel(row + static_cast<std::size_t>(sx) * bytes, bytes);
-            out[x] = 0xFF000000u | (WidenChannel(v, mLayout.redMask) << 16) |
-                     (WidenChannel(v, mLayout.greenMask) << 8) | WidenChannel(v, mLayout.blueMask);
-        }
+        const std::uint8_t* row = mPixels.data() + static_cast<std::size_t>(sy) * mPitch +
+                                  static_cast<std::size_t>(left) * mLayout.BytesPerPixel();
+        converter.Row(row,
+                      frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + (left - area.left),
+                      right - left);
     }
     return frame;
 }
