@@ -5,6 +5,7 @@
 #include "framework/app/VeskAppBase.h"
 #include "framework/widgets/Widget.h"
 #include "graphics/draw/Graphics.h"
+#include "graphics/images/DDImage.h"
 
 namespace Vesk
 {
@@ -202,6 +203,11 @@ bool WidgetManager::DrawScreen()
     if (dirtyCount == 0)
         return false;
 
+    // A display image's surface stays locked for the whole draw, so the widgets' many small
+    // draws do not each lock and unlock it.
+    DDImage* surfaceImage = dynamic_cast<DDImage*>(image);
+    bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
+
     Graphics screen(image);
     Graphics translated(screen);
     translated.Translate(-mouseDestRect.x, -mouseDestRect.y);
@@ -221,6 +227,8 @@ bool WidgetManager::DrawScreen()
         drewAny = true;
         child->dirty = false;
     }
+    if (locked)
+        surfaceImage->UnlockSurface();
     return drewAny;
 }
 

@@ -11,6 +11,7 @@
 
 #include "framework/widgets/Rect.h"
 #include "framework/widgets/WidgetContainer.h"
+#include "platform/VirtualKeys.h"
 
 #include <array>
 #include <list>
@@ -22,9 +23,9 @@ class Image;
 class VeskAppBase;
 
 // The virtual-key codes the manager and the widgets look at.
-inline constexpr int kKeyTab = 0x09;
-inline constexpr int kKeyShift = 0x10;
-inline constexpr int kKeyControl = 0x11;
+inline constexpr int kKeyTab = static_cast<int>(Platform::VK_TAB);
+inline constexpr int kKeyShift = static_cast<int>(Platform::VK_SHIFT);
+inline constexpr int kKeyControl = static_cast<int>(Platform::VK_CONTROL);
 // Key codes below this one are kept in the key table.
 inline constexpr int kKeyTableSize = 255;
 

@@ -4,6 +4,7 @@
 #include "framework/widgets/tests/support/RecordingWidget.h"
 
 #include "graphics/draw/Graphics.h"
+#include "graphics/images/DDImage.h"
 #include "graphics/images/tests/support/ImageTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,56 @@ TEST_F(DrawScreenTest, WithoutAScreenImageNothingIsDrawnOrCleaned)
     manager.image = screen.get();
     EXPECT_TRUE(manager.DrawScreen());
     EXPECT_FALSE(panel.dirty);
+}
+
+// A display image as the screen: its surface is held locked across the whole draw, once.
+class CountingScreen : public Vesk::DDImage
+{
+public:
+    CountingScreen() : Vesk::DDImage(nullptr) { Create(12, 8); }
+    bool LockSurface() override
+    {
+        ++locks;
+        ++depth;
+        return true;
+    }
+    bool UnlockSurface() override
+    {
+        --depth;
+        return true;
+    }
+    int locks = 0;
+    int depth = 0;
+};
+
+class LockProbe : public Filler
+{
+public:
+    LockProbe(CountingScreen* screen) : Filler('a', 0, 0, 12, 8), mScreen(screen) {}
+    void Draw(Vesk::Graphics* g) override
+    {
+        depthWhileDrawing = mScreen->depth;
+        Filler::Draw(g);
+    }
+    CountingScreen* mScreen;
+    int depthWhileDrawing = -1;
+};
+
+TEST_F(DrawScreenTest, DisplayScreenImageIsLockedForTheWholeDraw)
+{
+    manager.RemoveAllWidgets();
+    CountingScreen displayScreen;
+    LockProbe first(&displayScreen), second(&displayScreen);
+    manager.image = &displayScreen;
+    manager.AddWidget(&first);
+    manager.AddWidget(&second);
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(displayScreen.locks, 1);
+    EXPECT_EQ(displayScreen.depth, 0);
+    EXPECT_EQ(first.depthWhileDrawing, 1);
+    EXPECT_EQ(second.depthWhileDrawing, 1);
+    manager.RemoveAllWidgets();
+    manager.image = screen.get();
 }
 
 } // namespace
