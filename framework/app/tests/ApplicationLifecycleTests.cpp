@@ -80,8 +80,9 @@ TEST_F(LifecycleTest, RunEndsWhenLoadingCompletesAndShutsDown)
     Platform::SetDebugOutputSink({});
     EXPECT_NE(output.find("Resource Loading Time: "), std::string::npos) << output;
     EXPECT_NE(output.find("Update Count  = "), std::string::npos) << output;
-    // The window's display presented the run's frames.
-    EXPECT_EQ(output.find("Draw Count    = 0"), std::string::npos) << output;
+    // Whether a frame was drawn before loading completed depends on the real clock here; the
+    // presentation tests drive that on a hand-driven clock.
+    EXPECT_NE(output.find("Draw Count    = "), std::string::npos) << output;
     EXPECT_EQ(Vesk::gVeskApp, nullptr);
 }
 
