@@ -1112,6 +1112,19 @@ int NativeFileDescriptor(HANDLE handle)
     return file ? file->fd : -1;
 }
 
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    std::shared_ptr<FileObject> file = LookupHandleAs<FileObject>(handle);
+    if (!file)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (::fsync(file->fd) != 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // ---- Safe whole-file writes ----------------------------------------------------------------
 
 bool WriteFileAtomically(const std::string& programPath, const void* data, std::size_t size)

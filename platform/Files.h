@@ -160,6 +160,8 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAcce
 BOOL CloseHandle(HANDLE handle);
 // The system's descriptor behind a file handle (for the other stand-ins); -1 for any other handle.
 int NativeFileDescriptor(HANDLE file);
+// Writes what the system holds of the file through to the disk.
+BOOL FlushFileBuffers(HANDLE file);
 
 // Writes a whole file safely: to a temporary file beside it, flushed to the disk, then renamed
 // over the old one, so a failure never leaves a half-written file and the old one stays. True

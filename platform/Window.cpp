@@ -370,8 +370,20 @@ void HandleSdlEvent(const SDL_Event& event)
             state.mouseWindow = window;
     }
     state.lastInputTick = GetTickCount();
-    for (const MSG& msg : messages)
+    for (MSG msg : messages)
+    {
+        // Only windows whose class asks for double clicks get them; others see plain presses.
+        if (!(object->classStyle & CS_DBLCLKS))
+        {
+            if (msg.message == WM_LBUTTONDBLCLK)
+                msg.message = WM_LBUTTONDOWN;
+            else if (msg.message == WM_RBUTTONDBLCLK)
+                msg.message = WM_RBUTTONDOWN;
+            else if (msg.message == WM_MBUTTONDBLCLK)
+                msg.message = WM_MBUTTONDOWN;
+        }
         state.queue.push_back(msg);
+    }
 }
 
 void PumpSdl()

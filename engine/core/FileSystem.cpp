@@ -180,7 +180,6 @@ bool CloseFileHandle(HANDLE& file)
 {
     if (file == INVALID_HANDLE_VALUE)
         return true;
-    bool ok = CloseHandle(file) != FALSE;
     PendingWrite pending;
     bool wasPending = false;
     {
@@ -193,6 +192,9 @@ bool CloseFileHandle(HANDLE& file)
             gPending.erase(it);
         }
     }
+    // The written file must be on the disk before it replaces the target.
+    bool ok = (!wasPending || FlushFileBuffers(file) != FALSE);
+    ok = CloseHandle(file) != FALSE && ok;
     file = INVALID_HANDLE_VALUE;
     if (!wasPending)
         return ok;

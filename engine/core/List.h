@@ -13,7 +13,9 @@ public:
     // A copy holds the same elements in the same order; no add hook runs for it.
     List(const List&) = default;
     List& operator=(const List&) = default;
-    // Removes the elements last to first (each through the remove hook) before freeing them.
+    // Removes the elements last to first before freeing them. By then a derived list's part is
+    // gone, so its own remove hook is not called: a derived list that needs it for the remaining
+    // elements calls Clear in its own destructor.
     virtual ~List() { Clear(); }
 
     // Called with the stored element right after it was appended or inserted.

@@ -123,12 +123,14 @@ bool VeskAppBase::DrawDirty()
     if (idlePause)
         return fail();
 
+    // A draw that could not be presented yet is not made at all: drawing clears the widgets'
+    // dirty marks, and the change would then stay off the screen until the next idle frame.
+    if (Before(now, nextDrawTick))
+        return fail();
     inDraw = true;
     const bool drawn = widgetManager->DrawScreen();
     inDraw = false;
     if (!drawn && now - lastDrawTick < kIdleFrameMs && !forceDraw)
-        return fail();
-    if (Before(now, nextDrawTick))
         return fail();
 
     ++drawCount;

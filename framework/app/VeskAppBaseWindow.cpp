@@ -674,8 +674,6 @@ void VeskAppBase::DestroyWindows()
 
 void VeskAppBase::DrainMessageQueue()
 {
-    if (display != nullptr)
-        display->PresentCursorChanges();
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     {

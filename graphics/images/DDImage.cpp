@@ -334,9 +334,8 @@ void DDImage::BitsChanged()
         return;
     if (!mSurfaceAdopted)
     {
-        mSurface->Release();
-        mSurface = nullptr;
-        mLockCount = 0;
+        // The surface may hold the only copy of the pixels: they are read back before it goes.
+        DeleteSurface();
         return;
     }
     // An adopted surface stays: the changed pixels go onto it.
@@ -355,6 +354,15 @@ void DDImage::Create(int width, int height)
     mColorIndices.reset();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
+    // The old pixels are not wanted: a surface of our own goes without being read back.
+    if (mSurface != nullptr && !mSurfaceAdopted)
+    {
+        if (mLockCount > 0)
+            mSurface->Unlock(nullptr);
+        mSurface->Release();
+        mSurface = nullptr;
+        mLockCount = 0;
+    }
     BitsChanged();
 }
 
@@ -370,7 +378,7 @@ std::uint32_t* DDImage::GetBits()
     NativeDisplay format = LockedFormat(mLockedSurfaceDesc);
     DWORD colorMask = static_cast<DWORD>(format.mRedMask | format.mGreenMask | format.mBlueMask);
     // Pixels of the colour key were see-through in the bits the surface was made from.
-    DDCOLORKEY key;
+    DDCOLORKEY key{};
     bool keyed = SUCCEEDED(mSurface->GetColorKey(DDCKEY_SRCBLT, &key));
     DWORD keyValue = key.dwColorSpaceLowValue & colorMask;
 

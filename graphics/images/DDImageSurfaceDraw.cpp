@@ -75,29 +75,16 @@ bool Clip(const LockedSurface& s, const Rect<int>& rect, Rect<int>& clipped)
     return clipped.width > 0 && clipped.height > 0;
 }
 
-// The premultiplied words of a source and the accessor that reads them by pixel index.
-struct PaletteWords
-{
-    const std::uint32_t* table;
-    const std::uint8_t* indices;
-    std::uint32_t operator()(int i) const { return table[indices[i]]; }
-};
-
-struct PixelWords
-{
-    const std::uint32_t* words;
-    std::uint32_t operator()(int i) const { return words[i]; }
-};
-
+// The premultiplied words of a source, read through the accessor of its form.
 template <typename Body> void WithPremultiplied(MemoryImage* source, const DDInterface* display, Body body)
 {
     const std::uint32_t* words = source->GetPremultipliedBits(display);
     if (words == nullptr)
         return;
     if (source->mColorTable && source->mColorIndices)
-        body(PaletteWords{words, source->mColorIndices.get()});
+        body(PaletteSource{words, source->mColorIndices.get()});
     else
-        body(PixelWords{words});
+        body(BitsSource{words});
 }
 
 // Walks the rows of a blit in runs of the source's run table: at each position the run is the

@@ -247,6 +247,35 @@ TEST_F(WindowTest, SdlEventsBecomeQueuedMessages)
     EXPECT_EQ(cursor.x, 5);
 }
 
+TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem)
+{
+    WNDCLASSEXW plainClass;
+    plainClass.lpfnWndProc = RecordingProc;
+    plainClass.lpszClassName = u"PlainWindow";
+    ASSERT_NE(RegisterClassExW(&plainClass), 0);
+    HWND plain = CreateWindowExW(0, u"PlainWindow", u"P", WS_POPUP | WS_CAPTION, 10, 20, 64, 64, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    for (HWND target : {mWindow, plain})
+    {
+        ShowWindow(target, SW_SHOW);
+        Drain();
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.windowID = SDL_GetWindowID(GetSdlWindow(target));
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.clicks = 2;
+        click.button.x = 3;
+        click.button.y = 4;
+        Push(click);
+        std::vector<MSG> messages = Drain();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().message, target == plain ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK);
+    }
+    DestroyWindow(plain);
+    Drain();
+}
+
 TEST_F(WindowTest, AltF4ClosesThroughTheDefaultHandling)
 {
     gSeen.clear();

@@ -42,12 +42,20 @@ int Usage()
     return kExitUsage;
 }
 
-void CollectFiles(const std::string& folder, const std::string& prefix, std::vector<FoundFile>& files)
+// Every file below the folder; false (with the folder's name) when a folder cannot be listed,
+// so an archive is never made from part of a tree. "*" lists "." and ".." even in an empty
+// folder, so a failed listing is a real failure.
+bool CollectFiles(const std::string& folder, const std::string& prefix, std::vector<FoundFile>& files,
+                  std::string& failedFolder)
 {
     Platform::WIN32_FIND_DATAA data;
     Platform::HANDLE search = Platform::FindFirstFileA((folder + "\\*").c_str(), &data);
     if (search == Platform::INVALID_HANDLE_VALUE)
-        return;
+    {
+        failedFolder = folder;
+        return false;
+    }
+    bool ok = true;
     do
     {
         std::string name = data.cFileName;
@@ -55,11 +63,12 @@ void CollectFiles(const std::string& folder, const std::string& prefix, std::vec
             continue;
         std::string path = folder + "\\" + name;
         if (data.dwFileAttributes & Platform::FILE_ATTRIBUTE_DIRECTORY)
-            CollectFiles(path, prefix + name + "\\", files);
+            ok = CollectFiles(path, prefix + name + "\\", files, failedFolder);
         else
             files.push_back({prefix + name, path, data.ftLastWriteTime});
-    } while (Platform::FindNextFileA(search, &data));
+    } while (ok && Platform::FindNextFileA(search, &data));
     Platform::FindClose(search);
+    return ok;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
@@ -83,7 +92,9 @@ int Create(const std::string& archivePath, const std::string& folder)
     if (attributes == Platform::INVALID_FILE_ATTRIBUTES || !(attributes & Platform::FILE_ATTRIBUTE_DIRECTORY))
         return Fail("not a folder: " + folder);
     std::vector<FoundFile> files;
-    CollectFiles(folder, "", files);
+    std::string failedFolder;
+    if (!CollectFiles(folder, "", files, failedFolder))
+        return Fail("cannot list the folder " + failedFolder);
     // Byte-wise name order, so the same tree always makes the same archive.
     std::sort(files.begin(), files.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });

@@ -276,6 +276,14 @@ TEST(DDImage, TheTwoCopiesTakeTurns)
     EXPECT_TRUE(desc.ddsCaps.dwCaps & Platform::DDSCAPS_VIDEOMEMORY);
     EXPECT_EQ(DisplayHarness::Native(*image), (Pixels{0x778899, 0xAABBCC}));
 
+    // A change of texture flags while the surface holds the only copy keeps the pixels.
+    image->FreeMemoryForms();
+    ASSERT_EQ(image->mBits, nullptr);
+    image->SetTextureFlags(1);
+    EXPECT_EQ(image->mSurface, nullptr);
+    EXPECT_EQ(image->GetBits()[0], changed[0]);
+    EXPECT_EQ(image->GetBits()[1], changed[1]);
+
     // A software draw on an adopted surface lands on that surface.
     DDImage* screen = harness.display->GetScreenImage();
     screen->SetAlphaFlags(true, false); // routes the fill to software
