@@ -1,7 +1,7 @@
 // The executable's application class.
 #include "app/HollowmereApp.h"
 
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The game's entry point: builds the application object, runs it and takes it down.
 #include "app/HollowmereApp.h"
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Random.h"
 
 int main(int, char**)
 {

@@ -7,8 +7,8 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
-#include "platform/Debug.h"
-#include "platform/Desktop.h"
+#include "platform/system/Debug.h"
+#include "platform/window/Desktop.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // every kind of read.
 #include "framework/files/PakFormat.h"
 #include "framework/files/PakInterface.h"
-#include "platform/Threads.h"
+#include "platform/system/Threads.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Fuzzes the XML reader: the input is a file's bytes, read to its end once with the encoding
 // the file's first bytes choose and once as UTF-8.
 #include "framework/files/XMLParser.h"
-#include "platform/Threads.h"
+#include "platform/system/Threads.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "engine/core/FileSystem.h"
 
 #include "engine/core/EngineFailure.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <map>

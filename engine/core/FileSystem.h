@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/String.h"
-#include "platform/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 // A path as given, without one trailing backslash, and its absolute form.
 struct PathPair

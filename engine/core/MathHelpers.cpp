@@ -1,7 +1,7 @@
 // The engine's maths helpers: random numbers, rounding, float wrappers, easing, 2D geometry.
 #include "engine/core/MathHelpers.h"
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cmath>

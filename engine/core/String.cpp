@@ -3,7 +3,7 @@
 #include "engine/core/String.h"
 
 #include "engine/core/EngineFailure.h"
-#include "platform/Unicode.h"
+#include "platform/system/Unicode.h"
 
 #include <cfloat>
 #include <charconv>

@@ -14,7 +14,7 @@
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/Rect.h"
 #include "graphics/images/SharedImage.h"
-#include "platform/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <array>
 #include <atomic>

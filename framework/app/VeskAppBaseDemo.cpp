@@ -3,7 +3,7 @@
 // window events.
 #include "framework/app/VeskAppBase.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cstdio>
 

@@ -2,9 +2,9 @@
 // popup, and the screen-saver log that replaces every box in screen-saver mode.
 #include "framework/app/VeskAppBase.h"
 
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "platform/MessageBox.h"
+#include "platform/system/Clock.h"
+#include "platform/files/Files.h"
+#include "platform/window/MessageBox.h"
 
 #include <cstdio>
 #include <ctime>

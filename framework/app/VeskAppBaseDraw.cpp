@@ -10,9 +10,9 @@
 #include "graphics/fonts/SysFont.h"
 #include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
-#include "platform/Clock.h"
-#include "platform/Threads.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Threads.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The product version of a file, opening addresses in the browser, and the crash information.
 #include "framework/app/VeskAppBase.h"
 
-#include "platform/Clock.h"
-#include "platform/Library.h"
+#include "platform/system/Clock.h"
+#include "platform/libraries/Library.h"
 
 #include <vector>
 

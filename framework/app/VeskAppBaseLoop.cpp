@@ -8,8 +8,8 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/display/DDInterface.h"
-#include "platform/Clock.h"
-#include "platform/Threads.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Threads.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "graphics/draw/Graphics.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/DDImage.h"
-#include "platform/Clipboard.h"
-#include "platform/Unicode.h"
+#include "platform/window/Clipboard.h"
+#include "platform/system/Unicode.h"
 
 #include <cstring>
 

@@ -3,9 +3,9 @@
 // services of the loop and start-up (loading progress, update backlog, folder lookup).
 #include "framework/app/VeskAppBase.h"
 
-#include "platform/Clock.h"
-#include "platform/Library.h"
-#include "platform/Registry.h"
+#include "platform/system/Clock.h"
+#include "platform/libraries/Library.h"
+#include "platform/registry/Registry.h"
 
 #include <algorithm>
 

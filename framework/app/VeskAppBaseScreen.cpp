@@ -8,10 +8,10 @@
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
-#include "platform/Clock.h"
-#include "platform/Cursor.h"
-#include "platform/Threads.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/window/Cursor.h"
+#include "platform/system/Threads.h"
+#include "platform/window/Window.h"
 
 #include <array>
 #include <cstdint>

@@ -10,12 +10,12 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
-#include "platform/Clock.h"
-#include "platform/Cursor.h"
-#include "platform/Debug.h"
-#include "platform/MessageBox.h"
-#include "platform/VirtualKeys.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/window/Cursor.h"
+#include "platform/system/Debug.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,9 +4,9 @@
 
 #include "framework/files/PakFormat.h"
 #include "framework/util/Common.h"
-#include "platform/Files.h"
-#include "platform/Memory.h"
-#include "platform/Threads.h"
+#include "platform/files/Files.h"
+#include "platform/system/Memory.h"
+#include "platform/system/Threads.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,8 +9,8 @@
 // reaches it there and falls back to plain disk files while none is published.
 #pragma once
 
-#include "platform/Files.h"
-#include "platform/WinTypes.h"
+#include "platform/files/Files.h"
+#include "platform/system/WinTypes.h"
 
 #include <cstdint>
 #include <cstdio>

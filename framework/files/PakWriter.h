@@ -2,7 +2,7 @@
 // pak layer reads them.
 #pragma once
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <string>
 #include <vector>

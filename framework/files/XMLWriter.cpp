@@ -1,7 +1,7 @@
 // Writing XML files element by element.
 #include "framework/files/XMLWriter.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace Vesk
 {

@@ -2,7 +2,7 @@
 // volume and the mixer's master volume.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 namespace Vesk
 {

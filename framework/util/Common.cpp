@@ -3,9 +3,9 @@
 // in Format.cpp.
 #include "framework/util/Common.h"
 
-#include "platform/Files.h"
-#include "platform/Unicode.h"
-#include "platform/Version.h"
+#include "platform/files/Files.h"
+#include "platform/system/Unicode.h"
+#include "platform/system/Version.h"
 
 #include <atomic>
 #include <cctype>

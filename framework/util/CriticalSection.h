@@ -4,7 +4,7 @@
 // scope with CriticalSectionLock.
 #pragma once
 
-#include "platform/Threads.h"
+#include "platform/system/Threads.h"
 
 namespace Vesk
 {

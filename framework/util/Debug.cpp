@@ -2,7 +2,7 @@
 #include "framework/util/Debug.h"
 
 #include "framework/util/Common.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 #include <cstdarg>
 

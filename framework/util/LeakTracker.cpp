@@ -2,8 +2,8 @@
 #include "framework/util/LeakTracker.h"
 
 #include "framework/util/Common.h"
-#include "platform/Debug.h"
-#include "platform/Files.h"
+#include "platform/system/Debug.h"
+#include "platform/files/Files.h"
 
 #include <ctime>
 

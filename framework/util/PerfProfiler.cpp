@@ -3,7 +3,7 @@
 
 #include "framework/util/Common.h"
 #include "framework/util/PerfTimer.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include <array>
 #include <cctype>

@@ -1,8 +1,8 @@
 // A high-resolution stopwatch and the time-stamp rate.
 #include "framework/util/PerfTimer.h"
 
-#include "platform/Clock.h"
-#include "platform/Threads.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Threads.h"
 
 namespace
 {

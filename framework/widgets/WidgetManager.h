@@ -11,7 +11,7 @@
 
 #include "framework/widgets/Rect.h"
 #include "framework/widgets/WidgetContainer.h"
-#include "platform/VirtualKeys.h"
+#include "platform/window/VirtualKeys.h"
 
 #include <array>
 #include <list>

@@ -4,7 +4,7 @@
 
 #include "framework/app/VeskAppBase.h"
 #include "framework/files/PakInterface.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 namespace Vesk
 {

@@ -1,7 +1,7 @@
 // Names of the failure codes of DirectDraw, Direct3D and DirectSound, for error texts.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <cstdint>
 #include <span>

@@ -5,9 +5,9 @@
 #include "framework/util/Debug.h"
 #include "graphics/base/DirectXErrors.h"
 #include "graphics/images/DDImage.h"
-#include "platform/Desktop.h"
-#include "platform/FramePresenter.h"
-#include "platform/Library.h"
+#include "platform/window/Desktop.h"
+#include "platform/directdraw/FramePresenter.h"
+#include "platform/libraries/Library.h"
 
 #include <algorithm>
 #include <cstring>

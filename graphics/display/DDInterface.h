@@ -14,7 +14,7 @@
 #include "framework/widgets/Rect.h"
 #include "graphics/display/D3DInterface.h"
 #include "graphics/images/NativeDisplay.h"
-#include "platform/DirectDraw.h"
+#include "platform/directdraw/DirectDraw.h"
 
 #include <atomic>
 #include <set>

@@ -9,7 +9,7 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/DDImage.h"
-#include "platform/Desktop.h"
+#include "platform/window/Desktop.h"
 
 namespace Vesk
 {

@@ -5,7 +5,7 @@
 #include "graphics/imagefiles/ImageFile.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/J2KCodecApi.h"
-#include "platform/Library.h"
+#include "platform/libraries/Library.h"
 
 #include <cstdio>
 #include <mutex>

@@ -4,7 +4,7 @@
 // quality 80.
 #include "graphics/imagefiles/ImageFile.h"
 #include "graphics/imagefiles/ImageLib.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <csetjmp>
 #include <cstdio>

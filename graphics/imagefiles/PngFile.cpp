@@ -3,7 +3,7 @@
 // blue, green, red, alpha rows; the writer makes 8-bit RGBA files.
 #include "graphics/imagefiles/ImageFile.h"
 #include "graphics/imagefiles/ImageLib.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <png.h>
 

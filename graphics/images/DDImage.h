@@ -13,7 +13,7 @@
 #pragma once
 
 #include "graphics/images/MemoryImage.h"
-#include "platform/DirectDraw.h"
+#include "platform/directdraw/DirectDraw.h"
 
 #include <cstdint>
 

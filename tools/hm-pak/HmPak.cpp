@@ -6,7 +6,7 @@
 // non-zero exit code.
 #include "framework/files/PakInterface.h"
 #include "framework/files/PakWriter.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The file-system wrapper on a scratch folder: path pairs, existence tests, folder making and
 // the text-file writers with their replace-on-close.
 #include "engine/core/FileSystem.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/core/FRect.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Vector3.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <gtest/gtest.h>
 

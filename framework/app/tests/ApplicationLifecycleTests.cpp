@@ -5,11 +5,11 @@
 
 #include "framework/sound/MusicInterface.h"
 #include "graphics/display/DDInterface.h"
-#include "platform/Debug.h"
-#include "platform/Folders.h"
-#include "platform/Library.h"
-#include "platform/MessageBox.h"
-#include "platform/Registry.h"
+#include "platform/system/Debug.h"
+#include "platform/files/Folders.h"
+#include "platform/libraries/Library.h"
+#include "platform/window/MessageBox.h"
+#include "platform/registry/Registry.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

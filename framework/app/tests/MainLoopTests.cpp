@@ -4,8 +4,8 @@
 #include "framework/app/tests/support/TestApp.h"
 
 #include "framework/widgets/Widget.h"
-#include "platform/Clock.h"
-#include "platform/Debug.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Debug.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "framework/app/tests/support/WindowApp.h"
 
 #include "graphics/display/DDInterface.h"
-#include "platform/Clock.h"
-#include "platform/DirectDraw.h"
-#include "platform/FramePresenter.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/directdraw/DirectDraw.h"
+#include "platform/directdraw/FramePresenter.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their limits, and the demo pass-through that replays recorded registry answers.
 #include "framework/app/tests/support/TestApp.h"
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

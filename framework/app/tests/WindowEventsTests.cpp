@@ -3,9 +3,9 @@
 // window the application makes.
 #include "framework/app/tests/support/WindowApp.h"
 
-#include "platform/Clock.h"
-#include "platform/VirtualKeys.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

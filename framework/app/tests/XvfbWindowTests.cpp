@@ -4,7 +4,7 @@
 // the screen mode. Skipped when Xvfb or xdotool is not installed.
 #include "framework/app/tests/support/WindowApp.h"
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

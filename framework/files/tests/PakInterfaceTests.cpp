@@ -3,9 +3,9 @@
 #include "framework/files/PakFormat.h"
 #include "framework/files/PakInterface.h"
 #include "framework/files/PakWriter.h"
-#include "platform/Files.h"
-#include "platform/Memory.h"
-#include "platform/Threads.h"
+#include "platform/files/Files.h"
+#include "platform/system/Memory.h"
+#include "platform/system/Threads.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "framework/util/PerfTimer.h"
 #include "framework/util/Ratio.h"
 
-#include "platform/Clock.h"
-#include "platform/Debug.h"
-#include "platform/Threads.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Debug.h"
+#include "platform/system/Threads.h"
 
 #include <gtest/gtest.h>
 

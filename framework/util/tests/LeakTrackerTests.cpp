@@ -1,8 +1,8 @@
 // The leak report: its layout, where it goes, and when it is written.
 #include "framework/util/LeakTracker.h"
 
-#include "platform/Debug.h"
-#include "platform/Files.h"
+#include "platform/system/Debug.h"
+#include "platform/files/Files.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Paths: splitting and joining, relative resolution, folder creation and deletion, file times.
 #include "framework/util/Common.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

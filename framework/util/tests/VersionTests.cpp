@@ -2,7 +2,7 @@
 // for the run once a query succeeds, so one test walks the whole sequence in order.
 #include "framework/util/Common.h"
 
-#include "platform/Version.h"
+#include "platform/system/Version.h"
 
 #include <gtest/gtest.h>
 

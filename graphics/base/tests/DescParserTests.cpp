@@ -2,7 +2,7 @@
 // lists, the error texts, defines and the conversions, and the file encodings.
 #include "framework/app/VeskAppBase.h"
 #include "graphics/base/DescParser.h"
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 #include "testing/TempFolder.h"
 #include "testing/TextBytes.h"
 

@@ -4,8 +4,8 @@
 #include "graphics/display/tests/support/DisplayHarness.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/MemoryImage.h"
-#include "platform/FramePresenter.h"
-#include "platform/Library.h"
+#include "platform/directdraw/FramePresenter.h"
+#include "platform/libraries/Library.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // carries the pattern's alpha as a fourth component; the grey one is its red channel in 12 bits).
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/tests/support/ImageFixtures.h"
-#include "platform/Folders.h"
-#include "platform/Library.h"
+#include "platform/files/Folders.h"
+#include "platform/libraries/Library.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

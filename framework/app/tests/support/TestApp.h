@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/app/VeskAppBase.h"
-#include "platform/Clock.h"
-#include "platform/Threads.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Threads.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,9 +6,9 @@
 #include "framework/app/VeskAppBase.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
-#include "platform/Debug.h"
-#include "platform/Desktop.h"
-#include "platform/DirectDraw.h"
+#include "platform/system/Debug.h"
+#include "platform/window/Desktop.h"
+#include "platform/directdraw/DirectDraw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,797 @@
+// The DirectDraw stand-in's surfaces: memory with a pitch and channel masks, locking, blits
+// with colour keys, stretching and clipping, flip chains, and the presentation of the primary.
+#include "platform/window/Desktop.h"
+#include "platform/directdraw/DirectDrawObjects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace Platform
+{
+
+namespace DirectDrawImpl
+{
+
+namespace
+{
+
+constexpr int kMaxSurfaceSide = 8192;
+constexpr HRESULT DDERR_NOCLIPPERATTACHED = MakeDDResult(568);
+// Rows are padded past their pixels, as display memory often is: code that assumes packed rows
+// shows up in the tests.
+constexpr LONG kRowPadding = 8;
+constexpr LONG kRowAlignment = 8;
+
+// The primary that another thread changed and the presenting thread has not shown yet.
+SurfaceObject*& PendingPrimary()
+{
+    static SurfaceObject* pending = nullptr;
+    return pending;
+}
+
+bool ValidLayout(const PixelLayout& layout)
+{
+    if (layout.bitsPerPixel != 8 && layout.bitsPerPixel != 16 && layout.bitsPerPixel != 24 &&
+        layout.bitsPerPixel != 32)
+        return false;
+    DWORD all = layout.redMask | layout.greenMask | layout.blueMask;
+    std::uint64_t limit = (std::uint64_t(1) << layout.bitsPerPixel) - 1;
+    bool overlap = (layout.redMask & layout.greenMask) || (layout.redMask & layout.blueMask) ||
+                   (layout.greenMask & layout.blueMask);
+    return all <= limit && !overlap;
+}
+
+PixelLayout CurrentLayout(const DeviceState& device, int* width, int* height)
+{
+    if (device.FullScreen() && device.modeSet)
+    {
+        *width = device.modeWidth;
+        *height = device.modeHeight;
+        return device.modeLayout;
+    }
+    DesktopMode desktop = GetDesktopMode();
+    *width = desktop.width;
+    *height = desktop.height;
+    PixelLayout layout;
+    layout.bitsPerPixel = desktop.bitsPerPixel;
+    layout.redMask = desktop.redMask;
+    layout.greenMask = desktop.greenMask;
+    layout.blueMask = desktop.blueMask;
+    return layout;
+}
+
+DWORD ReadPixel(const std::uint8_t* at, int bytes)
+{
+    DWORD value = 0;
+    // Little-endian bytes, whatever the alignment of the pitch.
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<DWORD>(at[i]) << (8 * i);
+    return value;
+}
+
+void WritePixel(std::uint8_t* at, int bytes, DWORD value)
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The colour bits that a colour key compares.
+DWORD KeyMask(const PixelLayout& layout)
+{
+    DWORD mask = layout.redMask | layout.greenMask | layout.blueMask;
+    if (mask == 0)
+        mask = static_cast<DWORD>((std::uint64_t(1) << layout.bitsPerPixel) - 1);
+    return mask;
+}
+
+// Turns pixels of one layout into 0xFFRRGGBB, each channel widened to 8 bits by repeating its
+// top bits below it. 16-bit layouts go through a table of every value, made once a layout.
+class FrameConverter
+{
+public:
+    explicit FrameConverter(const PixelLayout& layout)
+        : mLayout(layout), mRed(layout.redMask), mGreen(layout.greenMask), mBlue(layout.blueMask)
+    {
+        mPlain = layout.BytesPerPixel() == 4 && layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 &&
+                 layout.blueMask == 0xFF;
+        if (layout.BytesPerPixel() == 2)
+        {
+            mTable.resize(std::size_t(1) << 16);
+            for (DWORD v = 0; v < mTable.size(); ++v)
+                mTable[v] = Convert(v);
+        }
+    }
+    const PixelLayout& Layout() const { return mLayout; }
+
+    // One row of count pixels.
+    void Row(const std::uint8_t* from, std::uint32_t* to, int count) const
+    {
+        int bytes = mLayout.BytesPerPixel();
+        for (int x = 0; x < count; ++x, from += bytes)
+        {
+            DWORD v = ReadPixel(from, bytes);
+            to[x] = mPlain            ? (0xFF000000u | (v & 0xFFFFFF))
+                    : !mTable.empty() ? mTable[v & 0xFFFF]
+                                      : Convert(v);
+        }
+    }
+
+private:
+    struct Channel
+    {
+        explicit Channel(DWORD m) : mask(m)
+        {
+            if (mask == 0)
+                return;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+            while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
+                ++bits;
+        }
+        std::uint32_t Widen(DWORD pixel) const
+        {
+            if (mask == 0)
+                return 0;
+            std::uint32_t value = (pixel & mask) >> shift;
+            if (bits >= 8)
+                return (value >> (bits - 8)) & 0xFF;
+            std::uint32_t wide = value << (8 - bits);
+            for (int filled = bits; filled < 8; filled *= 2)
+                wide |= wide >> filled;
+            return wide & 0xFF;
+        }
+        DWORD mask;
+        int shift = 0;
+        int bits = 0;
+    };
+
+    std::uint32_t Convert(DWORD v) const
+    {
+        return 0xFF000000u | (mRed.Widen(v) << 16) | (mGreen.Widen(v) << 8) | mBlue.Widen(v);
+    }
+
+    PixelLayout mLayout;
+    Channel mRed, mGreen, mBlue;
+    bool mPlain = false;
+    std::vector<std::uint32_t> mTable;
+};
+
+// The converter of the last presented layout; only the presenting thread builds frames, under
+// the stand-in's lock.
+const FrameConverter& ConverterFor(const PixelLayout& layout)
+{
+    static std::unique_ptr<FrameConverter> converter;
+    if (!converter || !(converter->Layout() == layout))
+        converter = std::make_unique<FrameConverter>(layout);
+    return *converter;
+}
+
+RECT Whole(int width, int height)
+{
+    return RECT{0, 0, width, height};
+}
+
+bool Inside(const RECT& r, int width, int height)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
+           r.top < r.bottom;
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+SurfaceObject::SurfaceObject(std::shared_ptr<DeviceState> device, int width, int height,
+                             const PixelLayout& layout, DWORD caps)
+    : mDevice(std::move(device)), mWidth(width), mHeight(height), mLayout(layout),
+      mPitch(((width * layout.BytesPerPixel() + kRowAlignment - 1) / kRowAlignment) * kRowAlignment +
+             kRowPadding),
+      mPixels(static_cast<std::size_t>(mPitch) * height, 0), mCaps(caps)
+{
+}
+
+SurfaceObject::~SurfaceObject()
+{
+    if (mDevice->primary == this)
+        mDevice->primary = nullptr;
+    if (mBackBuffer != nullptr)
+        mBackBuffer->Release();
+    if (mClipper != nullptr)
+        mClipper->Release();
+}
+
+HRESULT SurfaceObject::Create(const std::shared_ptr<DeviceState>& device, const SurfaceRequest& request,
+                              SurfaceObject** made)
+{
+    *made = nullptr;
+    std::lock_guard lock(StandInMutex());
+    DWORD caps = request.caps;
+    if ((caps & DDSCAPS_VIDEOMEMORY) && (caps & DDSCAPS_SYSTEMMEMORY))
+        return DDERR_INVALIDCAPS;
+    if (!(caps & (DDSCAPS_VIDEOMEMORY | DDSCAPS_SYSTEMMEMORY)))
+        caps |= DDSCAPS_VIDEOMEMORY;
+    try
+    {
+        if (caps & DDSCAPS_PRIMARYSURFACE)
+        {
+            if (request.flags & (DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT))
+                return DDERR_INVALIDPARAMS;
+            if (device->primary != nullptr)
+                return DDERR_PRIMARYSURFACEALREADYEXISTS;
+            bool flip = (caps & DDSCAPS_FLIP) != 0;
+            if (flip)
+            {
+                if (!device->FullScreen())
+                    return DDERR_NOEXCLUSIVEMODE;
+                if (!(caps & DDSCAPS_COMPLEX) || request.backBufferCount == 0)
+                    return DDERR_INVALIDCAPS;
+                if (request.backBufferCount > 1)
+                    return DDERR_UNSUPPORTED;
+                caps |= DDSCAPS_FRONTBUFFER;
+            }
+            int width = 0;
+            int height = 0;
+            PixelLayout layout = CurrentLayout(*device, &width, &height);
+            auto* primary = new SurfaceObject(device, width, height, layout, caps);
+            if (flip)
+            {
+                DWORD backCaps =
+                    (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
+                primary->mBackBuffer = new SurfaceObject(device, width, height, layout, backCaps);
+            }
+            device->primary = primary;
+            *made = primary;
+        }
+        else
+        {
+            if (!(request.flags & DDSD_WIDTH) || !(request.flags & DDSD_HEIGHT) || request.width <= 0 ||
+                request.height <= 0 || request.width > kMaxSurfaceSide || request.height > kMaxSurfaceSide)
+                return DDERR_INVALIDPARAMS;
+            if (caps & (DDSCAPS_FLIP | DDSCAPS_COMPLEX))
+                return DDERR_INVALIDCAPS;
+            int width = 0;
+            int height = 0;
+            PixelLayout layout = request.hasFormat ? request.layout : CurrentLayout(*device, &width, &height);
+            if (!ValidLayout(layout))
+                return DDERR_INVALIDPIXELFORMAT;
+            *made = new SurfaceObject(device, request.width, request.height, layout, caps);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return (caps & DDSCAPS_VIDEOMEMORY) ? DDERR_OUTOFVIDEOMEMORY : DDERR_OUTOFMEMORY;
+    }
+    if (request.hasSourceKey)
+    {
+        (*made)->mHasSourceKey = true;
+        (*made)->mSourceKey = request.sourceKey;
+    }
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (iid == IID_IDirectDrawSurface)
+        *object = static_cast<IDirectDrawSurface*>(this);
+    else if (iid == IID_IDirectDrawSurface7)
+        *object = static_cast<IDirectDrawSurface7*>(this);
+    else
+    {
+        *object = nullptr;
+        return DDERR_NOINTERFACE;
+    }
+    AddRef();
+    return DD_OK;
+}
+
+ULONG SurfaceObject::AddRef()
+{
+    return ++mRefs;
+}
+
+ULONG SurfaceObject::Release()
+{
+    ULONG left = --mRefs;
+    if (left == 0)
+    {
+        std::lock_guard lock(StandInMutex());
+        delete this;
+    }
+    return left;
+}
+
+// ---- Blits ----
+
+HRESULT SurfaceObject::BltCore(const RECT* destRect, SurfaceObject* source, const RECT* sourceRect,
+                               DWORD flags, const DDBLTFX* effects, bool clip)
+{
+    if (source == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (effects != nullptr && effects->dwSize != kDDBltFxSize)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    if (mLocked || source->mLocked)
+        return DDERR_SURFACEBUSY;
+    if (!(source->mLayout == mLayout))
+        return DDERR_INVALIDPIXELFORMAT;
+
+    RECT src = sourceRect != nullptr ? *sourceRect : Whole(source->mWidth, source->mHeight);
+    if (!Inside(src, source->mWidth, source->mHeight))
+        return DDERR_INVALIDRECT;
+    RECT dst = destRect != nullptr ? *destRect : Whole(mWidth, mHeight);
+    if (dst.left >= dst.right || dst.top >= dst.bottom)
+        return DDERR_INVALIDRECT;
+
+    RECT visible = dst;
+    if (clip && mClipper != nullptr)
+    {
+        RECT region = Whole(mWidth, mHeight);
+        if (!mDevice->FullScreen())
+        {
+            HWND window = mClipper->mWindow != nullptr ? mClipper->mWindow : mDevice->window;
+            DisplayWindow info = GetDisplayWindow(window);
+            region = Intersect(region, RECT{info.clientX, info.clientY, info.clientX + info.clientWidth,
+                                            info.clientY + info.clientHeight});
+        }
+        visible = Intersect(dst, region);
+        if (visible.left >= visible.right || visible.top >= visible.bottom)
+            return DD_OK;
+    }
+    else if (!Inside(dst, mWidth, mHeight))
+    {
+        return DDERR_INVALIDRECT;
+    }
+
+    bool keyed = false;
+    DDCOLORKEY key;
+    if (flags & DDBLT_KEYSRCOVERRIDE)
+    {
+        if (effects == nullptr)
+            return DDERR_INVALIDPARAMS;
+        keyed = true;
+        key = effects->ddckSrcColorkey;
+    }
+    else if (flags & DDBLT_KEYSRC)
+    {
+        if (!source->mHasSourceKey)
+            return DDERR_NOCOLORKEY;
+        keyed = true;
+        key = source->mSourceKey;
+    }
+
+    int bytes = mLayout.BytesPerPixel();
+    const std::uint8_t* sourceBase = source->mPixels.data();
+    std::vector<std::uint8_t> sourceCopy;
+    if (source == this)
+    {
+        sourceCopy = mPixels;
+        sourceBase = sourceCopy.data();
+    }
+    long long destWidth = dst.right - dst.left;
+    long long destHeight = dst.bottom - dst.top;
+    long long sourceWidth = src.right - src.left;
+    long long sourceHeight = src.bottom - src.top;
+    bool stretched = destWidth != sourceWidth || destHeight != sourceHeight;
+    DWORD keyMask = KeyMask(mLayout);
+    DWORD keyLow = key.dwColorSpaceLowValue & keyMask;
+    DWORD keyHigh = key.dwColorSpaceHighValue & keyMask;
+
+    for (LONG y = visible.top; y < visible.bottom; ++y)
+    {
+        LONG sy = static_cast<LONG>(src.top + (y - dst.top) * sourceHeight / destHeight);
+        std::uint8_t* destRow = mPixels.data() + static_cast<std::size_t>(y) * mPitch;
+        const std::uint8_t* sourceRow = sourceBase + static_cast<std::size_t>(sy) * source->mPitch;
+        if (!stretched && !keyed)
+        {
+            std::memcpy(destRow + static_cast<std::size_t>(visible.left) * bytes,
+                        sourceRow + static_cast<std::size_t>(src.left + visible.left - dst.left) * bytes,
+                        static_cast<std::size_t>(visible.right - visible.left) * bytes);
+            continue;
+        }
+        // Rows start on an 8-byte boundary, so 2- and 4-byte pixels are read in place.
+        auto copyRow = [&](auto read, auto write) {
+            for (LONG x = visible.left; x < visible.right; ++x)
+            {
+                LONG sx = stretched ? static_cast<LONG>(src.left + (x - dst.left) * sourceWidth / destWidth)
+                                    : src.left + x - dst.left;
+                DWORD value = read(sx);
+                DWORD colour = value & keyMask;
+                if (keyed && colour >= keyLow && colour <= keyHigh)
+                    continue;
+                write(x, value);
+            }
+        };
+        if (bytes == 2)
+            copyRow(
+                [&](LONG sx) { return DWORD(reinterpret_cast<const std::uint16_t*>(sourceRow)[sx]); },
+                [&](LONG x, DWORD v) { reinterpret_cast<std::uint16_t*>(destRow)[x] = std::uint16_t(v); });
+        else if (bytes == 4)
+            copyRow([&](LONG sx) { return DWORD(reinterpret_cast<const std::uint32_t*>(sourceRow)[sx]); },
+                    [&](LONG x, DWORD v) { reinterpret_cast<std::uint32_t*>(destRow)[x] = v; });
+        else
+            copyRow(
+                [&](LONG sx) { return ReadPixel(sourceRow + static_cast<std::size_t>(sx) * bytes, bytes); },
+                [&](LONG x, DWORD v) {
+                    WritePixel(destRow + static_cast<std::size_t>(x) * bytes, bytes, v);
+                });
+    }
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags,
+                           DDBLTFX* effects)
+{
+    if (HRESULT injected = InjectedFailure("Blt"); FAILED(injected))
+        return injected;
+    HRESULT result = BltCore(destRect, static_cast<SurfaceObject*>(source), sourceRect, flags, effects, true);
+    if (result == DD_OK && IsVisiblePrimary())
+        Changed();
+    return result;
+}
+
+HRESULT SurfaceObject::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
+                           DDBLTFX* effects)
+{
+    return Blt(destRect, static_cast<IDirectDrawSurface*>(static_cast<SurfaceObject*>(source)), sourceRect,
+               flags, effects);
+}
+
+HRESULT SurfaceObject::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, RECT* sourceRect, DWORD trans)
+{
+    if (HRESULT injected = InjectedFailure("BltFast"); FAILED(injected))
+        return injected;
+    auto* from = static_cast<SurfaceObject*>(source);
+    if (from == nullptr)
+        return DDERR_INVALIDPARAMS;
+    RECT src;
+    {
+        std::lock_guard lock(StandInMutex());
+        if (mClipper != nullptr)
+            return DDERR_BLTFASTCANTCLIP;
+        src = sourceRect != nullptr ? *sourceRect : Whole(from->mWidth, from->mHeight);
+    }
+    RECT dst{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (src.right - src.left),
+             static_cast<LONG>(y) + (src.bottom - src.top)};
+    DWORD flags = (trans & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0;
+    HRESULT result = BltCore(&dst, from, &src, flags, nullptr, false);
+    if (result == DD_OK && IsVisiblePrimary())
+        Changed();
+    return result;
+}
+
+HRESULT SurfaceObject::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect, DWORD trans)
+{
+    return BltFast(x, y, static_cast<IDirectDrawSurface*>(static_cast<SurfaceObject*>(source)), sourceRect,
+                   trans);
+}
+
+// ---- Flip chains ----
+
+HRESULT SurfaceObject::FlipCore(SurfaceObject* targetOverride)
+{
+    std::lock_guard lock(StandInMutex());
+    if (!(mCaps & DDSCAPS_FLIP) || !(mCaps & DDSCAPS_FRONTBUFFER) || mBackBuffer == nullptr)
+        return DDERR_NOTFLIPPABLE;
+    if (targetOverride != nullptr && targetOverride != mBackBuffer)
+        return DDERR_INVALIDPARAMS;
+    if (mLocked || mBackBuffer->mLocked)
+        return DDERR_SURFACEBUSY;
+    mPixels.swap(mBackBuffer->mPixels);
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD /*flags*/)
+{
+    if (HRESULT injected = InjectedFailure("Flip"); FAILED(injected))
+        return injected;
+    HRESULT result = FlipCore(static_cast<SurfaceObject*>(targetOverride));
+    if (result == DD_OK)
+        Changed();
+    return result;
+}
+
+HRESULT SurfaceObject::Flip(IDirectDrawSurface7* targetOverride, DWORD flags)
+{
+    return Flip(static_cast<IDirectDrawSurface*>(static_cast<SurfaceObject*>(targetOverride)), flags);
+}
+
+HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** surface)
+{
+    if (HRESULT injected = InjectedFailure("GetAttachedSurface"); FAILED(injected))
+        return injected;
+    if (caps == nullptr || surface == nullptr)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    *surface = nullptr;
+    if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || mBackBuffer == nullptr)
+        return DDERR_NOTFOUND;
+    mBackBuffer->AddRef();
+    *surface = mBackBuffer;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** surface)
+{
+    if (caps == nullptr || surface == nullptr)
+        return DDERR_INVALIDPARAMS;
+    DDSCAPS oldCaps{caps->dwCaps};
+    IDirectDrawSurface* found = nullptr;
+    HRESULT result = GetAttachedSurface(&oldCaps, &found);
+    *surface = static_cast<SurfaceObject*>(found);
+    return result;
+}
+
+// ---- Descriptions and locks ----
+
+template <typename Desc> void SurfaceObject::Describe(Desc& desc) const
+{
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc.dwWidth = static_cast<DWORD>(mWidth);
+    desc.dwHeight = static_cast<DWORD>(mHeight);
+    desc.lPitch = mPitch;
+    desc.lpSurface = nullptr;
+    if (mBackBuffer != nullptr)
+    {
+        desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
+        desc.dwBackBufferCount = 1;
+    }
+    if (mHasSourceKey)
+    {
+        desc.dwFlags |= DDSD_CKSRCBLT;
+        desc.ddckCKSrcBlt = mSourceKey;
+    }
+    desc.ddpfPixelFormat = DDPIXELFORMAT{};
+    desc.ddpfPixelFormat.dwSize = kDDPixelFormatSize;
+    desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    desc.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(mLayout.bitsPerPixel);
+    desc.ddpfPixelFormat.dwRBitMask = mLayout.redMask;
+    desc.ddpfPixelFormat.dwGBitMask = mLayout.greenMask;
+    desc.ddpfPixelFormat.dwBBitMask = mLayout.blueMask;
+    desc.ddsCaps.dwCaps = mCaps;
+}
+
+HRESULT SurfaceObject::GetSurfaceDesc(DDSURFACEDESC* desc)
+{
+    if (desc == nullptr || desc->dwSize != kDDSurfaceDescSize)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    Describe(*desc);
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::GetSurfaceDesc(DDSURFACEDESC2* desc)
+{
+    if (desc == nullptr || desc->dwSize != kDDSurfaceDesc2Size)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    Describe(*desc);
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::LockCore(const RECT* rect, void** pixels)
+{
+    if (HRESULT injected = InjectedFailure("Lock"); FAILED(injected))
+        return injected;
+    std::lock_guard lock(StandInMutex());
+    if (mLocked)
+        return DDERR_SURFACEBUSY;
+    RECT area = rect != nullptr ? *rect : Whole(mWidth, mHeight);
+    if (!Inside(area, mWidth, mHeight))
+        return DDERR_INVALIDRECT;
+    *pixels = mPixels.data() + static_cast<std::size_t>(area.top) * mPitch +
+              static_cast<std::size_t>(area.left) * mLayout.BytesPerPixel();
+    mLocked = true;
+    return DD_OK;
+}
+
+template <typename Desc> HRESULT SurfaceObject::LockInto(RECT* rect, Desc* desc, DWORD expectedSize)
+{
+    if (desc == nullptr || desc->dwSize != expectedSize)
+        return DDERR_INVALIDPARAMS;
+    void* pixels = nullptr;
+    HRESULT result = LockCore(rect, &pixels);
+    if (FAILED(result))
+        return result;
+    std::lock_guard lock(StandInMutex());
+    Describe(*desc);
+    desc->lpSurface = pixels;
+    desc->dwFlags |= DDSD_LPSURFACE;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD /*flags*/, HANDLE /*event*/)
+{
+    return LockInto(rect, desc, kDDSurfaceDescSize);
+}
+
+HRESULT SurfaceObject::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD /*flags*/, HANDLE /*event*/)
+{
+    return LockInto(rect, desc, kDDSurfaceDesc2Size);
+}
+
+HRESULT SurfaceObject::UnlockCore()
+{
+    {
+        std::lock_guard lock(StandInMutex());
+        if (!mLocked)
+            return DDERR_NOTLOCKED;
+        mLocked = false;
+    }
+    // Writes into a locked primary are what the player sees.
+    if (IsVisiblePrimary())
+        Changed();
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::Unlock(void* /*surfaceData*/)
+{
+    return UnlockCore();
+}
+
+HRESULT SurfaceObject::Unlock(RECT* /*rect*/)
+{
+    return UnlockCore();
+}
+
+// ---- Clippers, colour keys, format ----
+
+HRESULT SurfaceObject::GetClipper(IDirectDrawClipper** clipper)
+{
+    if (clipper == nullptr)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    *clipper = mClipper;
+    if (mClipper == nullptr)
+        return DDERR_NOCLIPPERATTACHED;
+    mClipper->AddRef();
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::SetClipper(IDirectDrawClipper* clipper)
+{
+    if (HRESULT injected = InjectedFailure("SetClipper"); FAILED(injected))
+        return injected;
+    std::lock_guard lock(StandInMutex());
+    auto* attached = static_cast<ClipperObject*>(clipper);
+    if (attached != nullptr)
+        attached->AddRef();
+    if (mClipper != nullptr)
+        mClipper->Release();
+    mClipper = attached;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::GetColorKey(DWORD flags, DDCOLORKEY* key)
+{
+    if (key == nullptr || flags != DDCKEY_SRCBLT)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    if (!mHasSourceKey)
+        return DDERR_NOCOLORKEY;
+    *key = mSourceKey;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::SetColorKey(DWORD flags, DDCOLORKEY* key)
+{
+    if (flags != DDCKEY_SRCBLT)
+        return DDERR_UNSUPPORTED;
+    std::lock_guard lock(StandInMutex());
+    mHasSourceKey = key != nullptr;
+    if (key != nullptr)
+        mSourceKey = *key;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::GetPixelFormat(DDPIXELFORMAT* format)
+{
+    if (format == nullptr || format->dwSize != kDDPixelFormatSize)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    DDSURFACEDESC2 desc;
+    Describe(desc);
+    *format = desc.ddpfPixelFormat;
+    return DD_OK;
+}
+
+// ---- Presentation ----
+
+bool SurfaceObject::IsVisiblePrimary() const
+{
+    return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0;
+}
+
+PresentedFrame SurfaceObject::VisibleFrame() const
+{
+    RECT area = Whole(mWidth, mHeight);
+    if (!mDevice->FullScreen())
+    {
+        DisplayWindow info = GetDisplayWindow(mDevice->window);
+        area = RECT{info.clientX, info.clientY, info.clientX + info.clientWidth,
+                    info.clientY + info.clientHeight};
+    }
+    PresentedFrame frame;
+    frame.width = std::max<LONG>(area.right - area.left, 0);
+    frame.height = std::max<LONG>(area.bottom - area.top, 0);
+    frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, 0xFF000000u);
+    const FrameConverter& converter = ConverterFor(mLayout);
+    // The part of the area on the surface; the rest stays black.
+    LONG left = std::max<LONG>(area.left, 0);
+    LONG right = std::min<LONG>(area.right, mWidth);
+    for (int y = 0; y < frame.height && left < right; ++y)
+    {
+        LONG sy = area.top + y;
+        if (sy < 0 || sy >= mHeight)
+            continue;
+        const std::uint8_t* row = mPixels.data() + static_cast<std::size_t>(sy) * mPitch +
+                                  static_cast<std::size_t>(left) * mLayout.BytesPerPixel();
+        converter.Row(row,
+                      frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + (left - area.left),
+                      right - left);
+    }
+    return frame;
+}
+
+void SurfaceObject::Changed()
+{
+    if (std::this_thread::get_id() == mDevice->presentThread)
+    {
+        PresentNow();
+        return;
+    }
+    // Only the presenting thread talks to SDL: it shows this at its next look.
+    std::lock_guard lock(StandInMutex());
+    SurfaceObject*& pending = PendingPrimary();
+    if (pending != this)
+    {
+        AddRef();
+        if (pending != nullptr)
+            pending->Release();
+        pending = this;
+    }
+}
+
+void SurfaceObject::PresentNow()
+{
+    PresentedFrame frame;
+    HWND window = nullptr;
+    {
+        std::lock_guard lock(StandInMutex());
+        frame = VisibleFrame();
+        window = mDevice->window;
+        SurfaceObject*& pending = PendingPrimary();
+        if (pending == this)
+        {
+            pending = nullptr;
+            Release(); // the caller's reference keeps the surface
+        }
+    }
+    ShowFrame(window, std::move(frame));
+}
+
+} // namespace DirectDrawImpl
+
+bool PresentChangedPrimary()
+{
+    using namespace DirectDrawImpl;
+    SurfaceObject* pending = nullptr;
+    {
+        std::lock_guard lock(StandInMutex());
+        pending = PendingPrimary();
+        if (pending == nullptr || pending->PresentThread() != std::this_thread::get_id())
+            return false;
+        pending->AddRef();
+    }
+    pending->PresentNow();
+    pending->Release();
+    return true;
+}
+
+} // namespace Platform

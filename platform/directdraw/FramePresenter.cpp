@@ -1,0 +1,134 @@
+// The last presented frame, and its upload to the window's SDL renderer.
+#include "platform/directdraw/FramePresenter.h"
+
+#include "platform/window/Desktop.h"
+#include "platform/window/MessageBox.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <mutex>
+
+namespace Platform
+{
+
+namespace
+{
+
+// One renderer and streaming texture per SDL window that has shown a frame.
+struct WindowOutput
+{
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+};
+
+struct Presenter
+{
+    std::mutex mutex;
+    PresentedFrame last;
+    // Touched only on the presenting thread.
+    std::map<HWND, WindowOutput> outputs;
+};
+
+Presenter& ThePresenter()
+{
+    static auto* presenter = new Presenter;
+    return *presenter;
+}
+
+void DestroyOutput(WindowOutput& output)
+{
+    if (output.texture != nullptr)
+        SDL_DestroyTexture(output.texture);
+    if (output.renderer != nullptr)
+        SDL_DestroyRenderer(output.renderer);
+    output = WindowOutput();
+}
+
+// The frame scaled into the output keeping its shape, centred: black bars fill the rest.
+SDL_Rect Letterbox(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
+{
+    if (frameWidth <= 0 || frameHeight <= 0)
+        return SDL_Rect{0, 0, outputWidth, outputHeight};
+    long long scaledWidth = static_cast<long long>(outputHeight) * frameWidth / frameHeight;
+    if (scaledWidth <= outputWidth)
+        return SDL_Rect{static_cast<int>((outputWidth - scaledWidth) / 2), 0, static_cast<int>(scaledWidth),
+                        outputHeight};
+    long long scaledHeight = static_cast<long long>(outputWidth) * frameHeight / frameWidth;
+    return SDL_Rect{0, static_cast<int>((outputHeight - scaledHeight) / 2), outputWidth,
+                    static_cast<int>(scaledHeight)};
+}
+
+void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
+{
+    Presenter& presenter = ThePresenter();
+    WindowOutput& output = presenter.outputs[window];
+    if (output.window != sdlWindow)
+        DestroyOutput(output);
+    output.window = sdlWindow;
+    if (output.renderer == nullptr)
+    {
+        output.renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+        if (output.renderer == nullptr)
+            return;
+    }
+    if (output.texture == nullptr || output.textureWidth != frame.width ||
+        output.textureHeight != frame.height)
+    {
+        if (output.texture != nullptr)
+            SDL_DestroyTexture(output.texture);
+        output.texture = SDL_CreateTexture(output.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+        output.textureWidth = frame.width;
+        output.textureHeight = frame.height;
+        if (output.texture == nullptr)
+            return;
+    }
+    SDL_UpdateTexture(output.texture, nullptr, frame.pixels.data(), frame.width * 4);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(output.renderer, &outputWidth, &outputHeight);
+    SDL_Rect place = Letterbox(frame.width, frame.height, outputWidth, outputHeight);
+    SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(output.renderer);
+    SDL_RenderCopy(output.renderer, output.texture, nullptr, &place);
+    SDL_RenderPresent(output.renderer);
+}
+
+} // namespace
+
+void ShowFrame(HWND window, PresentedFrame frame)
+{
+    if (!IsHeadless() && frame.width > 0 && frame.height > 0)
+    {
+        auto* sdlWindow = static_cast<SDL_Window*>(GetDisplayWindow(window).sdlWindow);
+        if (sdlWindow != nullptr)
+            Upload(window, sdlWindow, frame);
+    }
+    Presenter& presenter = ThePresenter();
+    std::lock_guard lock(presenter.mutex);
+    frame.count = presenter.last.count + 1;
+    presenter.last = std::move(frame);
+}
+
+PresentedFrame GetLastPresentedFrame()
+{
+    Presenter& presenter = ThePresenter();
+    std::lock_guard lock(presenter.mutex);
+    return presenter.last;
+}
+
+void ReleasePresentation(HWND window)
+{
+    Presenter& presenter = ThePresenter();
+    auto it = presenter.outputs.find(window);
+    if (it == presenter.outputs.end())
+        return;
+    DestroyOutput(it->second);
+    presenter.outputs.erase(it);
+}
+
+} // namespace Platform

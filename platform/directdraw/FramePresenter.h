@@ -1,0 +1,42 @@
+// Presentation of the display stand-in's primary surface. A frame is the part of the primary
+// that the player sees: the window's client area of a windowed primary, the whole primary in
+// full screen. Each presented frame is kept in memory as 0xFFRRGGBB pixels (channels of fewer
+// than 8 bits widened by repeating their top bits, so 5-bit 31 becomes 255), where a test can
+// read it or save it. When the window has an SDL window, the frame is also uploaded to a
+// texture of its renderer and shown, letterboxed when the window's size differs.
+//
+// Only the thread that made the DirectDraw object talks to SDL. A blit that another thread (the
+// cursor thread) makes onto the primary only marks the frame as changed; that thread's next
+// PresentChangedPrimary shows it.
+#pragma once
+
+#include "platform/system/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Platform
+{
+
+struct PresentedFrame
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // row by row
+    int count = 0;                     // frames presented so far in the process
+};
+
+PresentedFrame GetLastPresentedFrame();
+
+// On the presenting thread: shows the primary again when another thread changed it since the
+// last presentation. True when it presented.
+bool PresentChangedPrimary();
+
+// For the display stand-in, on the presenting thread: keeps the frame as the last one and shows
+// it in the window's SDL window when it has one.
+void ShowFrame(HWND window, PresentedFrame frame);
+
+// Drops the SDL renderer of a window that is about to be destroyed (on the presenting thread).
+void ReleasePresentation(HWND window);
+
+} // namespace Platform

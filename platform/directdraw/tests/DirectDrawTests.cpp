@@ -1,0 +1,341 @@
+// The DirectDraw stand-in: surfaces in every layout, locks, blits with colour keys, stretching
+// and clipping, flip chains, display modes, presentation and the entry points of "ddraw.dll".
+#include "platform/window/Desktop.h"
+#include "platform/directdraw/DirectDraw.h"
+#include "platform/directdraw/FramePresenter.h"
+#include "platform/libraries/Library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace Platform;
+
+struct Layout
+{
+    const char* name;
+    int bits;
+    DWORD red, green, blue;
+};
+
+constexpr Layout kLayouts[] = {
+    {"565", 16, 0xF800, 0x07E0, 0x001F},    {"555", 16, 0x7C00, 0x03E0, 0x001F},
+    {"888", 32, 0xFF0000, 0xFF00, 0xFF},    {"888 blue high", 32, 0xFF, 0xFF00, 0xFF0000},
+    {"24-bit", 24, 0xFF0000, 0xFF00, 0xFF},
+};
+
+HWND FakeWindow(int n)
+{
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000 + n));
+}
+
+// A DirectDraw 7 object at the normal cooperative level, removed at the end of the test.
+class DirectDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr),
+                  DD_OK);
+        ASSERT_EQ(dd->SetCooperativeLevel(FakeWindow(1), DDSCL_NORMAL), DD_OK);
+    }
+    void TearDown() override
+    {
+        dd->Release();
+        ClearDirectDrawFailures();
+        ResetDesktopMode();
+        RemoveDisplayWindow(FakeWindow(1));
+    }
+
+    IDirectDrawSurface7* OffScreen(int width, int height, const Layout& layout)
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.dwWidth = width;
+        desc.dwHeight = height;
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        desc.ddpfPixelFormat.dwSize = kDDPixelFormatSize;
+        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+        desc.ddpfPixelFormat.dwRGBBitCount = layout.bits;
+        desc.ddpfPixelFormat.dwRBitMask = layout.red;
+        desc.ddpfPixelFormat.dwGBitMask = layout.green;
+        desc.ddpfPixelFormat.dwBBitMask = layout.blue;
+        IDirectDrawSurface7* surface = nullptr;
+        EXPECT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        return surface;
+    }
+
+    IDirectDrawSurface7* Primary(DWORD caps = DDSCAPS_PRIMARYSURFACE, DWORD backBuffers = 0)
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | (backBuffers ? DDSD_BACKBUFFERCOUNT : 0);
+        desc.dwBackBufferCount = backBuffers;
+        desc.ddsCaps.dwCaps = caps;
+        IDirectDrawSurface7* surface = nullptr;
+        EXPECT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        return surface;
+    }
+
+    IDirectDraw7* dd = nullptr;
+};
+
+// Pixels of a surface, row by row, read through a lock.
+std::vector<DWORD> Read(IDirectDrawSurface7* surface)
+{
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    int bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+    std::vector<DWORD> pixels;
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+        for (DWORD x = 0; x < desc.dwWidth; ++x)
+        {
+            DWORD v = 0;
+            std::memcpy(&v, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
+            pixels.push_back(v);
+        }
+    surface->Unlock(nullptr);
+    return pixels;
+}
+
+void Write(IDirectDrawSurface7* surface, const std::vector<DWORD>& pixels)
+{
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    int bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+        for (DWORD x = 0; x < desc.dwWidth; ++x)
+            std::memcpy(static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                        &pixels[y * desc.dwWidth + x], bytes);
+    surface->Unlock(nullptr);
+}
+
+TEST_F(DirectDrawTest, SurfacesKeepTheirLayoutAndLockOnce)
+{
+    for (const Layout& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        IDirectDrawSurface7* surface = OffScreen(5, 3, layout);
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        EXPECT_EQ(desc.dwWidth, 5u);
+        EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, static_cast<DWORD>(layout.bits));
+        EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, layout.red);
+        EXPECT_EQ(desc.ddpfPixelFormat.dwBBitMask, layout.blue);
+        EXPECT_GE(desc.lPitch, 5 * layout.bits / 8);
+        EXPECT_NE(desc.lpSurface, nullptr);
+        DDSURFACEDESC2 again;
+        again.dwSize = kDDSurfaceDesc2Size;
+        EXPECT_EQ(surface->Lock(nullptr, &again, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+        EXPECT_EQ(surface->Blt(nullptr, surface, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY);
+        EXPECT_EQ(surface->Unlock(nullptr), DD_OK);
+        EXPECT_EQ(surface->Unlock(nullptr), DDERR_NOTLOCKED);
+        // A description of the other size is refused.
+        IDirectDrawSurface* first = nullptr;
+        ASSERT_EQ(surface->QueryInterface(IID_IDirectDrawSurface, reinterpret_cast<void**>(&first)), DD_OK);
+        DDSURFACEDESC wrong;
+        wrong.dwSize = kDDSurfaceDesc2Size;
+        EXPECT_EQ(first->Lock(nullptr, &wrong, 0, nullptr), DDERR_INVALIDPARAMS);
+        first->Release();
+        surface->Release();
+    }
+}
+
+TEST_F(DirectDrawTest, BltCopiesStretchesAndSkipsTheSourceKey)
+{
+    for (const Layout& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        IDirectDrawSurface7* source = OffScreen(2, 2, layout);
+        IDirectDrawSurface7* dest = OffScreen(4, 4, layout);
+        Write(source, {0x11, 0x22, 0x33, 0x44});
+        Write(dest, std::vector<DWORD>(16, 0x55));
+
+        RECT whole{0, 0, 4, 4};
+        ASSERT_EQ(dest->Blt(&whole, source, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        EXPECT_EQ(Read(dest), (std::vector<DWORD>{0x11, 0x11, 0x22, 0x22, 0x11, 0x11, 0x22, 0x22, 0x33, 0x33,
+                                                  0x44, 0x44, 0x33, 0x33, 0x44, 0x44}));
+
+        DDCOLORKEY key{0x22, 0x22};
+        ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        Write(dest, std::vector<DWORD>(16, 0x55));
+        RECT corner{1, 1, 3, 3};
+        ASSERT_EQ(dest->Blt(&corner, source, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+        std::vector<DWORD> keyed(16, 0x55);
+        keyed[5] = 0x11;
+        keyed[9] = 0x33;
+        keyed[10] = 0x44;
+        EXPECT_EQ(Read(dest), keyed);
+        source->Release();
+        dest->Release();
+    }
+}
+
+TEST_F(DirectDrawTest, BltRefusesWhatIsOutsideOrMismatched)
+{
+    IDirectDrawSurface7* source = OffScreen(4, 4, kLayouts[0]);
+    IDirectDrawSurface7* dest = OffScreen(4, 4, kLayouts[0]);
+    IDirectDrawSurface7* other = OffScreen(4, 4, kLayouts[2]);
+    RECT inside{0, 0, 2, 2};
+    RECT beyond{3, 3, 5, 5};
+    RECT empty{1, 1, 1, 2};
+    EXPECT_EQ(dest->Blt(&beyond, source, &inside, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+    EXPECT_EQ(dest->Blt(&inside, source, &beyond, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+    EXPECT_EQ(dest->Blt(&empty, source, &inside, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+    EXPECT_EQ(dest->Blt(nullptr, other, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDPIXELFORMAT);
+    EXPECT_EQ(dest->Blt(nullptr, source, nullptr, DDBLT_KEYSRC, nullptr), DDERR_NOCOLORKEY);
+    DDBLTFX wrongSize;
+    wrongSize.dwSize = 99;
+    EXPECT_EQ(dest->Blt(nullptr, source, nullptr, DDBLT_WAIT, &wrongSize), DDERR_INVALIDPARAMS);
+    for (auto* surface : {source, dest, other})
+        surface->Release();
+}
+
+TEST_F(DirectDrawTest, ClipperCutsPrimaryBlitsToTheWindow)
+{
+    SetDesktopMode(DesktopMode{64, 48, 16, 0xF800, 0x07E0, 0x001F, 60});
+    SetDisplayWindow(FakeWindow(1), DisplayWindow{40, 20, 16, 8, nullptr});
+    IDirectDrawSurface7* primary = Primary();
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    ASSERT_EQ(primary->GetSurfaceDesc(&desc), DD_OK);
+    EXPECT_EQ(desc.dwWidth, 64u) << "a windowed primary is the whole desktop";
+
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, FakeWindow(1)), DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+    clipper->Release();
+
+    IDirectDrawSurface7* source = OffScreen(32, 32, kLayouts[0]);
+    Write(source, std::vector<DWORD>(32 * 32, 0xFFFF));
+    // Half of it falls outside the desktop: only the part on the window is drawn.
+    RECT dest{48, 16, 80, 48};
+    ASSERT_EQ(primary->Blt(&dest, source, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    std::vector<DWORD> pixels = Read(primary);
+    auto at = [&](int x, int y) { return pixels[y * 64 + x]; };
+    EXPECT_EQ(at(48, 20), 0xFFFFu);
+    EXPECT_EQ(at(55, 27), 0xFFFFu);
+    EXPECT_EQ(at(56, 27), 0u) << "right of the window";
+    EXPECT_EQ(at(50, 28), 0u) << "below the window";
+    EXPECT_EQ(at(50, 19), 0u) << "above the window";
+    // Reading from outside the desktop fails.
+    RECT offDesktop{60, 40, 70, 48};
+    RECT local{0, 0, 10, 8};
+    EXPECT_EQ(source->Blt(&local, primary, &offDesktop, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+
+    // The frame shown is the window's client area, widened to 8 bits a channel.
+    PresentedFrame frame = GetLastPresentedFrame();
+    ASSERT_EQ(frame.width, 16);
+    ASSERT_EQ(frame.height, 8);
+    EXPECT_EQ(frame.pixels[0], 0xFF000000u);
+    EXPECT_EQ(frame.pixels[8], 0xFFFFFFFFu);
+    source->Release();
+    primary->Release();
+}
+
+TEST_F(DirectDrawTest, FullScreenFlipShowsTheBackBuffer)
+{
+    SetDesktopMode(DesktopMode{1280, 800, 32, 0xFF0000, 0xFF00, 0xFF, 60});
+    EXPECT_EQ(dd->SetDisplayMode(320, 240, 16, 0, 0), DDERR_NOEXCLUSIVEMODE);
+    ASSERT_EQ(dd->SetCooperativeLevel(FakeWindow(1), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    EXPECT_EQ(dd->SetDisplayMode(320, 240, 8, 0, 0), DDERR_INVALIDMODE);
+    ASSERT_EQ(dd->SetDisplayMode(4, 2, 16, 0, 0), DD_OK);
+    IDirectDrawSurface7* primary = Primary(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX, 1);
+    DDSCAPS2 caps{DDSCAPS_BACKBUFFER};
+    IDirectDrawSurface7* back = nullptr;
+    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    DDPIXELFORMAT format;
+    format.dwSize = kDDPixelFormatSize;
+    ASSERT_EQ(back->GetPixelFormat(&format), DD_OK);
+    EXPECT_EQ(format.dwGBitMask, 0x07E0u) << "a 16-bit mode on a 32-bit desktop is 5-6-5";
+
+    Write(back, {0xF800, 0x07E0, 0x001F, 0xFFFF, 0, 0x8410, 0xF800, 0x07E0});
+    int before = GetLastPresentedFrame().count;
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    PresentedFrame frame = GetLastPresentedFrame();
+    EXPECT_EQ(frame.count, before + 1);
+    ASSERT_EQ(frame.width, 4);
+    EXPECT_EQ(frame.pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,
+                                                        0xFF000000, 0xFF848284, 0xFFFF0000, 0xFF00FF00}));
+    EXPECT_EQ(Read(back), std::vector<DWORD>(8, 0)) << "the old front is the new back buffer";
+    back->Release();
+    primary->Release();
+}
+
+TEST_F(DirectDrawTest, AnotherThreadsChangeWaitsForThePresentingThread)
+{
+    SetDesktopMode(DesktopMode{8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 60});
+    SetDisplayWindow(FakeWindow(1), DisplayWindow{0, 0, 8, 8, nullptr});
+    IDirectDrawSurface7* primary = Primary();
+    IDirectDrawSurface7* dot = OffScreen(1, 1, kLayouts[2]);
+    Write(dot, {0x123456});
+    int before = GetLastPresentedFrame().count;
+    std::thread cursor([&] {
+        RECT at{2, 3, 3, 4};
+        EXPECT_EQ(primary->Blt(&at, dot, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        EXPECT_FALSE(PresentChangedPrimary()) << "only the presenting thread shows frames";
+    });
+    cursor.join();
+    EXPECT_EQ(GetLastPresentedFrame().count, before);
+    EXPECT_TRUE(PresentChangedPrimary());
+    EXPECT_FALSE(PresentChangedPrimary()) << "nothing changed since";
+    PresentedFrame frame = GetLastPresentedFrame();
+    EXPECT_EQ(frame.count, before + 1);
+    EXPECT_EQ(frame.pixels[3 * 8 + 2], 0xFF123456u);
+    dot->Release();
+    primary->Release();
+}
+
+TEST_F(DirectDrawTest, MonitorFrequencyAndInjectedFailures)
+{
+    DWORD hz = 0;
+    SetDesktopMode(DesktopMode{640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 75});
+    ASSERT_EQ(dd->GetMonitorFrequency(&hz), DD_OK);
+    EXPECT_EQ(hz, 75u);
+    SetDesktopMode(DesktopMode{640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0});
+    EXPECT_EQ(dd->GetMonitorFrequency(&hz), DDERR_UNSUPPORTED);
+
+    FailDirectDrawCall("CreateSurface", DDERR_OUTOFVIDEOMEMORY, 1);
+    IDirectDrawSurface7* first = OffScreen(2, 2, kLayouts[0]);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = desc.dwHeight = 2;
+    IDirectDrawSurface7* second = nullptr;
+    EXPECT_EQ(dd->CreateSurface(&desc, &second, nullptr), DDERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(dd->CreateSurface(&desc, &second, nullptr), DD_OK) << "a failure happens once";
+    first->Release();
+    second->Release();
+}
+
+TEST(DirectDrawLibrary, EntryPointsAreBuiltIn)
+{
+    HMODULE module = LoadLibraryA("ddraw.dll");
+    ASSERT_NE(module, nullptr);
+    auto create = reinterpret_cast<DirectDrawCreateFunc>(GetProcAddress(module, "DirectDrawCreate"));
+    auto createEx = reinterpret_cast<DirectDrawCreateExFunc>(GetProcAddress(module, "DirectDrawCreateEx"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(createEx, nullptr);
+    IDirectDraw* dd = nullptr;
+    ASSERT_EQ(create(nullptr, &dd, nullptr), DD_OK);
+    IDirectDraw7* dd7 = nullptr;
+    ASSERT_EQ(dd->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(&dd7)), DD_OK);
+    EXPECT_EQ(dd7->Release(), 1u);
+    EXPECT_EQ(dd->Release(), 0u);
+    GUID someDriver{1};
+    EXPECT_NE(create(&someDriver, &dd, nullptr), DD_OK);
+    FreeLibrary(module);
+}
+
+} // namespace

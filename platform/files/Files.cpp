@@ -1,0 +1,1191 @@
+// Files and paths over POSIX: path resolution without regard to case, searches over opendir,
+// folder and file operations, kernel file handles over descriptors, and the safe whole-file write.
+#include "platform/files/Files.h"
+
+#include "platform/system/Handles.h"
+#include "platform/system/Threads.h"
+#include "platform/system/Unicode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+// ---- Names and paths -------------------------------------------------------------------
+
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size(); ++i)
+    {
+        if (b[i] == '\0' || AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    }
+    return b[i] == '\0';
+}
+
+// Orders names the way the searches list them: without regard to case, ties by bytes.
+bool NameLess(const std::string& a, const std::string& b)
+{
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+        unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+std::string WithSlashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// The component that names 'wanted' in the folder: itself when it exists as written, else
+// the first case-variant in byte order; empty when there is none.
+std::string FindComponent(const std::string& folder, const std::string& wanted)
+{
+    struct stat st;
+    std::string exact = folder.empty()         ? wanted
+                        : folder.back() == '/' ? folder + wanted
+                                               : folder + "/" + wanted;
+    if (::lstat(exact.c_str(), &st) == 0)
+        return wanted;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return {};
+    std::string best;
+    while (dirent* entry = ::readdir(dir))
+    {
+        if (EqualNoCase(wanted, entry->d_name) &&
+            (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
+            best = entry->d_name;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+std::string Native(const char* programPath)
+{
+    return ResolvePath(programPath ? programPath : "");
+}
+
+std::string Native(const char16_t* programPath)
+{
+    return programPath ? ResolvePath(Utf16ToUtf8(programPath)) : std::string();
+}
+
+// The path without its final separators ("/" stays), so that lstat looks at a link itself.
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string ParentOf(const std::string& nativePath)
+{
+    std::string path = WithoutTrailingSlash(nativePath);
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& nativePath)
+{
+    std::string path = WithoutTrailingSlash(nativePath);
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Sets the last error for a failed call on a path: a missing name is ERROR_FILE_NOT_FOUND
+// when its folder exists and ERROR_PATH_NOT_FOUND when the folder is missing, as on Windows.
+void SetPathError(int err, const std::string& nativePath)
+{
+    if (err == ENOENT)
+    {
+        struct stat st;
+        bool folderExists = ::stat(ParentOf(nativePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        SetLastError(folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+        return;
+    }
+    SetLastErrorFromErrno(err);
+}
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+// ---- Times and attributes --------------------------------------------------------------
+
+constexpr ULONGLONG kFileTimeTicksPerSecond = 10000000;
+constexpr ULONGLONG kNanosecondsPerFileTimeTick = 100;
+
+FILETIME FromTimespec(const timespec& time)
+{
+    long long ticks = static_cast<long long>(time.tv_sec) * static_cast<long long>(kFileTimeTicksPerSecond) +
+                      time.tv_nsec / static_cast<long long>(kNanosecondsPerFileTimeTick);
+    long long value = static_cast<long long>(kFileTimeUnixEpoch) + ticks;
+    return U64ToFileTime(value < 0 ? 0 : static_cast<ULONGLONG>(value));
+}
+
+timespec ToTimespec(const FILETIME& time)
+{
+    long long ticks =
+        static_cast<long long>(FileTimeToU64(time)) - static_cast<long long>(kFileTimeUnixEpoch);
+    long long perSecond = static_cast<long long>(kFileTimeTicksPerSecond);
+    long long seconds = ticks / perSecond;
+    long long rest = ticks % perSecond;
+    if (rest < 0)
+    {
+        rest += perSecond;
+        --seconds;
+    }
+    timespec result{};
+    result.tv_sec = static_cast<time_t>(seconds);
+    result.tv_nsec = static_cast<long>(rest * static_cast<long long>(kNanosecondsPerFileTimeTick));
+    return result;
+}
+
+bool IsHiddenName(const std::string& name)
+{
+    return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
+
+DWORD AttributesOf(const struct stat& st, const std::string& name)
+{
+    DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if ((st.st_mode & S_IWUSR) == 0)
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    if (IsHiddenName(name))
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    return attributes;
+}
+
+// ---- Searches --------------------------------------------------------------------------
+
+struct FoundEntry
+{
+    std::string name;
+    DWORD attributes = 0;
+    FILETIME creation;
+    FILETIME lastAccess;
+    FILETIME lastWrite;
+    ULONGLONG size = 0;
+};
+
+class FindSearch : public HandleObject
+{
+public:
+    std::vector<FoundEntry> entries;
+    std::size_t next = 0;
+};
+
+// Matches a name against a pattern of '*' and '?' without regard to case.
+bool WildcardMatch(const char* pattern, const char* name)
+{
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name)
+    {
+        if (*pattern == '*')
+        {
+            starPattern = ++pattern;
+            starName = name;
+        }
+        else if (*pattern == '?' || (*pattern && AsciiLower(*pattern) == AsciiLower(*name)))
+        {
+            ++pattern;
+            ++name;
+        }
+        else if (starPattern)
+        {
+            pattern = starPattern;
+            name = ++starName;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+// Windows' reading of a pattern: a final ".*" may also match nothing (so "*.*" matches every
+// name and "name.*" matches "name"), and a final '.' matches a name without an extension.
+bool PatternMatches(const std::string& pattern, const std::string& name)
+{
+    if (WildcardMatch(pattern.c_str(), name.c_str()))
+        return true;
+    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0)
+        return WildcardMatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
+    if (!pattern.empty() && pattern.back() == '.' && name.find('.') == std::string::npos)
+        return WildcardMatch(pattern.substr(0, pattern.size() - 1).c_str(), name.c_str());
+    return false;
+}
+
+// Describes one entry of a folder; false when it went away meanwhile.
+bool DescribeEntry(const std::string& folder, const std::string& name, FoundEntry* entry)
+{
+    std::string full = folder + "/" + name;
+    struct stat st;
+    if (::lstat(full.c_str(), &st) != 0)
+        return false;
+    entry->name = name;
+    if (S_ISLNK(st.st_mode))
+    {
+        // Listed as a plain file whatever it points at, so that a walk never descends into it.
+        struct stat target;
+        bool targetIsFile = ::stat(full.c_str(), &target) == 0 && !S_ISDIR(target.st_mode);
+        entry->attributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
+        if (IsHiddenName(name))
+            entry->attributes |= FILE_ATTRIBUTE_HIDDEN;
+        if (targetIsFile)
+            st = target;
+        else
+            st.st_size = 0;
+    }
+    else
+    {
+        // "." and ".." describe the folder itself (which may be reached through a link).
+        if (name == "." || name == "..")
+            ::stat(full.c_str(), &st);
+        entry->attributes = AttributesOf(st, name);
+    }
+    entry->lastWrite = FromTimespec(st.st_mtim);
+    entry->lastAccess = FromTimespec(st.st_atim);
+    entry->creation = entry->lastWrite;
+    entry->size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+    return true;
+}
+
+// Lists the folder part of the pattern for the names its last component matches.
+HANDLE StartSearch(const std::string& programPattern, std::shared_ptr<FindSearch>* search)
+{
+    std::string pattern = WithSlashes(programPattern);
+    std::size_t slash = pattern.find_last_of('/');
+    std::string folderPart = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+    std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    std::string folder =
+        folderPart.empty() ? std::string(".") : WithoutTrailingSlash(ResolvePath(folderPart));
+
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+    {
+        int err = errno;
+        SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+        return INVALID_HANDLE_VALUE;
+    }
+    auto found = std::make_shared<FindSearch>();
+    while (dirent* entry = ::readdir(dir))
+    {
+        FoundEntry described;
+        if (!namePattern.empty() && PatternMatches(namePattern, entry->d_name) &&
+            DescribeEntry(folder, entry->d_name, &described))
+            found->entries.push_back(std::move(described));
+    }
+    ::closedir(dir);
+    if (found->entries.empty())
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto rank = [](const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
+    std::sort(found->entries.begin(), found->entries.end(), [&](const FoundEntry& a, const FoundEntry& b) {
+        if (rank(a.name) != rank(b.name))
+            return rank(a.name) < rank(b.name);
+        return NameLess(a.name, b.name);
+    });
+    *search = found;
+    return RegisterHandle(found);
+}
+
+template <class Record> void FillNumbers(const FoundEntry& entry, Record* data)
+{
+    data->dwFileAttributes = entry.attributes;
+    data->ftCreationTime = entry.creation;
+    data->ftLastAccessTime = entry.lastAccess;
+    data->ftLastWriteTime = entry.lastWrite;
+    data->nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(entry.size);
+    data->dwReserved0 = 0;
+    data->dwReserved1 = 0;
+}
+
+void Fill(const FoundEntry& entry, WIN32_FIND_DATAA* data)
+{
+    FillNumbers(entry, data);
+    std::size_t length = std::min(entry.name.size(), static_cast<std::size_t>(MAX_PATH - 1));
+    std::memcpy(data->cFileName, entry.name.data(), length);
+    data->cFileName[length] = '\0';
+    data->cAlternateFileName[0] = '\0';
+}
+
+void Fill(const FoundEntry& entry, WIN32_FIND_DATAW* data)
+{
+    FillNumbers(entry, data);
+    std::u16string name = Utf8ToUtf16(entry.name);
+    std::size_t length = std::min(name.size(), static_cast<std::size_t>(MAX_PATH - 1));
+    std::copy_n(name.data(), length, data->cFileName);
+    data->cFileName[length] = u'\0';
+    data->cAlternateFileName[0] = u'\0';
+}
+
+template <class Record> HANDLE FindFirst(const std::string& pattern, Record* data)
+{
+    if (!data)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::shared_ptr<FindSearch> search;
+    HANDLE handle = StartSearch(pattern, &search);
+    if (handle != INVALID_HANDLE_VALUE)
+        Fill(search->entries[search->next++], data);
+    return handle;
+}
+
+template <class Record> BOOL FindNext(HANDLE handle, Record* data)
+{
+    if (!data)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::shared_ptr<FindSearch> search = LookupHandleAs<FindSearch>(handle);
+    if (!search)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (search->next >= search->entries.size())
+        return Fail(ERROR_NO_MORE_FILES);
+    Fill(search->entries[search->next++], data);
+    return TRUE;
+}
+
+// ---- Folder and file operations on native paths ------------------------------------------
+
+DWORD NativeAttributes(const std::string& native)
+{
+    std::string path = WithoutTrailingSlash(native);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+    {
+        SetPathError(errno, path);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    std::string name = LastComponent(path);
+    if (!S_ISLNK(st.st_mode))
+        return AttributesOf(st, name);
+    struct stat target;
+    DWORD attributes =
+        ::stat(path.c_str(), &target) == 0 ? AttributesOf(target, name) : FILE_ATTRIBUTE_ARCHIVE;
+    return attributes | FILE_ATTRIBUTE_REPARSE_POINT;
+}
+
+BOOL NativeCreateDirectory(const std::string& native)
+{
+    if (native.empty())
+        return Fail(ERROR_PATH_NOT_FOUND);
+    if (::mkdir(native.c_str(), 0777) != 0)
+    {
+        int err = errno;
+        if (err == ENOENT)
+            return Fail(ERROR_PATH_NOT_FOUND);
+        SetPathError(err, native);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL NativeRemoveDirectory(const std::string& native)
+{
+    std::string path = WithoutTrailingSlash(native);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+    {
+        SetPathError(errno, path);
+        return FALSE;
+    }
+    // A link goes as a link: what it points at is not touched.
+    if (S_ISLNK(st.st_mode))
+    {
+        if (::unlink(path.c_str()) != 0)
+        {
+            SetPathError(errno, path);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    if (!S_ISDIR(st.st_mode))
+        return Fail(ERROR_DIRECTORY);
+    if (::rmdir(path.c_str()) != 0)
+    {
+        int err = errno;
+        if (err == ENOTEMPTY || err == EEXIST)
+            return Fail(ERROR_DIR_NOT_EMPTY);
+        SetPathError(err, path);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL NativeDeleteFile(const std::string& native)
+{
+    struct stat st;
+    if (::lstat(native.c_str(), &st) != 0)
+    {
+        SetPathError(errno, native);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (::unlink(native.c_str()) != 0)
+    {
+        SetPathError(errno, native);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+BOOL NativeCopyFile(const std::string& from, const std::string& to, bool failIfExists)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+    {
+        SetPathError(errno, from);
+        return FALSE;
+    }
+    std::unique_ptr<int, void (*)(int*)> closeIn(&in, [](int* fd) { ::close(*fd); });
+    struct stat source;
+    if (::fstat(in, &source) != 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    if (S_ISDIR(source.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    struct stat target;
+    if (::stat(to.c_str(), &target) == 0)
+    {
+        if (failIfExists)
+            return Fail(ERROR_FILE_EXISTS);
+        // Opening the target would empty the source itself.
+        if (target.st_dev == source.st_dev && target.st_ino == source.st_ino)
+            return Fail(ERROR_SHARING_VIOLATION);
+    }
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
+    int out = ::open(to.c_str(), flags, source.st_mode & 0777);
+    if (out < 0)
+    {
+        int err = errno;
+        if (err == EEXIST)
+            return Fail(ERROR_FILE_EXISTS);
+        SetPathError(err, to);
+        return FALSE;
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    int err = 0;
+    for (;;)
+    {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !WriteAll(out, buffer, static_cast<std::size_t>(n))))
+        {
+            ok = false;
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    // Windows keeps the last-write time on a copy.
+    timespec times[2] = {source.st_atim, source.st_mtim};
+    if (ok)
+        ::futimens(out, times);
+    if (::close(out) != 0 && ok)
+    {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+    {
+        ::unlink(to.c_str());
+        SetLastErrorFromErrno(err);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL NativeMoveFile(const std::string& from, const std::string& to, DWORD flags)
+{
+    bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+    int result;
+    if (replace)
+    {
+        result = ::rename(from.c_str(), to.c_str());
+    }
+    else
+    {
+        result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS))
+        {
+            // A file system without the no-replace rename: check, then rename.
+            struct stat st;
+            if (::lstat(to.c_str(), &st) == 0)
+                return Fail(ERROR_ALREADY_EXISTS);
+            result = ::rename(from.c_str(), to.c_str());
+        }
+    }
+    if (result == 0)
+        return TRUE;
+    int err = errno;
+    if (err == EEXIST || err == ENOTEMPTY)
+        return Fail(ERROR_ALREADY_EXISTS);
+    if (err == EXDEV)
+    {
+        struct stat st;
+        bool isFile = ::lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+        if (!(flags & MOVEFILE_COPY_ALLOWED) || !isFile)
+            return Fail(ERROR_NOT_SAME_DEVICE);
+        return NativeCopyFile(from, to, !replace) && NativeDeleteFile(from);
+    }
+    SetPathError(err, from);
+    return FALSE;
+}
+
+template <class Char>
+DWORD CopyCurrentDirectory(DWORD size, Char* buffer, const std::basic_string<Char>& path)
+{
+    if (!buffer || size < path.size() + 1)
+        return static_cast<DWORD>(path.size() + 1);
+    std::copy(path.begin(), path.end(), buffer);
+    buffer[path.size()] = Char(0);
+    return static_cast<DWORD>(path.size());
+}
+
+std::string CurrentDirectory()
+{
+    std::vector<char> buffer(256);
+    for (;;)
+    {
+        if (::getcwd(buffer.data(), buffer.size()))
+            return buffer.data();
+        if (errno != ERANGE)
+        {
+            SetLastErrorFromErrno(errno);
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// ---- File handles ----------------------------------------------------------------------
+
+class FileObject : public HandleObject
+{
+public:
+    FileObject(int fd, DWORD access) : fd(fd), access(access) {}
+    ~FileObject() override { ::close(fd); }
+    FileObject(const FileObject&) = delete;
+    FileObject& operator=(const FileObject&) = delete;
+
+    bool MayRead() const { return (access & (GENERIC_READ | GENERIC_ALL)) != 0; }
+    bool MayWrite() const { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0; }
+
+    const int fd;
+    const DWORD access;
+};
+
+std::shared_ptr<FileObject> FileOf(HANDLE handle)
+{
+    std::shared_ptr<FileObject> file = LookupHandleAs<FileObject>(handle);
+    if (!file)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return file;
+}
+
+HANDLE NativeCreateFile(const std::string& native, DWORD access, DWORD disposition)
+{
+    bool mayRead = (access & (GENERIC_READ | GENERIC_ALL)) != 0;
+    bool mayWrite = (access & (GENERIC_WRITE | GENERIC_ALL)) != 0;
+    int flags = O_CLOEXEC;
+    if (mayRead && mayWrite)
+        flags |= O_RDWR;
+    else if (mayWrite)
+        flags |= O_WRONLY;
+    else if (access == 0 && disposition == OPEN_EXISTING)
+        flags |= O_PATH; // queries only: works on files the user may not read
+    else
+        flags |= O_RDONLY;
+
+    switch (disposition)
+    {
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        flags |= O_TRUNC;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if ((flags & O_TRUNC) && !mayWrite)
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (native.empty())
+    {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    struct stat st;
+    bool existed =
+        (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && ::stat(native.c_str(), &st) == 0;
+    int fd = ::open(native.c_str(), flags, 0666);
+    if (fd < 0)
+    {
+        int err = errno;
+        if (err == EEXIST)
+            SetLastError(ERROR_FILE_EXISTS);
+        else if (err == EISDIR)
+            SetLastError(ERROR_ACCESS_DENIED);
+        else
+            SetPathError(err, native);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = RegisterHandle(std::make_shared<FileObject>(fd, access));
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+std::atomic<unsigned> gTemporaryCounter{0};
+
+} // namespace
+
+// ---- Paths -------------------------------------------------------------------------------
+
+std::string ResolvePath(const std::string& programPath)
+{
+    if (programPath.empty())
+        return {};
+    std::string path = WithSlashes(programPath);
+    bool absolute = path.front() == '/';
+    bool trailing = path.back() == '/';
+
+    std::string out = absolute ? "/" : "";
+    bool searching = true; // false once a component is missing: nothing below it exists
+    std::size_t pos = 0;
+    while (pos < path.size())
+    {
+        std::size_t end = path.find('/', pos);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string component = path.substr(pos, end - pos);
+        pos = end + 1;
+        if (component.empty())
+            continue;
+        if (searching && component != "." && component != "..")
+        {
+            std::string found = FindComponent(out, component);
+            if (found.empty())
+                searching = false;
+            else
+                component = found;
+        }
+        if (!out.empty() && out.back() != '/')
+            out += '/';
+        out += component;
+    }
+    if (trailing && (out.empty() || out.back() != '/'))
+        out += '/';
+    return out;
+}
+
+std::FILE* OpenFile(const std::string& programPath, const char* mode)
+{
+    std::string nativeMode;
+    for (const char* c = mode ? mode : ""; *c; ++c)
+    {
+        if (*c != 't')
+            nativeMode += *c;
+    }
+    std::string native = ResolvePath(programPath);
+    std::FILE* file = std::fopen(native.c_str(), nativeMode.c_str());
+    if (!file)
+        SetPathError(errno, native);
+    return file;
+}
+
+ULONGLONG FileTimeToU64(const FILETIME& time)
+{
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+FILETIME U64ToFileTime(ULONGLONG value)
+{
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(value);
+    time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    return time;
+}
+
+// ---- Searches ------------------------------------------------------------------------------
+
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
+{
+    if (!pattern)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    return FindFirst(pattern, data);
+}
+
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data)
+{
+    return FindNext(search, data);
+}
+
+HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* data)
+{
+    if (!pattern)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    return FindFirst(Utf16ToUtf8(pattern), data);
+}
+
+BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data)
+{
+    return FindNext(search, data);
+}
+
+BOOL FindClose(HANDLE search)
+{
+    if (!LookupHandleAs<FindSearch>(search) || !ReleaseHandle(search))
+        return Fail(ERROR_INVALID_HANDLE);
+    return TRUE;
+}
+
+// ---- Folders and files ---------------------------------------------------------------------
+
+DWORD GetFileAttributesA(const char* path)
+{
+    return NativeAttributes(Native(path));
+}
+
+DWORD GetFileAttributesW(const char16_t* path)
+{
+    return NativeAttributes(Native(path));
+}
+
+BOOL CreateDirectoryA(const char* path, void*)
+{
+    return NativeCreateDirectory(Native(path));
+}
+
+BOOL CreateDirectoryW(const char16_t* path, void*)
+{
+    return NativeCreateDirectory(Native(path));
+}
+
+BOOL RemoveDirectoryA(const char* path)
+{
+    return NativeRemoveDirectory(Native(path));
+}
+
+BOOL RemoveDirectoryW(const char16_t* path)
+{
+    return NativeRemoveDirectory(Native(path));
+}
+
+BOOL DeleteFileA(const char* path)
+{
+    return NativeDeleteFile(Native(path));
+}
+
+BOOL DeleteFileW(const char16_t* path)
+{
+    return NativeDeleteFile(Native(path));
+}
+
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags)
+{
+    return NativeMoveFile(Native(from), Native(to), flags);
+}
+
+BOOL MoveFileA(const char* from, const char* to)
+{
+    return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL MoveFileW(const char16_t* from, const char16_t* to)
+{
+    return NativeMoveFile(Native(from), Native(to), MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists)
+{
+    return NativeCopyFile(Native(from), Native(to), failIfExists != FALSE);
+}
+
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer)
+{
+    std::string path = CurrentDirectory();
+    return path.empty() ? 0 : CopyCurrentDirectory(size, buffer, path);
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, char16_t* buffer)
+{
+    std::string path = CurrentDirectory();
+    return path.empty() ? 0 : CopyCurrentDirectory(size, buffer, Utf8ToUtf16(path));
+}
+
+BOOL SetCurrentDirectoryA(const char* path)
+{
+    std::string native = Native(path);
+    if (native.empty())
+        return Fail(ERROR_PATH_NOT_FOUND);
+    if (::chdir(native.c_str()) != 0)
+    {
+        int err = errno;
+        SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- File handles --------------------------------------------------------------------------
+
+HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE)
+{
+    return NativeCreateFile(Native(path), access, disposition);
+}
+
+HANDLE CreateFileW(const char16_t* path, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE)
+{
+    return NativeCreateFile(Native(path), access, disposition);
+}
+
+BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read, void*)
+{
+    if (read)
+        *read = 0;
+    std::shared_ptr<FileObject> file = FileOf(handle);
+    if (!file)
+        return FALSE;
+    if (!file->MayRead())
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!buffer && toRead > 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    char* bytes = static_cast<char*>(buffer);
+    DWORD total = 0;
+    while (total < toRead)
+    {
+        ssize_t n = ::read(file->fd, bytes + total, toRead - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            SetLastErrorFromErrno(errno);
+            if (read)
+                *read = total;
+            return FALSE;
+        }
+        if (n == 0)
+            break; // the end of the file: success with fewer bytes
+        total += static_cast<DWORD>(n);
+    }
+    if (read)
+        *read = total;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written, void*)
+{
+    if (written)
+        *written = 0;
+    std::shared_ptr<FileObject> file = FileOf(handle);
+    if (!file)
+        return FALSE;
+    if (!file->MayWrite())
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!buffer && toWrite > 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!WriteAll(file->fd, buffer, toWrite))
+    {
+        // What reached the file is unknown here; Windows reports nothing written either.
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    if (written)
+        *written = toWrite;
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE handle, DWORD* sizeHigh)
+{
+    std::shared_ptr<FileObject> file = FileOf(handle);
+    struct stat st;
+    if (!file)
+        return INVALID_FILE_SIZE;
+    if (::fstat(file->fd, &st) != 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return INVALID_FILE_SIZE;
+    }
+    ULONGLONG size = static_cast<ULONGLONG>(st.st_size);
+    if (sizeHigh)
+        *sizeHigh = static_cast<DWORD>(size >> 32);
+    // A low word that reads as the failure value is told apart by a clear last error.
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size);
+}
+
+DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD method)
+{
+    std::shared_ptr<FileObject> file = FileOf(handle);
+    if (!file)
+        return INVALID_SET_FILE_POINTER;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
+    if (whence < 0)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without a high word the distance is a signed 32-bit value; with it, the two make one
+    // signed 64-bit value.
+    long long offset = distance;
+    if (distanceHigh)
+        offset = static_cast<long long>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                        static_cast<DWORD>(distance));
+    long long current = ::lseek(file->fd, 0, SEEK_CUR);
+    if (current < 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return INVALID_SET_FILE_POINTER;
+    }
+    long long base = whence == SEEK_SET ? 0 : current;
+    if (whence == SEEK_END)
+    {
+        struct stat st;
+        if (::fstat(file->fd, &st) != 0)
+        {
+            SetLastErrorFromErrno(errno);
+            return INVALID_SET_FILE_POINTER;
+        }
+        base = st.st_size;
+    }
+    if (base + offset < 0)
+    {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    long long position = ::lseek(file->fd, base + offset, SEEK_SET);
+    if (position < 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh)
+        *distanceHigh = static_cast<LONG>(static_cast<ULONGLONG>(position) >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(position);
+}
+
+BOOL GetFileTime(HANDLE handle, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite)
+{
+    std::shared_ptr<FileObject> file = FileOf(handle);
+    if (!file)
+        return FALSE;
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    if (creation)
+        *creation = FromTimespec(st.st_mtim);
+    if (lastAccess)
+        *lastAccess = FromTimespec(st.st_atim);
+    if (lastWrite)
+        *lastWrite = FromTimespec(st.st_mtim);
+    return TRUE;
+}
+
+BOOL SetFileTime(HANDLE handle, const FILETIME*, const FILETIME* lastAccess, const FILETIME* lastWrite)
+{
+    std::shared_ptr<FileObject> file = FileOf(handle);
+    if (!file)
+        return FALSE;
+    if (!file->MayWrite())
+        return Fail(ERROR_ACCESS_DENIED);
+    timespec times[2];
+    times[0] = lastAccess ? ToTimespec(*lastAccess) : timespec{0, UTIME_OMIT};
+    times[1] = lastWrite ? ToTimespec(*lastWrite) : timespec{0, UTIME_OMIT};
+    if (::futimens(file->fd, times) != 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    if (handle == GetCurrentThread())
+        return TRUE;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !ReleaseHandle(handle))
+        return Fail(ERROR_INVALID_HANDLE);
+    return TRUE;
+}
+
+int NativeFileDescriptor(HANDLE handle)
+{
+    std::shared_ptr<FileObject> file = LookupHandleAs<FileObject>(handle);
+    return file ? file->fd : -1;
+}
+
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    std::shared_ptr<FileObject> file = LookupHandleAs<FileObject>(handle);
+    if (!file)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (::fsync(file->fd) != 0)
+    {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- Safe whole-file writes ----------------------------------------------------------------
+
+bool WriteFileAtomically(const std::string& programPath, const void* data, std::size_t size)
+{
+    return WriteNativeFileAtomically(ResolvePath(programPath), data, size);
+}
+
+bool WriteNativeFileAtomically(const std::string& nativePath, const void* data, std::size_t size)
+{
+    constexpr int kNameAttempts = 100;
+    if (nativePath.empty() || nativePath.back() == '/' || (!data && size > 0))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    // The temporary file sits beside the target, on the same file system, so the rename is atomic.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt)
+    {
+        temporary =
+            nativePath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaryCounter++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        SetPathError(errno, temporary);
+        return false;
+    }
+    // A replaced file keeps its permissions.
+    struct stat old;
+    if (::stat(nativePath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), nativePath.c_str()) != 0)
+    {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+    {
+        ::unlink(temporary.c_str());
+        SetLastErrorFromErrno(err);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    int folder = ::open(ParentOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+} // namespace Platform
