@@ -1,7 +1,6 @@
 #include "tools/hm-content/ArtFamilies.h"
 namespace Art
 {
-bool DrawUi(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawScene(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawItemFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawBuildingFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
