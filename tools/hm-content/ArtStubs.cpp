@@ -1,10 +1,8 @@
 #include "tools/hm-content/ArtFamilies.h"
 namespace Art
 {
-bool DrawScene(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawItemFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawBuildingFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
-bool DrawPeople(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawAnimalFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawPlantFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawItem(cairo_t*, const std::string&, double, double, double) { return false; }
