@@ -1,11 +1,9 @@
 #include "tools/hm-content/ArtFamilies.h"
 namespace Art
 {
-bool DrawItemFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawBuildingFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawAnimalFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
 bool DrawPlantFamily(cairo_t*, int, int, const Words&, const Frame&) { return false; }
-bool DrawItem(cairo_t*, const std::string&, double, double, double) { return false; }
 bool DrawAnimalPortrait(cairo_t*, const std::string&, double, double, double, double) { return false; }
 bool DrawBuildingIcon(cairo_t*, const std::string&, double, double, double, double) { return false; }
 }
