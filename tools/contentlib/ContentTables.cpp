@@ -131,7 +131,8 @@ bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string
             continue;
         PackEntry e;
         if (r.size() != 10 || !ToInt(r[0], e.row) || !ToInt(r[4], e.frames) || !ToInt(r[5], e.width) ||
-            !ToInt(r[6], e.height) || !ToInt(r[7], e.delayMs) || e.frames <= 0 || e.width <= 0 || e.height <= 0)
+            !ToInt(r[6], e.height) || !ToInt(r[7], e.delayMs) || e.frames <= 0 || e.width <= 0 ||
+            e.height <= 0)
         {
             error = Where(file, i + 1) +
                     ": expected row, path, key, Name, frames, width, height, delay, type, drawing";
@@ -216,10 +217,10 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
 }
 
 SourceFiles::SourceFiles(const std::string& c)
-    : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"), sounds(c + "/sounds.tsv"),
-      strings(c + "/text/strings.tsv"), stringKeys(c + "/tables/string-keys.txt"), prices(c + "/text/prices.tsv"),
-      introIds(c + "/tables/intro-ids.txt"), gameIds(c + "/tables/game-ids.txt"),
-      animationTable(c + "/tables/animation-table.tsv")
+    : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"),
+      sounds(c + "/sounds.tsv"), strings(c + "/text/strings.tsv"), stringKeys(c + "/tables/string-keys.txt"),
+      prices(c + "/text/prices.tsv"), introIds(c + "/tables/intro-ids.txt"),
+      gameIds(c + "/tables/game-ids.txt"), animationTable(c + "/tables/animation-table.tsv")
 {
 }
 

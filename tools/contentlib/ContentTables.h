@@ -41,8 +41,8 @@ struct FontEntry
 {
     std::string id;
     std::string group;
-    std::string path;  // of the description file
-    std::string face;  // the DejaVu file
+    std::string path;   // of the description file
+    std::string face;   // the DejaVu file
     int lineHeight = 0; // pixels from the top of one line to the next
     std::string style;  // "plain", "outline" or "thin-outline"
     std::string chars;  // "text" (Latin) or "extended" (punctuation and symbols above U+2000)
@@ -51,8 +51,8 @@ struct FontEntry
 struct SoundEntry
 {
     std::string id;
-    std::string path;      // with extension
-    std::string recipe;    // how the stand-in tone is made
+    std::string path;   // with extension
+    std::string recipe; // how the stand-in tone is made
 };
 
 // A text table: rows of fields. False (with the reason) when the file cannot be read.

@@ -18,11 +18,11 @@ constexpr double kUnit = 100.0; // every animal is designed in a 100 x 100 box, 
 struct BirdLook
 {
     Rgb body, wing, beak, legs;
-    double size;   // body radius
-    double neck;   // neck length
-    bool chick;    // round fluffy young
-    bool fan;      // the turkey's tail fan
-    bool comb;     // red comb on the head
+    double size; // body radius
+    double neck; // neck length
+    bool chick;  // round fluffy young
+    bool fan;    // the turkey's tail fan
+    bool comb;   // red comb on the head
 };
 
 struct BeastLook
@@ -35,19 +35,19 @@ struct BeastLook
 
 struct AnimalPose
 {
-    double facing = 0;    // radians: 0 right, +pi/2 towards the viewer, -pi/2 away
-    double step = -1;     // walking phase 0..1, or -1
-    double speed = 1;     // leg swing factor (panic runs)
-    double headDown = 0;  // 0 up .. 1 at the ground
-    double headTurn = 0;  // extra turn of the head
-    double wings = 0;     // 0 folded .. 1 spread
+    double facing = 0;   // radians: 0 right, +pi/2 towards the viewer, -pi/2 away
+    double step = -1;    // walking phase 0..1, or -1
+    double speed = 1;    // leg swing factor (panic runs)
+    double headDown = 0; // 0 up .. 1 at the ground
+    double headTurn = 0; // extra turn of the head
+    double wings = 0;    // 0 folded .. 1 spread
     double mouth = 0;
     double blink = 0;
-    double hop = 0;       // height of a jump
-    double ears = 0;      // ears up
-    double lift = 0;      // one foot raised
-    double tail = 0;      // tail wag
-    double standUp = 0;   // the hare on its hind legs
+    double hop = 0;     // height of a jump
+    double ears = 0;    // ears up
+    double lift = 0;    // one foot raised
+    double tail = 0;    // tail wag
+    double standUp = 0; // the hare on its hind legs
 };
 
 double FacingOf(const std::string& dir)
@@ -135,21 +135,49 @@ const BirdLook* BirdOf(const std::string& kind)
 const BeastLook* BeastOf(const std::string& kind, bool brown)
 {
     static const std::map<std::string, BeastLook> kWhite = {
-        {"sheep", {Hex(0xFAF8F0), Hex(0xEDE8DA), Hex(0x3A3A3A), Hex(0x3A3A3A), 30, 20, 18, true, false, false, false, false}},
-        {"woolsheep", {Hex(0xFAF8F0), Hex(0xEDE8DA), Hex(0x3A3A3A), Hex(0x3A3A3A), 30, 20, 18, true, false, false, false, false}},
-        {"lamb", {Hex(0xFAF8F0), Hex(0xEDE8DA), Hex(0xF2E2D0), Hex(0x3A3A3A), 28, 19, 22, true, false, false, false, true}},
-        {"goat", {Hex(0xF4F1EA), Hex(0xDCD6C8), Hex(0xF4F1EA), Hex(0xC9C2B2), 28, 17, 24, false, true, true, false, false}},
-        {"goatkid", {Hex(0xF4F1EA), Hex(0xDCD6C8), Hex(0xF4F1EA), Hex(0xC9C2B2), 26, 16, 26, false, false, false, false, true}},
-        {"calf", {Hex(0xFAF7F0), Hex(0x3A3A3A), Hex(0xFAF7F0), Hex(0xFAF7F0), 28, 17, 24, false, false, false, true, true}},
-        {"cow", {Hex(0xFAF7F0), Hex(0x3A3A3A), Hex(0xFAF7F0), Hex(0xFAF7F0), 34, 19, 20, false, true, false, true, false}},
-        {"bull", {Hex(0x8A4A2A), Hex(0x6A3620), Hex(0x8A4A2A), Hex(0x6A3620), 34, 21, 20, false, true, false, false, false}}};
+        {"sheep",
+         {Hex(0xFAF8F0), Hex(0xEDE8DA), Hex(0x3A3A3A), Hex(0x3A3A3A), 30, 20, 18, true, false, false, false,
+          false}},
+        {"woolsheep",
+         {Hex(0xFAF8F0), Hex(0xEDE8DA), Hex(0x3A3A3A), Hex(0x3A3A3A), 30, 20, 18, true, false, false, false,
+          false}},
+        {"lamb",
+         {Hex(0xFAF8F0), Hex(0xEDE8DA), Hex(0xF2E2D0), Hex(0x3A3A3A), 28, 19, 22, true, false, false, false,
+          true}},
+        {"goat",
+         {Hex(0xF4F1EA), Hex(0xDCD6C8), Hex(0xF4F1EA), Hex(0xC9C2B2), 28, 17, 24, false, true, true, false,
+          false}},
+        {"goatkid",
+         {Hex(0xF4F1EA), Hex(0xDCD6C8), Hex(0xF4F1EA), Hex(0xC9C2B2), 26, 16, 26, false, false, false, false,
+          true}},
+        {"calf",
+         {Hex(0xFAF7F0), Hex(0x3A3A3A), Hex(0xFAF7F0), Hex(0xFAF7F0), 28, 17, 24, false, false, false, true,
+          true}},
+        {"cow",
+         {Hex(0xFAF7F0), Hex(0x3A3A3A), Hex(0xFAF7F0), Hex(0xFAF7F0), 34, 19, 20, false, true, false, true,
+          false}},
+        {"bull",
+         {Hex(0x8A4A2A), Hex(0x6A3620), Hex(0x8A4A2A), Hex(0x6A3620), 34, 21, 20, false, true, false, false,
+          false}}};
     static const std::map<std::string, BeastLook> kBrown = {
-        {"sheep", {Hex(0x9A6A44), Hex(0x845838), Hex(0x3A2A22), Hex(0x3A2A22), 30, 20, 18, true, false, false, false, false}},
-        {"lamb", {Hex(0x9A6A44), Hex(0x845838), Hex(0xD9B89A), Hex(0x3A2A22), 28, 19, 22, true, false, false, false, true}},
-        {"goat", {Hex(0x9A6A44), Hex(0x6E4A2E), Hex(0x9A6A44), Hex(0x6E4A2E), 28, 17, 24, false, true, true, false, false}},
-        {"goatkid", {Hex(0x9A6A44), Hex(0x6E4A2E), Hex(0x9A6A44), Hex(0x6E4A2E), 26, 16, 26, false, false, false, false, true}},
-        {"calf", {Hex(0xA8683A), Hex(0xFAF7F0), Hex(0xA8683A), Hex(0xA8683A), 28, 17, 24, false, false, false, true, true}},
-        {"cow", {Hex(0xA8683A), Hex(0xFAF7F0), Hex(0xA8683A), Hex(0xA8683A), 34, 19, 20, false, true, false, true, false}}};
+        {"sheep",
+         {Hex(0x9A6A44), Hex(0x845838), Hex(0x3A2A22), Hex(0x3A2A22), 30, 20, 18, true, false, false, false,
+          false}},
+        {"lamb",
+         {Hex(0x9A6A44), Hex(0x845838), Hex(0xD9B89A), Hex(0x3A2A22), 28, 19, 22, true, false, false, false,
+          true}},
+        {"goat",
+         {Hex(0x9A6A44), Hex(0x6E4A2E), Hex(0x9A6A44), Hex(0x6E4A2E), 28, 17, 24, false, true, true, false,
+          false}},
+        {"goatkid",
+         {Hex(0x9A6A44), Hex(0x6E4A2E), Hex(0x9A6A44), Hex(0x6E4A2E), 26, 16, 26, false, false, false, false,
+          true}},
+        {"calf",
+         {Hex(0xA8683A), Hex(0xFAF7F0), Hex(0xA8683A), Hex(0xA8683A), 28, 17, 24, false, false, false, true,
+          true}},
+        {"cow",
+         {Hex(0xA8683A), Hex(0xFAF7F0), Hex(0xA8683A), Hex(0xA8683A), 34, 19, 20, false, true, false, true,
+          false}}};
     const auto& table = brown ? kBrown : kWhite;
     const auto it = table.find(kind);
     if (it != table.end())
@@ -261,14 +289,16 @@ void Bird(cairo_t* cr, const BirdLook& L, const AnimalPose& p)
         for (int i = 0; i < 7; ++i)
         {
             const double a = -M_PI + i * M_PI / 6;
-            Ellipse(cr, cx - c * L.size * 0.6 + std::cos(a) * fr * 0.7, cy - 4 + std::sin(a) * fr * 0.8, 7, 12);
+            Ellipse(cr, cx - c * L.size * 0.6 + std::cos(a) * fr * 0.7, cy - 4 + std::sin(a) * fr * 0.8, 7,
+                    12);
             FillInk(cr, i % 2 ? Hex(0x8A6A4A) : Hex(0x5A3E2A), 1.2);
         }
     }
     else if (!L.chick)
     {
         // Tail feathers.
-        Polygon(cr, {cx - c * L.size * 0.8, cy - 4, cx - c * (L.size + 10), cy - 12, cx - c * (L.size + 6), cy + 4});
+        Polygon(cr, {cx - c * L.size * 0.8, cy - 4, cx - c * (L.size + 10), cy - 12, cx - c * (L.size + 6),
+                     cy + 4});
         FillInk(cr, L.wing, 1.3);
     }
     Ellipse(cr, cx, cy, L.size * (0.75 + 0.35 * std::abs(c)), L.size * 0.82);
@@ -511,8 +541,8 @@ void Hare(cairo_t* cr, const AnimalPose& p)
         }
     }
     for (int i : {-1, 1})
-        Leg(cr, cx + c * 8 + i * 3 * std::abs(s), bodyY + 8, cx + c * 10 + i * 3 * std::abs(s), ground - 3 - hopY, 4,
-            fur);
+        Leg(cr, cx + c * 8 + i * 3 * std::abs(s), bodyY + 8, cx + c * 10 + i * 3 * std::abs(s),
+            ground - 3 - hopY, 4, fur);
 }
 
 void Raven(cairo_t* cr, const AnimalPose& p, bool flying)
@@ -562,7 +592,8 @@ void TreeBug(cairo_t* cr, double w, double h, const Frame& f, double facing)
         {
             const double wig = std::sin((f.t + i * 0.3) * 2 * M_PI) * 1.5;
             cairo_move_to(cr, cx + i * 3 * std::abs(c), cy);
-            cairo_line_to(cr, cx + i * 4 * std::abs(c) + side * 7 * std::abs(s) + wig, cy + side * 6 * std::abs(c) + 3);
+            cairo_line_to(cr, cx + i * 4 * std::abs(c) + side * 7 * std::abs(s) + wig,
+                          cy + side * 6 * std::abs(c) + 3);
             StrokeInk(cr, 1.2);
         }
     Ellipse(cr, cx, cy, 7 * (0.6 + 0.4 * std::abs(c)), 6 * (0.6 + 0.4 * std::abs(s)));

@@ -29,7 +29,7 @@ Rgb Grey(Rgb c);
 
 namespace Palette
 {
-inline constexpr Rgb Ink = Hex(0x3A2718);       // every outline
+inline constexpr Rgb Ink = Hex(0x3A2718); // every outline
 inline constexpr Rgb Skin = Hex(0xF6C9A0);
 inline constexpr Rgb Grass = Hex(0x7DBE4A);
 inline constexpr Rgb GrassDark = Hex(0x5C9A33);
@@ -55,8 +55,8 @@ void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Polygon(cairo_t* cr, const std::vector<double>& xy);
 // A line of text centred on (cx, cy) in a DejaVu face of the given pixel size.
-void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb colour, bool bold = true,
-           double outline = 0.0);
+void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb colour,
+           bool bold = true, double outline = 0.0);
 // A soft shadow ellipse on the ground.
 void GroundShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.25);
 // An eye: white, pupil and highlight; closed (0..1) lowers the lid.

@@ -61,7 +61,8 @@ void Wheel(cairo_t* cr, double cx, double cy, double r, double angle, bool paddl
     {
         const double a = angle + i * 2 * M_PI / spokes;
         cairo_move_to(cr, cx, cy);
-        cairo_line_to(cr, cx + std::cos(a) * r * (paddles ? 1.05 : 0.75), cy + std::sin(a) * r * (paddles ? 1.05 : 0.75));
+        cairo_line_to(cr, cx + std::cos(a) * r * (paddles ? 1.05 : 0.75),
+                      cy + std::sin(a) * r * (paddles ? 1.05 : 0.75));
     }
     StrokeInk(cr, std::max(1.0, r * (paddles ? 0.12 : 0.06)));
     Ellipse(cr, cx, cy, r * 0.15, r * 0.15);
@@ -199,7 +200,8 @@ void Vehicle(cairo_t* cr, double w, double h, const std::string& kind, double wh
         Wheel(cr, x, g - h * 0.2, h * 0.2, wheelAngle, false);
     if (kind == "bike")
     {
-        Polygon(cr, {w * 0.22, g - h * 0.2, w * 0.45, g - h * 0.5, w * 0.62, g - h * 0.2, w * 0.45, g - h * 0.22});
+        Polygon(cr, {w * 0.22, g - h * 0.2, w * 0.45, g - h * 0.5, w * 0.62, g - h * 0.2, w * 0.45,
+                     g - h * 0.22});
         SetColor(cr, body);
         cairo_set_line_width(cr, 3.5);
         cairo_stroke(cr);
@@ -236,7 +238,9 @@ bool DrawBuildingIcon(cairo_t* cr, const std::string& kind, double x, double y, 
     cairo_translate(cr, x, y);
     switch (L->shape)
     {
-    case 0: House(cr, w, h, *L); break;
+    case 0:
+        House(cr, w, h, *L);
+        break;
     case 1:
         Windmill(cr, w, h, *L);
         cairo_save(cr);
@@ -253,7 +257,9 @@ bool DrawBuildingIcon(cairo_t* cr, const std::string& kind, double x, double y, 
         Watermill(cr, w, h, *L);
         Wheel(cr, w * 0.75, h * 0.7, h * 0.24, 0.2, true);
         break;
-    case 3: Well(cr, w, h, kind.back() - '0'); break;
+    case 3:
+        Well(cr, w, h, kind.back() - '0');
+        break;
     case 4:
         Ellipse(cr, w * 0.5, h * 0.55, w * 0.32, h * 0.38);
         FillInk(cr, Hex(0xF2C94A), 2);
@@ -268,7 +274,9 @@ bool DrawBuildingIcon(cairo_t* cr, const std::string& kind, double x, double y, 
         Ellipse(cr, w * 0.5, h * 0.72, w * 0.07, h * 0.06);
         FillOnly(cr, Palette::Ink);
         break;
-    default: Vehicle(cr, w, h, kind, 0, 0); break;
+    default:
+        Vehicle(cr, w, h, kind, 0, 0);
+        break;
     }
     cairo_restore(cr);
     return true;
@@ -383,7 +391,8 @@ bool DrawBuildingFamily(cairo_t* cr, int wi, int hi, const Words& words, const F
             FillInk(cr, Hex(0xC9965E), 2);
             return true;
         }
-        Vehicle(cr, w, h, kind, moving ? f.t * 2 * M_PI : 0, moving ? std::abs(std::sin(f.t * 4 * M_PI)) * 1.5 : 0);
+        Vehicle(cr, w, h, kind, moving ? f.t * 2 * M_PI : 0,
+                moving ? std::abs(std::sin(f.t * 4 * M_PI)) * 1.5 : 0);
         if (a.find("courier") != std::string::npos)
         {
             // The courier riding off.

@@ -21,10 +21,11 @@ std::string Canonical(std::string name)
         if (c != '_')
             s += c;
     static const std::map<std::string, std::string> kSame = {
-        {"apples", "apple"},        {"peaches", "peach"},     {"pears", "pear"},        {"plums", "plum"},
-        {"egg", "henegg"},          {"eggs", "henegg"},       {"heneggs", "henegg"},    {"gooseeggs", "gooseegg"},
-        {"turkeyeggs", "turkeyegg"}, {"cowmilk", "milk"},     {"cheesebig", "cheese"},  {"water", "bucket"},
-        {"honeydown", "honey"},     {"honeyup", "honey"},     {"watermelons", "watermelon"}};
+        {"apples", "apple"},    {"peaches", "peach"},      {"pears", "pear"},
+        {"plums", "plum"},      {"egg", "henegg"},         {"eggs", "henegg"},
+        {"heneggs", "henegg"},  {"gooseeggs", "gooseegg"}, {"turkeyeggs", "turkeyegg"},
+        {"cowmilk", "milk"},    {"cheesebig", "cheese"},   {"water", "bucket"},
+        {"honeydown", "honey"}, {"honeyup", "honey"},      {"watermelons", "watermelon"}};
     const auto it = kSame.find(s);
     return it == kSame.end() ? s : it->second;
 }
@@ -68,7 +69,8 @@ void Egg(cairo_t* cr, double cx, double cy, double r, Rgb colour, bool speckled)
     if (speckled)
         for (int i = 0; i < 6; ++i)
         {
-            Ellipse(cr, cx + std::cos(i * 2.1) * r * 0.45, cy + std::sin(i * 1.7) * r * 0.55, r * 0.1, r * 0.1);
+            Ellipse(cr, cx + std::cos(i * 2.1) * r * 0.45, cy + std::sin(i * 1.7) * r * 0.55, r * 0.1,
+                    r * 0.1);
             FillOnly(cr, Hex(0x9A6A3E));
         }
     Ellipse(cr, cx - r * 0.35, cy - r * 0.5, r * 0.2, r * 0.3);
@@ -92,8 +94,8 @@ void Jar(cairo_t* cr, double x, double y, double s, Rgb body, Rgb lid, bool labe
 
 void Cup(cairo_t* cr, double x, double y, double s, Rgb filling)
 {
-    Polygon(cr, {x + s * 0.18, y + s * 0.35, x + s * 0.82, y + s * 0.35, x + s * 0.72, y + s * 0.9, x + s * 0.28,
-                 y + s * 0.9});
+    Polygon(cr, {x + s * 0.18, y + s * 0.35, x + s * 0.82, y + s * 0.35, x + s * 0.72, y + s * 0.9,
+                 x + s * 0.28, y + s * 0.9});
     FillInk(cr, Palette::White, std::max(1.0, s * 0.04));
     Ellipse(cr, x + s * 0.5, y + s * 0.35, s * 0.32, s * 0.1);
     FillInk(cr, filling, std::max(1.0, s * 0.04));
@@ -186,8 +188,8 @@ bool DrawItem(cairo_t* cr, const std::string& name, double x, double y, double s
         }
         else
         {
-            Polygon(cr, {x + s * 0.3, y + s * 0.2, x + s * 0.7, y + s * 0.2, x + s * 0.8, y + s * 0.92, x + s * 0.2,
-                         y + s * 0.92});
+            Polygon(cr, {x + s * 0.3, y + s * 0.2, x + s * 0.7, y + s * 0.2, x + s * 0.8, y + s * 0.92,
+                         x + s * 0.2, y + s * 0.92});
             FillInk(cr, Hex(0xD9C9A8), lw);
             Ellipse(cr, x + s * 0.5, y + s * 0.2, s * 0.2, s * 0.06);
             FillInk(cr, Palette::White, lw);
@@ -235,9 +237,11 @@ bool DrawItem(cairo_t* cr, const std::string& name, double x, double y, double s
         cairo_stroke(cr);
         return true;
     }
-    static const std::map<std::string, std::uint32_t> kPies = {{"applepie", 0xA6C24A},  {"honeypie", 0xF2A81E},
-                                                                {"melonpie", 0xF3D45A},  {"plumpie", 0x8E4FA6},
-                                                                {"pumpkinpie", 0xF08A24}};
+    static const std::map<std::string, std::uint32_t> kPies = {{"applepie", 0xA6C24A},
+                                                               {"honeypie", 0xF2A81E},
+                                                               {"melonpie", 0xF3D45A},
+                                                               {"plumpie", 0x8E4FA6},
+                                                               {"pumpkinpie", 0xF08A24}};
     if (const auto pie = kPies.find(n); pie != kPies.end())
     {
         Pie(cr, x, y, s, Hex(pie->second));
@@ -245,8 +249,8 @@ bool DrawItem(cairo_t* cr, const std::string& name, double x, double y, double s
     }
     if (n == "cheese")
     {
-        Polygon(cr, {x + s * 0.1, y + s * 0.45, x + s * 0.9, y + s * 0.3, x + s * 0.9, y + s * 0.75, x + s * 0.1,
-                     y + s * 0.85});
+        Polygon(cr, {x + s * 0.1, y + s * 0.45, x + s * 0.9, y + s * 0.3, x + s * 0.9, y + s * 0.75,
+                     x + s * 0.1, y + s * 0.85});
         FillInk(cr, Hex(0xF6CD3A), lw);
         Polygon(cr, {x + s * 0.1, y + s * 0.45, x + s * 0.9, y + s * 0.3, x + s * 0.6, y + s * 0.18});
         FillInk(cr, Hex(0xFFE27A), lw);
@@ -316,8 +320,8 @@ bool DrawItem(cairo_t* cr, const std::string& name, double x, double y, double s
         cairo_curve_to(cr, x + s * 0.8, y + s * 0.92, x + s * 0.9, y + s * 0.9, x + s * 0.75, y + s * 0.25);
         cairo_close_path(cr);
         FillInk(cr, Hex(0xF2E6CC), lw);
-        Polygon(cr, {x + s * 0.25, y + s * 0.25, x + s * 0.35, y + s * 0.1, x + s * 0.65, y + s * 0.1, x + s * 0.75,
-                     y + s * 0.25});
+        Polygon(cr, {x + s * 0.25, y + s * 0.25, x + s * 0.35, y + s * 0.1, x + s * 0.65, y + s * 0.1,
+                     x + s * 0.75, y + s * 0.25});
         FillInk(cr, Hex(0xF2E6CC), lw);
         Label(cr, "F", cx, cy + s * 0.12, s * 0.35, Palette::WoodDark);
         return true;
@@ -432,10 +436,11 @@ bool DrawItem(cairo_t* cr, const std::string& name, double x, double y, double s
     if (n == "bucket")
     {
         cairo_move_to(cr, x + s * 0.22, y + s * 0.38);
-        cairo_curve_to(cr, x + s * 0.22, y + s * 0.05, x + s * 0.78, y + s * 0.05, x + s * 0.78, y + s * 0.38);
+        cairo_curve_to(cr, x + s * 0.22, y + s * 0.05, x + s * 0.78, y + s * 0.05, x + s * 0.78,
+                       y + s * 0.38);
         StrokeInk(cr, lw);
-        Polygon(cr, {x + s * 0.18, y + s * 0.38, x + s * 0.82, y + s * 0.38, x + s * 0.72, y + s * 0.9, x + s * 0.28,
-                     y + s * 0.9});
+        Polygon(cr, {x + s * 0.18, y + s * 0.38, x + s * 0.82, y + s * 0.38, x + s * 0.72, y + s * 0.9,
+                     x + s * 0.28, y + s * 0.9});
         FillInk(cr, Hex(0xA9B4BE), lw);
         Ellipse(cr, cx, y + s * 0.39, s * 0.31, s * 0.07);
         FillInk(cr, Palette::Water, lw * 0.8);
@@ -478,30 +483,57 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
 {
     const double s = std::min(w, h);
     const double x = (w - s) / 2, y = (h - s) / 2;
-    static const std::map<std::string, std::string> kAnimals = {
-        {"browncalf", "browncalf"}, {"browncow", "browncow"}, {"brownlamb", "brownlamb"}, {"brownsheep", "brownsheep"},
-        {"calf", "calf"},   {"chicken", "chicken"},   {"cow", "cow"},     {"goat", "goat"},       {"goatkid", "goatkid"},
-        {"goose", "goose"}, {"gosling", "gosling"},   {"hen", "hen"},     {"lamb", "lamb"},       {"sheep", "sheep"},
-        {"turkey", "turkey"}, {"turkeykid", "poult"}, {"whitegoat", "whitegoat"}, {"whitegoatkid", "whitegoatkid"},
-        {"strongbull", "bull"}};
+    static const std::map<std::string, std::string> kAnimals = {{"browncalf", "browncalf"},
+                                                                {"browncow", "browncow"},
+                                                                {"brownlamb", "brownlamb"},
+                                                                {"brownsheep", "brownsheep"},
+                                                                {"calf", "calf"},
+                                                                {"chicken", "chicken"},
+                                                                {"cow", "cow"},
+                                                                {"goat", "goat"},
+                                                                {"goatkid", "goatkid"},
+                                                                {"goose", "goose"},
+                                                                {"gosling", "gosling"},
+                                                                {"hen", "hen"},
+                                                                {"lamb", "lamb"},
+                                                                {"sheep", "sheep"},
+                                                                {"turkey", "turkey"},
+                                                                {"turkeykid", "poult"},
+                                                                {"whitegoat", "whitegoat"},
+                                                                {"whitegoatkid", "whitegoatkid"},
+                                                                {"strongbull", "bull"}};
     if (const auto a = kAnimals.find(id); a != kAnimals.end())
         return DrawAnimalPortrait(cr, a->second, x + s * 0.05, y + s * 0.05, s * 0.9, s * 0.9);
     static const std::map<std::string, std::string> kBuildings = {
-        {"bakery", "bakery"}, {"windmill", "windmill"}, {"cheese", "cheese"}, {"threads", "threads"},
-        {"beehive1", "beehive"}, {"beehive2", "beehive"}, {"well2", "well2"}, {"well3", "well3"}, {"well4", "well4"},
-        {"applepiebakery", "bakery"}, {"honeypiebakery", "bakery"}, {"melonpiebakery", "bakery"},
-        {"plumpiebakery", "bakery"}, {"pumpkinpiebakery", "bakery"}, {"peachcurd", "cheese"},
-        {"pearyoughurt", "cheese"}, {"sourcream", "cheese"}, {"scarf", "threads"}, {"woolmittens", "threads"},
-        {"scooter", "scooter"}, {"motorcycle", "motorcycle"}, {"minitruck", "oldtruck"}, {"truck", "newtruck"}};
+        {"bakery", "bakery"},         {"windmill", "windmill"},
+        {"cheese", "cheese"},         {"threads", "threads"},
+        {"beehive1", "beehive"},      {"beehive2", "beehive"},
+        {"well2", "well2"},           {"well3", "well3"},
+        {"well4", "well4"},           {"applepiebakery", "bakery"},
+        {"honeypiebakery", "bakery"}, {"melonpiebakery", "bakery"},
+        {"plumpiebakery", "bakery"},  {"pumpkinpiebakery", "bakery"},
+        {"peachcurd", "cheese"},      {"pearyoughurt", "cheese"},
+        {"sourcream", "cheese"},      {"scarf", "threads"},
+        {"woolmittens", "threads"},   {"scooter", "scooter"},
+        {"motorcycle", "motorcycle"}, {"minitruck", "oldtruck"},
+        {"truck", "newtruck"}};
     if (const auto b = kBuildings.find(id); b != kBuildings.end())
     {
         DrawBuildingIcon(cr, b->second, x, y, s, s);
         // The product a building upgrade adds, on a badge.
-        static const std::map<std::string, std::string> kBadge = {
-            {"applepiebakery", "applepie"}, {"honeypiebakery", "honeypie"}, {"melonpiebakery", "melonpie"},
-            {"plumpiebakery", "plumpie"},   {"pumpkinpiebakery", "pumpkinpie"}, {"peachcurd", "peachcurd"},
-            {"pearyoughurt", "pearyoughurt"}, {"sourcream", "sourcream"}, {"scarf", "scarf"},
-            {"woolmittens", "woolmittens"}, {"cheese", "cheese"}, {"threads", "threads"}, {"bakery", "bread"}};
+        static const std::map<std::string, std::string> kBadge = {{"applepiebakery", "applepie"},
+                                                                  {"honeypiebakery", "honeypie"},
+                                                                  {"melonpiebakery", "melonpie"},
+                                                                  {"plumpiebakery", "plumpie"},
+                                                                  {"pumpkinpiebakery", "pumpkinpie"},
+                                                                  {"peachcurd", "peachcurd"},
+                                                                  {"pearyoughurt", "pearyoughurt"},
+                                                                  {"sourcream", "sourcream"},
+                                                                  {"scarf", "scarf"},
+                                                                  {"woolmittens", "woolmittens"},
+                                                                  {"cheese", "cheese"},
+                                                                  {"threads", "threads"},
+                                                                  {"bakery", "bread"}};
         if (const auto badge = kBadge.find(id); badge != kBadge.end())
         {
             Ellipse(cr, x + s * 0.8, y + s * 0.78, s * 0.2, s * 0.2);
@@ -539,13 +571,14 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
         if (id == "hoe")
-            Polygon(cr, {x + s * 0.65, y + s * 0.1, x + s * 0.9, y + s * 0.22, x + s * 0.85, y + s * 0.32, x + s * 0.7,
-                         y + s * 0.22});
+            Polygon(cr, {x + s * 0.65, y + s * 0.1, x + s * 0.9, y + s * 0.22, x + s * 0.85, y + s * 0.32,
+                         x + s * 0.7, y + s * 0.22});
         else
         {
             cairo_move_to(cr, x + s * 0.75, y + s * 0.15);
             cairo_curve_to(cr, x + s * 0.5, y + s * 0.02, x + s * 0.2, y + s * 0.1, x + s * 0.1, y + s * 0.3);
-            cairo_curve_to(cr, x + s * 0.3, y + s * 0.18, x + s * 0.55, y + s * 0.15, x + s * 0.75, y + s * 0.2);
+            cairo_curve_to(cr, x + s * 0.3, y + s * 0.18, x + s * 0.55, y + s * 0.15, x + s * 0.75,
+                           y + s * 0.2);
             cairo_close_path(cr);
         }
         FillInk(cr, Hex(0xCFD6DC), lw);
@@ -573,8 +606,8 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
         for (int i = 0; i < 2; ++i)
         {
             const double bx = x + s * (0.22 + i * 0.3);
-            Polygon(cr, {bx, y + s * 0.2, bx + s * 0.2, y + s * 0.2, bx + s * 0.2, y + s * 0.65, bx + s * 0.38,
-                         y + s * 0.72, bx + s * 0.38, y + s * 0.85, bx, y + s * 0.85});
+            Polygon(cr, {bx, y + s * 0.2, bx + s * 0.2, y + s * 0.2, bx + s * 0.2, y + s * 0.65,
+                         bx + s * 0.38, y + s * 0.72, bx + s * 0.38, y + s * 0.85, bx, y + s * 0.85});
             FillInk(cr, c, lw);
         }
         return true;
@@ -597,8 +630,8 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
         SetColor(cr, Palette::WoodDark);
         cairo_set_line_width(cr, s * 0.05);
         cairo_stroke(cr);
-        Polygon(cr, {x + s * 0.3, y + s * 0.38, x + s * 0.7, y + s * 0.38, x + s * 0.75, y + s * 0.75, x + s * 0.25,
-                     y + s * 0.75});
+        Polygon(cr, {x + s * 0.3, y + s * 0.38, x + s * 0.7, y + s * 0.38, x + s * 0.75, y + s * 0.75,
+                     x + s * 0.25, y + s * 0.75});
         FillInk(cr, Hex(0x4A8FE0), lw);
         Ellipse(cr, x + s * 0.5, y + s * 0.24, s * 0.12, s * 0.12);
         FillInk(cr, Hex(0xE8C55A), lw);
@@ -610,8 +643,8 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
     {
         for (double fx = x + s * 0.1; fx <= x + s * 0.9; fx += s * 0.16)
         {
-            Polygon(cr, {fx - s * 0.04, y + s * 0.85, fx - s * 0.04, y + s * 0.35, fx, y + s * 0.28, fx + s * 0.04,
-                         y + s * 0.35, fx + s * 0.04, y + s * 0.85});
+            Polygon(cr, {fx - s * 0.04, y + s * 0.85, fx - s * 0.04, y + s * 0.35, fx, y + s * 0.28,
+                         fx + s * 0.04, y + s * 0.35, fx + s * 0.04, y + s * 0.85});
             FillInk(cr, Hex(0xE9D2A5), lw);
         }
         RoundRect(cr, x + s * 0.05, y + s * 0.45, s * 0.9, s * 0.07, 2);

@@ -15,20 +15,21 @@ namespace
 
 struct Look
 {
-    double height;      // feet to the top of the head
+    double height; // feet to the top of the head
     double headR;
-    double shoulderY;   // above the feet
+    double shoulderY; // above the feet
     double hipY;
     Rgb hair, top, bottom, shoes, sleeve;
 };
 
 const Look& LookOf(Person who)
 {
-    static const Look girl{92, 13, 57, 30, Hex(0xC8612E), Hex(0x4A8FE0), Hex(0x4A8FE0), Hex(0x7A4A2A), Hex(0x4A8FE0)};
-    static const Look grand{108, 15, 68, 40, Hex(0xDADADA), Hex(0xD9543F), Hex(0x3F6FB5), Hex(0x5A3A22),
-                            Hex(0xD9543F)};
-    static const Look marta{100, 13, 64, 36, Hex(0x8A5A3A), Hex(0x5FA34A), Hex(0x5FA34A), Hex(0x6A4A2A),
-                            Hex(0x5FA34A)};
+    static const Look girl{
+        92, 13, 57, 30, Hex(0xC8612E), Hex(0x4A8FE0), Hex(0x4A8FE0), Hex(0x7A4A2A), Hex(0x4A8FE0)};
+    static const Look grand{108,           15,           68, 40, Hex(0xDADADA), Hex(0xD9543F), Hex(0x3F6FB5),
+                            Hex(0x5A3A22), Hex(0xD9543F)};
+    static const Look marta{100,           13,           64, 36, Hex(0x8A5A3A), Hex(0x5FA34A), Hex(0x5FA34A),
+                            Hex(0x6A4A2A), Hex(0x5FA34A)};
     return who == Person::Girl ? girl : who == Person::Grand ? grand : marta;
 }
 
@@ -37,10 +38,13 @@ double Side(View v)
     // How far the figure is turned towards its left: 0 facing the viewer or away, 1 in profile.
     switch (v)
     {
-    case View::Left: return 1.0;
+    case View::Left:
+        return 1.0;
     case View::FrontLeft:
-    case View::BackLeft: return 0.55;
-    default: return 0.0;
+    case View::BackLeft:
+        return 0.55;
+    default:
+        return 0.0;
     }
 }
 
@@ -142,13 +146,14 @@ void DrawHeld(cairo_t* cr, Hold hold, double x, double y, double toolAngle)
         Polygon(cr, {x, y, x - 5, y - 7, x + 1, y - 3});
         FillInk(cr, Palette::Grass, 0.8);
         break;
-    case Hold::None: break;
+    case Hold::None:
+        break;
     }
 }
 
 // One arm from the shoulder, swung by angle (forwards is towards the figure's facing side).
-void DrawArm(cairo_t* cr, const Look& look, Person who, double sx, double sy, double angle, double dir, Hold hold,
-             double toolAngle)
+void DrawArm(cairo_t* cr, const Look& look, Person who, double sx, double sy, double angle, double dir,
+             Hold hold, double toolAngle)
 {
     const double len = who == Person::Grand ? 28 : 25;
     const double hx = sx + std::sin(angle) * len * dir;
@@ -490,7 +495,8 @@ bool GirlHand(cairo_t* cr, int w, int h, const std::string& name, const Frame& f
     const double shoulderX = hold == Hold::None ? w / 2.0 : left ? 8 : w - 8;
     const double dir = Side(p.view) > 0 ? -1 : left ? 1 : -1;
     (void)h;
-    DrawArm(cr, LookOf(Person::Girl), Person::Girl, shoulderX, 4, left ? p.armLeft : p.armRight, dir, hold, 0);
+    DrawArm(cr, LookOf(Person::Girl), Person::Girl, shoulderX, 4, left ? p.armLeft : p.armRight, dir, hold,
+            0);
     return true;
 }
 
@@ -635,8 +641,11 @@ bool GrandAnim(cairo_t* cr, int w, int h, const std::string& name, const Frame& 
     const double wave = Wave(f);
     const bool walk = name == "grandback" || name == "grandfront" || name == "grandleft" ||
                       name == "grandleft_back" || name == "grandleft_front" || name == "animate";
-    p.view = name == "grandback" ? View::Back : name == "grandleft" ? View::Left : name == "grandleft_back"
-             ? View::BackLeft : name == "grandleft_front" ? View::FrontLeft : View::Front;
+    p.view = name == "grandback"         ? View::Back
+             : name == "grandleft"       ? View::Left
+             : name == "grandleft_back"  ? View::BackLeft
+             : name == "grandleft_front" ? View::FrontLeft
+                                         : View::Front;
     if (walk)
         p.walk = f.t;
     if (name.find("blink") != std::string::npos)
@@ -720,14 +729,20 @@ bool MartaAnim(cairo_t* cr, int w, int h, const std::string& name, const Frame& 
     if (p.holdLeft == Hold::Basket)
     {
         // What she carries to the market, on top of the basket.
-        static const std::map<std::string, std::string> kGoods = {
-            {"marthabread_right", "bread"},       {"marthaflour_right", "flour"},
-            {"marthasourcream_right", "sour_cream"}, {"marthacheese_right", "cheese"},
-            {"marthahoneypie_right", "honey_pie"}, {"marthamelonpie_right", "melon_pie"},
-            {"marthaapplepie_right", "applepie"},  {"marthapeachcurd_right", "peachcurd"},
-            {"marthaplumpie_right", "plumpie"},    {"marthapumpkinpie_right", "pumpkinpie"},
-            {"marthascarf_right", "scarf"},        {"marthathreads_right", "threads"},
-            {"marthawoolmittens_right", "woolmittens"}, {"marthayoughurt_right", "pearyoughurt"}};
+        static const std::map<std::string, std::string> kGoods = {{"marthabread_right", "bread"},
+                                                                  {"marthaflour_right", "flour"},
+                                                                  {"marthasourcream_right", "sour_cream"},
+                                                                  {"marthacheese_right", "cheese"},
+                                                                  {"marthahoneypie_right", "honey_pie"},
+                                                                  {"marthamelonpie_right", "melon_pie"},
+                                                                  {"marthaapplepie_right", "applepie"},
+                                                                  {"marthapeachcurd_right", "peachcurd"},
+                                                                  {"marthaplumpie_right", "plumpie"},
+                                                                  {"marthapumpkinpie_right", "pumpkinpie"},
+                                                                  {"marthascarf_right", "scarf"},
+                                                                  {"marthathreads_right", "threads"},
+                                                                  {"marthawoolmittens_right", "woolmittens"},
+                                                                  {"marthayoughurt_right", "pearyoughurt"}};
         const auto it = kGoods.find(name);
         if (it != kGoods.end())
             DrawItem(cr, it->second, w / 2.0 - 24, h * 0.42 - 8, 18);

@@ -43,20 +43,20 @@ enum class Hold
 struct Pose
 {
     View view = View::Front;
-    double walk = -1;        // phase 0..1 of a step cycle, or -1 standing
-    double blink = 0;        // 0 open .. 1 closed
-    double headTilt = 0;     // radians
-    double headTurn = 0;     // -1 .. 1 sideways look
-    double bob = 0;          // whole figure up (units)
-    double armLeft = 0;      // swing of the left arm (radians, forwards positive)
+    double walk = -1;    // phase 0..1 of a step cycle, or -1 standing
+    double blink = 0;    // 0 open .. 1 closed
+    double headTilt = 0; // radians
+    double headTurn = 0; // -1 .. 1 sideways look
+    double bob = 0;      // whole figure up (units)
+    double armLeft = 0;  // swing of the left arm (radians, forwards positive)
     double armRight = 0;
-    bool arms = true;        // false: body only, the hands are separate layers
-    bool body = true;        // false: only the arms (hand layers)
+    bool arms = true; // false: body only, the hands are separate layers
+    bool body = true; // false: only the arms (hand layers)
     bool leftArm = true, rightArm = true;
     Hold holdLeft = Hold::None, holdRight = Hold::None;
-    double toolAngle = 0;    // how a held tool is turned
+    double toolAngle = 0; // how a held tool is turned
     bool sitting = false;
-    double mouth = 0;        // 0 closed .. 1 open
+    double mouth = 0; // 0 closed .. 1 open
     double footLift = 0;
 };
 

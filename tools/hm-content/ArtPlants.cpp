@@ -19,7 +19,7 @@ constexpr Rgb kGlow = Hex(0xFFF4A0);
 Rgb FruitColour(const std::string& kind)
 {
     static const std::map<std::string, std::uint32_t> kColours = {
-        {"apple", 0xE0402E}, {"peach", 0xF7A25A}, {"pear", 0xC9D94A}, {"plum", 0x8E4FA6},
+        {"apple", 0xE0402E},   {"peach", 0xF7A25A}, {"pear", 0xC9D94A},       {"plum", 0x8E4FA6},
         {"pumpkin", 0xF08A24}, {"melon", 0xF3D45A}, {"watermelon", 0x3E8A2E}, {"cabbage", 0x8FCB55}};
     const auto it = kColours.find(kind);
     return it == kColours.end() ? Palette::Grass : Hex(it->second);
@@ -65,7 +65,8 @@ void Plant(cairo_t* cr, double w, double h, const std::string& kind, double stag
             for (int i = 0; i < n; ++i)
             {
                 const double a = i * 2.4, r = cr0 * 0.6;
-                const double fx = gx + std::cos(a) * r, fy = gy - h * 0.5 * s - cr0 * 0.6 + std::sin(a) * r * 0.7;
+                const double fx = gx + std::cos(a) * r,
+                             fy = gy - h * 0.5 * s - cr0 * 0.6 + std::sin(a) * r * 0.7;
                 if (stage < 0.6)
                 {
                     Ellipse(cr, fx, fy, 2.5, 2.5);
@@ -84,7 +85,8 @@ void Plant(cairo_t* cr, double w, double h, const std::string& kind, double stag
     {
         const double stemH = (h - 14) * (0.3 + 0.7 * stage);
         cairo_move_to(cr, gx, gy);
-        cairo_curve_to(cr, gx - 2, gy - stemH * 0.5, gx + 2 + wilt * 6, gy - stemH * 0.8, gx + wilt * 8, gy - stemH);
+        cairo_curve_to(cr, gx - 2, gy - stemH * 0.5, gx + 2 + wilt * 6, gy - stemH * 0.8, gx + wilt * 8,
+                       gy - stemH);
         SetColor(cr, green);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -96,7 +98,8 @@ void Plant(cairo_t* cr, double w, double h, const std::string& kind, double stag
             for (int k = 0; k < 8; ++k)
             {
                 const double a = k * M_PI / 4;
-                Ellipse(cr, fx + std::cos(a) * 5 * open, fy + std::sin(a) * 5 * open, 3 * open + 0.5, 2 * open + 0.5);
+                Ellipse(cr, fx + std::cos(a) * 5 * open, fy + std::sin(a) * 5 * open, 3 * open + 0.5,
+                        2 * open + 0.5);
                 FillInk(cr, Mix(Palette::White, Hex(0xB9A88A), wilt), 0.8);
             }
         }
@@ -130,8 +133,7 @@ void Plant(cairo_t* cr, double w, double h, const std::string& kind, double stag
 }
 
 // Draws a picture and then the hover glow around its shape.
-template <typename F>
-void WithGlow(cairo_t* cr, int w, int h, F draw)
+template <typename F> void WithGlow(cairo_t* cr, int w, int h, F draw)
 {
     cairo_surface_t* shape = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* sc = cairo_create(shape);
@@ -165,7 +167,7 @@ void Field(cairo_t* cr, double w, double h, const std::string& kind, int stage, 
     }
     FillInk(cr, Hex(0xA8784A), 2);
     const double grow = stage / 7.0;
-    const Rgb c = kind == "grainfield" ? Mix(Hex(0x8FCB55), Hex(0xF2C94A), std::max(0.0, grow * 1.4 - 0.4))
+    const Rgb c = kind == "grainfield"    ? Mix(Hex(0x8FCB55), Hex(0xF2C94A), std::max(0.0, grow * 1.4 - 0.4))
                   : kind == "cloverfield" ? Hex(0x5FAE45)
                                           : Mix(Hex(0x8FCB55), Hex(0xE8C55A), grow);
     for (int row = 0; row < 4; ++row)
@@ -238,7 +240,8 @@ void Feed(cairo_t* cr, double w, double h, const std::string& kind, double level
     if (level <= 0)
         return;
     const Rgb c = kind == "grain" ? Hex(0xF2C94A) : kind == "clover" ? Hex(0x5FAE45) : Hex(0xE8C55A);
-    Ellipse(cr, w / 2, h * 0.5 - level * 3, (w / 2 - 9) * (0.5 + 0.5 * level), h * 0.22 * (0.5 + 0.5 * level));
+    Ellipse(cr, w / 2, h * 0.5 - level * 3, (w / 2 - 9) * (0.5 + 0.5 * level),
+            h * 0.22 * (0.5 + 0.5 * level));
     FillInk(cr, c, 1.0);
     for (int i = 0; i < 6 * level; ++i)
     {
@@ -262,12 +265,13 @@ bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fram
             // First half: the stages; second half: the same stages glowing for the hover.
             const int half = std::max(1, f.count / 2);
             const bool glow = f.count > 1 && f.index >= half;
-            const double stage = f.count == 1 ? 1.0 : static_cast<double>(f.index % half) / std::max(1, half - 1);
+            const double stage =
+                f.count == 1 ? 1.0 : static_cast<double>(f.index % half) / std::max(1, half - 1);
             if (glow)
                 WithGlow(cr, wi, hi, [&](cairo_t* c) { Plant(c, w, h, a, stage, 0); });
             else
-                Plant(cr, w, h, a, a == "camomile" ? static_cast<double>(f.index) / std::max(1, f.count - 1) : stage,
-                      0);
+                Plant(cr, w, h, a,
+                      a == "camomile" ? static_cast<double>(f.index) / std::max(1, f.count - 1) : stage, 0);
             return true;
         }
         if (b == "wither")

@@ -55,7 +55,8 @@ void Hill(cairo_t* cr, double w, double h, double base, double amp, double phase
 {
     cairo_move_to(cr, 0, h);
     for (double x = 0; x <= w; x += 8)
-        cairo_line_to(cr, x, base - amp * std::sin(x / w * M_PI * 1.6 + phase) - amp * 0.3 * std::sin(x / 37.0));
+        cairo_line_to(cr, x,
+                      base - amp * std::sin(x / w * M_PI * 1.6 + phase) - amp * 0.3 * std::sin(x / 37.0));
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
     FillInk(cr, colour, 1.5);
@@ -643,7 +644,8 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
             // Glints moving over the pond.
             for (int i = 0; i < 6; ++i)
             {
-                const double x = std::fmod(i * 31 + frame.t * 40, w - 20) + 10, y = 10 + (i * 17) % (int)(h - 20);
+                const double x = std::fmod(i * 31 + frame.t * 40, w - 20) + 10,
+                             y = 10 + (i * 17) % (int)(h - 20);
                 cairo_move_to(cr, x - 8, y);
                 cairo_line_to(cr, x + 8, y);
                 SetColor(cr, Palette::White, 0.7 * (0.5 + 0.5 * std::sin(frame.t * 2 * M_PI + i)));

@@ -25,7 +25,8 @@ Rgb ButtonColour(const std::string& kind)
 }
 
 // A rounded pill button: normal, "over" (lighter, with a glow rim) or "push" (darker, sunk).
-void Button(cairo_t* cr, double w, double h, Rgb base, const std::string& state, const std::string& symbol = "")
+void Button(cairo_t* cr, double w, double h, Rgb base, const std::string& state,
+            const std::string& symbol = "")
 {
     const bool over = state == "over";
     const bool push = state == "push" || state == "pushed";
@@ -248,7 +249,8 @@ void Icon(cairo_t* cr, double w, double h, const std::string& kind)
     }
     if (kind == "cow_up" || kind == "cow_down")
     {
-        Arrow(cr, w, h, kind == "cow_up" ? -M_PI / 2 : M_PI / 2, kind == "cow_up" ? Palette::Grass : Palette::Red, "");
+        Arrow(cr, w, h, kind == "cow_up" ? -M_PI / 2 : M_PI / 2,
+              kind == "cow_up" ? Palette::Grass : Palette::Red, "");
         return;
     }
     std::string animal = "sheep";
@@ -319,7 +321,10 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         if (a == "row-over" || a == "line" || a == "tab")
         {
             RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.5);
-            FillOnly(cr, a == "row-over" ? Hex(0xFFE58A) : a == "tab" ? Hex(0xE9C98B) : Hex(0xF2DFB4),
+            FillOnly(cr,
+                     a == "row-over" ? Hex(0xFFE58A)
+                     : a == "tab"    ? Hex(0xE9C98B)
+                                     : Hex(0xF2DFB4),
                      a == "row-over" ? 0.8 : 1.0);
             if (a != "row-over")
             {
@@ -513,7 +518,8 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         for (int i = 0; i < 4; ++i)
         {
             cairo_move_to(cr, q * 0.5, q * 1.5);
-            cairo_line_to(cr, q * 0.5 + std::cos(i * M_PI / 2) * q * 0.45, q * 1.5 + std::sin(i * M_PI / 2) * q * 0.45);
+            cairo_line_to(cr, q * 0.5 + std::cos(i * M_PI / 2) * q * 0.45,
+                          q * 1.5 + std::sin(i * M_PI / 2) * q * 0.45);
         }
         SetColor(cr, Palette::White);
         cairo_set_line_width(cr, 3);
@@ -524,8 +530,12 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
     }
     if (f == "cell")
     {
-        const Rgb fill = a == "enable" ? Hex(0xF6E2A8) : a == "disable" ? Hex(0xBDB39D) : a == "light" ? Hex(0xFFF2A6)
-                         : a == "high" ? Hex(0xFFE58A) : a == "locked" ? Hex(0x8E8676) : Hex(0xF2DFB4);
+        const Rgb fill = a == "enable"    ? Hex(0xF6E2A8)
+                         : a == "disable" ? Hex(0xBDB39D)
+                         : a == "light"   ? Hex(0xFFF2A6)
+                         : a == "high"    ? Hex(0xFFE58A)
+                         : a == "locked"  ? Hex(0x8E8676)
+                                          : Hex(0xF2DFB4);
         RoundRect(cr, 2, 2, w - 4, h - 4, 10);
         FillInk(cr, fill, a == "light" ? 3 : 2, a == "locked" ? 0.75 : 1.0);
         if (a == "sell")
@@ -637,8 +647,8 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         if (a == "arrow")
         {
             cairo_translate(cr, 0, bob);
-            Polygon(cr, {w / 2, h - 3, 4, h * 0.45, w * 0.33, h * 0.45, w * 0.33, 3, w * 0.67, 3, w * 0.67, h * 0.45,
-                         w - 4, h * 0.45});
+            Polygon(cr, {w / 2, h - 3, 4, h * 0.45, w * 0.33, h * 0.45, w * 0.33, 3, w * 0.67, 3, w * 0.67,
+                         h * 0.45, w - 4, h * 0.45});
             FillInk(cr, Hex(0xFFD23A), 2);
             return true;
         }

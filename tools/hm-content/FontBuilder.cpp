@@ -40,8 +40,8 @@ std::vector<char32_t> CharacterSet(const std::string& which)
     {
         for (char32_t c = 0x2010; c <= 0x2027; ++c)
             codes.push_back(c);
-        for (char32_t c : {0x2030, 0x2039, 0x203A, 0x20AC, 0x2116, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
-                           0x2606, 0x2665, 0x266A})
+        for (char32_t c : {0x2030, 0x2039, 0x203A, 0x20AC, 0x2116, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193,
+                           0x2605, 0x2606, 0x2665, 0x266A})
             codes.push_back(c);
         return codes;
     }
@@ -91,15 +91,15 @@ std::string QuotedChar(char32_t c)
 
 std::string FindFaceFolder()
 {
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                               "/usr/share/fonts/TTF"})
+    for (const char* folder :
+         {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF"})
         if (std::filesystem::exists(std::string(folder) + "/DejaVuSans.ttf"))
             return folder;
     return "/usr/share/fonts/truetype/dejavu";
 }
 
-bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder, const std::string& descriptionPath,
-               std::string& error)
+bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder,
+               const std::string& descriptionPath, std::string& error)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
@@ -117,10 +117,11 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder, co
     }
     // Pixel size so that ascender plus descender fill the line height.
     const double unitsPerLine = static_cast<double>(face->ascender - face->descender);
-    const int pixelSize = std::max(6, static_cast<int>(std::floor(font.lineHeight * face->units_per_EM / unitsPerLine)));
+    const int pixelSize =
+        std::max(6, static_cast<int>(std::floor(font.lineHeight * face->units_per_EM / unitsPerLine)));
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
     const int ascent = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
-    const int radius = font.style == "outline" ? std::max(1, font.lineHeight / 16)
+    const int radius = font.style == "outline"        ? std::max(1, font.lineHeight / 16)
                        : font.style == "thin-outline" ? std::max(1, font.lineHeight / 32)
                                                       : 0;
 
@@ -131,7 +132,8 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder, co
         const FT_UInt index = FT_Get_Char_Index(face, code);
         if (index == 0 && code != ' ')
             continue;
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
         Glyph g;
@@ -169,7 +171,8 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder, co
                         for (int dx = -radius; dx <= radius; ++dx)
                         {
                             const int sx = x + dx, sy = y + dy;
-                            if (sx < 0 || sy < 0 || sx >= g.w || sy >= g.h || dx * dx + dy * dy > radius * radius + 1)
+                            if (sx < 0 || sy < 0 || sx >= g.w || sy >= g.h ||
+                                dx * dx + dy * dy > radius * radius + 1)
                                 continue;
                             grown = std::max<int>(grown, g.fill[sy * g.w + sx]);
                         }
@@ -247,8 +250,8 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder, co
     }
     std::ostringstream text;
     text << "\xEF\xBB\xBF"; // UTF-8, so that every 16-bit character has a record
-    text << "# " << font.id << ": " << font.face << " at " << pixelSize << " pixels, line height " << font.lineHeight
-         << "\n";
+    text << "# " << font.id << ": " << font.face << " at " << pixelSize << " pixels, line height "
+         << font.lineHeight << "\n";
     text << "Define Chars (" << chars.str() << ");\n";
     text << "Define Rects (" << rects.str() << ");\n";
     text << "Define Offsets (" << offsets.str() << ");\n";

@@ -13,7 +13,7 @@ namespace Generator
 std::string FindFaceFolder();
 
 // Writes the description at descriptionPath and its sheet beside it. False with the reason.
-bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder, const std::string& descriptionPath,
-               std::string& error);
+bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder,
+               const std::string& descriptionPath, std::string& error);
 
 } // namespace Generator

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -37,10 +38,10 @@ constexpr const char* kIntroGroup = "Intro";
 
 struct Job
 {
-    std::string output;  // relative to OUT_FOLDER, '/' between folders
-    std::string recipe;  // everything the output depends on
+    std::string output; // relative to OUT_FOLDER, '/' between folders
+    std::string recipe; // everything the output depends on
     std::function<bool(const std::string& path, bool& placeholder, std::string& error)> make;
-    std::string label;   // for the placeholder list
+    std::string label; // for the placeholder list
 };
 
 std::uint64_t Fnv(const std::string& text, std::uint64_t h = 1469598103934665603ull)
@@ -76,12 +77,23 @@ std::string XmlEscape(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#xA;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\n':
+            out += "&#xA;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -211,7 +223,8 @@ std::string TreeOf(const std::string& group)
     return group == kIntroGroup || group == "Extended" ? "main" : "data";
 }
 
-std::string ManifestXml(const std::vector<Content::FontEntry>& fonts, const std::vector<Content::ImageEntry>& images,
+std::string ManifestXml(const std::vector<Content::FontEntry>& fonts,
+                        const std::vector<Content::ImageEntry>& images,
                         const std::vector<Content::SoundEntry>& sounds)
 {
     std::vector<std::string> groups;
@@ -338,7 +351,8 @@ int main(int argc, char** argv)
     const std::string faceFolder = Generator::FindFaceFolder();
     std::vector<Job> jobs;
     auto textJob = [&](const std::string& output, const std::string& text) {
-        jobs.push_back({output, text, [text](const std::string& path, bool& ph, std::string& err) {
+        jobs.push_back({output, text,
+                        [text](const std::string& path, bool& ph, std::string& err) {
                             ph = false;
                             return WriteText(path, text, err);
                         },
@@ -357,7 +371,8 @@ int main(int argc, char** argv)
     textJob(rel("loose", "properties\\prices.xml"), pricesXml);
     for (const auto& f : fonts)
     {
-        const std::string recipe = f.face + "|" + std::to_string(f.lineHeight) + "|" + f.style + "|" + f.chars + "|" + f.id;
+        const std::string recipe =
+            f.face + "|" + std::to_string(f.lineHeight) + "|" + f.style + "|" + f.chars + "|" + f.id;
         jobs.push_back({rel(TreeOf(f.group), lower(f.path)), recipe,
                         [f, faceFolder](const std::string& path, bool& ph, std::string& err) {
                             ph = false;
@@ -367,7 +382,8 @@ int main(int argc, char** argv)
     }
     for (const auto& img : images)
     {
-        const std::string recipe = img.drawing + "|" + std::to_string(img.width) + "x" + std::to_string(img.height);
+        const std::string recipe =
+            img.drawing + "|" + std::to_string(img.width) + "x" + std::to_string(img.height);
         jobs.push_back({rel(TreeOf(img.group), lower(img.path) + ".png"), recipe,
                         [img](const std::string& path, bool& ph, std::string& err) {
                             return MakePicture(path, img.width, img.height, img.drawing, img.id, ph, err);
@@ -469,8 +485,9 @@ int main(int argc, char** argv)
             if (!entry.is_regular_file())
                 continue;
             const std::string r = fs::relative(entry.path(), out).generic_string();
-            const bool sheetOfFont = entry.path().extension() == ".png" &&
-                                     outputs.count(fs::path(r).replace_extension(".txt").generic_string()) != 0;
+            const bool sheetOfFont =
+                entry.path().extension() == ".png" &&
+                outputs.count(fs::path(r).replace_extension(".txt").generic_string()) != 0;
             if (outputs.count(r) == 0 && !sheetOfFont)
                 stale.push_back(entry.path());
         }
@@ -500,6 +517,9 @@ int main(int argc, char** argv)
     if (!WriteText(stampsPath, stampText.str(), error) ||
         !WriteText(out + "/placeholders.txt", placeholderText.str(), error))
         return Fail(error);
+    // Cairo's and fontconfig's caches of the label faces, let go so a leak check sees none.
+    cairo_debug_reset_static_data();
+    FcFini();
     if (!firstError.empty())
         return Fail(firstError);
     std::printf("hm-content: %zu outputs, %d made, %d removed; stand-ins left: %d pictures, %d sounds\n",

@@ -336,7 +336,8 @@ std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>
                 ++frames;
                 const int l = std::atoi(Attr(e, "Left").c_str()), t = std::atoi(Attr(e, "Top").c_str());
                 const int w = std::atoi(Attr(e, "Width").c_str()), h = std::atoi(Attr(e, "Height").c_str());
-                if (haveSheet && (l < 0 || t < 0 || w <= 0 || h <= 0 || l + w > sheet.width || t + h > sheet.height))
+                if (haveSheet &&
+                    (l < 0 || t < 0 || w <= 0 || h <= 0 || l + w > sheet.width || t + h > sheet.height))
                     Fault("row " + row[0] + ": a frame of " + current + " lies outside its sheet");
             }
             else if (e.mType == Vesk::XMLElement::TYPE_END && name == "Animation")
@@ -418,8 +419,10 @@ int main(int argc, char** argv)
     std::vector<std::string> introIds, gameIds, stringKeys;
     std::vector<std::vector<std::string>> table;
     std::string error;
-    if (!Content::ReadList(src.introIds, introIds, error) || !Content::ReadList(src.gameIds, gameIds, error) ||
-        !Content::ReadList(src.stringKeys, stringKeys, error) || !Content::ReadTable(src.animationTable, table, error))
+    if (!Content::ReadList(src.introIds, introIds, error) ||
+        !Content::ReadList(src.gameIds, gameIds, error) ||
+        !Content::ReadList(src.stringKeys, stringKeys, error) ||
+        !Content::ReadTable(src.animationTable, table, error))
     {
         std::fprintf(stderr, "hm-validate: %s\n", error.c_str());
         return 2;
