@@ -29,6 +29,27 @@ std::string Where(const std::string& file, std::size_t line)
     return file + ", line " + std::to_string(line);
 }
 
+// Reads the table and hands every row that is not blank or a comment to the parser, which
+// answers false for a row it refuses; the error then names the file and the line.
+template <typename Parse>
+bool ForEachRow(const std::string& file, const char* expected, std::string& error, Parse parse)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadTable(file, rows, error))
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].empty())
+            continue;
+        if (!parse(rows[i]))
+        {
+            error = Where(file, i + 1) + ": expected " + expected;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string ToLower(std::string text)
@@ -96,124 +117,75 @@ bool ReadList(const std::string& file, std::vector<std::string>& lines, std::str
 
 bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error)
 {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadTable(file, rows, error))
-        return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        const auto& r = rows[i];
-        if (r.empty())
-            continue;
+    return ForEachRow(file, "id, group, path, width, height, drawing", error, [&](const auto& r) {
         ImageEntry e;
         if (r.size() != 6 || !ToInt(r[3], e.width) || !ToInt(r[4], e.height) || e.width <= 0 || e.height <= 0)
-        {
-            error = Where(file, i + 1) + ": expected id, group, path, width, height, drawing";
             return false;
-        }
         e.id = r[0];
         e.group = r[1];
         e.path = r[2];
         e.drawing = r[5];
         out.push_back(e);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error)
 {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadTable(file, rows, error))
-        return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        const auto& r = rows[i];
-        if (r.empty())
-            continue;
-        PackEntry e;
-        if (r.size() != 10 || !ToInt(r[0], e.row) || !ToInt(r[4], e.frames) || !ToInt(r[5], e.width) ||
-            !ToInt(r[6], e.height) || !ToInt(r[7], e.delayMs) || e.frames <= 0 || e.width <= 0 ||
-            e.height <= 0)
-        {
-            error = Where(file, i + 1) +
-                    ": expected row, path, key, Name, frames, width, height, delay, type, drawing";
-            return false;
-        }
-        e.path = r[1];
-        e.key = r[2];
-        e.name = r[3];
-        e.type = r[8];
-        e.drawing = r[9];
-        out.push_back(e);
-    }
-    return true;
+    return ForEachRow(file, "row, path, key, Name, frames, width, height, delay, type, drawing", error,
+                      [&](const auto& r) {
+                          PackEntry e;
+                          if (r.size() != 10 || !ToInt(r[0], e.row) || !ToInt(r[4], e.frames) ||
+                              !ToInt(r[5], e.width) || !ToInt(r[6], e.height) || !ToInt(r[7], e.delayMs) ||
+                              e.frames <= 0 || e.width <= 0 || e.height <= 0)
+                              return false;
+                          e.path = r[1];
+                          e.key = r[2];
+                          e.name = r[3];
+                          e.type = r[8];
+                          e.drawing = r[9];
+                          out.push_back(e);
+                          return true;
+                      });
 }
 
 bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string& error)
 {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadTable(file, rows, error))
-        return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        const auto& r = rows[i];
-        if (r.empty())
-            continue;
-        FontEntry e;
-        if (r.size() != 7 || !ToInt(r[4], e.lineHeight) || e.lineHeight < 8)
-        {
-            error = Where(file, i + 1) + ": expected id, group, path, face, line height, style, characters";
-            return false;
-        }
-        e.id = r[0];
-        e.group = r[1];
-        e.path = r[2];
-        e.face = r[3];
-        e.style = r[5];
-        e.chars = r[6];
-        out.push_back(e);
-    }
-    return true;
+    return ForEachRow(file, "id, group, path, face, line height, style, characters", error,
+                      [&](const auto& r) {
+                          FontEntry e;
+                          if (r.size() != 7 || !ToInt(r[4], e.lineHeight) || e.lineHeight < 8)
+                              return false;
+                          e.id = r[0];
+                          e.group = r[1];
+                          e.path = r[2];
+                          e.face = r[3];
+                          e.style = r[5];
+                          e.chars = r[6];
+                          out.push_back(e);
+                          return true;
+                      });
 }
 
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error)
 {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadTable(file, rows, error))
-        return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        const auto& r = rows[i];
-        if (r.empty())
-            continue;
+    return ForEachRow(file, "id, path, recipe", error, [&](const auto& r) {
         if (r.size() != 3)
-        {
-            error = Where(file, i + 1) + ": expected id, path, recipe";
             return false;
-        }
         out.push_back({r[0], r[1], r[2]});
-    }
-    return true;
+        return true;
+    });
 }
 
 bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
                std::string& error)
 {
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadTable(file, rows, error))
-        return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        const auto& r = rows[i];
-        if (r.empty())
-            continue;
+    return ForEachRow(file, "key and text", error, [&](const auto& r) {
         if (r.size() != 2 || r[0].empty())
-        {
-            error = Where(file, i + 1) + ": expected key and text";
             return false;
-        }
         out.emplace_back(r[0], r[1]);
-    }
-    return true;
+        return true;
+    });
 }
 
 SourceFiles::SourceFiles(const std::string& c)

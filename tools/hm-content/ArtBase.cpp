@@ -91,6 +91,18 @@ void Polygon(cairo_t* cr, const std::vector<double>& xy)
     cairo_close_path(cr);
 }
 
+void Star(cairo_t* cr, double cx, double cy, double outer, double inner)
+{
+    std::vector<double> xy;
+    for (int i = 0; i < 10; ++i)
+    {
+        const double r = i % 2 ? inner : outer, t = -M_PI / 2 + i * M_PI / 5;
+        xy.push_back(cx + std::cos(t) * r);
+        xy.push_back(cy + std::sin(t) * r);
+    }
+    Polygon(cr, xy);
+}
+
 void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb colour, bool bold,
            double outline)
 {

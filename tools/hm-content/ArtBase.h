@@ -54,6 +54,8 @@ void StrokeInk(cairo_t* cr, double lineWidth = 1.5);
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Polygon(cairo_t* cr, const std::vector<double>& xy);
+// A five-pointed star path centred on (cx, cy).
+void Star(cairo_t* cr, double cx, double cy, double outer, double inner);
 // A line of text centred on (cx, cy) in a DejaVu face of the given pixel size.
 void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb colour,
            bool bold = true, double outline = 0.0);

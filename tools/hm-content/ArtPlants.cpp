@@ -396,14 +396,7 @@ bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fram
         const double r = (std::min(w, h) / 2 - 3) * pulse;
         if (a.find("bonus") != std::string::npos)
         {
-            std::vector<double> star;
-            for (int i = 0; i < 10; ++i)
-            {
-                const double rr = i % 2 ? r * 0.45 : r, t = -M_PI / 2 + i * M_PI / 5;
-                star.push_back(w / 2 + std::cos(t) * rr);
-                star.push_back(h / 2 + std::sin(t) * rr);
-            }
-            Polygon(cr, star);
+            Star(cr, w / 2, h / 2, r, r * 0.45);
             FillInk(cr, c, 1.5);
         }
         else
@@ -420,14 +413,7 @@ bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fram
         const double r = std::min(w, h) / 2 - 3;
         if (a == "bonus")
         {
-            std::vector<double> star;
-            for (int i = 0; i < 10; ++i)
-            {
-                const double rr = i % 2 ? r * 0.45 : r, t = -M_PI / 2 + i * M_PI / 5;
-                star.push_back(w / 2 + std::cos(t) * rr);
-                star.push_back(h / 2 + std::sin(t) * rr);
-            }
-            Polygon(cr, star);
+            Star(cr, w / 2, h / 2, r, r * 0.45);
             FillInk(cr, Hex(0xD94AB0), 1.5);
             return true;
         }

@@ -506,14 +506,7 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        std::vector<double> star;
-        for (int i = 0; i < 10; ++i)
-        {
-            const double r = i % 2 ? q * 0.18 : q * 0.45, t = -M_PI / 2 + i * M_PI / 5;
-            star.push_back(q * 1.5 + std::cos(t) * r);
-            star.push_back(q * 0.5 + std::sin(t) * r);
-        }
-        Polygon(cr, star);
+        Star(cr, q * 1.5, q * 0.5, q * 0.45, q * 0.18);
         FillOnly(cr, Palette::White);
         for (int i = 0; i < 4; ++i)
         {
@@ -619,14 +612,7 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         }
         if (a == "star" || a == "add_light" || a == "light")
         {
-            std::vector<double> star;
-            for (int i = 0; i < 10; ++i)
-            {
-                const double r = (i % 2 ? 0.2 : 0.48) * std::min(w, h), t = -M_PI / 2 + i * M_PI / 5;
-                star.push_back(w / 2 + std::cos(t) * r);
-                star.push_back(h / 2 + std::sin(t) * r);
-            }
-            Polygon(cr, star);
+            Star(cr, w / 2, h / 2, 0.48 * std::min(w, h), 0.2 * std::min(w, h));
             FillInk(cr, Hex(0xFFE14A), 1.2, a == "star" ? 1.0 : 0.7);
             return true;
         }

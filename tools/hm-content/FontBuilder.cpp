@@ -1,6 +1,8 @@
 // FreeType rendering into a glyph sheet, and the font description that maps it.
 #include "tools/hm-content/FontBuilder.h"
 
+#include "platform/system/Unicode.h"
+#include "tools/hm-content/FileOut.h"
 #include "tools/hm-content/PngWrite.h"
 
 #include <cairo.h>
@@ -54,37 +56,15 @@ std::vector<char32_t> CharacterSet(const std::string& which)
     return codes;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80)
-    {
-        out += static_cast<char>(c);
-    }
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // One character as a quoted item of a description list: a double quote goes inside single
 // quotes, and a backslash is written escaped.
 std::string QuotedChar(char32_t c)
 {
-    std::string s;
     if (c == '"')
         return "'\"'";
     if (c == '\\')
         return "\"\\\\\"";
-    s = "\"";
-    AppendUtf8(s, c);
-    return s + "\"";
+    return "\"" + Platform::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(c))) + "\"";
 }
 
 } // namespace
@@ -263,24 +243,7 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder,
     text << "LayerSetCharOffsets Main Chars Offsets;\n";
     text << "LayerSetCharWidths Main Chars (" << widths.str() << ");\n";
     text << "LayerSetHeight Main " << font.lineHeight << ";\n";
-    const std::string temp = descriptionPath + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text.str();
-        if (!out)
-        {
-            error = "cannot write " + temp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, descriptionPath, ec);
-    if (ec)
-    {
-        error = "cannot rename " + temp;
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(descriptionPath, text.str(), error);
 }
 
 } // namespace Generator

@@ -7,6 +7,7 @@
 // are still stand-ins.
 #include "tools/contentlib/ContentTables.h"
 #include "tools/hm-content/Art.h"
+#include "tools/hm-content/FileOut.h"
 #include "tools/hm-content/FontBuilder.h"
 #include "tools/hm-content/PngWrite.h"
 #include "tools/hm-content/SoundBuilder.h"
@@ -101,25 +102,7 @@ std::string XmlEscape(const std::string& text)
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error)
 {
-    fs::create_directories(fs::path(path).parent_path());
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out)
-        {
-            error = "cannot write " + temp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec)
-    {
-        error = "cannot rename " + temp;
-        return false;
-    }
-    return true;
+    return Generator::WriteFileAtomically(path, text, error);
 }
 
 // Draws one picture: the recipe, or a labelled stand-in when no drawer knows it.

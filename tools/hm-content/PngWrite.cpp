@@ -2,6 +2,7 @@
 #include "tools/hm-content/PngWrite.h"
 
 #include "tools/contentlib/PngInfo.h"
+#include "tools/hm-content/FileOut.h"
 
 #include <png.h>
 
@@ -53,7 +54,7 @@ bool WritePng(const std::string& path, cairo_surface_t* surface, bool placeholde
     }
 
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::string temp = path + ".tmp";
+    const std::string temp = TemporaryName(path);
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr)
     {
@@ -100,14 +101,7 @@ bool WritePng(const std::string& path, cairo_surface_t* surface, bool placeholde
         error = "cannot finish " + temp;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec)
-    {
-        error = "cannot rename " + temp + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return CommitTemporary(path, error);
 }
 
 } // namespace Generator

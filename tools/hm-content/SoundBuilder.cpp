@@ -2,6 +2,7 @@
 #include "tools/hm-content/SoundBuilder.h"
 
 #include "tools/contentlib/ContentTables.h"
+#include "tools/hm-content/FileOut.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -61,7 +62,7 @@ bool BuildSound(const std::string& recipe, const std::string& path, std::string&
 {
     const std::vector<float> pcm = Synthesize(recipe);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::string temp = path + ".tmp";
+    const std::string temp = TemporaryName(path);
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr)
     {
@@ -146,14 +147,7 @@ bool BuildSound(const std::string& recipe, const std::string& path, std::string&
         error = "cannot write " + temp;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec)
-    {
-        error = "cannot rename " + temp;
-        return false;
-    }
-    return true;
+    return CommitTemporary(path, error);
 }
 
 } // namespace Generator
