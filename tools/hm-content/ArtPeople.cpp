@@ -179,9 +179,43 @@ void DrawArm(cairo_t* cr, const Look& look, Person who, double sx, double sy, do
         DrawHeld(cr, hold, hx, hy + 2, toolAngle);
 }
 
+void Leg(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb colour)
+{
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    SetColor(cr, Palette::Ink);
+    cairo_set_line_width(cr, width + 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    SetColor(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void DrawLegs(cairo_t* cr, const Look& look, Person who, const Pose& p)
 {
     const double side = Side(p.view);
+    if (p.sitting)
+    {
+        // Thighs forward to the knees, shins down to the ground; the seat is a stump.
+        const double hip = -look.hipY + 4;
+        RoundRect(cr, -12, hip + 2, 24, -hip - 2, 4);
+        FillInk(cr, Palette::Wood, 1.5);
+        for (int i = 0; i < 2; ++i)
+        {
+            const double sign = i == 0 ? -1 : 1;
+            const double kx = sign * 7 - side * 10, ky = hip + 2;
+            Leg(cr, sign * 4, hip, kx, ky, who == Person::Grand ? 5.5 : 3.5,
+                who == Person::Grand ? look.bottom : Palette::Skin);
+            Leg(cr, kx, ky, kx - side * 2, -3, who == Person::Grand ? 5.5 : 3.5,
+                who == Person::Grand ? look.bottom : Palette::Skin);
+            Ellipse(cr, kx - side * 6, -2.5, 4.5 + side * 1.5, 3);
+            FillInk(cr, look.shoes, 1.2);
+        }
+        return;
+    }
     const double hip = -look.hipY + 4;
     for (int i = 0; i < 2; ++i)
     {
@@ -275,7 +309,8 @@ void DrawTorso(cairo_t* cr, const Look& look, Person who, const Pose& p)
     }
     else
     {
-        Polygon(cr, {-w, sy, w, sy, w + 8, -6, -w - 8, -6});
+        const double flare = 8 + side * 4;
+        Polygon(cr, {-w, sy, w, sy, w + flare, -6, -w - flare, -6});
         FillInk(cr, look.top, 1.6);
         if (!FacesAway(p.view))
         {
@@ -333,7 +368,7 @@ void DrawHead(cairo_t* cr, const Look& look, Person who, const Pose& p)
         FillOnly(cr, who == Person::Marta ? Hex(0xD9433A) : look.hair);
         cairo_restore(cr);
         const double eyeY = 1;
-        const double er = who == Person::Girl ? 2.6 : 2.2;
+        const double er = who == Person::Girl ? 2.6 : 2.4;
         if (side > 0.9)
         {
             Eye(cr, turn - 4, eyeY, er, p.blink, -1, 0);
@@ -346,7 +381,7 @@ void DrawHead(cairo_t* cr, const Look& look, Person who, const Pose& p)
         // Nose, cheeks and mouth.
         Ellipse(cr, turn - side * 3, eyeY + 4.5, 1.8 + side, 1.5);
         FillOnly(cr, Shade(Palette::Skin, 0.85));
-        if (who == Person::Girl && side < 0.9)
+        if (who != Person::Grand && side < 0.9)
             for (int s : {-1, 1})
             {
                 Ellipse(cr, turn + s * 7, eyeY + 5.5, 2.2, 1.4);
@@ -417,6 +452,14 @@ void DrawPerson(cairo_t* cr, Person who, const Pose& p, double x, double y, doub
         bob += std::abs(std::sin(p.walk * 2 * M_PI)) * 1.5;
     cairo_translate(cr, 0, -bob);
     const double side = Side(p.view);
+    if (p.sitting)
+    {
+        // The seat is lower than the hips: everything above the legs comes down to it.
+        cairo_save(cr);
+        DrawLegs(cr, look, who, p);
+        cairo_restore(cr);
+        cairo_translate(cr, 0, look.hipY - 22);
+    }
     const bool away = FacesAway(p.view);
     const double sy = -look.shoulderY + 3;
     const double swing = p.walk >= 0 ? std::sin(p.walk * 2 * M_PI) * 0.45 : 0.0;
@@ -435,8 +478,11 @@ void DrawPerson(cairo_t* cr, Person who, const Pose& p, double x, double y, doub
         armL();
     if (p.body)
     {
-        GroundShadow(cr, 0, bob - 1, 13, 3.5, 0.2);
-        DrawLegs(cr, look, who, p);
+        if (!p.sitting)
+        {
+            GroundShadow(cr, 0, bob - 1, 13, 3.5, 0.2);
+            DrawLegs(cr, look, who, p);
+        }
         DrawTorso(cr, look, who, p);
         DrawHead(cr, look, who, p);
     }
@@ -650,8 +696,8 @@ bool GrandAnim(cairo_t* cr, int w, int h, const std::string& name, const Frame& 
         p.walk = f.t;
     if (name.find("blink") != std::string::npos)
         p.blink = BlinkAt(f);
-    if (name.find("sit") != std::string::npos)
-        p.bob = -14;
+    if (name.find("_sit") != std::string::npos)
+        p.sitting = true;
     if (name.find("scratch") != std::string::npos)
     {
         p.armRight = 2.7 + 0.15 * Wave(f, 3);
@@ -711,7 +757,10 @@ bool GrandAnim(cairo_t* cr, int w, int h, const std::string& name, const Frame& 
         p.headTilt = 0.15 * wave;
     }
     if (name.find("sitdown") != std::string::npos)
-        p.bob = -14 * f.t;
+    {
+        p.sitting = f.t > 0.5;
+        p.bob = p.sitting ? 0 : -10 * f.t;
+    }
     DrawPerson(cr, Person::Grand, p, w / 2.0, h - 1.0, std::min(w / 48.0, (h - 1) / 108.0));
     return true;
 }
