@@ -187,21 +187,6 @@ const BeastLook* BeastOf(const std::string& kind, bool brown)
     return nullptr;
 }
 
-void Leg(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb colour)
-{
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    SetColor(cr, Palette::Ink);
-    cairo_set_line_width(cr, width + 2.5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    SetColor(cr, colour);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
-
 void Bird(cairo_t* cr, const BirdLook& L, const AnimalPose& p)
 {
     const double c = std::cos(p.facing), s = std::sin(p.facing);
@@ -220,7 +205,7 @@ void Bird(cairo_t* cr, const BirdLook& L, const AnimalPose& p)
             lift = std::max(0.0, ph) * 4 * p.speed;
         }
         const double lx = cx + side * 6 * std::abs(s) + side * 2 + sw * 0.5;
-        Leg(cr, lx, cy + L.size * 0.6, lx + sw, ground - 2 - lift - p.hop, 2.5, L.legs);
+        Limb(cr, lx, cy + L.size * 0.6, lx + sw, ground - 2 - lift - p.hop, 2.5, L.legs);
         Ellipse(cr, lx + sw + c * 3, ground - 2 - lift - p.hop, 4, 1.8);
         FillInk(cr, L.legs, 1.0);
     }
@@ -342,8 +327,8 @@ void Beast(cairo_t* cr, const BeastLook& L, const AnimalPose& p, const std::stri
                                 (pair == 0 && !far ? p.lift : 0);
             const double lx = cx + c * L.length * along * 0.9 + side * s * 7 + side * 1.5;
             const double top = bodyY + L.height * 0.4;
-            Leg(cr, lx, top, lx + sw * std::abs(c) + side * 0.5, ground - 3 - lift - p.hop, L.young ? 5 : 6.5,
-                far ? Shade(L.legs, 0.85) : L.legs);
+            Limb(cr, lx, top, lx + sw * std::abs(c) + side * 0.5, ground - 3 - lift - p.hop,
+                 L.young ? 5 : 6.5, far ? Shade(L.legs, 0.85) : L.legs);
             Ellipse(cr, lx + sw * std::abs(c), ground - 3 - lift - p.hop, 3.5, 2.5);
             FillInk(cr, Hex(0x3A2A22), 1.0);
         }
@@ -466,7 +451,7 @@ void Pig(cairo_t* cr, const AnimalPose& p)
     const double cx = 50, ground = 94, bodyY = 70 - p.headDown * 4;
     GroundShadow(cr, cx, ground - 1, 36, 5, 0.22);
     for (double lx : {30.0, 38.0, 62.0, 70.0})
-        Leg(cr, lx, bodyY + 10, lx, ground - 3, 6, Hex(0xF2A7AE));
+        Limb(cr, lx, bodyY + 10, lx, ground - 3, 6, Hex(0xF2A7AE));
     // Tail curling at the back (right), head at the left.
     cairo_move_to(cr, 84, bodyY - 6);
     cairo_curve_to(cr, 92 + p.tail * 3, bodyY - 14, 96, bodyY - 2, 90 + p.tail * 2, bodyY - 4);
@@ -541,8 +526,8 @@ void Hare(cairo_t* cr, const AnimalPose& p)
         }
     }
     for (int i : {-1, 1})
-        Leg(cr, cx + c * 8 + i * 3 * std::abs(s), bodyY + 8, cx + c * 10 + i * 3 * std::abs(s),
-            ground - 3 - hopY, 4, fur);
+        Limb(cr, cx + c * 8 + i * 3 * std::abs(s), bodyY + 8, cx + c * 10 + i * 3 * std::abs(s),
+             ground - 3 - hopY, 4, fur);
 }
 
 void Raven(cairo_t* cr, const AnimalPose& p, bool flying)

@@ -103,6 +103,19 @@ void Star(cairo_t* cr, double cx, double cy, double outer, double inner)
     Polygon(cr, xy);
 }
 
+void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb colour)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        SetColor(cr, pass == 0 ? Palette::Ink : colour);
+        cairo_set_line_width(cr, pass == 0 ? width + 2.5 : width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+}
+
 void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb colour, bool bold,
            double outline)
 {

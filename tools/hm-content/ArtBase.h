@@ -56,6 +56,8 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Polygon(cairo_t* cr, const std::vector<double>& xy);
 // A five-pointed star path centred on (cx, cy).
 void Star(cairo_t* cr, double cx, double cy, double outer, double inner);
+// A leg or arm: a round-capped line of the colour inside an ink outline.
+void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb colour);
 // A line of text centred on (cx, cy) in a DejaVu face of the given pixel size.
 void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb colour,
            bool bold = true, double outline = 0.0);

@@ -179,21 +179,6 @@ void DrawArm(cairo_t* cr, const Look& look, Person who, double sx, double sy, do
         DrawHeld(cr, hold, hx, hy + 2, toolAngle);
 }
 
-void Leg(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb colour)
-{
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    SetColor(cr, Palette::Ink);
-    cairo_set_line_width(cr, width + 2.5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    SetColor(cr, colour);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
-
 void DrawLegs(cairo_t* cr, const Look& look, Person who, const Pose& p)
 {
     const double side = Side(p.view);
@@ -207,10 +192,10 @@ void DrawLegs(cairo_t* cr, const Look& look, Person who, const Pose& p)
         {
             const double sign = i == 0 ? -1 : 1;
             const double kx = sign * 7 - side * 10, ky = hip + 2;
-            Leg(cr, sign * 4, hip, kx, ky, who == Person::Grand ? 5.5 : 3.5,
-                who == Person::Grand ? look.bottom : Palette::Skin);
-            Leg(cr, kx, ky, kx - side * 2, -3, who == Person::Grand ? 5.5 : 3.5,
-                who == Person::Grand ? look.bottom : Palette::Skin);
+            Limb(cr, sign * 4, hip, kx, ky, who == Person::Grand ? 5.5 : 3.5,
+                 who == Person::Grand ? look.bottom : Palette::Skin);
+            Limb(cr, kx, ky, kx - side * 2, -3, who == Person::Grand ? 5.5 : 3.5,
+                 who == Person::Grand ? look.bottom : Palette::Skin);
             Ellipse(cr, kx - side * 6, -2.5, 4.5 + side * 1.5, 3);
             FillInk(cr, look.shoes, 1.2);
         }
