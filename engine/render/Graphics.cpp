@@ -8,6 +8,20 @@
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
 
+namespace
+{
+
+// Removes the last saved value of a stack that is not empty and returns it.
+template <class T> T TakeLast(List<T>& stack)
+{
+    int last = stack.Count() - 1;
+    T value = stack.At(last);
+    stack.RemoveAt(last);
+    return value;
+}
+
+} // namespace
+
 Graphics::Graphics(Vesk::VeskAppBase* app) : application(app)
 {
     whiteImage = gc<Vesk::MemoryImage>(new Vesk::MemoryImage(app));
@@ -32,11 +46,6 @@ void Graphics::ResetDeviceState()
     SetRenderTarget(gc<RenderTarget>(new RenderTarget(application)));
     additiveColor = false;
     solidColor = false;
-}
-
-bool Graphics::HasDevice() const
-{
-    return false;
 }
 
 void Graphics::BeginDraw()
@@ -207,12 +216,9 @@ Matrix Graphics::PushTransform(const Matrix& m)
 
 Matrix Graphics::PopTransform()
 {
-    int count = worldStack.Count();
-    if (count == 0)
+    if (worldStack.Count() == 0)
         ThrowEngineFailure();
-    Matrix saved = worldStack.At(count - 1);
-    worldStack.RemoveAt(count - 1);
-    return SetTransform(saved);
+    return SetTransform(TakeLast(worldStack));
 }
 
 Matrix Graphics::SetViewTransform(const Matrix& m)
@@ -230,12 +236,9 @@ Matrix Graphics::PushViewTransform(const Matrix& m)
 
 Matrix Graphics::PopViewTransform()
 {
-    int count = viewStack.Count();
-    if (count == 0)
+    if (viewStack.Count() == 0)
         ThrowEngineFailure();
-    Matrix saved = viewStack.At(count - 1);
-    viewStack.RemoveAt(count - 1);
-    return SetViewTransform(saved);
+    return SetViewTransform(TakeLast(viewStack));
 }
 
 Matrix Graphics::SetProjection(const Matrix& p)
@@ -286,13 +289,8 @@ int Graphics::PushFilter(int filter)
 
 int Graphics::PopFilter()
 {
-    int count = filterStack.Count();
-    if (count != 0)
-    {
-        int saved = filterStack.At(count - 1);
-        filterStack.RemoveAt(count - 1);
-        SetFilter(saved != 0 ? kFilterLinear : kFilterPoint);
-    }
+    if (filterStack.Count() != 0)
+        SetFilter(TakeLast(filterStack) != 0 ? kFilterLinear : kFilterPoint);
     return FrameworkFilter();
 }
 
@@ -315,13 +313,8 @@ bool Graphics::PushAdditiveDrawMode()
 
 bool Graphics::PopDrawMode()
 {
-    int count = drawModeStack.Count();
-    if (count != 0)
-    {
-        char saved = drawModeStack.At(count - 1);
-        drawModeStack.RemoveAt(count - 1);
-        SetDrawMode(saved != 0);
-    }
+    if (drawModeStack.Count() != 0)
+        SetDrawMode(TakeLast(drawModeStack) != 0);
     return FrameworkAdditive();
 }
 

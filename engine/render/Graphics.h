@@ -145,7 +145,6 @@ private:
     void UseBatchImage(Vesk::Image* image);
     int FrameworkFilter() const;
     bool FrameworkAdditive() const;
-    bool HasDevice() const;
 
     Vesk::D3DInterface* renderer = nullptr;
     Vesk::VeskAppBase* application;

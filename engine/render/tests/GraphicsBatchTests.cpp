@@ -88,6 +88,13 @@ TEST_F(EngineGraphicsTest, SixtyQuadsOfOneImageFlushOnceAtOneHundredTriangles)
     DrawImageAt(g, &other, 1.0f, 1.0f);
     EXPECT_EQ(recorder.batches.size(), 3u);
     EXPECT_EQ(g.GetPendingTriangles(), 2);
+
+    // A new frame drops what the last one left pending.
+    g.BeginDraw();
+    EXPECT_EQ(g.GetPendingTriangles(), 0);
+    EXPECT_EQ(g.GetBatchImage(), nullptr);
+    g.Flush();
+    EXPECT_EQ(recorder.batches.size(), 3u);
 }
 
 TEST_F(EngineGraphicsTest, QuadCornersLandOnTheRectangleMovedByHalfAPixel)
