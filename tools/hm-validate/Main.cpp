@@ -5,10 +5,12 @@
 // read through it. Checked: the manifest's grammar and that every id of the program's binding
 // tables resolves to a resource of its kind in its group whose file exists and has the right
 // form; every row of the program's animation table finds its pack, with an animation under
-// the name the lookups use, frames inside the sheet and a delay of at least one update step;
+// the name the lookups use (registered by the program's own animation registry), frames inside
+// the sheet and a delay of at least one update step;
 // the string table names its locale first and holds every key the game looks up; the price
 // table reads. --lists names a folder of cross-check lists (the species' sprite names) whose
 // names must all be registered. It prints how many stand-ins remain, and exits 1 on a fault.
+#include "engine/animation/AnimationRegistry.h"
 #include "framework/files/PakInterface.h"
 #include "framework/files/XMLParser.h"
 #include "framework/util/Common.h"
@@ -28,7 +30,6 @@ namespace
 {
 
 constexpr int kMaxReported = 40;
-constexpr int kUpdateStepMs = 10;
 
 int gFaults = 0;
 
@@ -271,86 +272,81 @@ void CheckBinding(const std::vector<std::string>& ids, const std::string& group,
     }
 }
 
-// Registers every pack of the animation table as the game does and checks each row.
+// Registers every pack of the animation table with the program's animation registry, as the
+// loading step does, then checks each row's lookup: the animation exists, has frames inside its
+// sheet and lasts at least one update step a frame.
 std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts)
 {
-    std::set<std::string> registered;
+    AnimationRegistry registry(nullptr);
     for (const auto& row : table)
     {
         if (row.size() < 5)
             continue;
         const std::string& file = row[1];
-        const std::string& key = row[2];
-        const std::string& wanted = row[4];
-        Vesk::XMLParser parser;
-        if (!parser.OpenFile(file))
+        PakFile* pack = PakFOpen(file.c_str(), "rb");
+        if (pack != nullptr)
+            PakFClose(pack);
+        if (pack == nullptr)
         {
             Fault("row " + row[0] + ": no pack " + file);
             continue;
         }
-        const std::string sheetName = file.substr(0, file.size() - 4) + ".png";
-        std::string sheetBytes;
-        Content::PngInfo sheet;
-        const bool haveSheet = ReadWhole(sheetName, sheetBytes) && Content::ReadPngInfo(sheetBytes, sheet);
-        if (!haveSheet)
-            Fault("row " + row[0] + ": no sheet " + sheetName);
+        registry.Load(WidenString(row[2]), WidenString(file.substr(0, file.size() - 4)));
+    }
+    for (const String& error : registry.GetLoadErrors())
+        Fault("a pack is refused: " + NarrowString(error));
+
+    std::map<std::string, Content::PngInfo> sheets;
+    for (const auto& [name, data] : registry.animations)
+    {
+        const std::string sheet = NarrowString(data->spriteImageName) + ".png";
+        if (sheets.count(sheet) != 0)
+            continue;
+        std::string bytes;
+        Content::PngInfo info;
+        if (!ReadWhole(sheet, bytes) || !Content::ReadPngInfo(bytes, info))
+        {
+            Fault(NarrowString(name) + ": no sheet " + sheet);
+            info = Content::PngInfo();
+        }
         else
         {
             ++counts.pictures;
-            if (sheet.placeholder)
+            if (info.placeholder)
                 ++counts.placeholderPictures;
         }
-        Vesk::XMLElement e;
-        bool found = false;
-        std::string current;
-        int frames = 0;
-        auto finish = [&]() {
-            if (current.empty())
-                return;
-            if (current == wanted)
-            {
-                found = true;
-                if (frames == 0)
-                    Fault("row " + row[0] + ": " + wanted + " has no frames");
-            }
-            current.clear();
-        };
-        while (parser.NextElement(&e))
+        sheets[sheet] = info;
+    }
+    for (const auto& row : table)
+    {
+        if (row.size() < 5)
+            continue;
+        const auto it = registry.animations.find(WidenString(row[4]));
+        if (it == registry.animations.end())
         {
-            const std::string name = Narrow(e.mValue);
-            if (e.mType == Vesk::XMLElement::TYPE_START && name == "Animation")
+            Fault("row " + row[0] + ": " + row[1] + " registers no " + row[4]);
+            continue;
+        }
+        const AnimationData& data = *it->second;
+        if (data.GetFrameCount() == 0)
+            Fault("row " + row[0] + ": " + row[4] + " has no frames");
+        if (data.Delay < 1)
+            Fault("row " + row[0] + ": " + row[4] + " has a delay below one update step");
+        const Content::PngInfo& sheet = sheets[NarrowString(data.spriteImageName) + ".png"];
+        for (int f = 0; f < data.GetFrameCount() && sheet.width > 0; ++f)
+        {
+            const FRect& r = data.frames[f];
+            if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > sheet.width ||
+                r.y + r.height > sheet.height)
             {
-                finish();
-                current = Content::ToLower(key + Attr(e, "Name"));
-                registered.insert(current);
-                frames = 0;
-                const std::string delay = Attr(e, "Delay");
-                if (std::atoi(delay.c_str()) / kUpdateStepMs < 1)
-                    Fault("row " + row[0] + ": " + current + " has a delay below one update step");
-                const std::string type = Attr(e, "Type");
-                if (type != "Forward" && type != "PingPong" && type != "PongPing")
-                    Fault("row " + row[0] + ": " + current + " has the type \"" + type + "\"");
-            }
-            else if (e.mType == Vesk::XMLElement::TYPE_START && name == "Sprite" && !current.empty())
-            {
-                ++frames;
-                const int l = std::atoi(Attr(e, "Left").c_str()), t = std::atoi(Attr(e, "Top").c_str());
-                const int w = std::atoi(Attr(e, "Width").c_str()), h = std::atoi(Attr(e, "Height").c_str());
-                if (haveSheet &&
-                    (l < 0 || t < 0 || w <= 0 || h <= 0 || l + w > sheet.width || t + h > sheet.height))
-                    Fault("row " + row[0] + ": a frame of " + current + " lies outside its sheet");
-            }
-            else if (e.mType == Vesk::XMLElement::TYPE_END && name == "Animation")
-            {
-                finish();
+                Fault("row " + row[0] + ": a frame of " + row[4] + " lies outside its sheet");
+                break;
             }
         }
-        finish();
-        if (parser.HasFailed())
-            Fault("row " + row[0] + ": " + file + " does not parse: " + Narrow(parser.GetErrorText()));
-        if (!found)
-            Fault("row " + row[0] + ": " + file + " registers no " + wanted);
     }
+    std::set<std::string> registered;
+    for (const auto& entry : registry.animations)
+        registered.insert(NarrowString(entry.first));
     return registered;
 }
 
