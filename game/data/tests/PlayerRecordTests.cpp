@@ -139,11 +139,22 @@ TEST(PlayerProgressTest, NeedsAndItemTests)
         int count;
         bool met;
     } cases[] = {
-        {u"pumpkin", 1, true},  {u"PUMPKIN", 1, true},     {u"Pumpkin", 5, true}, // the count is no matter
-                                                                                  // for items
-        {u"cow", 3, true},      {u"calf", 3, true},        {u"COW", 4, false},    {u"goose", 0, true},
-        {u"gosling", 1, false}, {u"chicken", 4, true},     {u"hen", 5, false},    {u"whitegoatkid", 1, true},
-        {u"goat", 1, false},    {u"brownsheep", -1, true}, {u"apple", 1, false},  {u"", 1, false},
+        {u"pumpkin", 1, true},
+        {u"PUMPKIN", 1, true},
+        {u"Pumpkin", 5, true}, // the count is no matter
+                               // for items
+        {u"cow", 3, true},
+        {u"calf", 3, true},
+        {u"COW", 4, false},
+        {u"goose", 0, true},
+        {u"gosling", 1, false},
+        {u"chicken", 4, true},
+        {u"hen", 5, false},
+        {u"whitegoatkid", 1, true},
+        {u"goat", 1, false},
+        {u"brownsheep", -1, true},
+        {u"apple", 1, false},
+        {u"", 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(progress.MeetsNeed(NeedItem{c.name, c.count}), c.met)
