@@ -11,6 +11,8 @@
 #include "game/data/PlayerHost.h"
 #include "game/data/Settings.h"
 
+#include <span>
+
 namespace
 {
 
@@ -36,6 +38,18 @@ constexpr float kMarketValueToFactor = 0.01f;
 constexpr const char16_t* kWells[] = {u"WELL4", u"WELL3", u"WELL2"};
 constexpr const char16_t* kVehicles[] = {u"TRUCK", u"MINITRUCK", u"MOTORCYCLE", u"SCOOTER"};
 constexpr const char16_t* kPanEquipment[] = {u"WATERPANS", u"FOODPANS", u"FLOWERS"};
+
+// The market equipment value of the first owned id of a list that stands best first.
+int BestOwnedEquipment(const PlayerProgress* progress, const MarketTable& market,
+                       std::span<const char16_t* const> bestFirst)
+{
+    for (const char16_t* id : bestFirst)
+    {
+        if (HasItem(progress, id))
+            return market.GetEquipment(id);
+    }
+    return 0;
+}
 
 // The four volume and switch lines pad their names to the longest, "SoundVolume", so that the
 // opening quotes stand in one column.
@@ -125,22 +139,8 @@ void Player::ApplyVehicleEquipment()
     const MarketTable* market = game != nullptr ? game->GetMarket() : nullptr;
     if (market == nullptr)
         return;
-    for (const char16_t* id : kWells)
-    {
-        if (HasItem(current, id))
-        {
-            equipmentBonus += market->GetEquipment(id);
-            break;
-        }
-    }
-    for (const char16_t* id : kVehicles)
-    {
-        if (HasItem(current, id))
-        {
-            equipmentBonus += market->GetEquipment(id);
-            break;
-        }
-    }
+    equipmentBonus =
+        BestOwnedEquipment(current, *market, kWells) + BestOwnedEquipment(current, *market, kVehicles);
 }
 
 void Player::StepCounters()
