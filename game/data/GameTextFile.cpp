@@ -34,13 +34,20 @@ bool WriteGameTextFile(const String& path, const char16_t* what,
     return true;
 }
 
+bool IsStorableCharacter(char16_t c)
+{
+    constexpr char16_t kCarriageReturn = 13;
+    constexpr char16_t kByteOrderMark = 0xFEFF;
+    return c != 0 && c != kCarriageReturn && c != kByteOrderMark && c != 0xFFFE && c != 0xFFFF;
+}
+
 String AttributeText(const String& text)
 {
     String clean;
     clean.reserve(text.size());
     for (char16_t c : text)
     {
-        if (c != 0)
+        if (IsStorableCharacter(c))
             clean += c;
     }
     return Vesk::XMLEncodeString(clean);

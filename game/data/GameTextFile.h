@@ -14,6 +14,12 @@
 bool WriteGameTextFile(const String& path, const char16_t* what,
                        const std::function<void(Platform::HANDLE file)>& write);
 
-// A text as an XML attribute value: the reserved characters as entities, and without NUL,
-// which no XML file can hold (the line would end there).
+// Whether a character reads back from the game's files as it was written. Not so: NUL (no XML
+// file holds it), carriage return (the reader drops it), U+FEFF (the reader takes the first one
+// for a byte order mark, wherever it stands) and U+FFFE and U+FFFF (the reader refuses them,
+// and with them the whole file).
+bool IsStorableCharacter(char16_t c);
+
+// A text as an XML attribute value: the reserved characters as entities, and without the
+// characters that would not read back.
 String AttributeText(const String& text);

@@ -69,7 +69,7 @@ public:
     float hoeFactor = 1.0f;
     float scytheFactor = 1.0f;
     float razorFactor = 1.0f;
-    // Starts at 0, not 1: the bull's own strength is added elsewhere.
+    // Starts at 0, not 1 as the factors do.
     float strongBullBonus = 0.0f;
     int equipmentBonus = 0;
 

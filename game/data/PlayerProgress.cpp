@@ -5,6 +5,7 @@
 #include "engine/core/FileSystem.h"
 #include "framework/files/XMLParser.h"
 #include "framework/util/Debug.h"
+#include "game/data/GameTextFile.h"
 
 #include <cstdint>
 #include <limits>
@@ -75,7 +76,7 @@ bool IsWritableName(const String& name)
     for (char16_t c : name)
     {
         if (c <= u' ' || c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\'' || c == u'/' ||
-            c == u'=' || c == u'?' || c == u'!')
+            c == u'=' || c == u'?' || c == u'!' || !IsStorableCharacter(c))
             return false;
     }
     return true;

@@ -356,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"player-binary.xml", false}, FixtureCase{"player-bad-utf8.xml", false},
         FixtureCase{"player-utf16.xml", false}, FixtureCase{"player-nested-snapshots.xml", true},
         FixtureCase{"player-extreme-numbers.xml", true}, FixtureCase{"player-nul-in-name.xml", true},
-        FixtureCase{"player-markup-in-names.xml", true}, FixtureCase{"player-repeated-sections.xml", true}),
+        FixtureCase{"player-markup-in-names.xml", true}, FixtureCase{"player-repeated-sections.xml", true},
+        FixtureCase{"player-byte-order-marks.xml", true},
+        FixtureCase{"player-fuzz-byte-order-mark-in-name.xml", true}),
     [](const ::testing::TestParamInfo<FixtureCase>& info) {
         std::string name;
         for (const char* c = info.param.file; *c != '\0' && *c != '.'; ++c)
