@@ -39,7 +39,7 @@ const char* const kPacks =
     "animal:goose:walk:right\n";
 const char* const kFonts = "FONT_FONT\tGame\tData\\Fonts\\text.txt\tDejaVuSans.ttf\t24\tplain\ttext\n";
 const char* const kSounds = "SOUND_BUY\tData\\Sounds\\buy\tchirp:600:1200:0.1\n";
-const char* const kStrings = "LANGUAGE\tC.UTF-8\n"
+const char* const kStrings = "LANGUAGE\tEnglish\n"
                              "LEVEL COMPLETE\tLevel complete!\n"
                              "TRICKY\tFish & *chips* <today>\\nand more\n";
 const char* const kPrices = "cowmilk\t0 12\n";
