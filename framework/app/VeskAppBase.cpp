@@ -4,8 +4,8 @@
 
 #include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/sound/DSoundManager.h"
 #include "framework/sound/MusicInterface.h"
-#include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/base/MersenneTwister.h"
 #include "graphics/display/DDInterface.h"
@@ -280,6 +280,8 @@ void VeskAppBase::Init()
         vsyncRefreshRate = demoBuffer.ReadNumBits(8, false);
     }
 
+    if (soundManager == nullptr)
+        soundManager = new (std::nothrow) DSoundManager(noSound ? nullptr : mainWindow, useFmod);
     SetSfxVolume(sfxVolume);
     musicInterface = CreateMusicInterface(invisibleWindow);
     SetMusicVolume(musicVolume);
