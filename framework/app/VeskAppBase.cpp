@@ -11,14 +11,14 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/DDImage.h"
-#include "platform/system/Clock.h"
-#include "platform/system/Debug.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/libraries/Library.h"
-#include "platform/window/MessageBox.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Debug.h"
 #include "platform/system/Random.h"
 #include "platform/system/Threads.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
