@@ -84,7 +84,44 @@ struct DeviceState
     DWORD level = 0;
 };
 
-class BufferObject final : public IDirectSoundBuffer
+// An object behind one interface, counted like a COM object: the last Release deletes it.
+template <typename Interface, const IID& kIid> class Counted : public Interface
+{
+public:
+    Counted() = default;
+    virtual ~Counted() = default;
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return DSERR_INVALIDPARAM;
+        if (!(iid == kIid))
+        {
+            *object = nullptr;
+            return DSERR_NOINTERFACE;
+        }
+        AddRef();
+        *object = static_cast<Interface*>(this);
+        return DS_OK;
+    }
+
+    ULONG AddRef() override { return ++mRefs; }
+
+    ULONG Release() override
+    {
+        ULONG left = --mRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> mRefs{1};
+};
+
+class BufferObject final : public Counted<IDirectSoundBuffer, IID_IDirectSoundBuffer>
 {
 public:
     // A primary buffer: a format and nothing to play.
@@ -109,7 +146,7 @@ public:
         ++gLiveBuffers;
     }
 
-    ~BufferObject()
+    ~BufferObject() override
     {
         if (mVoice)
             GetMixer().RemoveVoice(mVoice);
@@ -118,30 +155,6 @@ public:
 
     BufferObject(const BufferObject&) = delete;
     BufferObject& operator=(const BufferObject&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return DSERR_INVALIDPARAM;
-        if (!(iid == IID_IDirectSoundBuffer))
-        {
-            *object = nullptr;
-            return DSERR_NOINTERFACE;
-        }
-        AddRef();
-        *object = static_cast<IDirectSoundBuffer*>(this);
-        return DS_OK;
-    }
-
-    ULONG AddRef() override { return ++mRefs; }
-
-    ULONG Release() override
-    {
-        ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override
     {
@@ -396,7 +409,6 @@ public:
 private:
     bool Has(DWORD control) const { return !mPrimary && (mFlags & control) != 0; }
 
-    std::atomic<ULONG> mRefs{1};
     std::shared_ptr<DeviceState> mDevice;
     const bool mPrimary;
     DWORD mFlags = 0;
@@ -409,34 +421,10 @@ private:
     bool mLocked = false;
 };
 
-class DeviceObject final : public IDirectSound
+class DeviceObject final : public Counted<IDirectSound, IID_IDirectSound>
 {
 public:
     explicit DeviceObject(std::shared_ptr<DeviceState> state) : mState(std::move(state)) {}
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return DSERR_INVALIDPARAM;
-        if (!(iid == IID_IDirectSound))
-        {
-            *object = nullptr;
-            return DSERR_NOINTERFACE;
-        }
-        AddRef();
-        *object = static_cast<IDirectSound*>(this);
-        return DS_OK;
-    }
-
-    ULONG AddRef() override { return ++mRefs; }
-
-    ULONG Release() override
-    {
-        ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer, IUnknown* outer) override
     {
@@ -513,7 +501,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> mRefs{1};
     std::shared_ptr<DeviceState> mState;
 };
 

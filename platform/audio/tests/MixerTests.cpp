@@ -8,7 +8,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -196,6 +199,52 @@ TEST_F(MixerTest, AttenuationGains)
     EXPECT_FLOAT_EQ(MixerVoice::AttenuationGain(300), 1.0f) << "the mixer never amplifies";
     EXPECT_EQ(GetMixer().CreateStreamVoice(nullptr, 1, 100), nullptr);
     EXPECT_EQ(GetMixer().CreateStreamVoice(std::make_shared<Ramp>(1, 1), 3, 100), nullptr);
+}
+
+// Voices made, changed and removed on other threads while the mix runs: every pass sees each
+// voice whole, and a removed stream's source is never read after its removal returned.
+TEST_F(MixerTest, VoicesChangeOnOtherThreadsWhileTheMixRuns)
+{
+    class Guarded final : public AudioStreamSource
+    {
+    public:
+        std::size_t ReadFrames(std::int16_t* samples, std::size_t frameCount) override
+        {
+            EXPECT_FALSE(removed.load()) << "read after removal";
+            std::fill(samples, samples + frameCount, std::int16_t(100));
+            return frameCount;
+        }
+        std::atomic<bool> removed{false};
+    };
+    auto data = std::make_shared<SoundData>();
+    data->bytes.assign(400, 1);
+    std::atomic<bool> stop{false};
+    auto churn = [&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            auto voice = GetMixer().CreateVoice(data);
+            voice->SetAttenuation(-i, i * 10);
+            voice->SetFrequency(11025 + i * 7);
+            voice->Play(i % 2 == 0);
+            auto source = std::make_shared<Guarded>();
+            auto stream = GetMixer().CreateStreamVoice(source, 1 + i % 2, 8000 + i * 13);
+            stream->Play(false);
+            GetMixer().RemoveVoice(voice);
+            GetMixer().RemoveVoice(stream);
+            source->removed = true;
+        }
+    };
+    std::thread main(churn);
+    std::thread loading(churn);
+    std::thread mixing([&] {
+        std::vector<std::int16_t> out(2 * 64);
+        while (!stop)
+            PullMixedFrames(out.data(), 64);
+    });
+    main.join();
+    loading.join();
+    stop = true;
+    mixing.join();
 }
 
 // ---- The exported table ----
