@@ -12,7 +12,6 @@
 #include "platform/system/Debug.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 namespace Vesk
@@ -154,17 +153,22 @@ bool DSoundManager::LoadSound(unsigned int id, const std::string& fileName)
     // A plain WAV effect is never cached: it is its own decoded form.
     if (LoadWAVSound(id, fileName + ".wav"))
         return true;
-    for (const char* extension : {".mp3", ".ogg", ".au"})
+    // The kinds that need decoding, in the order they are tried; their result is cached.
+    struct Decoder
     {
-        const std::string source = fileName + extension;
-        bool loaded = false;
-        if (std::strcmp(extension, ".mp3") == 0)
-            loaded = mUseFmod && LoadFMODSound(id, source);
-        else if (std::strcmp(extension, ".ogg") == 0)
-            loaded = LoadOGGSound(id, source);
-        else
-            loaded = LoadAUSound(id, source);
-        if (loaded)
+        const char* extension;
+        bool (DSoundManager::*load)(unsigned int, const std::string&);
+    };
+    static constexpr Decoder kDecoders[] = {
+        {".mp3", &DSoundManager::LoadFMODSound},
+        {".ogg", &DSoundManager::LoadOGGSound},
+        {".au", &DSoundManager::LoadAUSound},
+    };
+    for (const Decoder& decoder : kDecoders)
+    {
+        const std::string source = fileName + decoder.extension;
+        // FMOD's loader declines at once when FMOD is not in use.
+        if ((this->*decoder.load)(id, source))
         {
             // The load stands whatever becomes of the cache.
             WriteCachedSound(id, source, cacheName);

@@ -98,7 +98,8 @@ public:
     {
         if (bytes == 0)
             return true;
-        if (static_cast<std::uint64_t>(Left()) < bytes)
+        const std::int64_t left = Left();
+        if (left < 0 || static_cast<std::uint64_t>(left) < bytes)
             return false;
         return PakFRead(out, 1, static_cast<int>(bytes), mFile) == bytes;
     }

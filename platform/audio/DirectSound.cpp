@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -177,32 +179,16 @@ public:
             *written = kWaveFormatExSize;
             return DS_OK;
         }
-        // Only the fields that fit in the room given are filled, as the record's bytes would be.
+        // Only the bytes that fit in the room given are filled: the record's fields lie at the
+        // offsets of Windows' packed record (the structure's padding comes after its last field).
+        static_assert(offsetof(WAVEFORMATEX, cbSize) == kWaveFormatExSize - 2);
         WAVEFORMATEX out{};
         {
             std::lock_guard lock(mMutex);
             out = mFormat;
         }
         const DWORD filled = std::min(size, kWaveFormatExSize);
-        struct Field
-        {
-            DWORD end;
-            void (*copy)(WAVEFORMATEX&, const WAVEFORMATEX&);
-        };
-        static const Field kFields[] = {
-            {2, [](WAVEFORMATEX& d, const WAVEFORMATEX& s) { d.wFormatTag = s.wFormatTag; }},
-            {4, [](WAVEFORMATEX& d, const WAVEFORMATEX& s) { d.nChannels = s.nChannels; }},
-            {8, [](WAVEFORMATEX& d, const WAVEFORMATEX& s) { d.nSamplesPerSec = s.nSamplesPerSec; }},
-            {12, [](WAVEFORMATEX& d, const WAVEFORMATEX& s) { d.nAvgBytesPerSec = s.nAvgBytesPerSec; }},
-            {14, [](WAVEFORMATEX& d, const WAVEFORMATEX& s) { d.nBlockAlign = s.nBlockAlign; }},
-            {16, [](WAVEFORMATEX& d, const WAVEFORMATEX& s) { d.wBitsPerSample = s.wBitsPerSample; }},
-            {18, [](WAVEFORMATEX& d, const WAVEFORMATEX& s) { d.cbSize = s.cbSize; }},
-        };
-        for (const Field& field : kFields)
-        {
-            if (field.end <= filled)
-                field.copy(*format, out);
-        }
+        std::memcpy(format, &out, filled);
         if (written != nullptr)
             *written = filled;
         return DS_OK;

@@ -11,9 +11,9 @@
 //   original's. The data lives until the last buffer sharing it is released.
 // - Volume is in hundredths of a decibel, DSBVOLUME_MIN (-10000, silent) to DSBVOLUME_MAX (0);
 //   pan in hundredths of a decibel taken off the other side, -10000 full left to 10000 full
-//   right, clamped to that range; frequency DSBFREQUENCY_MIN to DSBFREQUENCY_MAX, the data
-//   being resampled to the output rate (DSBFREQUENCY_ORIGINAL gives back the format's rate).
-//   Each needs its DSBCAPS_CTRL* flag, else DSERR_CONTROLUNAVAIL.
+//   right; both are clamped to their ranges (the mixer never amplifies). Frequency DSBFREQUENCY_MIN to
+//   DSBFREQUENCY_MAX, the data being resampled to the output rate (DSBFREQUENCY_ORIGINAL gives back the
+//   format's rate). Each needs its DSBCAPS_CTRL* flag, else DSERR_CONTROLUNAVAIL.
 // - Play starts from the current position, looping or once; a buffer played once stops at its
 //   end and its position goes back to 0. Stop keeps the position.
 // - The primary buffer only takes a format (SetFormat, at DSSCL_PRIORITY or above): the mixer
