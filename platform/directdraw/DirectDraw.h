@@ -17,10 +17,13 @@
 //   made the DirectDraw object at once, from any other thread at that thread's next
 //   PresentChangedPrimary.
 // - GetMonitorFrequency reports the desktop's refresh rate; DDERR_UNSUPPORTED when it has none.
+// - GetDC hands out a GDI context (Gdi.h) that draws into the surface's pixels; until ReleaseDC
+//   the surface counts as locked (DDERR_SURFACEBUSY for a second context or a lock).
 // The result codes are DirectDraw's. Interface pointers are counted like COM objects: every
 // pointer handed out holds a reference that its holder releases.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
 #include "platform/system/WinTypes.h"
 
 #include <string>
@@ -54,6 +57,7 @@ inline constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDDResult(564);
 inline constexpr HRESULT DDERR_BLTFASTCANTCLIP = MakeDDResult(574);
 inline constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDDResult(582);
 inline constexpr HRESULT DDERR_NOTLOCKED = MakeDDResult(584);
+inline constexpr HRESULT DDERR_NODC = MakeDDResult(586);
 
 // ---- Flags ----
 
@@ -249,6 +253,8 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT Unlock(void* surfaceData) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
 
 protected:
     ~IDirectDrawSurface() = default;
@@ -270,6 +276,8 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT Unlock(RECT* rect) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
 
 protected:
     ~IDirectDrawSurface7() = default;
