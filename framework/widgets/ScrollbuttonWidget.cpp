@@ -1,0 +1,72 @@
+// The scroll button's box and arrow.
+#include "framework/widgets/ScrollbuttonWidget.h"
+
+#include "graphics/draw/Graphics.h"
+
+namespace Vesk
+{
+
+namespace
+{
+
+constexpr int kArrowLines = 4; // of 1, 3, 5 and 7 pixels
+constexpr int kFace = 212;
+constexpr int kShade = 132;
+
+Color Grey(int value)
+{
+    return Color(value, value, value, 255);
+}
+
+} // namespace
+
+ScrollbuttonWidget::ScrollbuttonWidget(int buttonId, ButtonListener* listener) : ButtonWidget(buttonId, listener)
+{
+}
+
+void ScrollbuttonWidget::Draw(Graphics* g)
+{
+    auto fill = [g](const Color& color, int fillX, int fillY, int fillWidth, int fillHeight) {
+        g->SetColor(color);
+        g->FillRect(fillX, fillY, fillWidth, fillHeight);
+    };
+    fill(Grey(kFace), 0, 0, width, height);
+    int shift = 0;
+    if (!IsButtonDown())
+    {
+        fill(Color::White, 1, 1, width - 2, 1);
+        fill(Color::White, 1, 1, 1, height - 2);
+        fill(Color::Black, 0, height - 1, width, 1);
+        fill(Color::Black, width - 1, 0, 1, height);
+        fill(Grey(kShade), 1, height - 2, width - 2, 1);
+        fill(Grey(kShade), width - 2, 1, 1, height - 2);
+    }
+    else
+    {
+        g->SetColor(Grey(kShade));
+        g->DrawRect(0, 0, width - 1, height - 1);
+        shift = 1;
+    }
+
+    g->SetColor(disabled ? Grey(kShade) : Color::Black);
+    // An arrow type names its direction; without one the id does (0 the start of the bar).
+    const bool across = type == kScrollArrowLeft || type == kScrollArrowRight ||
+                        (horizontal && type == kScrollArrowById);
+    for (int i = 0; i < kArrowLines; ++i)
+    {
+        if (!across)
+        {
+            const bool up = type == kScrollArrowUp || (type == kScrollArrowById && id == 0);
+            const int lineY = up ? (height - 4) / 2 + i : (height - 4) / 2 - i + 3;
+            g->FillRect(width / 2 - i - 1 + shift, lineY + shift, 2 * i + 1, 1);
+        }
+        else
+        {
+            const bool left = type == kScrollArrowLeft || (type != kScrollArrowRight && id == 0);
+            const int lineX = left ? (width - 4) / 2 + i : (width - 4) / 2 - i + 3;
+            g->FillRect(lineX + shift, height / 2 - i - 1 + shift, 1, 2 * i + 1);
+        }
+    }
+}
+
+} // namespace Vesk
