@@ -21,6 +21,8 @@ constexpr int kButtonColors[][3] = {
 };
 
 constexpr double kFullAlpha = 255.0;
+// Steps such as 0.1 do not add up to 1 exactly in binary: what is this close counts as there.
+constexpr double kAlphaSlack = 1e-9;
 
 } // namespace
 
@@ -109,13 +111,15 @@ void ButtonWidget::Update()
     else if (!isOver && overAlpha > 0)
     {
         overAlpha -= overAlphaSpeed;
-        if (overAlphaSpeed == 0 || overAlpha < 0)
+        if (overAlphaSpeed == 0 || overAlpha < kAlphaSlack)
             overAlpha = 0;
         MarkDirty();
     }
     if (isOver && overAlphaFadeInSpeed > 0 && overAlpha < 1)
     {
         overAlpha = std::min(1.0, overAlpha + overAlphaFadeInSpeed);
+        if (overAlpha > 1.0 - kAlphaSlack)
+            overAlpha = 1.0;
         MarkDirty();
     }
 }
