@@ -45,8 +45,8 @@ int Keep(int value, int low, int high)
 
 Dialog::Dialog(int dialogId, bool modal, const WString& header, const WString& lines, const WString& footer,
                int mode)
-    : dialogListener(gVeskApp), dialogHeader(header), dialogFooter(footer), dialogLines(lines), buttonMode(mode),
-      id(dialogId), isModal(modal)
+    : dialogListener(gVeskApp), dialogHeader(header), dialogFooter(footer), dialogLines(lines),
+      buttonMode(mode), id(dialogId), isModal(modal)
 {
     switch (buttonMode)
     {
@@ -100,7 +100,8 @@ int Dialog::LinesSpacing()
 
 int Dialog::InnerWidth(int forWidth) const
 {
-    return forWidth - backgroundInsets.left - backgroundInsets.right - contentInsets.left - contentInsets.right;
+    return forWidth - backgroundInsets.left - backgroundInsets.right - contentInsets.left -
+           contentInsets.right;
 }
 
 void Dialog::SetButtonFont(Font* font)

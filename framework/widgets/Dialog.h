@@ -38,7 +38,7 @@ enum DialogColor
     kDialogColorHeader = 0,
     kDialogColorLines = 1,
     kDialogColorFooter = 2,
-    kDialogColorButtonText = 3,      // given to the buttons as their label colour
+    kDialogColorButtonText = 3,       // given to the buttons as their label colour
     kDialogColorButtonTextHilite = 4, // given to the buttons as their hovered label colour
     kDialogColorBackground = 5,
     kDialogColorOutline = 6,
@@ -90,8 +90,8 @@ public:
     void ButtonPress(int buttonId) override;
     void ButtonDepress(int buttonId) override;
 
-    DialogListener* dialogListener; // the application by default
-    Image* componentImage = nullptr; // not owned
+    DialogListener* dialogListener;    // the application by default
+    Image* componentImage = nullptr;   // not owned
     DialogButton* yesButton = nullptr; // owned
     DialogButton* noButton = nullptr;  // owned
     WString dialogHeader;
@@ -103,8 +103,8 @@ public:
     int textAlign = 0;          // of the lines: -1 left, 0 centred, 1 right
     int lineSpacingOffset = 0;  // added to the lines font's line spacing
     int buttonHeight = 24;
-    Insets backgroundInsets;                   // the box inside the dialog's rectangle
-    Insets contentInsets{24, 24, 24, 24};      // the text and buttons inside the box
+    Insets backgroundInsets;              // the box inside the dialog's rectangle
+    Insets contentInsets{24, 24, 24, 24}; // the text and buttons inside the box
     int spaceAfterHeader = 10;
     bool dragging = false;
     int dragMouseX = 0; // the grip point inside the dialog

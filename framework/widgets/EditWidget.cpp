@@ -351,7 +351,8 @@ void EditWidget::ProcessKey(int key, char16_t c)
                 changed = cursorPos != lastModifyIdx + 1;
                 lastModifyIdx = cursorPos;
             }
-            text.insert(static_cast<std::size_t>(std::clamp(cursorPos, 0, static_cast<int>(text.size()))), 1, c);
+            text.insert(static_cast<std::size_t>(std::clamp(cursorPos, 0, static_cast<int>(text.size()))), 1,
+                        c);
             ++cursorPos;
             hilitePos = -1;
             FocusCursor(false);
@@ -625,8 +626,8 @@ void EditWidget::Draw(Graphics* g)
             const int limit = std::max(0, width - 2 * kTextMargin);
             x1 = std::clamp(x1, 0, limit);
             x2 = std::clamp(x2, 0, limit);
-            copy->IntersectClipRect(std::min(x1, x2) + kTextMargin, (height - fontHeight) / 2, std::abs(x2 - x1),
-                                    fontHeight);
+            copy->IntersectClipRect(std::min(x1, x2) + kTextMargin, (height - fontHeight) / 2,
+                                    std::abs(x2 - x1), fontHeight);
             selected = hasFocus || drawSelOverride;
         }
         if (selected)

@@ -89,11 +89,11 @@ public:
 
     int id;
     WString text;
-    WString passwordText; // the shown text of the password form
-    Font* font = nullptr; // owned; made on first use when missing
+    WString passwordText;                              // the shown text of the password form
+    Font* font = nullptr;                              // owned; made on first use when missing
     std::vector<std::pair<Font*, int>> widthCheckList; // fonts owned
     EditListener* editListener;
-    bool showingCursor = false; // the caret's blink phase
+    bool showingCursor = false;   // the caret's blink phase
     bool drawSelOverride = false; // draw selection and caret without the focus
     bool hadDoubleClick = false;  // a double click is selecting a word
     int cursorPos = 0;

@@ -45,7 +45,8 @@ int CompareTerminated(const WString& a, const WString& b)
 } // namespace
 
 ListWidget::ListWidget(int listId, Font* listFont, ListListener* listener)
-    : id(listId), font(listFont), listListener(listener), itemHeight(listFont != nullptr ? listFont->GetHeight() : -1)
+    : id(listId), font(listFont), listListener(listener),
+      itemHeight(listFont != nullptr ? listFont->GetHeight() : -1)
 {
     SetColors(kListColors, static_cast<int>(std::size(kListColors)));
 }
@@ -56,14 +57,14 @@ std::vector<ListWidget*> ListWidget::Chain()
     // have linked a loop).
     std::vector<ListWidget*> seen{this};
     ListWidget* head = this;
-    while (head->parentList != nullptr &&
-           std::find(seen.begin(), seen.end(), head->parentList) == seen.end())
+    while (head->parentList != nullptr && std::find(seen.begin(), seen.end(), head->parentList) == seen.end())
     {
         head = head->parentList;
         seen.push_back(head);
     }
     std::vector<ListWidget*> chain;
-    for (ListWidget* list = head; list != nullptr && std::find(chain.begin(), chain.end(), list) == chain.end();
+    for (ListWidget* list = head;
+         list != nullptr && std::find(chain.begin(), chain.end(), list) == chain.end();
          list = list->childList)
         chain.push_back(list);
     return chain;
@@ -99,9 +100,8 @@ void ListWidget::Sort(bool ascending)
     std::vector<int> order(lines.size());
     std::iota(order.begin(), order.end(), 0);
     // Stable: equal keys keep their order, as a bubble sort leaves them.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return ascending ? keys[a] < keys[b] : keys[b] < keys[a]; });
     // Where each old index went.
     std::vector<int> movedTo(lines.size());
     for (int i = 0; i < count; ++i)
@@ -114,9 +114,11 @@ void ListWidget::Sort(bool ascending)
         std::vector<Color> sortedColors;
         for (int from : order)
         {
-            sortedLines.push_back(from < static_cast<int>(list->lines.size()) ? list->lines[from] : WString());
-            sortedColors.push_back(from < static_cast<int>(list->lineColors.size()) ? list->lineColors[from]
-                                                                                     : list->GetColor(kListColorText));
+            sortedLines.push_back(from < static_cast<int>(list->lines.size()) ? list->lines[from]
+                                                                              : WString());
+            sortedColors.push_back(from < static_cast<int>(list->lineColors.size())
+                                       ? list->lineColors[from]
+                                       : list->GetColor(kListColorText));
         }
         list->lines = std::move(sortedLines);
         list->lineColors = std::move(sortedColors);
@@ -151,7 +153,8 @@ int ListWidget::AddLine(const WString& line, bool sorted)
     for (ListWidget* list : Chain())
     {
         const auto at = static_cast<std::size_t>(std::min<int>(index, static_cast<int>(list->lines.size())));
-        list->lines.insert(list->lines.begin() + static_cast<std::ptrdiff_t>(at), list == this ? line : WString());
+        list->lines.insert(list->lines.begin() + static_cast<std::ptrdiff_t>(at),
+                           list == this ? line : WString());
         const auto colorAt = std::min(at, list->lineColors.size());
         list->lineColors.insert(list->lineColors.begin() + static_cast<std::ptrdiff_t>(colorAt), color);
         list->MarkDirty();

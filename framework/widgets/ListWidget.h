@@ -87,7 +87,7 @@ public:
     int LineHeight();
 
     int id;
-    Font* font;                          // not owned
+    Font* font;                           // not owned
     ScrollbarWidget* scrollbar = nullptr; // not owned
     int justify = kListJustifyLeft;
     std::vector<WString> lines;
@@ -96,7 +96,7 @@ public:
     double pageSize = 0.0; // lines that fit
     int hilite = -1;
     int selectIdx = -1;
-    ListListener* listListener; // may be null
+    ListListener* listListener;       // may be null
     ListWidget* parentList = nullptr; // the column to the left
     ListWidget* childList = nullptr;  // the column to the right
     bool sortFromChild = false;
@@ -108,7 +108,7 @@ public:
 
 private:
     void SetHilite(int index);
-    bool mInSortKey = false;   // guards a chain that loops back on itself
+    bool mInSortKey = false; // guards a chain that loops back on itself
     bool mForwarding = false;
 };
 

@@ -36,8 +36,8 @@ Color Grey(int value)
 } // namespace
 
 ScrollbarWidget::ScrollbarWidget(int scrollId, ScrollListener* listener)
-    : upButton(new ScrollbuttonWidget(kUpButtonId, this)), downButton(new ScrollbuttonWidget(kDownButtonId, this)),
-      id(scrollId), scrollListener(listener)
+    : upButton(new ScrollbuttonWidget(kUpButtonId, this)),
+      downButton(new ScrollbuttonWidget(kDownButtonId, this)), id(scrollId), scrollListener(listener)
 {
     upButton->SetDisabled(true);
     downButton->SetDisabled(true);

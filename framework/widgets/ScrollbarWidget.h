@@ -34,9 +34,9 @@ public:
     ScrollbarWidget(const ScrollbarWidget&) = delete;
     ScrollbarWidget& operator=(const ScrollbarWidget&) = delete;
 
+    using ButtonListener::ButtonPress;
     using Widget::MouseDown;
     using Widget::MouseUp;
-    using ButtonListener::ButtonPress;
 
     void Update() override;
     void Draw(Graphics* g) override;

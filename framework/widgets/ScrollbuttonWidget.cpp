@@ -20,7 +20,8 @@ Color Grey(int value)
 
 } // namespace
 
-ScrollbuttonWidget::ScrollbuttonWidget(int buttonId, ButtonListener* listener) : ButtonWidget(buttonId, listener)
+ScrollbuttonWidget::ScrollbuttonWidget(int buttonId, ButtonListener* listener)
+    : ButtonWidget(buttonId, listener)
 {
 }
 
@@ -50,8 +51,8 @@ void ScrollbuttonWidget::Draw(Graphics* g)
 
     g->SetColor(disabled ? Grey(kShade) : Color::Black);
     // An arrow type names its direction; without one the id does (0 the start of the bar).
-    const bool across = type == kScrollArrowLeft || type == kScrollArrowRight ||
-                        (horizontal && type == kScrollArrowById);
+    const bool across =
+        type == kScrollArrowLeft || type == kScrollArrowRight || (horizontal && type == kScrollArrowById);
     for (int i = 0; i < kArrowLines; ++i)
     {
         if (!across)

@@ -35,8 +35,8 @@ TEST_F(ButtonTest, AClickIsAPressReleasedOverTheButtonWhileTheWindowIsActive)
     manager.MouseMove(110, 110);
     manager.MouseDown(110, 110, 1);
     manager.MouseUp(112, 111, 1);
-    EXPECT_EQ(events.events,
-              (std::vector<std::string>{"enter 7", "move 7 10,10", "press 7 1", "depress 7", "move 7 12,11"}));
+    EXPECT_EQ(events.events, (std::vector<std::string>{"enter 7", "move 7 10,10", "press 7 1", "depress 7",
+                                                       "move 7 12,11"}));
 
     // Released outside: pressed, never depressed.
     events.events.clear();

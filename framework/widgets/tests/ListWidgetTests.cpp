@@ -26,7 +26,8 @@ class ListLog : public Vesk::ListListener
 public:
     void ListClicked(int id, int line, int clicks) override
     {
-        events.push_back("click " + std::to_string(id) + " " + std::to_string(line) + " " + std::to_string(clicks));
+        events.push_back("click " + std::to_string(id) + " " + std::to_string(line) + " " +
+                         std::to_string(clicks));
     }
     void ListClosed(int id) override { events.push_back("closed " + std::to_string(id)); }
     void ListHiliteChanged(int id, int oldIndex, int newIndex) override
@@ -75,7 +76,8 @@ TEST_F(ListTest, SortedAddingFindsTheFirstGreaterLine)
     // Each case adds to the lines the cases before it left.
     const Case cases[] = {{u"b", 1}, {u"d", 3}, {u"", 0}, {u"bb", 3}, {u"B", 1}, {u"c", 6}};
     for (const Case& c : cases)
-        EXPECT_EQ(list.AddLine(c.line, true), c.index) << std::string(c.line, c.line + WString(c.line).size());
+        EXPECT_EQ(list.AddLine(c.line, true), c.index)
+            << std::string(c.line, c.line + WString(c.line).size());
     EXPECT_EQ(Lines(list), (std::vector<WString>{u"", u"B", u"a", u"b", u"bb", u"c", u"c", u"d"}));
     EXPECT_EQ(list.lineColors.size(), 8u);
     EXPECT_EQ(list.lineColors[0], list.GetColor(Vesk::kListColorText));
@@ -136,8 +138,11 @@ TEST_F(ListTest, SortKeysArePaddedAndJoinTheColumnsToTheRight)
         int index;
         const char16_t* key;
     };
-    const Case cases[] = {{false, 0, u"007x"}, {false, 1, u"012y"}, {false, 2, u"1234"},
-                          {true, 0, u"x007"},  {true, 1, u"y012"}};
+    const Case cases[] = {{false, 0, u"007x"},
+                          {false, 1, u"012y"},
+                          {false, 2, u"1234"},
+                          {true, 0, u"x007"},
+                          {true, 1, u"y012"}};
     for (const Case& c : cases)
     {
         list.sortFromChild = c.childFirst;

@@ -59,10 +59,16 @@ TEST_F(ScrollbarTest, ThumbSizeAndPosition)
         bool enabled;
     };
     const Case cases[] = {
-        {10, 4, 0, 40, 16, true},    {10, 4, 6, 40, 76, true},     {10, 4, 3, 40, 46, true},
-        {1000, 1, 0, 8, 16, true},   {1000, 1, 999, 8, 108, true}, {100, 10, 45, 10, 16 + 45, true},
+        {10, 4, 0, 40, 16, true},
+        {10, 4, 6, 40, 76, true},
+        {10, 4, 3, 40, 46, true},
+        {1000, 1, 0, 8, 16, true},
+        {1000, 1, 999, 8, 108, true},
+        {100, 10, 45, 10, 16 + 45, true},
         // Nothing to scroll: no thumb, at the track's start, and no division by a zero range.
-        {4, 10, 0, 0, 16, false},    {10, 10, 5, 0, 16, false},    {0, 0, 0, 0, 16, false},
+        {4, 10, 0, 0, 16, false},
+        {10, 10, 5, 0, 16, false},
+        {0, 0, 0, 0, 16, false},
         {0, 5, 3, 0, 16, false},
     };
     for (const Case& c : cases)
@@ -108,7 +114,8 @@ TEST_F(ScrollbarTest, ValuesAreClampedAndToldOnceOrTwice)
         double value;
         bool atBottom;
     };
-    for (Bottom b : {Bottom{89, true}, Bottom{90, true}, Bottom{89.5, true}, Bottom{88.5, false}, Bottom{88, false}})
+    for (Bottom b :
+         {Bottom{89, true}, Bottom{90, true}, Bottom{89.5, true}, Bottom{88.5, false}, Bottom{88, false}})
     {
         Range(100, 10, b.value);
         EXPECT_EQ(bar.AtBottom(), b.atBottom) << b.value;
@@ -163,8 +170,8 @@ TEST_F(ScrollbarTest, HoldingAnArrowStepsOnceThenEveryUpdateFromTheTwentyFifth)
 
 TEST_F(ScrollbarTest, PagingRepeatsUntilTheThumbReachesThePointer)
 {
-    Range(100, 10, 0); // thumb of 10 at 16
-    const int pointerY = 40 + 90;  // bar's y + a point of the track well after the thumb
+    Range(100, 10, 0);            // thumb of 10 at 16
+    const int pointerY = 40 + 90; // bar's y + a point of the track well after the thumb
     manager.MouseMove(55, pointerY);
     manager.MouseDown(55, pointerY, 1);
     EXPECT_EQ(bar.value, 10);

@@ -55,7 +55,8 @@ public:
     void DrawString(Vesk::Graphics* g, int x, int y, const Vesk::WString& text, const Vesk::Color& color,
                     const Vesk::Rect<int>& clip) override
     {
-        calls->push_back({x + static_cast<int>(g->mTransX), y + static_cast<int>(g->mTransY), text, color, clip});
+        calls->push_back(
+            {x + static_cast<int>(g->mTransX), y + static_cast<int>(g->mTransY), text, color, clip});
     }
     Vesk::Font* Duplicate() override { return new RecordingFont(*this); }
 
@@ -68,7 +69,10 @@ public:
 class ButtonLog : public Vesk::ButtonListener
 {
 public:
-    void ButtonPress(int id, int clickCount) override { Add("press " + std::to_string(id) + " " + std::to_string(clickCount)); }
+    void ButtonPress(int id, int clickCount) override
+    {
+        Add("press " + std::to_string(id) + " " + std::to_string(clickCount));
+    }
     void ButtonDepress(int id) override { Add("depress " + std::to_string(id)); }
     void ButtonDownTick(int id) override { Add("tick " + std::to_string(id)); }
     void ButtonMouseEnter(int id) override { Add("enter " + std::to_string(id)); }

@@ -32,7 +32,8 @@ inline bool SaveAsPng(Vesk::MemoryImage& image, const std::filesystem::path& fil
 }
 
 // The image against the golden picture at the path (from the source folder): every pixel equal.
-inline ::testing::AssertionResult MatchesGoldenPicture(Vesk::MemoryImage& image, const std::string& relativePath)
+inline ::testing::AssertionResult MatchesGoldenPicture(Vesk::MemoryImage& image,
+                                                       const std::string& relativePath)
 {
     const std::filesystem::path golden = std::filesystem::path(HM_SOURCE_DIR) / relativePath;
     if (UpdatingGoldenPictures())
@@ -54,9 +55,9 @@ inline ::testing::AssertionResult MatchesGoldenPicture(Vesk::MemoryImage& image,
     if (expected->GetWidth() != image.mWidth || expected->GetHeight() != image.mHeight)
     {
         SaveAsPng(image, failed);
-        return ::testing::AssertionFailure() << relativePath << " is " << expected->GetWidth() << "x"
-                                             << expected->GetHeight() << ", the picture " << image.mWidth << "x"
-                                             << image.mHeight;
+        return ::testing::AssertionFailure()
+               << relativePath << " is " << expected->GetWidth() << "x" << expected->GetHeight()
+               << ", the picture " << image.mWidth << "x" << image.mHeight;
     }
     const std::uint32_t* bits = image.GetBits();
     const std::uint32_t* want = expected->GetBits();
@@ -80,9 +81,10 @@ inline ::testing::AssertionResult MatchesGoldenPicture(Vesk::MemoryImage& image,
         return ::testing::AssertionSuccess();
     SaveAsPng(image, failed);
     const std::size_t first = static_cast<std::size_t>(firstY) * image.mWidth + firstX;
-    return ::testing::AssertionFailure() << differing << " pixels differ from " << relativePath << ", the first at ("
-                                         << firstX << ", " << firstY << "): 0x" << std::hex << bits[first]
-                                         << " for 0x" << want[first] << "; the picture is " << failed;
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ from " << relativePath << ", the first at (" << firstX << ", "
+           << firstY << "): 0x" << std::hex << bits[first] << " for 0x" << want[first] << "; the picture is "
+           << failed;
 }
 
 } // namespace Testing
