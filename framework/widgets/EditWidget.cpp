@@ -441,7 +441,8 @@ void EditWidget::FocusCursor(bool bigJump)
         leftPos = std::max(0, leftPos - step);
         MarkDirty();
     }
-    if (font == nullptr || width <= 2 * kTextMargin)
+    // The font is made here if need be: a text set before the first draw is scrolled too.
+    if (EnsureFont() == nullptr || width <= 2 * kTextMargin)
         return;
     const WString shown = GetDisplayString();
     const int length = static_cast<int>(shown.size());
