@@ -5,21 +5,15 @@
 #include "framework/app/tests/support/WindowApp.h"
 
 #include "platform/window/Window.h"
+#include "testing/XServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 // The system's message-bus library, which SDL starts on a real display, keeps a block until the
 // process ends; it is not the program's to free.
@@ -31,61 +25,9 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
 
-bool OnPath(const char* program)
-{
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
-
-// An X server of its own for the test, told to report its display number when it is ready.
-class XServer
-{
-public:
-    XServer()
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&mPid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            mPid = 0;
-        close(ready[1]);
-        char number[16] = {};
-        const ssize_t got = mPid != 0 ? read(ready[0], number, sizeof number - 1) : 0;
-        close(ready[0]);
-        if (got > 0)
-            mDisplay = ":" + std::string(number, number + got - (number[got - 1] == '\n' ? 1 : 0));
-    }
-    ~XServer()
-    {
-        if (mPid != 0)
-        {
-            kill(mPid, SIGTERM);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return mDisplay; }
-
-private:
-    pid_t mPid = 0;
-    std::string mDisplay;
-};
+using Testing::OnPath;
+using Testing::Shell;
+using Testing::XServer;
 
 class XvfbWindowTest : public ::testing::Test
 {
