@@ -1,6 +1,7 @@
 // The scrollbar's value, thumb geometry, paging, thumb drags, arrow repeats and drawing.
 #include "framework/widgets/ScrollbarWidget.h"
 
+#include "framework/widgets/ClassicLook.h"
 #include "framework/widgets/ScrollListener.h"
 #include "framework/widgets/ScrollbuttonWidget.h"
 #include "graphics/draw/Graphics.h"
@@ -25,13 +26,6 @@ constexpr double kArrowStep = 1.0;
 
 constexpr int kTrackGrey = 232;
 constexpr int kPagingGrey = 48;
-constexpr int kFaceGrey = 212;
-constexpr int kShadeGrey = 132;
-
-Color Grey(int value)
-{
-    return Color(value, value, value, 255);
-}
 
 } // namespace
 
@@ -272,25 +266,15 @@ void ScrollbarWidget::Update()
 
 void ScrollbarWidget::DrawBox(Graphics* g, int boxX, int boxY, int boxWidth, int boxHeight)
 {
-    auto fill = [g](const Color& color, int fillX, int fillY, int fillWidth, int fillHeight) {
-        g->SetColor(color);
-        g->FillRect(fillX, fillY, fillWidth, fillHeight);
-    };
-    fill(Grey(kFaceGrey), boxX, boxY, boxWidth, boxHeight);
-    fill(Color::White, boxX + 1, boxY + 1, boxWidth - 2, 1);
-    fill(Color::White, boxX + 1, boxY + 1, 1, boxHeight - 2);
-    fill(Color::Black, boxX, boxY + boxHeight - 1, boxWidth, 1);
-    fill(Color::Black, boxX + boxWidth - 1, boxY, 1, boxHeight);
-    fill(Grey(kShadeGrey), boxX + 1, boxY + boxHeight - 2, boxWidth - 2, 1);
-    fill(Grey(kShadeGrey), boxX + boxWidth - 2, boxY + 1, 1, boxHeight - 2);
+    DrawRaisedBox(g, boxX, boxY, boxWidth, boxHeight);
 }
 
 void ScrollbarWidget::Draw(Graphics* g)
 {
     const int thumbSize = GetThumbSize();
     const int thumbPosition = GetThumbPosition();
-    const Color before = Grey(updateMode == kScrollPagingBack ? kPagingGrey : kTrackGrey);
-    const Color after = Grey(updateMode == kScrollPagingForward ? kPagingGrey : kTrackGrey);
+    const Color before = ClassicGrey(updateMode == kScrollPagingBack ? kPagingGrey : kTrackGrey);
+    const Color after = ClassicGrey(updateMode == kScrollPagingForward ? kPagingGrey : kTrackGrey);
     if (!horizontal)
     {
         g->SetColor(before);

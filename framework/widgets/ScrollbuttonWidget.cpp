@@ -1,6 +1,7 @@
 // The scroll button's box and arrow.
 #include "framework/widgets/ScrollbuttonWidget.h"
 
+#include "framework/widgets/ClassicLook.h"
 #include "graphics/draw/Graphics.h"
 
 namespace Vesk
@@ -10,13 +11,6 @@ namespace
 {
 
 constexpr int kArrowLines = 4; // of 1, 3, 5 and 7 pixels
-constexpr int kFace = 212;
-constexpr int kShade = 132;
-
-Color Grey(int value)
-{
-    return Color(value, value, value, 255);
-}
 
 } // namespace
 
@@ -27,29 +21,21 @@ ScrollbuttonWidget::ScrollbuttonWidget(int buttonId, ButtonListener* listener)
 
 void ScrollbuttonWidget::Draw(Graphics* g)
 {
-    auto fill = [g](const Color& color, int fillX, int fillY, int fillWidth, int fillHeight) {
-        g->SetColor(color);
-        g->FillRect(fillX, fillY, fillWidth, fillHeight);
-    };
-    fill(Grey(kFace), 0, 0, width, height);
     int shift = 0;
     if (!IsButtonDown())
     {
-        fill(Color::White, 1, 1, width - 2, 1);
-        fill(Color::White, 1, 1, 1, height - 2);
-        fill(Color::Black, 0, height - 1, width, 1);
-        fill(Color::Black, width - 1, 0, 1, height);
-        fill(Grey(kShade), 1, height - 2, width - 2, 1);
-        fill(Grey(kShade), width - 2, 1, 1, height - 2);
+        DrawRaisedBox(g, 0, 0, width, height);
     }
     else
     {
-        g->SetColor(Grey(kShade));
+        g->SetColor(ClassicGrey(kClassicFaceGrey));
+        g->FillRect(0, 0, width, height);
+        g->SetColor(ClassicGrey(kClassicShadeGrey));
         g->DrawRect(0, 0, width - 1, height - 1);
         shift = 1;
     }
 
-    g->SetColor(disabled ? Grey(kShade) : Color::Black);
+    g->SetColor(disabled ? ClassicGrey(kClassicShadeGrey) : Color::Black);
     // An arrow type names its direction; without one the id does (0 the start of the bar).
     const bool across =
         type == kScrollArrowLeft || type == kScrollArrowRight || (horizontal && type == kScrollArrowById);

@@ -382,26 +382,31 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     return previous;
 }
 
-COLORREF SetTextColor(HDC dc, COLORREF color)
+namespace
+{
+
+// Sets one colour of the context and answers the one it replaces.
+COLORREF ReplaceColor(HDC dc, COLORREF DeviceContext::*field, COLORREF color)
 {
     std::lock_guard lock(GdiMutex());
     auto context = Lookup<DeviceContext>(dc);
     if (!context)
         return CLR_INVALID;
-    COLORREF previous = context->textColor;
-    context->textColor = color & 0xFFFFFF;
+    const COLORREF previous = (*context).*field;
+    (*context).*field = color & 0xFFFFFF;
     return previous;
+}
+
+} // namespace
+
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    return ReplaceColor(dc, &DeviceContext::textColor, color);
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color)
 {
-    std::lock_guard lock(GdiMutex());
-    auto context = Lookup<DeviceContext>(dc);
-    if (!context)
-        return CLR_INVALID;
-    COLORREF previous = context->bkColor;
-    context->bkColor = color & 0xFFFFFF;
-    return previous;
+    return ReplaceColor(dc, &DeviceContext::bkColor, color);
 }
 
 int SetBkMode(HDC dc, int mode)

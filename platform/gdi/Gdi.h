@@ -8,7 +8,8 @@
 // - Sizes are at 96 pixels per inch (GetDeviceCaps answers 96 for LOGPIXELSX and LOGPIXELSY).
 //   A negative font height is the character height in pixels, a positive one the cell height.
 // - Text is laid out with whole-pixel advances and no kerning, so the width of a text is the
-//   sum of its characters' widths; UTF-16 surrogate pairs are one character.
+//   sum of its characters' widths; UTF-16 surrogate pairs are one character. Text runs across
+//   only: a font's escapement, orientation and width are kept in its description but not used.
 // - TextOutW puts the top of the character cell at y (the baseline lies ascent pixels lower).
 //   Text is clipped to the context's clip rectangle and to its bitmap or surface.
 // - A window's context (GetDC) measures; what is drawn into it goes nowhere, because windows

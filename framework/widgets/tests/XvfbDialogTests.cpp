@@ -3,9 +3,9 @@
 // button while the application waits for the result in its own loop. Skipped when Xvfb or
 // xdotool is not installed.
 #include "framework/app/tests/support/WindowApp.h"
+#include "framework/app/tests/support/XvfbAppTest.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
-#include "testing/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,8 @@
 #include <thread>
 #include <vector>
 
-// The system's message-bus library, which SDL starts on a real display, keeps a block until the
-// process ends; it is not the program's to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace
 {
-
-using Testing::OnPath;
-using Testing::Shell;
-using Testing::XServer;
 
 // How long the application's loop may wait for the X server before the test gives up.
 constexpr auto kPatience = std::chrono::seconds(20);
@@ -56,25 +45,14 @@ public:
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kPatience;
 };
 
-class XvfbDialogTest : public ::testing::Test
+class XvfbDialogTest : public Testing::XvfbAppTest<DialogApp>
 {
 protected:
     void SetUp() override
     {
-        if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        if (!XvfbAvailable())
             GTEST_SKIP() << "Xvfb and xdotool are needed";
-        mServer = std::make_unique<XServer>();
-        ASSERT_FALSE(mServer->Display().empty());
-        setenv("DISPLAY", mServer->Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        unsetenv("HM_HEADLESS");
-        mApp = std::make_unique<DialogApp>();
-        mApp->Start();
-        PumpUntil([this] { return mApp->DrawDirty(); });
-        mWindow = Shell("xdotool search --sync --name 'Xvfb Dialog' | tail -1");
-        ASSERT_FALSE(mWindow.empty());
-        Shell("xdotool windowfocus --sync " + mWindow);
-        PumpUntil([this] { return mApp->hasFocus; });
+        StartOnXvfb("Xvfb Dialog", [] { return std::make_unique<DialogApp>(); });
     }
     void TearDown() override
     {
@@ -84,25 +62,7 @@ protected:
         mApp.reset();
     }
 
-    // Pumps until the condition holds, for at most the given number of rounds of about 10 ms.
-    bool PumpUntil(const std::function<bool()>& done, int rounds = 300)
-    {
-        for (int i = 0; i < rounds; ++i)
-        {
-            mApp->Pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
-
-    void Xdo(const std::string& arguments) { Shell("xdotool " + arguments); }
-
-    std::unique_ptr<XServer> mServer;
-    std::unique_ptr<DialogApp> mApp;
     std::unique_ptr<Vesk::Dialog> mDialog;
-    std::string mWindow;
 };
 
 TEST_F(XvfbDialogTest, IsDraggedByItsBoxAndAnsweredWithItsButton)

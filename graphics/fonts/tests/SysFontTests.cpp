@@ -8,6 +8,7 @@
 #include "graphics/fonts/SysFont.h"
 #include "graphics/images/tests/support/ImageTestHelpers.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/tests/support/GdiCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -29,49 +30,19 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 constexpr std::uint32_t kGrey = 0xFF808080;
 
 // What GDI draws for the text on a bitmap of the background colour: the reference pictures.
-class Reference
+class Reference : public Testing::GdiCanvas
 {
 public:
     explicit Reference(std::uint32_t background)
+        : GdiCanvas(kWidth, kHeight,
+                    RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF))
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        mDC = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        mBitmap = CreateDIBSection(mDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        mBits = static_cast<std::uint32_t*>(bits);
-        SelectObject(mDC, mBitmap);
-        std::fill(mBits, mBits + kWidth * kHeight, background & 0xFFFFFF);
-        SetBkMode(mDC, TRANSPARENT);
-    }
-    ~Reference()
-    {
-        DeleteDC(mDC);
-        DeleteObject(mBitmap);
     }
     void Text(SysFont& font, int x, int top, const std::u16string& text, COLORREF color)
     {
-        SelectObject(mDC, font.mHFont);
-        SetTextColor(mDC, color);
-        TextOutW(mDC, x, top, text.c_str(), static_cast<int>(text.size()));
+        GdiCanvas::Text(font.mHFont, x, top, text, color);
     }
-    std::vector<std::uint32_t> Pixels() const
-    {
-        std::vector<std::uint32_t> pixels(mBits, mBits + kWidth * kHeight);
-        for (std::uint32_t& p : pixels)
-            p |= 0xFF000000;
-        return pixels;
-    }
-
-private:
-    HDC mDC = nullptr;
-    HBITMAP mBitmap = nullptr;
-    std::uint32_t* mBits = nullptr;
+    std::vector<std::uint32_t> Pixels() const { return Opaque(); }
 };
 
 // The largest difference of any channel between two pictures of the same size.

@@ -4,6 +4,7 @@
 // that outlive their objects. The test main resolves fonts among the DejaVu faces only.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelContext.h"
+#include "platform/gdi/tests/support/GdiCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -44,56 +45,7 @@ int Width(HFONT font, const std::u16string& text)
     return size.cx;
 }
 
-// A memory context drawing into a top-down 32-bit bitmap of the size, filled with the colour.
-struct Canvas
-{
-    Canvas(int w, int h, COLORREF fill = RGB(0, 0, 0)) : width(w), height(h)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(nullptr);
-        void* data = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &data, nullptr, 0);
-        bits = static_cast<std::uint32_t*>(data);
-        SelectObject(dc, bitmap);
-        HBRUSH brush = CreateSolidBrush(fill);
-        RECT all{0, 0, w, h};
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-    }
-    ~Canvas()
-    {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    std::uint32_t At(int x, int y) const { return bits[y * width + x] & 0xFFFFFF; }
-    // The smallest rectangle holding every pixel that is not the colour.
-    RECT Changed(std::uint32_t background) const
-    {
-        RECT box{width, height, 0, 0};
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (At(x, y) != background)
-                {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x + 1);
-                    box.bottom = std::max<LONG>(box.bottom, y + 1);
-                }
-        return box;
-    }
-
-    int width;
-    int height;
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    std::uint32_t* bits = nullptr;
-};
+using Canvas = Testing::GdiCanvas;
 
 TEST(GdiFonts, FacesThatAreNotInstalledResolveToDejaVuSans)
 {
@@ -213,10 +165,7 @@ TEST(GdiText, TextLandsBelowTheTopInsideTheClip)
     HFONT font = Font("Tahoma", -16);
     const TEXTMETRICA m = Metrics(font);
     Canvas canvas(80, 40);
-    SelectObject(canvas.dc, font);
-    SetBkMode(canvas.dc, TRANSPARENT);
-    SetTextColor(canvas.dc, RGB(255, 255, 255));
-    ASSERT_TRUE(TextOutW(canvas.dc, 10, 5, u"H", 1));
+    canvas.Text(font, 10, 5, u"H", RGB(255, 255, 255));
     const RECT box = canvas.Changed(0);
     // An H stands on the baseline and reaches up to about the character height.
     EXPECT_EQ(box.bottom, 5 + m.tmAscent);
@@ -232,11 +181,8 @@ TEST(GdiText, TextLandsBelowTheTopInsideTheClip)
 
     // Clipped: nothing outside the clip changes.
     Canvas clipped(80, 40);
-    SelectObject(clipped.dc, font);
-    SetBkMode(clipped.dc, TRANSPARENT);
-    SetTextColor(clipped.dc, RGB(255, 255, 255));
     EXPECT_EQ(IntersectClipRect(clipped.dc, 0, 0, 80, 12), SIMPLEREGION);
-    TextOutW(clipped.dc, 10, 5, u"H", 1);
+    clipped.Text(font, 10, 5, u"H", RGB(255, 255, 255));
     EXPECT_EQ(clipped.Changed(0).bottom, 12);
     EXPECT_EQ(IntersectClipRect(clipped.dc, 50, 0, 40, 12), NULLREGION);
     DeleteObject(font);
@@ -265,10 +211,7 @@ TEST(GdiText, UnderlineRunsUnderTheWholeText)
     HFONT font = Font("Tahoma", -16, FW_NORMAL, false, true);
     const TEXTMETRICA m = Metrics(font);
     Canvas canvas(80, 30);
-    SelectObject(canvas.dc, font);
-    SetBkMode(canvas.dc, TRANSPARENT);
-    SetTextColor(canvas.dc, RGB(255, 255, 255));
-    TextOutW(canvas.dc, 0, 0, u"ab c", 4);
+    canvas.Text(font, 0, 0, u"ab c", RGB(255, 255, 255));
     int row = -1;
     for (int y = m.tmAscent; y < m.tmHeight && row < 0; ++y)
         if (canvas.At(Width(font, u"ab ") - 1, y) == 0xFFFFFF)
