@@ -4,6 +4,8 @@
 // and the display, and the debug keys.
 #include "framework/app/VeskAppBase.h"
 
+#include "framework/sound/SoundManager.h"
+
 #include "framework/util/CriticalSection.h"
 #include "framework/util/PerfProfiler.h"
 #include "framework/widgets/WidgetManager.h"
@@ -11,8 +13,8 @@
 #include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Clock.h"
-#include "platform/window/Cursor.h"
 #include "platform/system/Debug.h"
+#include "platform/window/Cursor.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
@@ -909,10 +911,9 @@ void VeskAppBase::ShowVideoStats()
     const char* supported = Is3DRecommended() ? "Recommended" : Is3DSupported() ? "Supported" : "Unsupported";
     std::string text = StrFormat("3D-Mode is %s (3D is %s on this system)\r\n\r\n",
                                  Is3DAccelerated() ? "On" : "Off", supported);
-    // The stand-ins keep no count of sounds and no video memory apart from the program's own:
-    // those figures are 0.
+    // The stand-ins keep no video memory apart from the program's own: those figures are 0.
     text += StrFormat("Num Images: %d\r\n", static_cast<int>(memoryImages.size()));
-    text += StrFormat("Num Sounds: %d\r\n", 0);
+    text += StrFormat("Num Sounds: %d\r\n", soundManager != nullptr ? soundManager->GetNumSounds() : 0);
     text += "Video Memory: " + Kilobytes(0) + "/" + Kilobytes(0) + " KB\r\n";
 
     // Images with textures, by texture format: A8R8G8B8, A4R4G4B4, R5G6B5, Palette8.

@@ -27,4 +27,11 @@ void D3DInterface::Blit(Image*, float, float, const Rect<int>&, const Color&, in
 
 void D3DInterface::BlitMirrored(Image*, float, float, const Rect<int>&, const Color&, int) {}
 
+void D3DInterface::BlitWithTransform(Image*, const Rect<int>*, const Color&, int, const Rect<int>&,
+                                     const Matrix3&, int, float, float, bool)
+{
+}
+
+void D3DInterface::DrawTrianglesTextured(Image*, const TriVertex*, int, int, float, float, int) {}
+
 } // namespace Vesk

@@ -15,7 +15,9 @@ namespace Vesk
 
 class DDInterface;
 class Image;
+class Matrix3;
 class MemoryImage;
+struct TriVertex;
 
 class D3DInterface
 {
@@ -41,6 +43,11 @@ public:
               int textureFilter);
     void BlitMirrored(Image* source, float x, float y, const Rect<int>& srcRect, const Color& color,
                       int drawMode);
+    void BlitWithTransform(Image* source, const Rect<int>* clip, const Color& color, int drawMode,
+                           const Rect<int>& srcRect, const Matrix3& matrix, int textureFilter, float tx,
+                           float ty, bool center);
+    void DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount, int drawMode,
+                               float tx, float ty, int textureFilter);
 
     // The last failed Direct3D call; the display drops 3D when it is set.
     std::string errorText;

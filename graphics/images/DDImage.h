@@ -55,6 +55,12 @@ public:
               int drawMode) override;
     void BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
                       int drawMode) override;
+    void BlitWithMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect<int>& clip,
+                        const Color& color, int drawMode, const Rect<int>& srcRect,
+                        int textureFilter) override;
+    void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount, const Rect<int>& clip,
+                       const Color& color, int drawMode, float translateX, float translateY,
+                       int textureFilter) override;
 
     // ---- The pixel forms ----
     void DropMemoryBits() override;
@@ -114,6 +120,10 @@ private:
     void WriteBitsToSurface();
     // The hardware copy of another image's surface onto this one, keeping this one's lock.
     void BltSurface(DDImage* source, int x, int y, const Rect<int>& srcRect);
+    // Locks the surface, hands draw(clip inside the surface, pixels, pitch, triangle format) the
+    // memory when the layout is one the software triangles write, unlocks, and lets the surface
+    // hold the only copy of the pixels.
+    template <typename Draw> void DrawOnLockedSurface(const Rect<int>& clip, Draw draw);
     void DrawLineRouted(double startX, double startY, double endX, double endY, const Color& color,
                         int drawMode, bool smooth);
 };

@@ -54,6 +54,37 @@ public:
                      const Color& color, int drawMode, double angle, float centerX, float centerY) override;
     void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,
                        const Rect<int>& clip, const Color& color, int drawMode, bool fastStretch) override;
+    // Spans blended in the colour through a coverage mask (one byte a pixel, rows of
+    // coverWidth bytes, its corner at (coverX, coverY)); the draw mode is not used.
+    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                               const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                               int coverHeight) override;
+    // Matrix and triangle draws go through the software triangle pipeline.
+    void BlitWithMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect<int>& clip,
+                        const Color& color, int drawMode, const Rect<int>& srcRect,
+                        int textureFilter) override;
+    void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount, const Rect<int>& clip,
+                       const Color& color, int drawMode, float translateX, float translateY,
+                       int textureFilter) override;
+
+    // The software triangle pipeline on this image's pixels. The source rectangle of a matrix
+    // draw is centred on the origin before the matrix applies; (x, y) is where the origin goes.
+    virtual void BlitWithMatrixSoftware(Image* source, float x, float y, const Matrix3& matrix,
+                                        const Rect<int>& clip, const Color& color, int drawMode,
+                                        const Rect<int>& srcRect, int textureFilter);
+    virtual void BlitTrianglesSoftware(Image* texture, const TriVertex* vertices, int triangleCount,
+                                       const Rect<int>& clip, const Color& color, int drawMode,
+                                       float translateX, float translateY, int textureFilter);
+    // The same into any pixel buffer of a software triangle format (SwTriangles.h): the memory
+    // images' own pixels and locked surfaces. The clip must lie inside the buffer.
+    static void BlitMatrixToBits(Image* source, const Rect<int>& srcRect, float x, float y,
+                                 const Matrix3& matrix, const Rect<int>& clip, const Color& color,
+                                 void* pixels, int pitch, int format, int textureFilter,
+                                 int drawMode = DRAWMODE_NORMAL);
+    static void BlitTrianglesToBits(Image* texture, int triangleCount, const TriVertex* vertices,
+                                    const Rect<int>& clip, const Color& color, void* pixels, int pitch,
+                                    int format, float translateX, float translateY, int textureFilter,
+                                    int drawMode = DRAWMODE_NORMAL);
 
     // The stretch loops after clipping (shared with the display image): the clipped
     // destination rectangle and the source area it shows.

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "platform/gdi/Gdi.h"
+#include "platform/system/Unknown.h"
 #include "platform/system/WinTypes.h"
 
 #include <string>
@@ -212,17 +213,6 @@ inline constexpr IID IID_IDirectDrawSurface7{
     0x48D10007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '7'}};
 inline constexpr IID IID_IDirectDrawClipper{
     0x48D20001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'C', 'L', 'I', 'P'}};
-
-class IUnknown
-{
-public:
-    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
 
 class IDirectDrawClipper : public IUnknown
 {

@@ -1,0 +1,137 @@
+// Pictures drawn through the engine drawing context, compared with golden PNG files: a scene of
+// turned, scaled, tinted, additive, filled, outlined and vertex-coloured draws, drawn into a
+// memory image and onto a display surface, which must both give the golden picture. Run with
+// HM_UPDATE_GOLDEN=1 to write new goldens after a deliberate change.
+#include "engine/render/Graphics.h"
+#include "engine/render/tests/support/RenderFixtures.h"
+
+#include "engine/core/MathHelpers.h"
+#include "graphics/display/tests/support/DisplayHarness.h"
+#include "graphics/draw/Graphics.h"
+#include "graphics/images/DDImage.h"
+#include "graphics/images/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/engine/render/tests/fixtures/golden";
+
+// A background that shows every blend: a gradient in red and green.
+std::vector<std::uint32_t> Background()
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 4) << 16 |
+                             static_cast<std::uint32_t>(y * 5) << 8 | 0x30);
+    return pixels;
+}
+
+// An 8 x 8 sprite: a blue-white checker with a transparent ring and a half-transparent centre.
+std::unique_ptr<Vesk::MemoryImage> Sprite()
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 8; ++y)
+    {
+        for (int x = 0; x < 8; ++x)
+        {
+            std::uint32_t p = (x / 2 + y / 2) % 2 != 0 ? 0xFFFFFFFF : 0xFF2040E0;
+            if (x == 0 || y == 0 || x == 7 || y == 7)
+                p = 0x00000000;
+            else if (x >= 3 && x <= 4 && y >= 3 && y <= 4)
+                p = 0x80FF8000;
+            pixels.push_back(p);
+        }
+    }
+    auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
+    image->SetBits(pixels.data(), 8, 8);
+    return image;
+}
+
+void DrawScene(Graphics& g, Vesk::MemoryImage* sprite)
+{
+    // Point-sampled, twice the size through the world transform.
+    g.PushTransform(Matrix::Scaling(2.0f, 2.0f, 1.0f));
+    DrawImageAt(g, sprite, 1, 1);
+    g.PopTransform();
+
+    // Turned by 30 degrees about its centre and smoothed.
+    g.PushFilter(kFilterLinear);
+    DrawImageRect(g, sprite, FRect(24, 4, 16, 16), Matrix::RotationZ(kPiF / 6), Color::White);
+    g.PopFilter();
+
+    // Tinted and half transparent.
+    g.currentColor = Color(1.0f, 0.5f, 0.25f, 0.5f);
+    DrawImagePart(g, sprite, FRect(44, 4, 16, 8), FRect(0, 0, 1, 0.5), Color::White);
+    g.currentColor = Color::White;
+
+    // Added onto the background.
+    g.PushAdditiveDrawMode();
+    DrawImageRect(g, sprite, FRect(4, 24, 16, 16), Matrix::Identity, Color(0.5f, 0.5f, 0.5f, 1.0f));
+    g.PopDrawMode();
+
+    g.FillRect(FRect(24, 26, 10, 6), Color(0.0f, 0.0f, 0.0f, 0.75f));
+    g.DrawRectOutline(FRect(22, 24, 14, 10), Color(1.0f, 1.0f, 0.0f, 1.0f));
+
+    // One triangle with a colour at each corner.
+    Vertex corners[3];
+    corners[0].x = 40;
+    corners[0].y = 26;
+    corners[0].r = 1.0f;
+    corners[0].g = 0.0f;
+    corners[0].b = 0.0f;
+    corners[1].x = 62;
+    corners[1].y = 30;
+    corners[1].r = 0.0f;
+    corners[1].b = 0.0f;
+    corners[2].x = 46;
+    corners[2].y = 46;
+    corners[2].r = 0.0f;
+    corners[2].g = 0.0f;
+    g.DrawVertices(nullptr, corners, 1);
+    g.Flush();
+}
+
+TEST(EnginePicture, SceneMatchesTheGoldenInMemoryAndOnASurface)
+{
+    Testing::DisplayHarness harness(Testing::k888, kWidth, kHeight);
+    ASSERT_EQ(harness.InitWindowed(), 0);
+    auto sprite = Sprite();
+
+    Vesk::MemoryImage memory(&harness.app);
+    std::vector<std::uint32_t> background = Background();
+    memory.SetBits(background.data(), kWidth, kHeight);
+    {
+        Vesk::Graphics frame(&memory);
+        Graphics g(&harness.app);
+        Testing::BeginScreenFrame(g, &frame);
+        DrawScene(g, sprite.get());
+    }
+    std::vector<std::uint32_t> inMemory(memory.GetBits(), memory.GetBits() + kWidth * kHeight);
+    Testing::ExpectGolden(kGoldenFolder, "scene", kWidth, kHeight, inMemory);
+
+    auto surface = harness.Target(kWidth, kHeight, background);
+    {
+        Vesk::Graphics frame(surface.get());
+        Graphics g(&harness.app);
+        Testing::BeginScreenFrame(g, &frame);
+        DrawScene(g, sprite.get());
+    }
+    std::vector<std::uint32_t> onSurface = Testing::DisplayHarness::Native(*surface);
+    int differing = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        differing += (onSurface[i] & 0xFFFFFF) != (inMemory[i] & 0xFFFFFF) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// Which pixels a triangle covers, row by row, with exact integer edges: the triangle rasteriser
+// of the Direct3D stand-in and the program's own software triangles both walk triangles with it,
+// so the two draw the same pixels.
+//
+// Corners are in 16.16 fixed point (1/65536 pixel). Pixel centres lie on whole coordinates; a
+// centre is covered when it lies inside the triangle, or exactly on an edge that is a top edge
+// (horizontal, the triangle below it) or a left edge. Triangles that share an edge thus cover
+// each pixel along it exactly once. The corners must lie within +-kRasterLimit pixels (the edge
+// products then fit 64 bits), which every caller ensures by clipping first.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Platform
+{
+
+inline constexpr int kRasterFracBits = 16;
+inline constexpr std::int64_t kRasterOne = std::int64_t(1) << kRasterFracBits;
+inline constexpr int kRasterLimit = 8192;
+
+// An attribute as a plane over the screen: its value at pixel (x, y) is value + dx x + dy y.
+struct RasterPlane
+{
+    double value = 0.0;
+    double dx = 0.0;
+    double dy = 0.0;
+
+    double At(int x, int y) const { return value + dx * x + dy * y; }
+};
+
+class RasterTriangle
+{
+public:
+    // False for a triangle without area, which covers nothing.
+    bool Setup(const std::int32_t x[3], const std::int32_t y[3])
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            mX[i] = x[i];
+            mY[i] = y[i];
+        }
+        mArea2 = (mX[1] - mX[0]) * (mY[2] - mY[0]) - (mY[1] - mY[0]) * (mX[2] - mX[0]);
+        if (mArea2 == 0)
+            return false;
+        // The edges run so that the inside is where every edge function is positive.
+        int order[3] = {0, 1, 2};
+        if (mArea2 < 0)
+            std::swap(order[1], order[2]);
+        for (int e = 0; e < 3; ++e)
+        {
+            const int a = order[e];
+            const int b = order[(e + 1) % 3];
+            Edge& edge = mEdges[e];
+            edge.ax = mX[a];
+            edge.ay = mY[a];
+            edge.dx = mX[b] - mX[a];
+            edge.dy = mY[b] - mY[a];
+            const bool topLeft = edge.dy < 0 || (edge.dy == 0 && edge.dx > 0);
+            edge.threshold = topLeft ? 0 : 1;
+        }
+        const std::int64_t minX = std::min({mX[0], mX[1], mX[2]});
+        const std::int64_t maxX = std::max({mX[0], mX[1], mX[2]});
+        const std::int64_t minY = std::min({mY[0], mY[1], mY[2]});
+        const std::int64_t maxY = std::max({mY[0], mY[1], mY[2]});
+        mLeft = static_cast<int>(CeilDiv(minX, kRasterOne));
+        mRight = static_cast<int>(FloorDiv(maxX, kRasterOne));
+        mTop = static_cast<int>(CeilDiv(minY, kRasterOne));
+        mBottom = static_cast<int>(FloorDiv(maxY, kRasterOne));
+        return mTop <= mBottom && mLeft <= mRight;
+    }
+
+    // The first and the last row that may hold covered centres.
+    int Top() const { return mTop; }
+    int Bottom() const { return mBottom; }
+
+    // The covered centres of row y, left to right inclusive; false when there are none.
+    bool Span(int y, int& left, int& right) const
+    {
+        std::int64_t lo = mLeft;
+        std::int64_t hi = mRight;
+        const std::int64_t py = static_cast<std::int64_t>(y) * kRasterOne;
+        for (const Edge& e : mEdges)
+        {
+            // E(px) = dx (py - ay) - dy (px - ax) must reach the threshold.
+            const std::int64_t c = e.dx * (py - e.ay) + e.dy * e.ax;
+            if (e.dy == 0)
+            {
+                if (c < e.threshold)
+                    return false;
+            }
+            else if (e.dy > 0)
+            {
+                hi = std::min(hi, FloorDiv(c - e.threshold, e.dy * kRasterOne));
+            }
+            else
+            {
+                lo = std::max(lo, CeilDiv(e.threshold - c, -e.dy * kRasterOne));
+            }
+        }
+        if (lo > hi)
+            return false;
+        left = static_cast<int>(lo);
+        right = static_cast<int>(hi);
+        return true;
+    }
+
+    // The plane through the values at the three corners, in the order Setup was given them.
+    RasterPlane Plane(double f0, double f1, double f2) const
+    {
+        const double one = static_cast<double>(kRasterOne);
+        const double area = static_cast<double>(mArea2);
+        const double x10 = static_cast<double>(mX[1] - mX[0]);
+        const double x20 = static_cast<double>(mX[2] - mX[0]);
+        const double y10 = static_cast<double>(mY[1] - mY[0]);
+        const double y20 = static_cast<double>(mY[2] - mY[0]);
+        RasterPlane p;
+        p.dx = ((f1 - f0) * y20 - (f2 - f0) * y10) / area * one;
+        p.dy = ((f2 - f0) * x10 - (f1 - f0) * x20) / area * one;
+        p.value = f0 - p.dx * (static_cast<double>(mX[0]) / one) - p.dy * (static_cast<double>(mY[0]) / one);
+        return p;
+    }
+
+    static std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t q = a / b;
+        return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+    }
+    static std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+private:
+    struct Edge
+    {
+        std::int64_t ax = 0;
+        std::int64_t ay = 0;
+        std::int64_t dx = 0;
+        std::int64_t dy = 0;
+        std::int64_t threshold = 0;
+    };
+
+    std::int64_t mX[3] = {};
+    std::int64_t mY[3] = {};
+    std::int64_t mArea2 = 0;
+    Edge mEdges[3];
+    int mLeft = 0;
+    int mRight = -1;
+    int mTop = 0;
+    int mBottom = -1;
+};
+
+// Channel arithmetic shared by both rasterisers, so that they mix colours alike.
+// a x b / 255, exact at 0 and 255.
+inline std::uint32_t ModulateChannel(std::uint32_t a, std::uint32_t b)
+{
+    return (a * (b + 1)) >> 8;
+}
+
+} // namespace Platform
