@@ -57,8 +57,8 @@ TextureSet* D3DInterface::StartImageDraw(Image* source, int drawMode, int textur
 
 // ---- Image draws ----
 
-void D3DInterface::Blit(Image* source, float x, float y, const Rect<int>& srcRect, const Color& color, int drawMode,
-                        int textureFilter)
+void D3DInterface::Blit(Image* source, float x, float y, const Rect<int>& srcRect, const Color& color,
+                        int drawMode, int textureFilter)
 {
     TextureSet* set = StartImageDraw(source, drawMode, textureFilter);
     if (set != nullptr)
@@ -94,7 +94,8 @@ void D3DInterface::BltTexture(TextureSet* set, float x, float y, const Rect<int>
             const float x1 = x0 + static_cast<float>(w);
             const float y1 = y0 + static_cast<float>(h);
             const D3DVertex quad[4] = {MakeVertex(x0, y0, packed, uL, vT), MakeVertex(x0, y1, packed, uL, vB),
-                                       MakeVertex(x1, y0, packed, uR, vT), MakeVertex(x1, y1, packed, uR, vB)};
+                                       MakeVertex(x1, y0, packed, uR, vT),
+                                       MakeVertex(x1, y1, packed, uR, vB)};
             CheckResult("SetTexture gTexture", device->SetTexture(0, piece));
             CheckResult("DrawPrimitive (Tri) 1",
                         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT));
@@ -107,8 +108,8 @@ void D3DInterface::BltTexture(TextureSet* set, float x, float y, const Rect<int>
     }
 }
 
-void D3DInterface::BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
-                               const Color& color, int drawMode)
+void D3DInterface::BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect,
+                               const Rect<int>& clip, const Color& color, int drawMode)
 {
     Matrix3 m;
     m.LoadIdentity();
@@ -148,12 +149,13 @@ void D3DInterface::BlitStretched(Image* source, const Rect<int>& destRect, const
         m.Scale(sx, sy);
     }
     m.Translate(static_cast<float>(destRect.x), static_cast<float>(destRect.y));
-    BlitWithTransform(source, &clip, color, drawMode, srcRect, m, fastStretch ? kFilterPoint : kFilterLinear, 0.0f,
-                      0.0f, false);
+    BlitWithTransform(source, &clip, color, drawMode, srcRect, m, fastStretch ? kFilterPoint : kFilterLinear,
+                      0.0f, 0.0f, false);
 }
 
-void D3DInterface::BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
-                               const Color& color, int drawMode, float centerX, float centerY, double angle)
+void D3DInterface::BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect,
+                               const Rect<int>& clip, const Color& color, int drawMode, float centerX,
+                               float centerY, double angle)
 {
     Matrix3 m;
     m.LoadIdentity();
@@ -164,8 +166,8 @@ void D3DInterface::BlitRotated(Image* source, float x, float y, const Rect<int>&
 }
 
 void D3DInterface::BlitWithTransform(Image* source, const Rect<int>* clip, const Color& color, int drawMode,
-                                     const Rect<int>& srcRect, const Matrix3& matrix, int textureFilter, float tx,
-                                     float ty, bool center)
+                                     const Rect<int>& srcRect, const Matrix3& matrix, int textureFilter,
+                                     float tx, float ty, bool center)
 {
     TextureSet* set = StartImageDraw(source, drawMode, textureFilter);
     if (set != nullptr)
@@ -251,8 +253,9 @@ void D3DInterface::DrawPolyClipped(const VertexList& polygon, const Rect<int>& c
     a.Clear();
     ClipPolygonMax(b, a, static_cast<float>(clip.y) + static_cast<float>(clip.height), kVertexY);
     if (a.Count() >= 3)
-        CheckResult("DrawPrimitive (Tri) 2", device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, a.Data(),
-                                                                   static_cast<DWORD>(a.Count()), D3DDP_WAIT));
+        CheckResult("DrawPrimitive (Tri) 2",
+                    device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, a.Data(),
+                                          static_cast<DWORD>(a.Count()), D3DDP_WAIT));
 }
 
 void D3DInterface::ClipToUnitSquare(VertexList& polygon)
@@ -269,8 +272,8 @@ void D3DInterface::ClipToUnitSquare(VertexList& polygon)
 
 // ---- Textured triangles ----
 
-void D3DInterface::DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount, int drawMode,
-                                         float tx, float ty, int textureFilter)
+void D3DInterface::DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount,
+                                         int drawMode, float tx, float ty, int textureFilter)
 {
     if (vertices == nullptr || triangleCount < 1)
         return;
@@ -279,7 +282,8 @@ void D3DInterface::DrawTrianglesTextured(Image* texture, const TriVertex* vertic
         BltTriangles(set, vertices, triangleCount, tx, ty);
 }
 
-void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int triangleCount, float tx, float ty)
+void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int triangleCount, float tx,
+                                float ty)
 {
     if (set->pieces.empty())
         return;
@@ -325,7 +329,8 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
         {
             for (int column = firstColumn; column < lastColumn; ++column)
             {
-                const TexturePiece& piece = set->pieces[static_cast<std::size_t>(row) * set->columns + column];
+                const TexturePiece& piece =
+                    set->pieces[static_cast<std::size_t>(row) * set->columns + column];
                 VertexList polygon;
                 for (const D3DVertex& c : corner)
                 {
@@ -363,13 +368,15 @@ void D3DInterface::FillRect(const Rect<int>& rect, const Color& color, int drawM
     const float y0 = static_cast<float>(rect.y) - 0.5f;
     const float x1 = x0 + static_cast<float>(rect.width);
     const float y1 = y0 + static_cast<float>(rect.height);
-    const D3DVertex quad[4] = {MakeVertex(x0, y0, packed), MakeVertex(x0, y1, packed), MakeVertex(x1, y0, packed),
-                               MakeVertex(x1, y1, packed)};
+    const D3DVertex quad[4] = {MakeVertex(x0, y0, packed), MakeVertex(x0, y1, packed),
+                               MakeVertex(x1, y0, packed), MakeVertex(x1, y1, packed)};
     CheckResult("SetTexture NULL", device->SetTexture(0, nullptr));
-    CheckResult("DrawPrimitive (Rect)", device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT));
+    CheckResult("DrawPrimitive (Rect)",
+                device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT));
 }
 
-void D3DInterface::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+void D3DInterface::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                            int drawMode)
 {
     if (!PrepareForDraw())
         return;
@@ -381,7 +388,8 @@ void D3DInterface::DrawLine(double startX, double startY, double endX, double en
     const D3DVertex line[3] = {MakeVertex(static_cast<float>(startX), static_cast<float>(startY), packed),
                                MakeVertex(x2, y2, packed), MakeVertex(x2 + 0.5f, y2 + 0.5f, packed)};
     CheckResult("SetTexture NULL", device->SetTexture(0, nullptr));
-    CheckResult("DrawPrimitive (Line)", device->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, line, 3, D3DDP_WAIT));
+    CheckResult("DrawPrimitive (Line)",
+                device->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, line, 3, D3DDP_WAIT));
 }
 
 void D3DInterface::FillPolygon(const Point* points, int count, const Rect<int>* clip, const Color& color,
@@ -396,8 +404,8 @@ void D3DInterface::FillPolygon(const Point* points, int count, const Rect<int>* 
     const D3DCOLOR packed = PackComponents(color);
     VertexList polygon;
     for (int i = 0; i < count; ++i)
-        polygon.Add(MakeVertex(static_cast<float>(points[i].x + offsetX), static_cast<float>(points[i].y + offsetY),
-                               packed));
+        polygon.Add(MakeVertex(static_cast<float>(points[i].x + offsetX),
+                               static_cast<float>(points[i].y + offsetY), packed));
     if (clip != nullptr)
         DrawPolyClipped(polygon, *clip);
     else

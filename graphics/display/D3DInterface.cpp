@@ -66,8 +66,8 @@ int D3DInterface::PixelFormatToTextureFormat(const DDPIXELFORMAT& format)
             continue;
         if (row.code == kTexturePalette8)
             return row.code;
-        if (format.dwRGBAlphaBitMask == row.alpha && format.dwRBitMask == row.red && format.dwGBitMask == row.green &&
-            format.dwBBitMask == row.blue)
+        if (format.dwRGBAlphaBitMask == row.alpha && format.dwRBitMask == row.red &&
+            format.dwGBitMask == row.green && format.dwBBitMask == row.blue)
             return row.code;
     }
     return 0;
@@ -113,8 +113,9 @@ bool D3DInterface::Init(DDInterface* newDisplay)
     ReleaseAndClear(renderTarget);
     if (display->drawSurface == nullptr)
         return !CheckResult("Query DrawSurface", DDERR_INVALIDOBJECT);
-    if (CheckResult("Query DrawSurface", display->drawSurface->QueryInterface(
-                                             IID_IDirectDrawSurface7, reinterpret_cast<void**>(&renderTarget))))
+    if (CheckResult("Query DrawSurface",
+                    display->drawSurface->QueryInterface(IID_IDirectDrawSurface7,
+                                                         reinterpret_cast<void**>(&renderTarget))))
         return false;
     windowed = display->windowed;
     return InitDevice();
@@ -304,8 +305,10 @@ void D3DInterface::SetTextureFilter(int filter)
     // Modes 1 and 2 are linear; every other mode samples the nearest texel.
     const bool linear = filter == 1 || filter == 2;
     const char* step = linear ? "SetTextureStageState LINEAR" : "SetTextureStageState Point";
-    CheckResult(step, device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT));
-    CheckResult(step, device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT));
+    CheckResult(step,
+                device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT));
+    CheckResult(step,
+                device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT));
     CheckResult(step, device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_LINEAR));
     currentFilter = filter;
 }

@@ -123,14 +123,15 @@ public:
                      const Color& color, int drawMode);
     void BlitMirrored(Image* source, float x, float y, const Rect<int>& srcRect, const Color& color,
                       int drawMode);
-    void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
-                       const Color& color, int drawMode, bool fastStretch, bool mirror);
+    void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,
+                       const Rect<int>& clip, const Color& color, int drawMode, bool fastStretch,
+                       bool mirror);
     // The centre is relative to the image's placement; the angle is in radians.
     void BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
                      const Color& color, int drawMode, float centerX, float centerY, double angle);
     void BlitWithTransform(Image* source, const Rect<int>* clip, const Color& color, int drawMode,
-                           const Rect<int>& srcRect, const Matrix3& matrix, int textureFilter, float tx, float ty,
-                           bool center);
+                           const Rect<int>& srcRect, const Matrix3& matrix, int textureFilter, float tx,
+                           float ty, bool center);
     void DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount, int drawMode,
                                float tx, float ty, int textureFilter);
     void FillRect(const Rect<int>& rect, const Color& color, int drawMode);
@@ -144,7 +145,7 @@ public:
     Platform::HWND window = nullptr;
     int width = 640;
     int height = 480;
-    Platform::IDirectDraw7* directDraw7 = nullptr;   // the display's; not owned
+    Platform::IDirectDraw7* directDraw7 = nullptr;         // the display's; not owned
     Platform::IDirectDrawSurface7* renderTarget = nullptr; // one reference held
     Platform::IDirectDrawSurface7* depthBuffer = nullptr;  // owned
     Platform::IDirect3D7* direct3D = nullptr;              // owned
@@ -177,15 +178,16 @@ private:
 
     void CheckCreateTextures(TextureSet* set, MemoryImage* image);
     void CreateTextures(TextureSet* set, MemoryImage* image);
-    Platform::IDirectDrawSurface7* CreateTextureSurface(int pieceWidth, int pieceHeight, int format, int mipLevels);
-    void CopyImageToTexture(Platform::IDirectDrawSurface7* surface, MemoryImage* image, int x, int y, int w, int h,
-                            int format);
+    Platform::IDirectDrawSurface7* CreateTextureSurface(int pieceWidth, int pieceHeight, int format,
+                                                        int mipLevels);
+    void CopyImageToTexture(Platform::IDirectDrawSurface7* surface, MemoryImage* image, int x, int y, int w,
+                            int h, int format);
     static void ReleaseTextures(TextureSet* set);
     void DeleteTextureSet(MemoryImage* image);
 
     void BltTexture(TextureSet* set, float x, float y, const Rect<int>& srcRect, const Color& color);
-    void BltTransformed(TextureSet* set, const Rect<int>& srcRect, const Rect<int>* clip, const Matrix3& matrix,
-                        float tx, float ty, bool center, const Color& color);
+    void BltTransformed(TextureSet* set, const Rect<int>& srcRect, const Rect<int>* clip,
+                        const Matrix3& matrix, float tx, float ty, bool center, const Color& color);
     void BltTriangles(TextureSet* set, const TriVertex* vertices, int triangleCount, float tx, float ty);
     void DrawPolyClipped(const VertexList& polygon, const Rect<int>& clip);
     static void ClipToUnitSquare(VertexList& polygon);

@@ -97,9 +97,10 @@ bool D3DTester::TestDevice(IDirectDraw7* callerDirectDraw, HWND window)
         else
         {
             HMODULE library = GetModuleHandleA("ddraw.dll");
-            auto create = library != nullptr ? reinterpret_cast<DirectDrawCreateExFunc>(
-                                                   GetProcAddress(library, "DirectDrawCreateEx"))
-                                             : nullptr;
+            auto create =
+                library != nullptr
+                    ? reinterpret_cast<DirectDrawCreateExFunc>(GetProcAddress(library, "DirectDrawCreateEx"))
+                    : nullptr;
             if (create == nullptr)
                 return Fail("No DirectDrawCreateEx");
             void* object = nullptr;
@@ -122,7 +123,7 @@ bool D3DTester::TestDevice(IDirectDraw7* callerDirectDraw, HWND window)
             const DesktopMode desktop = GetDesktopMode();
             const unsigned megabytes =
                 (static_cast<unsigned>(total) + static_cast<unsigned>(desktop.width) * desktop.height *
-                                                     static_cast<unsigned>(desktop.bitsPerPixel / 8)) >>
+                                                    static_cast<unsigned>(desktop.bitsPerPixel / 8)) >>
                 kMegabyteShift;
             if (megabytes < static_cast<unsigned>(std::max(minVideoMemory, 0)))
                 return Fail("Not enough video memory.");

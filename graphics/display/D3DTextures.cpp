@@ -181,7 +181,8 @@ void D3DInterface::CreateTextureDimensions(TextureSet* set, MemoryImage* image)
     set->maxV = static_cast<float>(H) / static_cast<float>(ph);
 }
 
-IDirectDrawSurface7* D3DInterface::CreateTextureSurface(int pieceWidth, int pieceHeight, int format, int mipLevels)
+IDirectDrawSurface7* D3DInterface::CreateTextureSurface(int pieceWidth, int pieceHeight, int format,
+                                                        int mipLevels)
 {
     if (CheckResult("SetTexture NULL", device->SetTexture(0, nullptr)))
         return nullptr;
@@ -206,8 +207,8 @@ IDirectDrawSurface7* D3DInterface::CreateTextureSurface(int pieceWidth, int piec
     return surface;
 }
 
-void D3DInterface::CopyImageToTexture(IDirectDrawSurface7* surface, MemoryImage* image, int x, int y, int w, int h,
-                                      int format)
+void D3DInterface::CopyImageToTexture(IDirectDrawSurface7* surface, MemoryImage* image, int x, int y, int w,
+                                      int h, int format)
 {
     if (surface == nullptr)
         return;
@@ -283,11 +284,11 @@ void D3DInterface::CreateTextures(TextureSet* set, MemoryImage* image)
         for (int i = 0; i < kPaletteEntries; ++i)
         {
             const std::uint32_t c = image->mColorTable[i];
-            entries[i] = PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c),
-                                      static_cast<BYTE>(c >> 24)};
+            entries[i] = PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8),
+                                      static_cast<BYTE>(c), static_cast<BYTE>(c >> 24)};
         }
-        if (SUCCEEDED(directDraw7->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries, &palette,
-                                                 nullptr)))
+        if (SUCCEEDED(directDraw7->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries,
+                                                 &palette, nullptr)))
             format = kTexturePalette8;
         else
             supportedTextureFormats &= ~kTexturePalette8; // no later image tries again
@@ -325,7 +326,8 @@ void D3DInterface::CreateTextures(TextureSet* set, MemoryImage* image)
             if (!keep)
             {
                 if (row == 0 && column == 0 && format != kTexturePalette8)
-                    levels = std::min({mipLevels, FloorLog2(std::min(piece.width, piece.height)), kMaxMipLevels});
+                    levels =
+                        std::min({mipLevels, FloorLog2(std::min(piece.width, piece.height)), kMaxMipLevels});
                 piece.surface = CreateTextureSurface(piece.width, piece.height, format, levels);
                 if (piece.surface == nullptr)
                 {
@@ -480,13 +482,15 @@ bool D3DInterface::TexturesToBits(MemoryImage* image)
             DDSURFACEDESC2 desc;
             desc.dwSize = kDDSurfaceDesc2Size;
             if (piece.surface == nullptr ||
-                CheckResult("Lock Texture", piece.surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+                CheckResult("Lock Texture",
+                            piece.surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
                 return false;
             const int cw = std::min(piece.width, W - x);
             const int ch = std::min(piece.height, H - y);
             for (int r = 0; r < ch; ++r)
             {
-                const auto* from = static_cast<const std::uint8_t*>(desc.lpSurface) + static_cast<std::ptrdiff_t>(r) * desc.lPitch;
+                const auto* from = static_cast<const std::uint8_t*>(desc.lpSurface) +
+                                   static_cast<std::ptrdiff_t>(r) * desc.lPitch;
                 std::uint32_t* to = bits + static_cast<std::size_t>(y + r) * W + x;
                 for (int c = 0; c < cw; ++c)
                 {
@@ -494,14 +498,17 @@ bool D3DInterface::TexturesToBits(MemoryImage* image)
                     switch (set->format)
                     {
                     case kTextureA4R4G4B4:
-                        to[c] = ((t & 0xF000) << 16) | ((t & 0xF00) << 12) | ((t & 0xF0) << 8) | ((t & 0xF) << 4);
+                        to[c] =
+                            ((t & 0xF000) << 16) | ((t & 0xF00) << 12) | ((t & 0xF0) << 8) | ((t & 0xF) << 4);
                         break;
                     case kTextureR5G6B5:
-                        to[c] = 0xFF000000 | (((t >> 11) & 0x1F) << 19) | (((t >> 5) & 0x3F) << 10) | ((t & 0x1F) << 3);
+                        to[c] = 0xFF000000 | (((t >> 11) & 0x1F) << 19) | (((t >> 5) & 0x3F) << 10) |
+                                ((t & 0x1F) << 3);
                         break;
                     case kTexturePalette8: {
                         const PALETTEENTRY& e = entries[t & 0xFF];
-                        to[c] = (static_cast<std::uint32_t>(e.peFlags) << 24) | (static_cast<std::uint32_t>(e.peRed) << 16) |
+                        to[c] = (static_cast<std::uint32_t>(e.peFlags) << 24) |
+                                (static_cast<std::uint32_t>(e.peRed) << 16) |
                                 (static_cast<std::uint32_t>(e.peGreen) << 8) | e.peBlue;
                         break;
                     }
@@ -517,8 +524,8 @@ bool D3DInterface::TexturesToBits(MemoryImage* image)
     return true;
 }
 
-IDirectDrawSurface7* D3DInterface::GetTexture(TextureSet* set, int x, int y, int& width, int& height, float& left,
-                                              float& top, float& right, float& bottom)
+IDirectDrawSurface7* D3DInterface::GetTexture(TextureSet* set, int x, int y, int& width, int& height,
+                                              float& left, float& top, float& right, float& bottom)
 {
     const int column = std::clamp(x / set->pieceWidth, 0, set->columns - 1);
     const int row = std::clamp(y / set->pieceHeight, 0, set->rows - 1);

@@ -329,8 +329,10 @@ using LPD3DENUMPIXELFORMATSCALLBACK = HRESULT (*)(DDPIXELFORMAT* format, void* c
 // ---- Interfaces ----
 
 inline constexpr IID IID_IDirect3D7{0x48D40007, 0x4844, 0x5244, {'H', 'M', 'D', '3', 'D', 'O', 'B', '7'}};
-inline constexpr IID IID_IDirect3DHALDevice{0x48D50001, 0x4844, 0x5244, {'H', 'M', 'D', '3', 'D', 'H', 'A', 'L'}};
-inline constexpr IID IID_IDirect3DDevice7{0x48D50007, 0x4844, 0x5244, {'H', 'M', 'D', '3', 'D', 'D', 'V', '7'}};
+inline constexpr IID IID_IDirect3DHALDevice{
+    0x48D50001, 0x4844, 0x5244, {'H', 'M', 'D', '3', 'D', 'H', 'A', 'L'}};
+inline constexpr IID IID_IDirect3DDevice7{
+    0x48D50007, 0x4844, 0x5244, {'H', 'M', 'D', '3', 'D', 'D', 'V', '7'}};
 
 class IDirect3DDevice7;
 
@@ -338,8 +340,10 @@ class IDirect3D7 : public IUnknown
 {
 public:
     // The HAL device on a render target made with DDSCAPS_3DDEVICE.
-    virtual HRESULT CreateDevice(REFIID device, IDirectDrawSurface7* renderTarget, IDirect3DDevice7** made) = 0;
-    virtual HRESULT EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) = 0;
+    virtual HRESULT CreateDevice(REFIID device, IDirectDrawSurface7* renderTarget,
+                                 IDirect3DDevice7** made) = 0;
+    virtual HRESULT EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                       void* context) = 0;
     virtual HRESULT EvictManagedTextures() = 0;
 
 protected:
@@ -363,8 +367,8 @@ public:
     virtual HRESULT GetViewport(D3DVIEWPORT7* viewport) = 0;
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
     virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
-    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices, DWORD count,
-                                  DWORD flags) = 0;
+    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices,
+                                  DWORD count, DWORD flags) = 0;
     virtual HRESULT SetTexture(DWORD stage, IDirectDrawSurface7* texture) = 0;
     virtual HRESULT GetTexture(DWORD stage, IDirectDrawSurface7** texture) = 0;
     virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) = 0;

@@ -262,8 +262,8 @@ public:
                 }
                 if ((flags & D3DCLEAR_ZBUFFER) && y < depth->Height() && depth->Layout().bitsPerPixel == 16)
                 {
-                    auto* row = reinterpret_cast<std::uint16_t*>(depth->Pixels() +
-                                                                 static_cast<std::size_t>(y) * depth->Pitch());
+                    auto* row = reinterpret_cast<std::uint16_t*>(
+                        depth->Pixels() + static_cast<std::size_t>(y) * depth->Pitch());
                     std::fill(row + left, row + std::min<LONG>(right, depth->Width()), depthValue);
                 }
             }
@@ -521,7 +521,8 @@ private:
 namespace DirectDrawImpl
 {
 
-HRESULT CreateDirect3D(IDirectDraw7* directDraw, const std::shared_ptr<DeviceState>& /*device*/, void** object)
+HRESULT CreateDirect3D(IDirectDraw7* directDraw, const std::shared_ptr<DeviceState>& /*device*/,
+                       void** object)
 {
     if (HRESULT injected = InjectedFailure("QueryInterface IDirect3D7"); FAILED(injected))
     {

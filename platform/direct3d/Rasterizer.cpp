@@ -288,8 +288,8 @@ const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
     const ChannelMask red(layout.redMask), green(layout.greenMask), blue(layout.blueMask);
     const bool hasAlpha = (layout.flags & DDPF_ALPHAPIXELS) != 0;
     const ChannelMask alpha(hasAlpha ? layout.alphaMask : 0);
-    const bool plain = bytes == 4 && hasAlpha && layout.alphaMask == 0xFF000000 && layout.redMask == 0xFF0000 &&
-                       layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
+    const bool plain = bytes == 4 && hasAlpha && layout.alphaMask == 0xFF000000 &&
+                       layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
     for (int y = 0; y < height; ++y)
     {
         const std::uint8_t* row = level->Pixels() + static_cast<std::size_t>(y) * level->Pitch();
@@ -336,9 +336,9 @@ Rasterizer::Vertex Rasterizer::ToVertex(const D3DTLVERTEX& v)
 
 Rasterizer::Vertex Rasterizer::Lerp(const Vertex& a, const Vertex& b, float t)
 {
-    static constexpr float Vertex::*kFields[] = {&Vertex::x,  &Vertex::y,  &Vertex::z,  &Vertex::da, &Vertex::dr,
-                                                 &Vertex::dg, &Vertex::db, &Vertex::sa, &Vertex::sr, &Vertex::sg,
-                                                 &Vertex::sb, &Vertex::u,  &Vertex::v};
+    static constexpr float Vertex::*kFields[] = {
+        &Vertex::x,  &Vertex::y,  &Vertex::z,  &Vertex::da, &Vertex::dr, &Vertex::dg, &Vertex::db,
+        &Vertex::sa, &Vertex::sr, &Vertex::sg, &Vertex::sb, &Vertex::u,  &Vertex::v};
     static_assert(std::size(kFields) == 2 + kAttributes);
     Vertex out;
     for (float Vertex::*field : kFields)
@@ -626,7 +626,8 @@ void Rasterizer::Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b)
     {
         if ((step > 0 && i > limit) || (step < 0 && i < -2))
             break; // the rest lies beyond the target
-        const float t = static_cast<float>(std::clamp((static_cast<double>(i) - from) / (to - from), 0.0, 1.0));
+        const float t =
+            static_cast<float>(std::clamp((static_cast<double>(i) - from) / (to - from), 0.0, 1.0));
         const Vertex p = Lerp(va, vb, t);
         const long long px = xMajor ? i : static_cast<long long>(std::floor(p.x + 0.5));
         const long long py = xMajor ? static_cast<long long>(std::floor(p.y + 0.5)) : i;
@@ -642,7 +643,8 @@ void Rasterizer::Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b)
             span.u[0][0] = std::llround(static_cast<double>(p.u) * mLevels[0].width * kRasterOne);
             span.v[0][0] = std::llround(static_cast<double>(p.v) * mLevels[0].height * kRasterOne);
         }
-        span.z[0] = static_cast<std::uint32_t>(std::clamp(static_cast<double>(p.z), 0.0, 1.0) * 65535.0 + 0.5);
+        span.z[0] =
+            static_cast<std::uint32_t>(std::clamp(static_cast<double>(p.z), 0.0, 1.0) * 65535.0 + 0.5);
         ShadeSpan(static_cast<int>(px), static_cast<int>(py), span);
     }
 }
@@ -743,14 +745,15 @@ void Rasterizer::ShadeSpan(int x, int y, Span& span)
     const DirectDrawImpl::PixelLayout& layout = target->Layout();
     const int bytes = layout.BytesPerPixel();
     std::uint8_t* row = target->Pixels() + static_cast<std::size_t>(y) * target->Pitch();
-    const bool plainTarget = bytes == 4 && layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 &&
-                             layout.blueMask == 0xFF;
+    const bool plainTarget =
+        bytes == 4 && layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
     const ChannelMask red(layout.redMask), green(layout.greenMask), blue(layout.blueMask);
 
-    const bool modulateBoth = ts[D3DTSS_COLOROP] == D3DTOP_MODULATE && ts[D3DTSS_ALPHAOP] == D3DTOP_MODULATE &&
-                              ts[D3DTSS_COLORARG1] == D3DTA_TEXTURE && ts[D3DTSS_ALPHAARG1] == D3DTA_TEXTURE &&
-                              (ts[D3DTSS_COLORARG2] == D3DTA_CURRENT || ts[D3DTSS_COLORARG2] == D3DTA_DIFFUSE) &&
-                              (ts[D3DTSS_ALPHAARG2] == D3DTA_CURRENT || ts[D3DTSS_ALPHAARG2] == D3DTA_DIFFUSE);
+    const bool modulateBoth =
+        ts[D3DTSS_COLOROP] == D3DTOP_MODULATE && ts[D3DTSS_ALPHAOP] == D3DTOP_MODULATE &&
+        ts[D3DTSS_COLORARG1] == D3DTA_TEXTURE && ts[D3DTSS_ALPHAARG1] == D3DTA_TEXTURE &&
+        (ts[D3DTSS_COLORARG2] == D3DTA_CURRENT || ts[D3DTSS_COLORARG2] == D3DTA_DIFFUSE) &&
+        (ts[D3DTSS_ALPHAARG2] == D3DTA_CURRENT || ts[D3DTSS_ALPHAARG2] == D3DTA_DIFFUSE);
     const bool specularOn = rs[D3DRENDERSTATE_SPECULARENABLE] != 0;
     const bool alphaTest = rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0;
     const std::uint32_t alphaRef = rs[D3DRENDERSTATE_ALPHAREF] & 0xFF;
@@ -777,7 +780,8 @@ void Rasterizer::ShadeSpan(int x, int y, Span& span)
                 const std::uint32_t other = Sample(1, span.u[1][i], span.v[1][i]);
                 std::uint32_t mixed = 0;
                 for (int shift = 0; shift < 32; shift += 8)
-                    mixed |= (((texel >> shift & 0xFF) * (256 - mLevelWeight) + (other >> shift & 0xFF) * mLevelWeight) >>
+                    mixed |= (((texel >> shift & 0xFF) * (256 - mLevelWeight) +
+                               (other >> shift & 0xFF) * mLevelWeight) >>
                               8)
                              << shift;
                 texel = mixed;
@@ -787,7 +791,8 @@ void Rasterizer::ShadeSpan(int x, int y, Span& span)
         const std::uint32_t diffuse = span.diffuse[i];
         if (modulateBoth)
         {
-            src = Pack(ModulateChannel(texel >> 24, diffuse >> 24), ModulateChannel((texel >> 16) & 0xFF, (diffuse >> 16) & 0xFF),
+            src = Pack(ModulateChannel(texel >> 24, diffuse >> 24),
+                       ModulateChannel((texel >> 16) & 0xFF, (diffuse >> 16) & 0xFF),
                        ModulateChannel((texel >> 8) & 0xFF, (diffuse >> 8) & 0xFF),
                        ModulateChannel(texel & 0xFF, diffuse & 0xFF));
         }

@@ -81,7 +81,8 @@ struct Rig
             for (int x = 0; x < width; ++x)
             {
                 DWORD v = 0;
-                std::memcpy(&v, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
+                std::memcpy(&v, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                            bytes);
                 out.push_back(v);
             }
         target->Unlock(nullptr);
@@ -89,7 +90,8 @@ struct Rig
     }
     DWORD At(int x, int y) { return Pixels()[static_cast<std::size_t>(y) * width + x]; }
 
-    IDirectDrawSurface7* Texture(int w, int h, DDPIXELFORMAT format, const std::vector<DWORD>& texels, int levels = 1)
+    IDirectDrawSurface7* Texture(int w, int h, DDPIXELFORMAT format, const std::vector<DWORD>& texels,
+                                 int levels = 1)
     {
         DDSURFACEDESC2 desc;
         desc.dwSize = kDDSurfaceDesc2Size;
@@ -242,8 +244,8 @@ TEST(Direct3DRaster, FanAroundOnePointLeavesNoSeamAndBlendsNoPixelTwice)
     for (int i = 0; i <= kSides; ++i)
     {
         const double a = 2 * M_PI * i / kSides;
-        fan.push_back(V(cx + radius * static_cast<float>(std::cos(a)), cy + radius * static_cast<float>(std::sin(a)),
-                        0x80FFFFFF));
+        fan.push_back(V(cx + radius * static_cast<float>(std::cos(a)),
+                        cy + radius * static_cast<float>(std::sin(a)), 0x80FFFFFF));
     }
     ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLEFAN, fan), D3D_OK);
     const auto pixels = rig.Pixels();
@@ -294,7 +296,8 @@ TEST(Direct3DRaster, ClipsToTheViewportAndSkipsCornersThatAreNoNumbers)
     vp.dwWidth = 6;
     vp.dwHeight = 5;
     rig.device->SetViewport(&vp);
-    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLELIST, {V(-1e6f, -1e6f), V(1e6f, -5.0f), V(-5.0f, 1e6f)}), D3D_OK);
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLELIST, {V(-1e6f, -1e6f), V(1e6f, -5.0f), V(-5.0f, 1e6f)}),
+              D3D_OK);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLELIST, {V(nan, 0), V(15, 0), V(0, 15)}), D3D_OK);
     const auto pixels = rig.Pixels();
@@ -320,10 +323,18 @@ TEST(Direct3DTextures, EachFormatSamplesAsItsTexelsSay)
         std::vector<DWORD> expected; // over black
     };
     const Case cases[] = {
-        {"A8R8G8B8", Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {0xFFFF0000, 0xFF00FF00, 0x00FFFFFF, 0x800000FF},
+        {"A8R8G8B8",
+         Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+         {0xFFFF0000, 0xFF00FF00, 0x00FFFFFF, 0x800000FF},
          {0xFF0000, 0x00FF00, 0x000000, 0x00007F}},
-        {"A4R4G4B4", Rgb(16, 0xF00, 0xF0, 0xF, 0xF000), {0xFF00, 0xF0F0, 0x0FFF, 0xF00F}, {0xFF0000, 0x00FF00, 0, 0x0000FF}},
-        {"R5G6B5", Rgb(16, 0xF800, 0x7E0, 0x1F), {0xF800, 0x07E0, 0x001F, 0xFFFF}, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}},
+        {"A4R4G4B4",
+         Rgb(16, 0xF00, 0xF0, 0xF, 0xF000),
+         {0xFF00, 0xF0F0, 0x0FFF, 0xF00F},
+         {0xFF0000, 0x00FF00, 0, 0x0000FF}},
+        {"R5G6B5",
+         Rgb(16, 0xF800, 0x7E0, 0x1F),
+         {0xF800, 0x07E0, 0x001F, 0xFFFF},
+         {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}},
         {"P8", p8, {0, 1, 2, 3}, {0xFF0000, 0x00FF00, 0x000000, 0x00007F}},
     };
     for (const Case& c : cases)
@@ -332,9 +343,11 @@ TEST(Direct3DTextures, EachFormatSamplesAsItsTexelsSay)
         IDirectDrawSurface7* texture = rig.Texture(2, 2, c.format, c.texels);
         if (c.format.dwFlags & DDPF_PALETTEINDEXED8)
         {
-            PALETTEENTRY entries[256] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 255, 0}, {0, 0, 255, 128}};
+            PALETTEENTRY entries[256] = {
+                {255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 255, 0}, {0, 0, 255, 128}};
             IDirectDrawPalette* palette = nullptr;
-            ASSERT_EQ(rig.dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries, &palette, nullptr),
+            ASSERT_EQ(rig.dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries,
+                                            &palette, nullptr),
                       DD_OK);
             ASSERT_EQ(texture->SetPalette(palette), DD_OK);
             palette->Release();
@@ -353,7 +366,8 @@ TEST(Direct3DTextures, EachFormatSamplesAsItsTexelsSay)
 TEST(Direct3DTextures, LinearFilteringBlendsAndClampStopsAtTheEdge)
 {
     Rig rig(8, 1);
-    IDirectDrawSurface7* texture = rig.Texture(2, 1, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {kBlack, 0xFFFFFFFF});
+    IDirectDrawSurface7* texture =
+        rig.Texture(2, 1, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {kBlack, 0xFFFFFFFF});
     rig.device->SetTexture(0, texture);
     rig.device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
     ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 8, 1)), D3D_OK);
@@ -390,7 +404,7 @@ TEST(Direct3DTextures, MinifiedDrawsTakeTheMipMapLevelTheFilterChooses)
         DWORD expected;
     };
     const Case cases[] = {
-        {D3DTFP_NONE, 2, 0xFF0000},  {D3DTFP_POINT, 8, 0xFF0000}, {D3DTFP_POINT, 4, 0x00FF00},
+        {D3DTFP_NONE, 2, 0xFF0000},  {D3DTFP_POINT, 8, 0xFF0000},  {D3DTFP_POINT, 4, 0x00FF00},
         {D3DTFP_POINT, 2, 0x0000FF}, {D3DTFP_LINEAR, 4, 0x00FF00},
     };
     rig.device->SetTexture(0, texture);
@@ -420,16 +434,16 @@ TEST(Direct3DPipeline, StageOperationsAndBlendFactors)
         DWORD expected;
     };
     const Case cases[] = {
-        {"modulate", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFFFF8040, 0xFF808080,
-         kBlack, 0x804020},
-        {"add", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFF808080, 0xFFA01000, kBlack,
-         0xFF9080},
-        {"diffuse only", D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFFFFFFFF,
-         0xFF123456, kBlack, 0x123456},
-        {"half alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
-         0x80FFFFFF, 0xFFFFFFFF, kBlack, 0x7F7F7F},
-        {"additive", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFF404040,
-         0xFFFFFFFF, 0xFFC0C0F0, 0xFFFFFF},
+        {"modulate", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFFFF8040,
+         0xFF808080, kBlack, 0x804020},
+        {"add", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFF808080, 0xFFA01000,
+         kBlack, 0xFF9080},
+        {"diffuse only", D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DBLEND_ONE, D3DBLEND_ZERO,
+         0xFFFFFFFF, 0xFF123456, kBlack, 0x123456},
+        {"half alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_SRCALPHA,
+         D3DBLEND_INVSRCALPHA, 0x80FFFFFF, 0xFFFFFFFF, kBlack, 0x7F7F7F},
+        {"additive", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_SRCALPHA, D3DBLEND_ONE,
+         0xFF404040, 0xFFFFFFFF, 0xFFC0C0F0, 0xFFFFFF},
         {"complement", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, D3DBLEND_ONE,
          D3DBLEND_ZERO, 0xFF00FF10, 0xFFFFFFFF, kBlack, 0xFF00EF},
         {"multiply with the target", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_DESTCOLOR,
@@ -439,7 +453,8 @@ TEST(Direct3DPipeline, StageOperationsAndBlendFactors)
     {
         Rig rig(4, 4);
         rig.device->Clear(0, nullptr, D3DCLEAR_TARGET, c.background, 1.0f, 0);
-        IDirectDrawSurface7* texture = rig.Texture(1, 1, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {c.texel});
+        IDirectDrawSurface7* texture =
+            rig.Texture(1, 1, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {c.texel});
         rig.device->SetTexture(0, texture);
         rig.device->SetTextureStageState(0, D3DTSS_COLOROP, c.colorOp);
         rig.device->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
@@ -533,8 +548,8 @@ TEST(Direct3DMemory, TexturesTakeVideoMemoryAndAFullAdapterRefusesPlainSurfaces)
     DWORD total = 0, before = 0, after = 0;
     ASSERT_EQ(rig.dd->GetAvailableVidMem(&caps, &total, &before), DD_OK);
     EXPECT_EQ(total, kDefaultVideoMemory);
-    IDirectDrawSurface7* texture = rig.Texture(64, 64, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
-                                               std::vector<DWORD>(64 * 64, 0));
+    IDirectDrawSurface7* texture =
+        rig.Texture(64, 64, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), std::vector<DWORD>(64 * 64, 0));
     ASSERT_EQ(rig.dd->GetAvailableVidMem(&caps, &total, &after), DD_OK);
     EXPECT_GE(before - after, 64u * 64 * 4);
     texture->Release();
