@@ -256,9 +256,18 @@ public:
                 if (flags & D3DCLEAR_TARGET)
                 {
                     std::uint8_t* row = target->Pixels() + static_cast<std::size_t>(y) * target->Pitch();
-                    for (LONG x = left; x < right; ++x)
-                        for (int b = 0; b < bytes; ++b)
-                            row[x * bytes + b] = static_cast<std::uint8_t>(packed >> (8 * b));
+                    // Rows start on 8-byte boundaries: 2- and 4-byte pixels are written in place.
+                    if (bytes == 4)
+                        std::fill(reinterpret_cast<std::uint32_t*>(row) + left,
+                                  reinterpret_cast<std::uint32_t*>(row) + std::max(left, right), packed);
+                    else if (bytes == 2)
+                        std::fill(reinterpret_cast<std::uint16_t*>(row) + left,
+                                  reinterpret_cast<std::uint16_t*>(row) + std::max(left, right),
+                                  static_cast<std::uint16_t>(packed));
+                    else
+                        for (LONG x = left; x < right; ++x)
+                            for (int b = 0; b < bytes; ++b)
+                                row[x * bytes + b] = static_cast<std::uint8_t>(packed >> (8 * b));
                 }
                 if ((flags & D3DCLEAR_ZBUFFER) && y < depth->Height() && depth->Layout().bitsPerPixel == 16)
                 {

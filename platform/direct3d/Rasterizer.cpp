@@ -471,16 +471,8 @@ std::uint32_t Rasterizer::Sample(int which, std::int64_t u, std::int64_t v) cons
     const int xb = Address(x0 + 1, level.width, mAddressU);
     const std::size_t ra = static_cast<std::size_t>(Address(y0, level.height, mAddressV)) * level.width;
     const std::size_t rb = static_cast<std::size_t>(Address(y0 + 1, level.height, mAddressV)) * level.width;
-    const std::uint32_t p00 = level.texels[ra + xa], p10 = level.texels[ra + xb];
-    const std::uint32_t p01 = level.texels[rb + xa], p11 = level.texels[rb + xb];
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const std::uint32_t top = ((p00 >> shift) & 0xFF) * (256 - fx) + ((p10 >> shift) & 0xFF) * fx;
-        const std::uint32_t bottom = ((p01 >> shift) & 0xFF) * (256 - fx) + ((p11 >> shift) & 0xFF) * fx;
-        out |= (((top * (256 - fy) + bottom * fy) >> 16) & 0xFF) << shift;
-    }
-    return out;
+    return BilinearPixel(level.texels[ra + xa], level.texels[ra + xb], level.texels[rb + xa],
+                         level.texels[rb + xb], fx, fy);
 }
 
 void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, std::uint32_t flatDiffuse,
@@ -498,7 +490,17 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
         return;
     auto plane = [&](float Vertex::*field) { return tri.Plane(a.*field, b.*field, c.*field); };
 
-    const bool gouraud = mState.renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT;
+    // Gouraud shading of three equal colours is flat shading in that colour.
+    const bool sameColors = a.da == b.da && a.da == c.da && a.dr == b.dr && a.dr == c.dr && a.dg == b.dg &&
+                            a.dg == c.dg && a.db == b.db && a.db == c.db && a.sa == b.sa && a.sa == c.sa &&
+                            a.sr == b.sr && a.sr == c.sr && a.sg == b.sg && a.sg == c.sg && a.sb == b.sb &&
+                            a.sb == c.sb;
+    const bool gouraud = mState.renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT && !sameColors;
+    if (sameColors && mState.renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT)
+    {
+        flatDiffuse = PackedColor(a.da, a.dr, a.dg, a.db);
+        flatSpecular = PackedColor(a.sa, a.sr, a.sg, a.sb);
+    }
     RasterPlane diffuse[4], specular[4];
     if (gouraud)
     {
@@ -737,6 +739,65 @@ std::uint32_t Rasterizer::Combine(std::uint32_t texel, std::uint32_t diffuse, st
     return (alpha << 24) | rgb;
 }
 
+template <bool Linear> void Rasterizer::BlendSpan(std::uint32_t* pixels, const Span& span) const
+{
+    const Level& level = mLevels[mLevelA];
+    const std::int64_t maxU = level.width - 1;
+    const std::int64_t maxV = level.height - 1;
+    for (int i = 0; i < span.count; ++i)
+    {
+        std::uint32_t texel;
+        if constexpr (Linear)
+        {
+            const std::int64_t su = span.u[0][i] - 0x8000;
+            const std::int64_t sv = span.v[0][i] - 0x8000;
+            const std::int64_t x0 = su >> 16;
+            const std::int64_t y0 = sv >> 16;
+            const std::size_t xa = static_cast<std::size_t>(std::clamp<std::int64_t>(x0, 0, maxU));
+            const std::size_t xb = static_cast<std::size_t>(std::clamp<std::int64_t>(x0 + 1, 0, maxU));
+            const std::uint32_t* ra =
+                level.texels + static_cast<std::size_t>(std::clamp<std::int64_t>(y0, 0, maxV)) * level.width;
+            const std::uint32_t* rb =
+                level.texels +
+                static_cast<std::size_t>(std::clamp<std::int64_t>(y0 + 1, 0, maxV)) * level.width;
+            texel =
+                BilinearPixel(ra[xa], ra[xb], rb[xa], rb[xb], static_cast<std::uint32_t>((su >> 8) & 0xFF),
+                              static_cast<std::uint32_t>((sv >> 8) & 0xFF));
+        }
+        else
+        {
+            const std::int64_t tu = std::clamp<std::int64_t>(span.u[0][i] >> 16, 0, maxU);
+            const std::int64_t tv = std::clamp<std::int64_t>(span.v[0][i] >> 16, 0, maxV);
+            texel = level.texels[static_cast<std::size_t>(tv) * level.width + static_cast<std::size_t>(tu)];
+        }
+        const std::uint32_t diffuse = span.diffuse[i];
+        std::uint32_t sa = texel >> 24;
+        if (diffuse != kOpaqueWhite)
+        {
+            sa = ModulateChannel(sa, diffuse >> 24);
+            if (sa == 0)
+                continue;
+            texel = (ModulateChannel((texel >> 16) & 0xFF, (diffuse >> 16) & 0xFF) << 16) |
+                    (ModulateChannel((texel >> 8) & 0xFF, (diffuse >> 8) & 0xFF) << 8) |
+                    ModulateChannel(texel & 0xFF, diffuse & 0xFF);
+        }
+        if (sa == 0)
+            continue;
+        const std::uint32_t d = pixels[i];
+        if (sa == 255)
+        {
+            pixels[i] = (d & 0xFF000000) | (texel & 0xFFFFFF);
+            continue;
+        }
+        const std::uint32_t inv = 256 - sa;
+        const std::uint32_t rb =
+            ((((texel & 0xFF00FF) * sa) >> 8) & 0xFF00FF) + ((((d & 0xFF00FF) * inv) >> 8) & 0xFF00FF);
+        const std::uint32_t g =
+            ((((texel & 0xFF00) * sa) >> 8) & 0xFF00) + ((((d & 0xFF00) * inv) >> 8) & 0xFF00);
+        pixels[i] = (d & 0xFF000000) | rb | g;
+    }
+}
+
 void Rasterizer::ShadeSpan(int x, int y, Span& span)
 {
     const DWORD* rs = mState.renderStates;
@@ -768,6 +829,20 @@ void Rasterizer::ShadeSpan(int x, int y, Span& span)
     if (depthTest && mState.depth->Layout().bitsPerPixel == 16 && y < mState.depth->Height())
         depthRow = reinterpret_cast<std::uint16_t*>(mState.depth->Pixels() +
                                                     static_cast<std::size_t>(y) * mState.depth->Pitch());
+
+    // The program's usual state (one texture level, texture times diffuse, alpha blending, no
+    // tests) onto an 8-8-8 target takes a loop of its own.
+    const bool clamped = mAddressU == D3DTADDRESS_CLAMP && mAddressV == D3DTADDRESS_CLAMP;
+    if (plainTarget && mTextured && !mTwoLevels && modulateBoth && clamped && !specularOn && !alphaTest &&
+        !depthTest && blending && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA)
+    {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(row) + x;
+        if (mLinear)
+            BlendSpan<true>(pixels, span);
+        else
+            BlendSpan<false>(pixels, span);
+        return;
+    }
 
     for (int i = 0; i < span.count; ++i)
     {

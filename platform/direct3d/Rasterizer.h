@@ -81,6 +81,8 @@ private:
     void ChooseLevels(double dudx, double dvdx, double dudy, double dvdy);
     std::uint32_t Sample(int which, std::int64_t u, std::int64_t v) const;
     void ShadeSpan(int x, int y, Span& span);
+    // ShadeSpan for one level of an 8-8-8 target, texture times diffuse, blended by its alpha.
+    template <bool Linear> void BlendSpan(std::uint32_t* pixels, const Span& span) const;
     std::uint32_t Combine(std::uint32_t texel, std::uint32_t diffuse, std::uint32_t specular) const;
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 
