@@ -41,6 +41,32 @@ bool InsideSet(const TextureSet& set, const Rect<int>& srcRect, Rect<int>& cut)
     return cut.width > 0 && cut.height > 0 && !set.pieces.empty();
 }
 
+// Calls draw(piece, w, h, uL, vT, uR, vB, dx, dy) for each texture piece under the source
+// rectangle, row by row: the part of the piece it shows, its texture coordinates, and its offset
+// from the rectangle's corner.
+template <typename Draw> void ForEachPiece(TextureSet* set, const Rect<int>& s, Draw draw)
+{
+    const int right = s.x + s.width;
+    const int bottom = s.y + s.height;
+    for (int sy = s.y; sy < bottom;)
+    {
+        int rowHeight = bottom - sy;
+        for (int sx = s.x; sx < right;)
+        {
+            int w = right - sx;
+            int h = bottom - sy;
+            float uL, vT, uR, vB;
+            IDirectDrawSurface7* piece = D3DInterface::GetTexture(set, sx, sy, w, h, uL, vT, uR, vB);
+            if (w <= 0 || h <= 0)
+                return;
+            draw(piece, w, h, uL, vT, uR, vB, static_cast<float>(sx - s.x), static_cast<float>(sy - s.y));
+            sx += w;
+            rowHeight = h;
+        }
+        sy += rowHeight;
+    }
+}
+
 } // namespace
 
 TextureSet* D3DInterface::StartImageDraw(Image* source, int drawMode, int textureFilter)
@@ -74,23 +100,12 @@ void D3DInterface::BltTexture(TextureSet* set, float x, float y, const Rect<int>
     x += static_cast<float>(s.x - srcRect.x);
     y += static_cast<float>(s.y - srcRect.y);
     const D3DCOLOR packed = PackComponents(color);
-    const int right = s.x + s.width;
-    const int bottom = s.y + s.height;
-    float destY = y;
-    for (int sy = s.y; sy < bottom;)
-    {
-        int rowHeight = bottom - sy;
-        float destX = x;
-        for (int sx = s.x; sx < right;)
-        {
-            int w = right - sx;
-            int h = bottom - sy;
-            float uL, vT, uR, vB;
-            IDirectDrawSurface7* piece = GetTexture(set, sx, sy, w, h, uL, vT, uR, vB);
-            if (w <= 0 || h <= 0)
-                return;
-            const float x0 = destX - 0.5f;
-            const float y0 = destY - 0.5f;
+    ForEachPiece(
+        set, s,
+        [&](IDirectDrawSurface7* piece, int w, int h, float uL, float vT, float uR, float vB, float dx,
+            float dy) {
+            const float x0 = x + dx - 0.5f;
+            const float y0 = y + dy - 0.5f;
             const float x1 = x0 + static_cast<float>(w);
             const float y1 = y0 + static_cast<float>(h);
             const D3DVertex quad[4] = {MakeVertex(x0, y0, packed, uL, vT), MakeVertex(x0, y1, packed, uL, vB),
@@ -99,13 +114,7 @@ void D3DInterface::BltTexture(TextureSet* set, float x, float y, const Rect<int>
             CheckResult("SetTexture gTexture", device->SetTexture(0, piece));
             CheckResult("DrawPrimitive (Tri) 1",
                         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT));
-            sx += w;
-            destX += static_cast<float>(w);
-            rowHeight = h;
-        }
-        sy += rowHeight;
-        destY += static_cast<float>(rowHeight);
-    }
+        });
 }
 
 void D3DInterface::BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect,
@@ -184,21 +193,14 @@ void D3DInterface::BltTransformed(TextureSet* set, const Rect<int>& srcRect, con
     const float originY = center ? -static_cast<float>(srcRect.height) / 2.0f : 0.0f;
     const float offset = center ? 0.0f : 0.5f;
     const D3DCOLOR packed = PackComponents(color);
-    const int right = s.x + s.width;
-    const int bottom = s.y + s.height;
-    float ly = originY + static_cast<float>(s.y - srcRect.y);
-    for (int sy = s.y; sy < bottom;)
-    {
-        int rowHeight = bottom - sy;
-        float lx = originX + static_cast<float>(s.x - srcRect.x);
-        for (int sx = s.x; sx < right;)
-        {
-            int w = right - sx;
-            int h = bottom - sy;
-            float uL, vT, uR, vB;
-            IDirectDrawSurface7* piece = GetTexture(set, sx, sy, w, h, uL, vT, uR, vB);
-            if (w <= 0 || h <= 0)
-                return;
+    const float left = originX + static_cast<float>(s.x - srcRect.x);
+    const float top = originY + static_cast<float>(s.y - srcRect.y);
+    ForEachPiece(
+        set, s,
+        [&](IDirectDrawSurface7* piece, int w, int h, float uL, float vT, float uR, float vB, float dx,
+            float dy) {
+            const float lx = left + dx;
+            const float ly = top + dy;
             const float fw = static_cast<float>(w);
             const float fh = static_cast<float>(h);
             const Vector2 corners[4] = {matrix * Vector2{lx, ly}, matrix * Vector2{lx, ly + fh},
@@ -226,19 +228,11 @@ void D3DInterface::BltTransformed(TextureSet* set, const Rect<int>& srcRect, con
                 fan.Add(quad[3]);
                 fan.Add(quad[2]);
                 DrawPolyClipped(fan, *clip);
+                return;
             }
-            else
-            {
-                CheckResult("DrawPrimitive (Tri) 3",
-                            device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT));
-            }
-            sx += w;
-            lx += fw;
-            rowHeight = h;
-        }
-        sy += rowHeight;
-        ly += static_cast<float>(rowHeight);
-    }
+            CheckResult("DrawPrimitive (Tri) 3",
+                        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, D3DDP_WAIT));
+        });
 }
 
 void D3DInterface::DrawPolyClipped(const VertexList& polygon, const Rect<int>& clip)
@@ -277,9 +271,42 @@ void D3DInterface::DrawTrianglesTextured(Image* texture, const TriVertex* vertic
 {
     if (vertices == nullptr || triangleCount < 1)
         return;
+    if (texture == nullptr)
+    {
+        // Without a texture the triangles are filled in their vertices' colours, as the software
+        // path fills them.
+        if (!PrepareForDraw())
+            return;
+        SetDrawMode(drawMode);
+        CheckResult("SetTexture NULL", device->SetTexture(0, nullptr));
+        DrawTriangleBatches(vertices, triangleCount, tx, ty, 1.0f, 1.0f);
+        return;
+    }
     TextureSet* set = StartImageDraw(texture, drawMode, textureFilter);
     if (set != nullptr)
         BltTriangles(set, vertices, triangleCount, tx, ty);
+}
+
+void D3DInterface::DrawTriangleBatches(const TriVertex* vertices, int triangleCount, float tx, float ty,
+                                       float maxU, float maxV)
+{
+    D3DVertex batch[kTriangleBatch * 3];
+    int buffered = 0;
+    for (int t = 0; t < triangleCount; ++t)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const TriVertex& v = vertices[t * 3 + i];
+            batch[buffered * 3 + i] = MakeVertex(v.x + tx, v.y + ty, v.color, v.u * maxU, v.v * maxV, v.z);
+        }
+        if (++buffered == kTriangleBatch || t == triangleCount - 1)
+        {
+            CheckResult("DrawPrimitive (TriList)",
+                        device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, batch,
+                                              static_cast<DWORD>(buffered * 3), D3DDP_WAIT));
+            buffered = 0;
+        }
+    }
 }
 
 void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int triangleCount, float tx,
@@ -293,20 +320,7 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
     if (set->maxU <= 1.0f && set->maxV <= 1.0f)
     {
         CheckResult("SetTexture gTexture", device->SetTexture(0, set->pieces[0].surface));
-        D3DVertex batch[kTriangleBatch * 3];
-        int buffered = 0;
-        for (int t = 0; t < triangleCount; ++t)
-        {
-            for (int i = 0; i < 3; ++i)
-                batch[buffered * 3 + i] = convert(vertices[t * 3 + i]);
-            if (++buffered == kTriangleBatch || t == triangleCount - 1)
-            {
-                CheckResult("DrawPrimitive (TriList)",
-                            device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, batch,
-                                                  static_cast<DWORD>(buffered * 3), D3DDP_WAIT));
-                buffered = 0;
-            }
-        }
+        DrawTriangleBatches(vertices, triangleCount, tx, ty, set->maxU, set->maxV);
         return;
     }
     const TexturePiece& first = set->pieces[0];

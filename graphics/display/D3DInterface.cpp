@@ -38,13 +38,6 @@ const FormatRow kFormatRows[] = {
     {kTexturePalette8, DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0},
 };
 
-template <typename T> void ReleaseAndClear(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
-
 } // namespace
 
 D3DInterface::D3DInterface()

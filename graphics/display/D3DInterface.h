@@ -189,6 +189,9 @@ private:
     void BltTransformed(TextureSet* set, const Rect<int>& srcRect, const Rect<int>* clip,
                         const Matrix3& matrix, float tx, float ty, bool center, const Color& color);
     void BltTriangles(TextureSet* set, const TriVertex* vertices, int triangleCount, float tx, float ty);
+    // Triangle lists of up to 100 triangles, texture coordinates scaled to piece units.
+    void DrawTriangleBatches(const TriVertex* vertices, int triangleCount, float tx, float ty, float maxU,
+                             float maxV);
     void DrawPolyClipped(const VertexList& polygon, const Rect<int>& clip);
     static void ClipToUnitSquare(VertexList& polygon);
     // The image's texture set after the common start of an image draw, or none.

@@ -21,13 +21,6 @@ constexpr DWORD kTargetSide = 100;
 constexpr DWORD kTextureSide = 64;
 constexpr int kMegabyteShift = 20;
 
-template <typename T> void ReleaseAndClear(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
-
 HRESULT CollectFormats(DDPIXELFORMAT* format, void* context)
 {
     *static_cast<int*>(context) |= D3DInterface::PixelFormatToTextureFormat(*format);

@@ -461,18 +461,11 @@ std::uint32_t Rasterizer::Sample(int which, std::int64_t u, std::int64_t v) cons
         const int y = Address(static_cast<int>(v >> 16), level.height, mAddressV);
         return level.texels[static_cast<std::size_t>(y) * level.width + x];
     }
-    const std::int64_t su = u - 0x8000;
-    const std::int64_t sv = v - 0x8000;
-    const int x0 = static_cast<int>(su >> 16);
-    const int y0 = static_cast<int>(sv >> 16);
-    const std::uint32_t fx = static_cast<std::uint32_t>((su >> 8) & 0xFF);
-    const std::uint32_t fy = static_cast<std::uint32_t>((sv >> 8) & 0xFF);
-    const int xa = Address(x0, level.width, mAddressU);
-    const int xb = Address(x0 + 1, level.width, mAddressU);
-    const std::size_t ra = static_cast<std::size_t>(Address(y0, level.height, mAddressV)) * level.width;
-    const std::size_t rb = static_cast<std::size_t>(Address(y0 + 1, level.height, mAddressV)) * level.width;
-    return BilinearPixel(level.texels[ra + xa], level.texels[ra + xb], level.texels[rb + xa],
-                         level.texels[rb + xb], fx, fy);
+    return BilinearSample(u, v, [&](std::int64_t tx, std::int64_t ty) {
+        const int x = Address(static_cast<int>(tx), level.width, mAddressU);
+        const int y = Address(static_cast<int>(ty), level.height, mAddressV);
+        return level.texels[static_cast<std::size_t>(y) * level.width + x];
+    });
 }
 
 void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, std::uint32_t flatDiffuse,
@@ -749,20 +742,11 @@ template <bool Linear> void Rasterizer::BlendSpan(std::uint32_t* pixels, const S
         std::uint32_t texel;
         if constexpr (Linear)
         {
-            const std::int64_t su = span.u[0][i] - 0x8000;
-            const std::int64_t sv = span.v[0][i] - 0x8000;
-            const std::int64_t x0 = su >> 16;
-            const std::int64_t y0 = sv >> 16;
-            const std::size_t xa = static_cast<std::size_t>(std::clamp<std::int64_t>(x0, 0, maxU));
-            const std::size_t xb = static_cast<std::size_t>(std::clamp<std::int64_t>(x0 + 1, 0, maxU));
-            const std::uint32_t* ra =
-                level.texels + static_cast<std::size_t>(std::clamp<std::int64_t>(y0, 0, maxV)) * level.width;
-            const std::uint32_t* rb =
-                level.texels +
-                static_cast<std::size_t>(std::clamp<std::int64_t>(y0 + 1, 0, maxV)) * level.width;
-            texel =
-                BilinearPixel(ra[xa], ra[xb], rb[xa], rb[xb], static_cast<std::uint32_t>((su >> 8) & 0xFF),
-                              static_cast<std::uint32_t>((sv >> 8) & 0xFF));
+            texel = BilinearSample(span.u[0][i], span.v[0][i], [&](std::int64_t tx, std::int64_t ty) {
+                const auto x = static_cast<std::size_t>(std::clamp<std::int64_t>(tx, 0, maxU));
+                const auto y = static_cast<std::size_t>(std::clamp<std::int64_t>(ty, 0, maxV));
+                return level.texels[y * level.width + x];
+            });
         }
         else
         {

@@ -171,4 +171,17 @@ inline std::uint32_t BilinearPixel(std::uint32_t p00, std::uint32_t p10, std::ui
     return LerpPixel(LerpPixel(p00, p10, fx), LerpPixel(p01, p11, fx), fy);
 }
 
+// The bilinear sample at a texel position in 16.16 (texel centres half a texel in): fetch(x, y)
+// reads one texel, the caller's addressing deciding what lies past the edges.
+template <typename Fetch> std::uint32_t BilinearSample(std::int64_t u, std::int64_t v, Fetch fetch)
+{
+    const std::int64_t su = u - 0x8000;
+    const std::int64_t sv = v - 0x8000;
+    const std::int64_t x0 = su >> 16;
+    const std::int64_t y0 = sv >> 16;
+    return BilinearPixel(fetch(x0, y0), fetch(x0 + 1, y0), fetch(x0, y0 + 1), fetch(x0 + 1, y0 + 1),
+                         static_cast<std::uint32_t>((su >> 8) & 0xFF),
+                         static_cast<std::uint32_t>((sv >> 8) & 0xFF));
+}
+
 } // namespace Platform

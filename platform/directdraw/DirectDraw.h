@@ -317,6 +317,14 @@ protected:
     ~IDirectDrawSurface7() = default;
 };
 
+// Releases a counted interface pointer when there is one and forgets it.
+template <typename T> void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+
 // The version-1 interface of the DirectDraw object.
 class IDirectDraw : public IUnknown
 {

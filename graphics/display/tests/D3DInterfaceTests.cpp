@@ -314,6 +314,20 @@ TEST(D3DDrawing, TrianglesAreBatchedAndSplitOverPieces)
     EXPECT_EQ(Platform::Direct3DDrawCalls() - before, 4u);
 }
 
+TEST(D3DDrawing, TrianglesWithoutATextureAreFilledInTheirColours)
+{
+    ThreeD d;
+    const Vesk::TriVertex quad[6] = {{1.5f, 1.5f, 0, 0xFF00FF00, 0, 0}, {5.5f, 1.5f, 0, 0xFF00FF00, 0, 0},
+                                     {1.5f, 3.5f, 0, 0xFF00FF00, 0, 0}, {1.5f, 3.5f, 0, 0xFF00FF00, 0, 0},
+                                     {5.5f, 1.5f, 0, 0xFF00FF00, 0, 0}, {5.5f, 3.5f, 0, 0xFF00FF00, 0, 0}};
+    d.renderer->DrawTrianglesTextured(nullptr, quad, 2, 0, 10, 20, 0);
+    const auto frame = d.Frame();
+    for (int y = 20; y < 26; ++y)
+        for (int x = 10; x < 18; ++x)
+            EXPECT_EQ(frame[y * 64 + x], x >= 12 && x < 16 && y >= 22 && y < 24 ? 0x00FF00u : 0u)
+                << x << "," << y;
+}
+
 TEST(D3DDrawing, CentredTransformDrawsWithoutTheHalfPixelShift)
 {
     ThreeD d;
