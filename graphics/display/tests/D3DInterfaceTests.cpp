@@ -5,6 +5,7 @@
 #include "graphics/base/Matrix3.h"
 #include "graphics/display/D3DTester.h"
 #include "graphics/display/tests/support/DisplayHarness.h"
+#include "graphics/draw/Graphics.h"
 #include "graphics/draw/TriVertex.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/tests/support/ImageTestHelpers.h"
@@ -374,6 +375,35 @@ TEST(D3DDrawing, ClipRectanglesCutRotatedPiecesAndPolygons)
     a.renderer->FillPolygon(points, 4, nullptr, Color(255, 0, 0), 0, 1, 2, true);
     b.renderer->FillPolygon(points, 4, &all, Color(255, 0, 0), 0, 1, 2, true);
     EXPECT_EQ(a.Frame(), b.Frame());
+}
+
+TEST(D3DDrawing, TheScreenImageHandsItsDrawsToTheRenderer)
+{
+    ThreeD d;
+    Vesk::DDImage* screen = d.harness.display->GetScreenImage();
+    ASSERT_TRUE(screen->DrawsThrough3D());
+    auto image = d.Image(8, 8, 0xFFFF0000);
+    Vesk::Graphics g(screen);
+    EXPECT_TRUE(g.mIs3D);
+    const auto before = Platform::Direct3DDrawCalls();
+    g.DrawImageStretched(image.get(), Rect<int>(2, 2, 16, 16), Rect<int>(0, 0, 8, 8));
+    screen->BlitRotated(image.get(), 30, 10, Rect<int>(0, 0, 8, 8), Rect<int>(0, 0, 64, 48), Color::White, 0,
+                        0.5, 4, 4);
+    screen->BlitAtFloat(image.get(), 40.5f, 30.25f, Rect<int>(0, 0, 8, 8), Rect<int>(0, 0, 64, 48),
+                        Color::White, 0);
+    const std::uint8_t coverage[4] = {255, 255, 255, 255};
+    Vesk::Span span;
+    span.mY = 40;
+    span.mX = 2;
+    span.mWidth = 4;
+    screen->FillSpansWithCoverage(&span, 1, Color(0, 0, 255, 255), 0, coverage, 2, 40, 4, 1);
+    EXPECT_EQ(Platform::Direct3DDrawCalls() - before, 4u);
+    const auto frame = d.Frame();
+    EXPECT_EQ(frame[10 * 64 + 10], 0xFF0000u);
+    EXPECT_NE(frame[14 * 64 + 34], 0u);
+    EXPECT_NE(frame[34 * 64 + 44], 0u);
+    // The filled box is opaque, so its texture is 5-6-5: blue 254 comes back as 255.
+    EXPECT_EQ(frame[40 * 64 + 3], 0x0000FFu);
 }
 
 // ---- The frame's states and failures ----
