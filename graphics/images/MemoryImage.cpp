@@ -406,6 +406,13 @@ std::uint32_t* MemoryImage::GetBits()
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = Unpremultiply(mPremultipliedBits[i], display);
     }
+    else if (mTextureData != nullptr && mApp != nullptr && mApp->display != nullptr &&
+             mApp->display->renderer != nullptr)
+    {
+        // The textures hold the pixels: they are read back (when they were made from the
+        // current ones; otherwise the pixels stay zero).
+        mApp->display->renderer->TexturesToBits(this);
+    }
     // Otherwise the pixels stay zero (AllocateBits zeroes them).
     return mBits.get();
 }
