@@ -1,0 +1,90 @@
+// The AVX2 form of the blitter row loops: eight pixels a register. Only the functions below
+// the target switch use AVX2, and the table is used only on processors that report it.
+#include "graphics/images/PixelKernels.h"
+
+#include <cstdint>
+#include <immintrin.h>
+
+namespace Vesk
+{
+
+namespace
+{
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct Avx2
+{
+    using R = __m256i;
+    static constexpr int N = 8;
+
+    static R Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static R Load16(const std::uint16_t* p)
+    {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static void Store16(std::uint16_t* p, R v)
+    {
+        v = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
+        __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), packed);
+    }
+    static R Set1(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    static R Zero() { return _mm256_setzero_si256(); }
+    static R Add(R a, R b) { return _mm256_add_epi32(a, b); }
+    static R Sub(R a, R b) { return _mm256_sub_epi32(a, b); }
+    static R And(R a, R b) { return _mm256_and_si256(a, b); }
+    static R Or(R a, R b) { return _mm256_or_si256(a, b); }
+    static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
+    static R Srl(R a, int n) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(n)); }
+    static R Sll(R a, int n) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+    static R CmpEq(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
+    static bool AllTrue(R m) { return _mm256_movemask_epi8(m) == -1; }
+    static R DivTrunc(R num, R den)
+    {
+        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
+    }
+    static R AddSatU8(R a, R b) { return _mm256_adds_epu8(a, b); }
+    static R Mul16(R a, R b) { return _mm256_mullo_epi16(a, b); }
+    static R MulHi16(R a, R b) { return _mm256_mulhi_epu16(a, b); }
+    static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R AddSatU16(R a, R b) { return _mm256_adds_epu16(a, b); }
+    static R CmpEq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
+    static R Srl16(R a, int n) { return _mm256_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R Min16(R a, R b) { return _mm256_min_epi16(a, b); }
+    // The unpacks work within each 128-bit half: the low result holds pixels 0, 1, 4, 5 and the
+    // high one 2, 3, 6, 7; the 16-bit loads and stores below put them back in order.
+    static R UnpackLo8(R a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
+    static R UnpackHi8(R a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
+    static R UnpackLo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
+    static R UnpackHi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
+    static R Pack16To8(R lo, R hi) { return _mm256_packus_epi16(lo, hi); }
+    static void StoreLoHi16(std::uint16_t* p, R lo, R hi)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    static void LoadLoHi16(const std::uint16_t* p, R& lo, R& hi)
+    {
+        R a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        R b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16));
+        lo = _mm256_permute2x128_si256(a, b, 0x20);
+        hi = _mm256_permute2x128_si256(a, b, 0x31);
+    }
+};
+
+#include "graphics/images/PixelKernelsVector.inl"
+
+#pragma GCC pop_options
+
+} // namespace
+
+const PixelKernels& Avx2Kernels()
+{
+    static const PixelKernels kernels = MakeVectorKernels<Avx2>(SimdLevel::kAvx2);
+    return kernels;
+}
+
+} // namespace Vesk

@@ -1,0 +1,83 @@
+// The SSE2 form of the blitter row loops: four pixels a register, the baseline of every x86-64
+// processor.
+#include "graphics/images/PixelKernels.h"
+
+#include <cstdint>
+#include <emmintrin.h>
+
+namespace Vesk
+{
+
+namespace
+{
+
+struct Sse2
+{
+    using R = __m128i;
+    static constexpr int N = 4;
+
+    static R Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static R Load16(const std::uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    // The low 16 bits of each lane (sign-extended first, so that the signed pack keeps them).
+    static void Store16(std::uint16_t* p, R v)
+    {
+        v = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(v, v));
+    }
+    static R Set1(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+    static R Zero() { return _mm_setzero_si128(); }
+    static R Add(R a, R b) { return _mm_add_epi32(a, b); }
+    static R Sub(R a, R b) { return _mm_sub_epi32(a, b); }
+    static R And(R a, R b) { return _mm_and_si128(a, b); }
+    static R Or(R a, R b) { return _mm_or_si128(a, b); }
+    static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
+    static R Srl(R a, int n) { return _mm_srl_epi32(a, _mm_cvtsi32_si128(n)); }
+    static R Sll(R a, int n) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+    static R CmpEq(R a, R b) { return _mm_cmpeq_epi32(a, b); }
+    static bool AllTrue(R m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+    static R DivTrunc(R num, R den)
+    {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den)));
+    }
+    static R AddSatU8(R a, R b) { return _mm_adds_epu8(a, b); }
+    // 16-bit lanes.
+    static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
+    static R MulHi16(R a, R b) { return _mm_mulhi_epu16(a, b); }
+    static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
+    static R AddSatU16(R a, R b) { return _mm_adds_epu16(a, b); }
+    static R CmpEq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
+    static R Srl16(R a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R Min16(R a, R b) { return _mm_min_epi16(a, b); }
+    // Pixels to 16-bit channels and back; the low half holds the first pixels of each 128 bits.
+    static R UnpackLo8(R a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
+    static R UnpackHi8(R a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
+    static R UnpackLo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
+    static R UnpackHi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
+    static R Pack16To8(R lo, R hi) { return _mm_packus_epi16(lo, hi); }
+    static void StoreLoHi16(std::uint16_t* p, R lo, R hi)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), hi);
+    }
+    static void LoadLoHi16(const std::uint16_t* p, R& lo, R& hi)
+    {
+        lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    }
+};
+
+#include "graphics/images/PixelKernelsVector.inl"
+
+} // namespace
+
+const PixelKernels& Sse2Kernels()
+{
+    static const PixelKernels kernels = MakeVectorKernels<Sse2>(SimdLevel::kSse2);
+    return kernels;
+}
+
+} // namespace Vesk
