@@ -28,10 +28,12 @@ template <typename Row> void ForEachBlitRow(std::uint32_t* dest, int destWidth, 
         row(dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX, (a.mSrcY + r) * srcWidth + a.mSrcX);
 }
 
-// Onto an opaque destination with no tint: whole runs of opaque source pixels are copied and
-// runs of transparent ones skipped; pixels between are mixed with their own alpha.
+// An untinted blit walks the source's run table: runs of transparent pixels are skipped and
+// runs of opaque ones are copied onto an opaque destination. Onto any other destination an
+// opaque pixel blends with N = 255 and w = 255 whatever the destination's alpha, so its runs
+// are mixed without the over blend's division; the runs between blend pixel by pixel.
 void BlitRuns(std::uint32_t* dest, int destWidth, SourceRows& src, const std::uint8_t* runs, int srcWidth,
-              const BlitArea& a)
+              const BlitArea& a, bool opaqueDest)
 {
     const PixelKernels& k = Kernels();
     ForEachBlitRow(dest, destWidth, srcWidth, a, [&](std::uint32_t* d, int s) {
@@ -41,10 +43,12 @@ void BlitRuns(std::uint32_t* dest, int destWidth, SourceRows& src, const std::ui
             int run = std::min(std::max<int>(runs[s + i], 1), a.mWidth - i);
             const std::uint32_t* p = src.Row(s + i, run);
             std::uint32_t alpha = p[0] >> 24;
-            if (alpha == 255)
+            if (alpha == 255 && opaqueDest)
                 std::memcpy(d + i, p, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
-            else if (alpha != 0)
+            else if (alpha == 255 || (alpha != 0 && opaqueDest))
                 k.mixOpaque(d + i, p, run);
+            else if (alpha != 0)
+                k.blendOver(d + i, p, run);
             i += run;
         }
     });
@@ -295,21 +299,21 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
     const PixelKernels& k = Kernels();
     WithSourcePixels(source, [&](auto pixels) {
         SourceRows src(pixels);
-        if (!mHasTransparency && !mHasPartialAlpha && color.IsWhite())
+        if (color.IsWhite())
         {
-            BlitRuns(dest, mWidth, src, source->GetNormalRunTable(), srcWidth, area);
+            BlitRuns(dest, mWidth, src, source->GetNormalRunTable(), srcWidth, area,
+                     !mHasTransparency && !mHasPartialAlpha);
             return;
         }
         std::uint32_t ca = Component(color.mAlpha);
         std::uint32_t cr = Component(color.mRed);
         std::uint32_t cg = Component(color.mGreen);
         std::uint32_t cb = Component(color.mBlue);
-        // A tint scales the source's alpha by the colour's; a grey one scales red and blue together.
+        // A tint scales the source's alpha by the colour's; a grey one scales red and blue
+        // together.
         ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s) {
             const std::uint32_t* p = src.Row(s, area.mWidth);
-            if (color.IsWhite())
-                k.blendOver(d, p, area.mWidth);
-            else if (cr == cg && cg == cb)
+            if (cr == cg && cg == cb)
                 k.blendOverGrey(d, p, area.mWidth, ca, cr);
             else
                 k.blendOverTint(d, p, area.mWidth, ca, cr, cg, cb);
@@ -334,12 +338,25 @@ void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int
     AddShare share = color.IsWhite() ? (partial ? AddShare::kAlpha : AddShare::kPlain)
                                      : (partial ? AddShare::kTintAlpha : AddShare::kTint);
     const PixelKernels& k = Kernels();
-    WithSourcePixels(source, [&](auto pixels) {
+    auto draw = [&](auto pixels) {
         SourceRows src(pixels);
         ForEachBlitRow(dest, mWidth, source->mWidth, area, [&](std::uint32_t* d, int s) {
             k.addBlit(d, src.Row(s, area.mWidth), area.mWidth, share, kr, kg, kb);
         });
-    });
+    };
+    if (share == AddShare::kAlpha)
+    {
+        // The alpha-weighted channels of each source pixel are kept with the source, so that
+        // a blit only adds.
+        share = AddShare::kPlain;
+        const std::uint32_t* shares = source->GetAdditiveShares();
+        if (source->mColorTable)
+            draw(PaletteSource{shares, source->mColorIndices.get()});
+        else
+            draw(BitsSource{shares});
+        return;
+    }
+    WithSourcePixels(source, draw);
 }
 
 } // namespace Vesk

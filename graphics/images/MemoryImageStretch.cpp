@@ -152,10 +152,9 @@ void MemoryImage::BlitStretchedFast(Image* source, const Rect<int>& clipped, con
         if (first < end)
         {
             const int span = end - first;
-            scratch.pixels.resize(static_cast<std::size_t>(span));
-            std::uint32_t* samples = scratch.pixels.data();
             const PixelKernels& k = Kernels();
             WithSourcePixels(src, [&](auto pixels) {
+                SourceRows rows(pixels);
                 double rowPos = area.y;
                 for (int r = 0; r < clipped.height; ++r, rowPos += ystep)
                 {
@@ -163,10 +162,8 @@ void MemoryImage::BlitStretchedFast(Image* source, const Rect<int>& clipped, con
                     int dy = clipped.y + r;
                     if (sy < 0 || sy >= srcHeight || dy < target.y || dy >= target.y + target.height)
                         continue;
-                    int rowStart = sy * srcWidth;
-                    for (int j = 0; j < span; ++j)
-                        samples[j] = pixels(rowStart + columns[first + j]);
-                    k.blendOver(dest + static_cast<std::size_t>(dy) * mWidth + clipped.x + first, samples, span);
+                    k.blendOverColumns(dest + static_cast<std::size_t>(dy) * mWidth + clipped.x + first,
+                                       rows.Row(sy * srcWidth, srcWidth), srcWidth, columns.data() + first, span);
                 }
             });
         }

@@ -49,6 +49,15 @@ void BlendOver(std::uint32_t* d, const std::uint32_t* s, int n)
     }
 }
 
+void BlendOverColumns(std::uint32_t* d, const std::uint32_t* row, int, const int* columns, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t s = row[columns[i]];
+        BlendOver(d + i, &s, 1);
+    }
+}
+
 void BlendOverGrey(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca, std::uint32_t cr)
 {
     for (int i = 0; i < n; ++i)
@@ -419,6 +428,7 @@ const PixelKernels& ScalarKernels()
         FillOver,
         MixOpaque,
         BlendOver,
+        BlendOverColumns,
         BlendOverGrey,
         BlendOverTint,
         AddBlit,

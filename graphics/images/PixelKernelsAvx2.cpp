@@ -21,6 +21,17 @@ struct Avx2
 
     static R Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    // The first n (below N) pixels; the rest of the register is zero and is not written back.
+    static constexpr bool kAlignsRows = true;
+    static R FirstLanes(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+    static R LoadPart(const std::uint32_t* p, int n)
+    {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(n));
+    }
+    static void StorePart(std::uint32_t* p, R v, int n)
+    {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(n), v);
+    }
     static R Load16(const std::uint16_t* p)
     {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
@@ -31,6 +42,21 @@ struct Avx2
         __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), packed);
     }
+    // base[index[k]] for each lane. Samples that lie within eight pixels of the first (any
+    // enlargement) come from one load and a permute, which is much quicker than a gather.
+    static R Gather(const std::uint32_t* base, int length, const int* index)
+    {
+        R offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index));
+        int first = index[0];
+        if (first >= 0 && first + N <= length)
+        {
+            R within = _mm256_sub_epi32(offsets, _mm256_set1_epi32(first));
+            if (AllTrue(CmpEq(_mm256_and_si256(within, _mm256_set1_epi32(~(N - 1))), Zero())))
+                return _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + first)), within);
+        }
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offsets, 4);
+    }
     static R Set1(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static R Zero() { return _mm256_setzero_si256(); }
     static R Add(R a, R b) { return _mm256_add_epi32(a, b); }
@@ -38,8 +64,8 @@ struct Avx2
     static R And(R a, R b) { return _mm256_and_si256(a, b); }
     static R Or(R a, R b) { return _mm256_or_si256(a, b); }
     static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
-    static R Srl(R a, int n) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(n)); }
-    static R Sll(R a, int n) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+    static R Srl(R a, int n) { return _mm256_srli_epi32(a, n); }
+    static R Sll(R a, int n) { return _mm256_slli_epi32(a, n); }
     static R CmpEq(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
     static bool AllTrue(R m) { return _mm256_movemask_epi8(m) == -1; }
     static R DivTrunc(R num, R den)
@@ -52,8 +78,9 @@ struct Avx2
     static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
     static R AddSatU16(R a, R b) { return _mm256_adds_epu16(a, b); }
     static R CmpEq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
-    static R Srl16(R a, int n) { return _mm256_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R Srl16(R a, int n) { return _mm256_srli_epi16(a, n); }
     static R Min16(R a, R b) { return _mm256_min_epi16(a, b); }
+    static R Max16(R a, R b) { return _mm256_max_epi16(a, b); }
     // The unpacks work within each 128-bit half: the low result holds pixels 0, 1, 4, 5 and the
     // high one 2, 3, 6, 7; the 16-bit loads and stores below put them back in order.
     static R UnpackLo8(R a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }

@@ -18,6 +18,22 @@ struct Sse2
 
     static R Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    // The first n (below N) pixels, through a buffer; the rest of the register is zero.
+    static constexpr bool kAlignsRows = false;
+    static R LoadPart(const std::uint32_t* p, int n)
+    {
+        alignas(16) std::uint32_t b[N] = {};
+        for (int i = 0; i < n; ++i)
+            b[i] = p[i];
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+    }
+    static void StorePart(std::uint32_t* p, R v, int n)
+    {
+        alignas(16) std::uint32_t b[N];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), v);
+        for (int i = 0; i < n; ++i)
+            p[i] = b[i];
+    }
     static R Load16(const std::uint16_t* p)
     {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
@@ -28,6 +44,11 @@ struct Sse2
         v = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(v, v));
     }
+    static R Gather(const std::uint32_t* base, int, const int* index)
+    {
+        return _mm_set_epi32(static_cast<int>(base[index[3]]), static_cast<int>(base[index[2]]),
+                             static_cast<int>(base[index[1]]), static_cast<int>(base[index[0]]));
+    }
     static R Set1(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
     static R Zero() { return _mm_setzero_si128(); }
     static R Add(R a, R b) { return _mm_add_epi32(a, b); }
@@ -35,8 +56,8 @@ struct Sse2
     static R And(R a, R b) { return _mm_and_si128(a, b); }
     static R Or(R a, R b) { return _mm_or_si128(a, b); }
     static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
-    static R Srl(R a, int n) { return _mm_srl_epi32(a, _mm_cvtsi32_si128(n)); }
-    static R Sll(R a, int n) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+    static R Srl(R a, int n) { return _mm_srli_epi32(a, n); }
+    static R Sll(R a, int n) { return _mm_slli_epi32(a, n); }
     static R CmpEq(R a, R b) { return _mm_cmpeq_epi32(a, b); }
     static bool AllTrue(R m) { return _mm_movemask_epi8(m) == 0xFFFF; }
     static R DivTrunc(R num, R den)
@@ -50,8 +71,9 @@ struct Sse2
     static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
     static R AddSatU16(R a, R b) { return _mm_adds_epu16(a, b); }
     static R CmpEq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
-    static R Srl16(R a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R Srl16(R a, int n) { return _mm_srli_epi16(a, n); }
     static R Min16(R a, R b) { return _mm_min_epi16(a, b); }
+    static R Max16(R a, R b) { return _mm_max_epi16(a, b); }
     // Pixels to 16-bit channels and back; the low half holds the first pixels of each 128 bits.
     static R UnpackLo8(R a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
     static R UnpackHi8(R a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }

@@ -38,9 +38,8 @@ template <class V> struct Vec
             return;
         }
         n = V::Add(da, Div255(V::Mul16(V::Sub(C(255), da), a)));
-        // A zero alpha over a zero alpha is left by the callers; keep its division defined.
-        R den = V::Add(n, V::And(V::CmpEq(n, V::Zero()), C(1)));
-        w = V::DivTrunc(V::Mul16(a, C(255)), den);
+        // A zero alpha over a zero alpha gives w = 0 (the pixel as it was) rather than 0 / 0.
+        w = V::DivTrunc(V::Mul16(a, C(255)), V::Max16(n, C(1)));
     }
 
     // Per channel ((d x (256 - w)) >> 8) + ((s x w) >> 8) on the two masked words, w <= 256.
@@ -56,56 +55,71 @@ template <class V> struct Vec
     }
 };
 
-// d[i] = op(d[i]) over a row; the last partial register goes through a small buffer.
+// d[i] = op(d[i]) (and op(d[i], s[i])) for fewer pixels than a register holds: V loads and
+// stores only those pixels.
+template <class V, class Op> inline void Part1(std::uint32_t* d, int n, const Op& op)
+{
+    if (n > 0)
+        V::StorePart(d, op(V::LoadPart(d, n)), n);
+}
+
+template <class V, class Op> inline void Part2(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op)
+{
+    if (n > 0)
+        V::StorePart(d, op(V::LoadPart(d, n), V::LoadPart(s, n)), n);
+}
+
+// Pixels taken by parts before the destination is aligned to a register, so that no store of
+// the main loop straddles two cache lines (where V's partial stores are cheap enough).
+template <class V> inline int HeadCount(const std::uint32_t* d, int n)
+{
+    if (!V::kAlignsRows)
+        return 0;
+    constexpr std::uintptr_t bytes = V::N * sizeof(std::uint32_t);
+    auto head = static_cast<int>(((bytes - (reinterpret_cast<std::uintptr_t>(d) & (bytes - 1))) & (bytes - 1)) / 4);
+    return head < n ? head : n;
+}
+
+// d[i] = op(d[i]) over a row.
 template <class V, class Op> inline void Row1(std::uint32_t* d, int n, const Op& op)
 {
-    int i = 0;
+    int i = HeadCount<V>(d, n);
+    Part1<V>(d, i, op);
     for (; i + V::N <= n; i += V::N)
         V::Store(d + i, op(V::Load(d + i)));
-    if (i < n)
-    {
-        std::uint32_t db[V::N] = {};
-        int rest = n - i;
-        __builtin_memcpy(db, d + i, rest * sizeof(std::uint32_t));
-        V::Store(db, op(V::Load(db)));
-        __builtin_memcpy(d + i, db, rest * sizeof(std::uint32_t));
-    }
+    Part1<V>(d + i, n - i, op);
 }
 
 // d[i] = op(d[i], s[i]).
 template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op)
 {
-    int i = 0;
+    int i = HeadCount<V>(d, n);
+    Part2<V>(d, s, i, op);
     for (; i + V::N <= n; i += V::N)
         V::Store(d + i, op(V::Load(d + i), V::Load(s + i)));
-    if (i < n)
-    {
-        std::uint32_t db[V::N] = {}, sb[V::N] = {};
-        int rest = n - i;
-        __builtin_memcpy(db, d + i, rest * sizeof(std::uint32_t));
-        __builtin_memcpy(sb, s + i, rest * sizeof(std::uint32_t));
-        V::Store(db, op(V::Load(db), V::Load(sb)));
-        __builtin_memcpy(d + i, db, rest * sizeof(std::uint32_t));
-    }
+    Part2<V>(d + i, s + i, n - i, op);
 }
 
 // The same for 16-bit pixels, each widened to a lane; s may be null for fills.
+template <class V, class Op> inline void Part16(std::uint16_t* d, const std::uint32_t* s, int n, const Op& op)
+{
+    if (n <= 0)
+        return;
+    std::uint16_t db[V::N] = {};
+    std::uint32_t sb[V::N] = {};
+    __builtin_memcpy(db, d, n * sizeof(std::uint16_t));
+    if (s)
+        __builtin_memcpy(sb, s, n * sizeof(std::uint32_t));
+    V::Store16(db, op(V::Load16(db), V::Load(sb)));
+    __builtin_memcpy(d, db, n * sizeof(std::uint16_t));
+}
+
 template <class V, class Op> inline void Row16(std::uint16_t* d, const std::uint32_t* s, int n, const Op& op)
 {
     int i = 0;
     for (; i + V::N <= n; i += V::N)
         V::Store16(d + i, op(V::Load16(d + i), s ? V::Load(s + i) : V::Zero()));
-    if (i < n)
-    {
-        std::uint16_t db[V::N] = {};
-        std::uint32_t sb[V::N] = {};
-        int rest = n - i;
-        __builtin_memcpy(db, d + i, rest * sizeof(std::uint16_t));
-        if (s)
-            __builtin_memcpy(sb, s + i, rest * sizeof(std::uint32_t));
-        V::Store16(db, op(V::Load16(db), V::Load(sb)));
-        __builtin_memcpy(d + i, db, rest * sizeof(std::uint16_t));
-    }
+    Part16<V>(d + i, s ? s + i : nullptr, n - i, op);
 }
 
 // ---- Memory images ----
@@ -140,22 +154,49 @@ template <class V> void VMixOpaque(std::uint32_t* d, const std::uint32_t* s, int
     });
 }
 
-template <class V> void VBlendOver(std::uint32_t* d, const std::uint32_t* s, int n)
+template <class V> struct BlendOverOp
 {
     using X = Vec<V>;
     using R = typename V::R;
-    Row2<V>(d, s, n, [&](R dv, R sv) {
+    R operator()(R dv, R sv) const
+    {
         R a = V::Srl(sv, 24);
         R clear = V::CmpEq(a, V::Zero());
         if (V::AllTrue(clear))
             return dv;
+        // A source alpha of 0 gives N = d_a and w = 0, which mix back the pixel exactly; one of
+        // 255 gives N = w = 255 over any destination.
         R na, w;
-        X::Over(V::Srl(dv, 24), a, na, w);
+        if (V::AllTrue(V::CmpEq(a, X::C(255))))
+            na = w = a;
+        else
+            X::Over(V::Srl(dv, 24), a, na, w);
         R w2 = X::Dup16(w);
         R iw2 = V::Sub(X::C(0x01000100), w2);
-        R mixed = V::Or(X::MixSeparately(dv, sv, w2, iw2), V::Sll(na, 24));
-        return X::Select(clear, dv, mixed);
-    });
+        return V::Or(X::MixSeparately(dv, sv, w2, iw2), V::Sll(na, 24));
+    }
+};
+
+template <class V> void VBlendOver(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    Row2<V>(d, s, n, BlendOverOp<V>());
+}
+
+template <class V>
+void VBlendOverColumns(std::uint32_t* d, const std::uint32_t* row, int rowLength, const int* columns, int n)
+{
+    const BlendOverOp<V> op;
+    int i = 0;
+    for (; i + V::N <= n; i += V::N)
+        V::Store(d + i, op(V::Load(d + i), V::Gather(row, rowLength, columns + i)));
+    if (i < n)
+    {
+        int rest = n - i;
+        int cb[V::N];
+        for (int k = 0; k < V::N; ++k)
+            cb[k] = columns[i + (k < rest ? k : 0)];
+        V::StorePart(d + i, op(V::LoadPart(d + i, rest), V::Gather(row, rowLength, cb)), rest);
+    }
 }
 
 template <class V>
@@ -217,8 +258,8 @@ void VBlendOverTint(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32
     });
 }
 
-// Every share below is a whole number of its channel (it has no bits under the channel's
-// lowest), so the saturating byte add of the shares gives the reference's table lookups.
+// Every share below has no bits under its channel's lowest and a zero alpha byte, so the
+// saturating byte add of the shares gives the reference's table lookups and keeps the alpha.
 template <class V>
 void VAddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, std::uint32_t kr,
               std::uint32_t kg, std::uint32_t kb)
@@ -228,25 +269,27 @@ void VAddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, s
     const R colour = X::C(0xFFFFFF);
     const R krb = X::C((kr << 16) | kb);
     const R kgv = X::C(kg);
-    auto add = [&](R dv, R shares) { return V::Or(V::AndNot(colour, dv), V::And(V::AddSatU8(dv, shares), colour)); };
     switch (share)
     {
     case AddShare::kPlain:
-        Row2<V>(d, s, n, [&](R dv, R sv) { return add(dv, sv); });
+    {
+        auto add = [&](R dv, R sv) { return V::AddSatU8(dv, V::And(sv, colour)); };
+        Row2<V>(d, s, n, add);
         break;
+    }
     case AddShare::kAlpha:
         Row2<V>(d, s, n, [&](R dv, R sv) {
             R a2 = X::Dup16(V::Srl(sv, 24));
             R rb = V::Srl16(V::Mul16(V::And(sv, X::C(0xFF00FF)), a2), 8);
             R g = V::And(V::Mul16(V::And(V::Srl(sv, 8), X::C(0xFF)), a2), X::C(0xFF00));
-            return add(dv, V::Or(rb, g));
+            return V::AddSatU8(dv, V::Or(rb, g));
         });
         break;
     case AddShare::kTint:
         Row2<V>(d, s, n, [&](R dv, R sv) {
             R rb = V::Srl16(V::Mul16(V::And(sv, X::C(0xFF00FF)), krb), 8);
             R g = V::And(V::Mul16(V::And(V::Srl(sv, 8), X::C(0xFF)), kgv), X::C(0xFF00));
-            return add(dv, V::Or(rb, g));
+            return V::AddSatU8(dv, V::Or(rb, g));
         });
         break;
     case AddShare::kTintAlpha:
@@ -257,7 +300,7 @@ void VAddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, s
             R r = V::And(V::MulHi16(u, a2), X::C(0xFF0000));
             R b = V::And(V::Srl16(V::Mul16(V::Srl16(u, 8), a2), 8), X::C(0xFF));
             R g = V::Sll(V::MulHi16(V::Mul16(V::And(V::Srl(sv, 8), X::C(0xFF)), kgv), a2), 8);
-            return add(dv, V::Or(V::Or(r, g), b));
+            return V::AddSatU8(dv, V::Or(V::Or(r, g), b));
         });
         break;
     }
@@ -631,6 +674,7 @@ template <class V> PixelKernels MakeVectorKernels(SimdLevel level)
         VFillOver<V>,
         VMixOpaque<V>,
         VBlendOver<V>,
+        VBlendOverColumns<V>,
         VBlendOverGrey<V>,
         VBlendOverTint<V>,
         VAddBlit<V>,

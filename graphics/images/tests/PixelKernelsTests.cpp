@@ -132,6 +132,63 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
     }
 }
 
+// The over blend's division is replaced where the destination is opaque and made in floating
+// point elsewhere: every pair of alphas is tried.
+TEST(PixelKernels, OverBlendMatchesForEveryPairOfAlphas)
+{
+    Random rnd(5);
+    std::vector<std::uint32_t> d(65536), s(65536);
+    for (std::uint32_t i = 0; i < 65536; ++i)
+    {
+        d[i] = ((i >> 8) << 24) | (rnd.Pixel() & 0xFFFFFF);
+        s[i] = ((i & 255) << 24) | (rnd.Pixel() & 0xFFFFFF);
+    }
+    const int n = static_cast<int>(d.size());
+    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
+    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, 200, 77); },
+                   "grey");
+    ExpectSameRows(
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverTint(p, s.data(), n, 255, 10, 200, 255); },
+        "tint");
+    for (std::uint32_t a = 1; a < 255; ++a)
+    {
+        std::uint32_t c = (a << 24) | (rnd.Pixel() & 0xFFFFFF);
+        std::vector<std::uint32_t> column(256);
+        for (std::uint32_t da = 0; da < 256; ++da)
+            column[da] = (da << 24) | (rnd.Pixel() & 0xFFFFFF);
+        ExpectSameRows(column, [&](const PixelKernels& k, std::uint32_t* p) { k.fillOver(p, 256, c); }, "fill");
+    }
+}
+
+TEST(PixelKernels, StretchSamplesMatchTheReference)
+{
+    Random rnd(6);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        int n = rnd.Length();
+        int rowWidth = 1 + static_cast<int>(rnd.Below(60));
+        auto row = rnd.Pixels(rowWidth);
+        // Stretches sample columns that never decrease, close together when enlarging; the
+        // kernels must also take any columns at all.
+        std::vector<int> columns(n);
+        int at = static_cast<int>(rnd.Below(rowWidth));
+        for (int& c : columns)
+        {
+            if (round % 3 == 0)
+                at = static_cast<int>(rnd.Below(rowWidth));
+            else if (at < rowWidth - 1 && rnd.Below(2))
+                ++at;
+            c = at;
+        }
+        auto d = rnd.Pixels(n);
+        ExpectSameRows(d,
+                       [&](const PixelKernels& k, std::uint32_t* p) {
+                           k.blendOverColumns(p, row.data(), rowWidth, columns.data(), n);
+                       },
+                       "stretch samples");
+    }
+}
+
 TEST(PixelKernels, SmoothStretchStepsMatchTheReference)
 {
     Random rnd(2);
