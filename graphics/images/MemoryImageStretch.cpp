@@ -225,8 +225,8 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
             }
             StretchTaps taps{scratch.first.data(), scratch.second.data(), scratch.weight.data()};
             for (int row = 0; row < regionHeight; ++row)
-                k.stretchTaps(acrossAt(row, 1), rowsOf.Row((fy + row) * srcWidth + fx, regionWidth), taps,
-                              clipped.width);
+                k.stretchTaps(acrossAt(row, 1), rowsOf.Row((fy + row) * srcWidth + fx, regionWidth), regionWidth,
+                              taps, clipped.width);
         }
         else
         {

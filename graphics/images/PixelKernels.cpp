@@ -137,7 +137,7 @@ void AddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, st
     }
 }
 
-void StretchTapsRow(std::uint16_t* sums, const std::uint32_t* row, const StretchTaps& taps, int n)
+void StretchTapsRow(std::uint16_t* sums, const std::uint32_t* row, int, const StretchTaps& taps, int n)
 {
     for (int j = 0; j < n; ++j)
     {

@@ -75,7 +75,8 @@ struct PixelKernels
     // The smooth stretch: the horizontal taps into four 16-bit sums a column (blue, green, red,
     // alpha); two rows of those mixed by g and 256 - g into filtered pixels (each channel the
     // sum >> 16); filtered pixels composed over the destination by their alpha.
-    void (*stretchTaps)(std::uint16_t* sums, const std::uint32_t* row, const StretchTaps& taps, int n);
+    void (*stretchTaps)(std::uint16_t* sums, const std::uint32_t* row, int rowLength, const StretchTaps& taps,
+                        int n);
     void (*mixSumRows)(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower,
                        std::uint32_t g, int n);
     void (*composeFiltered)(std::uint32_t* d, const std::uint32_t* s, int n);

@@ -72,7 +72,18 @@ struct Avx2
     {
         return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
     }
+    // As in the SSE2 form: the division in single precision truncates exactly.
+    static void OverWeights(R da, R a, R& n, R& w)
+    {
+        R t = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), a);
+        n = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(t, _mm256_set1_epi32(0x8081)), 7));
+        w = DivTrunc(_mm256_mullo_epi16(a, _mm256_set1_epi32(255)), _mm256_max_epi16(n, _mm256_set1_epi32(1)));
+    }
     static R AddSatU8(R a, R b) { return _mm256_adds_epu8(a, b); }
+    static R SubSatU8(R a, R b) { return _mm256_subs_epu8(a, b); }
+    static R CmpEq8(R a, R b) { return _mm256_cmpeq_epi8(a, b); }
+    static R Add8(R a, R b) { return _mm256_add_epi8(a, b); }
+    static R Sub8(R a, R b) { return _mm256_sub_epi8(a, b); }
     static R Mul16(R a, R b) { return _mm256_mullo_epi16(a, b); }
     static R MulHi16(R a, R b) { return _mm256_mulhi_epu16(a, b); }
     static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }

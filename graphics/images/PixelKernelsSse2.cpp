@@ -64,7 +64,21 @@ struct Sse2
     {
         return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den)));
     }
+    // The over blend's N = da + ((255 - da) x a) / 255 and w = (a x 255) / N; the division in
+    // single precision truncates exactly (a x 255 and N are exact, and a quotient that is not
+    // whole stays at least 1 / 255 from the next whole number). A zero alpha over a zero alpha
+    // gives w = 0 (the pixel as it was) rather than 0 / 0.
+    static void OverWeights(R da, R a, R& n, R& w)
+    {
+        R t = _mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), da), a);
+        n = _mm_add_epi32(da, _mm_srli_epi32(_mm_mulhi_epu16(t, _mm_set1_epi32(0x8081)), 7));
+        w = DivTrunc(_mm_mullo_epi16(a, _mm_set1_epi32(255)), _mm_max_epi16(n, _mm_set1_epi32(1)));
+    }
     static R AddSatU8(R a, R b) { return _mm_adds_epu8(a, b); }
+    static R SubSatU8(R a, R b) { return _mm_subs_epu8(a, b); }
+    static R CmpEq8(R a, R b) { return _mm_cmpeq_epi8(a, b); }
+    static R Add8(R a, R b) { return _mm_add_epi8(a, b); }
+    static R Sub8(R a, R b) { return _mm_sub_epi8(a, b); }
     // 16-bit lanes.
     static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
     static R MulHi16(R a, R b) { return _mm_mulhi_epu16(a, b); }

@@ -37,9 +37,17 @@ template <class V> struct Vec
             w = a;
             return;
         }
-        n = V::Add(da, Div255(V::Mul16(V::Sub(C(255), da), a)));
-        // A zero alpha over a zero alpha gives w = 0 (the pixel as it was) rather than 0 / 0.
-        w = V::DivTrunc(V::Mul16(a, C(255)), V::Max16(n, C(1)));
+        V::OverWeights(da, a, n, w);
+    }
+
+    // The mix below with w = 255, as every opaque source pixel blends: red and green come to
+    // s - 1 where d < s and s elsewhere, blue to s - 1 unless it is 0; the alpha is 255.
+    static R MixFull(R d, R s)
+    {
+        // With the destination's blue taken as 0, "d < s" is "s != 0" for blue.
+        R below = V::SubSatU8(s, V::And(d, C(0xFFFFFF00)));
+        R keep = V::CmpEq8(below, V::Zero());
+        return V::Or(V::Sub8(s, V::Add8(keep, C(0x01010101))), C(0xFF000000));
     }
 
     // Per channel ((d x (256 - w)) >> 8) + ((s x w) >> 8) on the two masked words, w <= 256.
@@ -148,7 +156,10 @@ template <class V> void VMixOpaque(std::uint32_t* d, const std::uint32_t* s, int
     using X = Vec<V>;
     using R = typename V::R;
     Row2<V>(d, s, n, [&](R dv, R sv) {
-        R w2 = X::Dup16(V::Srl(sv, 24));
+        R a = V::Srl(sv, 24);
+        if (V::AllTrue(V::CmpEq(a, X::C(255))))
+            return X::MixFull(dv, sv);
+        R w2 = X::Dup16(a);
         R iw2 = V::Sub(X::C(0x01000100), w2);
         return V::Or(X::MixSeparately(dv, sv, w2, iw2), X::C(0xFF000000));
     });
@@ -166,11 +177,10 @@ template <class V> struct BlendOverOp
             return dv;
         // A source alpha of 0 gives N = d_a and w = 0, which mix back the pixel exactly; one of
         // 255 gives N = w = 255 over any destination.
-        R na, w;
         if (V::AllTrue(V::CmpEq(a, X::C(255))))
-            na = w = a;
-        else
-            X::Over(V::Srl(dv, 24), a, na, w);
+            return X::MixFull(dv, sv);
+        R na, w;
+        X::Over(V::Srl(dv, 24), a, na, w);
         R w2 = X::Dup16(w);
         R iw2 = V::Sub(X::C(0x01000100), w2);
         return V::Or(X::MixSeparately(dv, sv, w2, iw2), V::Sll(na, 24));
@@ -309,35 +319,42 @@ void VAddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, s
 // ---- The smooth stretch ----
 
 template <class V>
-void VStretchTaps(std::uint16_t* sums, const std::uint32_t* row, const StretchTaps& taps, int n)
+void VStretchTaps(std::uint16_t* sums, const std::uint32_t* row, int rowLength, const StretchTaps& taps, int n)
 {
     using X = Vec<V>;
     using R = typename V::R;
     constexpr int N = V::N;
-    for (int j = 0; j < n; j += N)
-    {
-        int count = n - j < N ? n - j : N;
-        std::uint32_t p0[N] = {}, p1[N] = {};
-        std::uint16_t wb[N] = {};
-        for (int k = 0; k < count; ++k)
-        {
-            p0[k] = row[taps.first[j + k]];
-            p1[k] = row[taps.second[j + k]];
-            wb[k] = taps.weight[j + k];
-        }
-        R f = X::Dup16(V::Load16(wb));
+    auto mix = [&](const int* first, const int* second, R weights, R& lo, R& hi) {
+        R f = X::Dup16(weights);
         R g = V::Sub(X::C(0x01010101), f); // 257 - f in both halves
-        R a = V::Load(p0), b = V::Load(p1);
-        R lo = V::Add16(V::Mul16(V::UnpackLo8(a), V::UnpackLo32(f, f)), V::Mul16(V::UnpackLo8(b), V::UnpackLo32(g, g)));
-        R hi = V::Add16(V::Mul16(V::UnpackHi8(a), V::UnpackHi32(f, f)), V::Mul16(V::UnpackHi8(b), V::UnpackHi32(g, g)));
-        if (count == N)
-            V::StoreLoHi16(sums + 4 * j, lo, hi);
-        else
+        R a = V::Gather(row, rowLength, first), b = V::Gather(row, rowLength, second);
+        lo = V::Add16(V::Mul16(V::UnpackLo8(a), V::UnpackLo32(f, f)), V::Mul16(V::UnpackLo8(b), V::UnpackLo32(g, g)));
+        hi = V::Add16(V::Mul16(V::UnpackHi8(a), V::UnpackHi32(f, f)), V::Mul16(V::UnpackHi8(b), V::UnpackHi32(g, g)));
+    };
+    int j = 0;
+    for (; j + N <= n; j += N)
+    {
+        R lo, hi;
+        mix(taps.first + j, taps.second + j, V::Load16(taps.weight + j), lo, hi);
+        V::StoreLoHi16(sums + 4 * j, lo, hi);
+    }
+    if (j < n)
+    {
+        int rest = n - j;
+        int first[N], second[N];
+        std::uint16_t weight[N] = {};
+        for (int k = 0; k < N; ++k)
         {
-            std::uint16_t out[4 * N];
-            V::StoreLoHi16(out, lo, hi);
-            __builtin_memcpy(sums + 4 * j, out, 4 * count * sizeof(std::uint16_t));
+            first[k] = taps.first[j + (k < rest ? k : 0)];
+            second[k] = taps.second[j + (k < rest ? k : 0)];
+            if (k < rest)
+                weight[k] = taps.weight[j + k];
         }
+        R lo, hi;
+        mix(first, second, V::Load16(weight), lo, hi);
+        std::uint16_t out[4 * N];
+        V::StoreLoHi16(out, lo, hi);
+        __builtin_memcpy(sums + 4 * j, out, 4 * rest * sizeof(std::uint16_t));
     }
 }
 

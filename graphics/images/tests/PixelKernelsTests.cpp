@@ -111,10 +111,17 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
         int n = rnd.Length();
         auto d = rnd.Pixels(n);
         auto s = rnd.Pixels(n);
-        // Destinations all opaque take the shortcut of the over blend; mixed ones divide.
+        // Destinations all opaque take the shortcut of the over blend, mixed ones divide;
+        // sources all opaque or all clear take shortcuts of their own.
         if (round % 3 == 0)
             for (auto& p : d)
                 p |= 0xFF000000;
+        if (round % 4 == 1)
+            for (auto& p : s)
+                p |= 0xFF000000;
+        else if (round % 4 == 2)
+            for (auto& p : s)
+                p &= 0x00FFFFFF;
         std::uint32_t c = (rnd.Pixel() & 0xFFFFFF) | ((1 + rnd.Below(254)) << 24);
         std::uint32_t ca = rnd.Byte(), cr = rnd.Byte(), cg = rnd.Byte(), cb = rnd.Byte();
         ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.fillOver(p, n, c); }, "fill over");
@@ -145,6 +152,13 @@ TEST(PixelKernels, OverBlendMatchesForEveryPairOfAlphas)
     }
     const int n = static_cast<int>(d.size());
     ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
+    std::vector<std::uint32_t> opaque = s;
+    for (auto& p : opaque)
+        p |= 0xFF000000;
+    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, opaque.data(), n); },
+                   "opaque over");
+    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.mixOpaque(p, opaque.data(), n); },
+                   "opaque mix");
     ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, 200, 77); },
                    "grey");
     ExpectSameRows(
@@ -207,7 +221,7 @@ TEST(PixelKernels, SmoothStretchStepsMatchTheReference)
         }
         Vesk::StretchTaps taps{first.data(), second.data(), weight.data()};
         std::vector<std::uint16_t> sums(4 * static_cast<std::size_t>(n), 0);
-        ExpectSameRows(sums, [&](const PixelKernels& k, std::uint16_t* p) { k.stretchTaps(p, row.data(), taps, n); },
+        ExpectSameRows(sums, [&](const PixelKernels& k, std::uint16_t* p) { k.stretchTaps(p, row.data(), rowWidth, taps, n); },
                        "taps");
 
         std::vector<std::uint16_t> upper(4 * static_cast<std::size_t>(n)), lower(upper.size());
