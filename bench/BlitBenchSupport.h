@@ -101,7 +101,8 @@ struct PixmanImage
             for (int x = 0; x < width; ++x)
             {
                 std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-                auto* row = reinterpret_cast<std::uint8_t*>(bits.data()) + static_cast<std::size_t>(y) * stride;
+                auto* row =
+                    reinterpret_cast<std::uint8_t*>(bits.data()) + static_cast<std::size_t>(y) * stride;
                 if (bpp == 32)
                     reinterpret_cast<std::uint32_t*>(row)[x] = p;
                 else
@@ -123,7 +124,8 @@ struct PixmanImage
 inline pixman_image_t* PixmanSolid(const Vesk::Color& c)
 {
     auto wide = [&](int v) { return static_cast<std::uint16_t>((v * c.mAlpha + 127) / 255 * 257); };
-    pixman_color_t color{wide(c.mRed), wide(c.mGreen), wide(c.mBlue), static_cast<std::uint16_t>(c.mAlpha * 257)};
+    pixman_color_t color{wide(c.mRed), wide(c.mGreen), wide(c.mBlue),
+                         static_cast<std::uint16_t>(c.mAlpha * 257)};
     return pixman_image_create_solid_fill(&color);
 }
 
@@ -147,7 +149,8 @@ inline void CopyRows(benchmark::State& state, int rowBytes, int rows)
     for (auto _ : state)
     {
         for (int y = 0; y < rows; ++y)
-            std::memcpy(to.data() + (kDrawY + y) * pitch + kDrawX * 4, from.data() + static_cast<std::size_t>(y) * rowBytes,
+            std::memcpy(to.data() + (kDrawY + y) * pitch + kDrawX * 4,
+                        from.data() + static_cast<std::size_t>(y) * rowBytes,
                         static_cast<std::size_t>(rowBytes));
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();

@@ -81,7 +81,8 @@ void RestoreSquare(std::uint32_t* to, int toStride, const std::uint32_t* from)
 {
     for (int y = kDrawY; y < kDrawY + kSpriteSize; ++y)
         std::memcpy(to + static_cast<std::size_t>(y) * toStride + kDrawX,
-                    from + static_cast<std::size_t>(y) * kScreenWidth + kDrawX, kSpriteSize * sizeof(std::uint32_t));
+                    from + static_cast<std::size_t>(y) * kScreenWidth + kDrawX,
+                    kSpriteSize * sizeof(std::uint32_t));
 }
 
 void OursOntoTranslucent(benchmark::State& state)
@@ -93,7 +94,8 @@ void OursOntoTranslucent(benchmark::State& state)
     {
         RestoreSquare(screen->GetBits(), kScreenWidth, background.data());
         TimeOne(state, [&] {
-            screen->Blit(sprite.get(), kDrawX, kDrawY, kSpriteRect, Vesk::Color::White, Vesk::DRAWMODE_NORMAL);
+            screen->Blit(sprite.get(), kDrawX, kDrawY, kSpriteRect, Vesk::Color::White,
+                         Vesk::DRAWMODE_NORMAL);
         });
     }
     PixelsPerSecond(state, kSpritePixels);
@@ -125,8 +127,9 @@ void SDLFill(benchmark::State& state)
     auto screen = SdlScreen();
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen->surface);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(kFillColor.mRed), static_cast<Uint8>(kFillColor.mGreen),
-                           static_cast<Uint8>(kFillColor.mBlue), static_cast<Uint8>(kFillColor.mAlpha));
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(kFillColor.mRed),
+                           static_cast<Uint8>(kFillColor.mGreen), static_cast<Uint8>(kFillColor.mBlue),
+                           static_cast<Uint8>(kFillColor.mAlpha));
     for (auto _ : state)
     {
         SDL_Rect rect{kDrawX, kDrawY, kSpriteSize, kSpriteSize};
@@ -167,8 +170,8 @@ void PixmanBlit(benchmark::State& state, pixman_op_t op)
     auto screen = PixmanScreen();
     auto sprite = PixmanSprite(kSpriteSize);
     for (auto _ : state)
-        pixman_image_composite32(op, sprite->image, nullptr, screen->image, 0, 0, 0, 0, kDrawX, kDrawY, kSpriteSize,
-                                 kSpriteSize);
+        pixman_image_composite32(op, sprite->image, nullptr, screen->image, 0, 0, 0, 0, kDrawX, kDrawY,
+                                 kSpriteSize, kSpriteSize);
     PixelsPerSecond(state, kSpritePixels);
 }
 
@@ -192,8 +195,8 @@ void PixmanStretch(benchmark::State& state, pixman_filter_t filter)
     pixman_image_set_transform(sprite->image, &half);
     pixman_image_set_filter(sprite->image, filter, nullptr, 0);
     for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_OVER, sprite->image, nullptr, screen->image, 0, 0, 0, 0, kDrawX, kDrawY,
-                                 2 * kStretchSource, 2 * kStretchSource);
+        pixman_image_composite32(PIXMAN_OP_OVER, sprite->image, nullptr, screen->image, 0, 0, 0, 0, kDrawX,
+                                 kDrawY, 2 * kStretchSource, 2 * kStretchSource);
     PixelsPerSecond(state, 4 * kStretchSource * kStretchSource);
 }
 
@@ -216,7 +219,8 @@ void PixmanOntoTranslucent(benchmark::State& state)
 benchmark::internal::Benchmark* Register(const std::string& who, const std::string& what,
                                          std::function<void(benchmark::State&)> run)
 {
-    return benchmark::RegisterBenchmark((who + "/" + what).c_str(), [run](benchmark::State& state) { run(state); });
+    return benchmark::RegisterBenchmark((who + "/" + what).c_str(),
+                                        [run](benchmark::State& state) { run(state); });
 }
 
 void RegisterAll()
@@ -243,7 +247,8 @@ void RegisterAll()
 
     // SDL's surface blits have no filtered stretch.
     Register(kOurs, "SmoothStretch2x", [](benchmark::State& s) { OursStretch(s, false); });
-    Register(kPixman, "SmoothStretch2x", [](benchmark::State& s) { PixmanStretch(s, PIXMAN_FILTER_BILINEAR); });
+    Register(kPixman, "SmoothStretch2x",
+             [](benchmark::State& s) { PixmanStretch(s, PIXMAN_FILTER_BILINEAR); });
     Register(kMemcpy, "SmoothStretch2x", copy);
 
     // SDL's blend weighs the colours as if the destination were opaque; pixman composes them,

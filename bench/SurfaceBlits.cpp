@@ -148,8 +148,9 @@ void Sdl(benchmark::State& state, const Format& format, Work work)
 
 void Pixman(benchmark::State& state, const Format& format, Work work)
 {
-    PixmanImage screen(kScreenWidth, kScreenHeight, format.pixmanFormat,
-                       std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kBackground));
+    PixmanImage screen(
+        kScreenWidth, kScreenHeight, format.pixmanFormat,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kBackground));
     PixmanImage sprite(kSpriteSize, kSpriteSize, PIXMAN_a8r8g8b8, Premultiplied(SpritePixels(kSpriteSize)));
     pixman_image_t* solid = PixmanSolid(kFillColor);
     pixman_image_t* from = work == Work::kFill ? solid : sprite.image;
@@ -177,8 +178,9 @@ void RegisterAll()
                 continue;
             benchmark::RegisterBenchmark((kPixman + suffix).c_str(), Pixman, format, work);
             int rowBytes = kSpriteSize * format.bits / 8;
-            benchmark::RegisterBenchmark((kMemcpy + suffix).c_str(),
-                                         [rowBytes](benchmark::State& st) { CopyRows(st, rowBytes, kSpriteSize); });
+            benchmark::RegisterBenchmark((kMemcpy + suffix).c_str(), [rowBytes](benchmark::State& st) {
+                CopyRows(st, rowBytes, kSpriteSize);
+            });
         }
 }
 

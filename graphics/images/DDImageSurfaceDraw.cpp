@@ -184,7 +184,9 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
 
     if (color.IsWhite())
     {
-        auto low16 = [&](std::uint16_t* d, const std::uint32_t* p, int n) { k.surfaceCopy16(d, p, n, false); };
+        auto low16 = [&](std::uint16_t* d, const std::uint32_t* p, int n) {
+            k.surfaceCopy16(d, p, n, false);
+        };
         if (spreadLayout)
             run16(low16, [&](std::uint16_t* d, const std::uint32_t* p, int n) {
                 k.surfaceBlendSpread16(d, p, n, layout);
@@ -209,7 +211,8 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
     if (grey && spreadLayout)
     {
         std::uint32_t kk = rt >> 3;
-        run16([&](std::uint16_t* d, const std::uint32_t* p, int n) { k.surfaceGreySpread16(d, p, n, layout, kk, alpha, true); },
+        run16([&](std::uint16_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceGreySpread16(d, p, n, layout, kk, alpha, true); },
               [&](std::uint16_t* d, const std::uint32_t* p, int n) {
                   k.surfaceGreySpread16(d, p, n, layout, kk, alpha, false);
               });
@@ -217,19 +220,24 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
     }
     if (grey && s.layout == SurfaceLayout::k32)
     {
-        run32([&](std::uint32_t* d, const std::uint32_t* p, int n) { k.surfaceGrey32(d, p, n, rt, alpha, true); },
-              [&](std::uint32_t* d, const std::uint32_t* p, int n) { k.surfaceGrey32(d, p, n, rt, alpha, false); });
+        run32([&](std::uint32_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceGrey32(d, p, n, rt, alpha, true); },
+              [&](std::uint32_t* d, const std::uint32_t* p, int n) {
+                  k.surfaceGrey32(d, p, n, rt, alpha, false);
+              });
         return;
     }
     const std::uint32_t masks[3] = {B, G, R};
     const std::uint32_t factors[3] = {bt, gt, rt};
     if (s.depth == 16)
-        run16([&](std::uint16_t* d, const std::uint32_t* p, int n) { k.surfaceTint16(d, p, n, masks, factors, alpha, true); },
+        run16([&](std::uint16_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceTint16(d, p, n, masks, factors, alpha, true); },
               [&](std::uint16_t* d, const std::uint32_t* p, int n) {
                   k.surfaceTint16(d, p, n, masks, factors, alpha, false);
               });
     else
-        run32([&](std::uint32_t* d, const std::uint32_t* p, int n) { k.surfaceTint32(d, p, n, masks, factors, alpha, true); },
+        run32([&](std::uint32_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceTint32(d, p, n, masks, factors, alpha, true); },
               [&](std::uint32_t* d, const std::uint32_t* p, int n) {
                   k.surfaceTint32(d, p, n, masks, factors, alpha, false);
               });
@@ -432,12 +440,14 @@ void DDImage::SurfaceFillRectAdditive(const Rect<int>& rect, const Color& color)
     if (s.depth == 16)
     {
         const Layout16 layout = LayoutOf(s);
-        ForRows<std::uint16_t>(s, r, [&](std::uint16_t* d, int n) { k.surfaceAddFill16(d, n, layout, kr, kg, kb); });
+        ForRows<std::uint16_t>(
+            s, r, [&](std::uint16_t* d, int n) { k.surfaceAddFill16(d, n, layout, kr, kg, kb); });
         return;
     }
     if (ByteChannels(s) && display.mRedBits == 8 && display.mGreenBits == 8 && display.mBlueBits == 8)
     {
-        std::uint32_t packed = (kr << display.mRedShift) | (kg << display.mGreenShift) | (kb << display.mBlueShift);
+        std::uint32_t packed =
+            (kr << display.mRedShift) | (kg << display.mGreenShift) | (kb << display.mBlueShift);
         ForRows<std::uint32_t>(s, r, [&](std::uint32_t* d, int n) { k.surfaceAddFill32(d, n, packed); });
         return;
     }

@@ -22,10 +22,12 @@ namespace
 constexpr int kFixedOne = 0x10000; // 1.0 in 16.16 fixed point
 
 // Calls row(destRow, sourceIndex) for every row of the area.
-template <typename Row> void ForEachBlitRow(std::uint32_t* dest, int destWidth, int srcWidth, const BlitArea& a, Row row)
+template <typename Row>
+void ForEachBlitRow(std::uint32_t* dest, int destWidth, int srcWidth, const BlitArea& a, Row row)
 {
     for (int r = 0; r < a.mHeight; ++r)
-        row(dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX, (a.mSrcY + r) * srcWidth + a.mSrcX);
+        row(dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX,
+            (a.mSrcY + r) * srcWidth + a.mSrcX);
 }
 
 // An untinted blit walks the source's run table: runs of transparent pixels are skipped and

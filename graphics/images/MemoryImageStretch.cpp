@@ -163,7 +163,8 @@ void MemoryImage::BlitStretchedFast(Image* source, const Rect<int>& clipped, con
                     if (sy < 0 || sy >= srcHeight || dy < target.y || dy >= target.y + target.height)
                         continue;
                     k.blendOverColumns(dest + static_cast<std::size_t>(dy) * mWidth + clipped.x + first,
-                                       rows.Row(sy * srcWidth, srcWidth), srcWidth, columns.data() + first, span);
+                                       rows.Row(sy * srcWidth, srcWidth), srcWidth, columns.data() + first,
+                                       span);
                 }
             });
         }
@@ -225,8 +226,8 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
             }
             StretchTaps taps{scratch.first.data(), scratch.second.data(), scratch.weight.data()};
             for (int row = 0; row < regionHeight; ++row)
-                k.stretchTaps(acrossAt(row, 1), rowsOf.Row((fy + row) * srcWidth + fx, regionWidth), regionWidth,
-                              taps, clipped.width);
+                k.stretchTaps(acrossAt(row, 1), rowsOf.Row((fy + row) * srcWidth + fx, regionWidth),
+                              regionWidth, taps, clipped.width);
         }
         else
         {
@@ -306,7 +307,8 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
         {
             if (!drawn(r))
                 continue;
-            const std::uint32_t* sums = down.data() + static_cast<std::size_t>(r + 1) * target.width * kChannels;
+            const std::uint32_t* sums =
+                down.data() + static_cast<std::size_t>(r + 1) * target.width * kChannels;
             for (int x = 0; x < target.width; ++x)
             {
                 std::uint32_t p = 0;

@@ -110,12 +110,13 @@ template <typename Share> void AddRow(std::uint32_t* d, const std::uint32_t* s, 
         std::uint32_t dp = d[i];
         std::uint32_t sp = s[i];
         d[i] = (dp & 0xFF000000) | AddChannelSum(dp, share(sp, 0xFF0000, 0), 0xFF0000, 16) |
-               AddChannelSum(dp, share(sp, 0xFF00, 1), 0xFF00, 8) | AddChannelSum(dp, share(sp, 0xFF, 2), 0xFF, 0);
+               AddChannelSum(dp, share(sp, 0xFF00, 1), 0xFF00, 8) |
+               AddChannelSum(dp, share(sp, 0xFF, 2), 0xFF, 0);
     }
 }
 
-void AddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, std::uint32_t kr, std::uint32_t kg,
-             std::uint32_t kb)
+void AddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, std::uint32_t kr,
+             std::uint32_t kg, std::uint32_t kb)
 {
     const std::uint32_t k[3] = {kr, kg, kb};
     switch (share)
@@ -124,10 +125,12 @@ void AddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, st
         AddRow(d, s, n, [](std::uint32_t p, std::uint32_t mask, int) { return p & mask; });
         break;
     case AddShare::kAlpha:
-        AddRow(d, s, n, [](std::uint32_t p, std::uint32_t mask, int) { return ((p & mask) * (p >> 24)) >> 8; });
+        AddRow(d, s, n,
+               [](std::uint32_t p, std::uint32_t mask, int) { return ((p & mask) * (p >> 24)) >> 8; });
         break;
     case AddShare::kTint:
-        AddRow(d, s, n, [&k](std::uint32_t p, std::uint32_t mask, int c) { return ((p & mask) * k[c]) >> 8; });
+        AddRow(d, s, n,
+               [&k](std::uint32_t p, std::uint32_t mask, int c) { return ((p & mask) * k[c]) >> 8; });
         break;
     case AddShare::kTintAlpha:
         AddRow(d, s, n, [&k](std::uint32_t p, std::uint32_t mask, int c) {
@@ -178,7 +181,8 @@ void ComposeFiltered(std::uint32_t* d, const std::uint32_t* s, int n)
         for (int c = 0; c < 3; ++c)
         {
             int shift = 8 * c;
-            std::uint32_t v = ((((s[i] >> shift) & 0xFF) * a) >> 8) + ((((p >> shift) & 0xFF) * (256 - a)) >> 8);
+            std::uint32_t v =
+                ((((s[i] >> shift) & 0xFF) * a) >> 8) + ((((p >> shift) & 0xFF) * (256 - a)) >> 8);
             out |= (v & 0xFF) << shift;
         }
         std::uint32_t da = p >> 24;
@@ -333,8 +337,8 @@ void SurfaceBlendSpread16(std::uint16_t* d, const std::uint32_t* p, int n, const
 {
     std::uint32_t M = SpreadMaskOf(l);
     for (int i = 0; i < n; ++i)
-        d[i] = static_cast<std::uint16_t>((Fold((SpreadOf(l, d[i]) * ((256 - (p[i] >> 24)) >> 3)) >> 5 & M) + p[i]) &
-                                          0xFFFF);
+        d[i] = static_cast<std::uint16_t>(
+            (Fold((SpreadOf(l, d[i]) * ((256 - (p[i] >> 24)) >> 3)) >> 5 & M) + p[i]) & 0xFFFF);
 }
 
 void SurfaceAdd16(std::uint16_t* d, const std::uint32_t* p, int n, const Layout16& l, std::uint32_t tr,
@@ -377,14 +381,15 @@ void SurfaceCopy16(std::uint16_t* d, const std::uint32_t* p, int n, bool skipCle
 }
 
 // masks and factors in the order blue, green, red.
-inline std::uint32_t TintWord(std::uint32_t v, std::uint32_t w, const std::uint32_t* m, const std::uint32_t* k,
-                              std::uint32_t alpha, bool opaque)
+inline std::uint32_t TintWord(std::uint32_t v, std::uint32_t w, const std::uint32_t* m,
+                              const std::uint32_t* k, std::uint32_t alpha, bool opaque)
 {
     if (opaque)
         return (((w & m[0]) * k[0]) >> 8 & m[0]) + (((w & m[1]) * k[1]) >> 8 & m[1]) +
                (((w & m[2]) * k[2]) >> 8 & m[2]);
     std::uint32_t f = 256 - Div255((w >> 24) * alpha);
-    return (((v & m[0]) * f + (w & m[0]) * k[0]) >> 8 & m[0]) + (((v & m[1]) * f + (w & m[1]) * k[1]) >> 8 & m[1]) +
+    return (((v & m[0]) * f + (w & m[0]) * k[0]) >> 8 & m[0]) +
+           (((v & m[1]) * f + (w & m[1]) * k[1]) >> 8 & m[1]) +
            (((v & m[2]) * f + (w & m[2]) * k[2]) >> 8 & m[2]);
 }
 
@@ -424,32 +429,13 @@ SimdLevel LevelFromEnvironment(SimdLevel best)
 const PixelKernels& ScalarKernels()
 {
     static const PixelKernels kernels = {
-        SimdLevel::kScalar,
-        FillOver,
-        MixOpaque,
-        BlendOver,
-        BlendOverColumns,
-        BlendOverGrey,
-        BlendOverTint,
-        AddBlit,
-        StretchTapsRow,
-        MixSumRows,
-        ComposeFiltered,
-        SurfaceFill32,
-        SurfaceAddFill32,
-        SurfaceBlend32,
-        SurfaceAdd32,
-        SurfaceAdd32Tint,
-        SurfaceGrey32,
-        SurfaceCopy32,
-        SurfaceFill16,
-        SurfaceAddFill16,
-        SurfaceBlendSpread16,
-        SurfaceAdd16,
-        SurfaceGreySpread16,
-        SurfaceCopy16,
-        SurfaceTint32,
-        SurfaceTint16,
+        SimdLevel::kScalar,   FillOver,       MixOpaque,           BlendOver,
+        BlendOverColumns,     BlendOverGrey,  BlendOverTint,       AddBlit,
+        StretchTapsRow,       MixSumRows,     ComposeFiltered,     SurfaceFill32,
+        SurfaceAddFill32,     SurfaceBlend32, SurfaceAdd32,        SurfaceAdd32Tint,
+        SurfaceGrey32,        SurfaceCopy32,  SurfaceFill16,       SurfaceAddFill16,
+        SurfaceBlendSpread16, SurfaceAdd16,   SurfaceGreySpread16, SurfaceCopy16,
+        SurfaceTint32,        SurfaceTint16,
     };
     return kernels;
 }

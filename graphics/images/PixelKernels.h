@@ -61,7 +61,8 @@ struct PixelKernels
     // The over blend of each source pixel by its own alpha; alpha 0 leaves the pixel.
     void (*blendOver)(std::uint32_t* d, const std::uint32_t* s, int n);
     // The same for the samples row[columns[j]] of a stretch (a row of rowLength pixels).
-    void (*blendOverColumns)(std::uint32_t* d, const std::uint32_t* row, int rowLength, const int* columns, int n);
+    void (*blendOverColumns)(std::uint32_t* d, const std::uint32_t* row, int rowLength, const int* columns,
+                             int n);
     // The same with the source alpha scaled by the colour's alpha and the channels by a grey
     // level, or by three channel factors.
     void (*blendOverGrey)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t alpha,

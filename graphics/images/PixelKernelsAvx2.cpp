@@ -23,7 +23,10 @@ struct Avx2
     static void Store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     // The first n (below N) pixels; the rest of the register is zero and is not written back.
     static constexpr bool kAlignsRows = true;
-    static R FirstLanes(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+    static R FirstLanes(int n)
+    {
+        return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    }
     static R LoadPart(const std::uint32_t* p, int n)
     {
         return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(n));
@@ -77,7 +80,8 @@ struct Avx2
     {
         R t = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), a);
         n = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(t, _mm256_set1_epi32(0x8081)), 7));
-        w = DivTrunc(_mm256_mullo_epi16(a, _mm256_set1_epi32(255)), _mm256_max_epi16(n, _mm256_set1_epi32(1)));
+        w = DivTrunc(_mm256_mullo_epi16(a, _mm256_set1_epi32(255)),
+                     _mm256_max_epi16(n, _mm256_set1_epi32(1)));
     }
     static R AddSatU8(R a, R b) { return _mm256_adds_epu8(a, b); }
     static R SubSatU8(R a, R b) { return _mm256_subs_epu8(a, b); }

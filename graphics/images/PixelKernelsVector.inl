@@ -17,10 +17,7 @@ template <class V> struct Vec
     // A factor below 65536 in both 16-bit halves of each lane, as Mul and Mul16 take it.
     static R Dup16(R f) { return V::Or(f, V::Sll(f, 16)); }
     // The exact 32-bit product (modulo 2^32) of each lane and a factor below 65536 (as Dup16).
-    static R Mul(R a, R f2)
-    {
-        return V::Add(V::Mul16(a, f2), V::Sll(V::MulHi16(a, f2), 16));
-    }
+    static R Mul(R a, R f2) { return V::Add(V::Mul16(a, f2), V::Sll(V::MulHi16(a, f2), 16)); }
     // v / 255 for v below 65536.
     static R Div255(R v) { return V::Srl(V::MulHi16(v, C(0x8081)), 7); }
     static R Select(R mask, R a, R b) { return V::Or(V::And(mask, a), V::AndNot(mask, b)); }
@@ -56,9 +53,9 @@ template <class V> struct Vec
         R rb = V::And(V::Add(V::Srl(V::Mul16(V::And(d, C(0xFF00FF)), iw2), 8),
                              V::Srl(V::Mul16(V::And(s, C(0xFF00FF)), w2), 8)),
                       C(0xFF00FF));
-        R g = V::And(V::Add(V::Mul16(V::And(V::Srl(d, 8), C(0xFF)), iw2),
-                            V::Mul16(V::And(V::Srl(s, 8), C(0xFF)), w2)),
-                     C(0xFF00));
+        R g = V::And(
+            V::Add(V::Mul16(V::And(V::Srl(d, 8), C(0xFF)), iw2), V::Mul16(V::And(V::Srl(s, 8), C(0xFF)), w2)),
+            C(0xFF00));
         return V::Or(rb, g);
     }
 };
@@ -84,7 +81,8 @@ template <class V> inline int HeadCount(const std::uint32_t* d, int n)
     if (!V::kAlignsRows)
         return 0;
     constexpr std::uintptr_t bytes = V::N * sizeof(std::uint32_t);
-    auto head = static_cast<int>(((bytes - (reinterpret_cast<std::uintptr_t>(d) & (bytes - 1))) & (bytes - 1)) / 4);
+    auto head =
+        static_cast<int>(((bytes - (reinterpret_cast<std::uintptr_t>(d) & (bytes - 1))) & (bytes - 1)) / 4);
     return head < n ? head : n;
 }
 
@@ -146,7 +144,8 @@ template <class V> void VFillOver(std::uint32_t* d, int n, std::uint32_t c)
         R iw2 = V::Sub(X::C(0x01000100), w2);
         R rb = V::And(V::Srl(V::Add(V::Mul16(V::And(dv, X::C(0xFF00FF)), iw2), V::Mul16(crb, w2)), 8),
                       X::C(0xFF00FF));
-        R g = V::And(V::Add(V::Mul16(V::And(V::Srl(dv, 8), X::C(0xFF)), iw2), V::Mul16(cg, w2)), X::C(0xFF00));
+        R g =
+            V::And(V::Add(V::Mul16(V::And(V::Srl(dv, 8), X::C(0xFF)), iw2), V::Mul16(cg, w2)), X::C(0xFF00));
         return V::Or(V::Or(rb, g), V::Sll(na, 24));
     });
 }
@@ -226,9 +225,9 @@ void VBlendOverGrey(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32
         R w2 = X::Dup16(w);
         R iw2 = V::Sub(X::C(0x01000100), w2);
         R scaled = V::And(V::Srl(V::Mul16(V::And(sv, X::C(0xFF00FF)), grey2), 8), X::C(0xFF00FF));
-        R rb = V::And(V::Add(V::Srl(V::Mul16(scaled, w2), 8),
-                             V::Srl(V::Mul16(V::And(dv, X::C(0xFF00FF)), iw2), 8)),
-                      X::C(0xFF00FF));
+        R rb = V::And(
+            V::Add(V::Srl(V::Mul16(scaled, w2), 8), V::Srl(V::Mul16(V::And(dv, X::C(0xFF00FF)), iw2), 8)),
+            X::C(0xFF00FF));
         R g = V::And(V::Add(V::Srl(X::Mul(X::Mul(V::And(sv, X::C(0xFF00)), w2), grey2), 16),
                             V::Mul16(V::And(V::Srl(dv, 8), X::C(0xFF)), iw2)),
                      X::C(0xFF00));
@@ -281,8 +280,7 @@ void VAddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, s
     const R kgv = X::C(kg);
     switch (share)
     {
-    case AddShare::kPlain:
-    {
+    case AddShare::kPlain: {
         auto add = [&](R dv, R sv) { return V::AddSatU8(dv, V::And(sv, colour)); };
         Row2<V>(d, s, n, add);
         break;
@@ -319,7 +317,8 @@ void VAddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, s
 // ---- The smooth stretch ----
 
 template <class V>
-void VStretchTaps(std::uint16_t* sums, const std::uint32_t* row, int rowLength, const StretchTaps& taps, int n)
+void VStretchTaps(std::uint16_t* sums, const std::uint32_t* row, int rowLength, const StretchTaps& taps,
+                  int n)
 {
     using X = Vec<V>;
     using R = typename V::R;
@@ -328,8 +327,10 @@ void VStretchTaps(std::uint16_t* sums, const std::uint32_t* row, int rowLength, 
         R f = X::Dup16(weights);
         R g = V::Sub(X::C(0x01010101), f); // 257 - f in both halves
         R a = V::Gather(row, rowLength, first), b = V::Gather(row, rowLength, second);
-        lo = V::Add16(V::Mul16(V::UnpackLo8(a), V::UnpackLo32(f, f)), V::Mul16(V::UnpackLo8(b), V::UnpackLo32(g, g)));
-        hi = V::Add16(V::Mul16(V::UnpackHi8(a), V::UnpackHi32(f, f)), V::Mul16(V::UnpackHi8(b), V::UnpackHi32(g, g)));
+        lo = V::Add16(V::Mul16(V::UnpackLo8(a), V::UnpackLo32(f, f)),
+                      V::Mul16(V::UnpackLo8(b), V::UnpackLo32(g, g)));
+        hi = V::Add16(V::Mul16(V::UnpackHi8(a), V::UnpackHi32(f, f)),
+                      V::Mul16(V::UnpackHi8(b), V::UnpackHi32(g, g)));
     };
     int j = 0;
     for (; j + N <= n; j += N)
@@ -359,7 +360,8 @@ void VStretchTaps(std::uint16_t* sums, const std::uint32_t* row, int rowLength, 
 }
 
 template <class V>
-void VMixSumRows(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t g, int n)
+void VMixSumRows(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t g,
+                 int n)
 {
     using R = typename V::R;
     constexpr int N = V::N;
@@ -473,7 +475,8 @@ template <class V> void VSurfaceAdd32Tint(std::uint32_t* d, const std::uint32_t*
 }
 
 template <class V>
-void VSurfaceGrey32(std::uint32_t* d, const std::uint32_t* p, int n, std::uint32_t k, std::uint32_t alpha, bool opaque)
+void VSurfaceGrey32(std::uint32_t* d, const std::uint32_t* p, int n, std::uint32_t k, std::uint32_t alpha,
+                    bool opaque)
 {
     using X = Vec<V>;
     using R = typename V::R;
@@ -489,10 +492,12 @@ void VSurfaceGrey32(std::uint32_t* d, const std::uint32_t* p, int n, std::uint32
     }
     Row2<V>(d, p, n, [&](R v, R w) {
         R f2 = X::Dup16(V::Sub(X::C(256), X::Div255(V::Mul16(V::Srl(w, 24), av))));
-        R rb = V::And(V::Srl(V::Add(X::Mul(V::And(v, X::C(0xFF00FF)), f2), X::Mul(V::And(w, X::C(0xFF00FF)), k2)), 8),
-                      X::C(0xFF00FF));
-        R g = V::And(V::Srl(V::Add(X::Mul(V::And(v, X::C(0xFF00)), f2), X::Mul(V::And(w, X::C(0xFF00)), k2)), 8),
-                     X::C(0xFF00));
+        R rb = V::And(
+            V::Srl(V::Add(X::Mul(V::And(v, X::C(0xFF00FF)), f2), X::Mul(V::And(w, X::C(0xFF00FF)), k2)), 8),
+            X::C(0xFF00FF));
+        R g = V::And(
+            V::Srl(V::Add(X::Mul(V::And(v, X::C(0xFF00)), f2), X::Mul(V::And(w, X::C(0xFF00)), k2)), 8),
+            X::C(0xFF00));
         return V::Add(rb, g);
     });
 }
@@ -524,7 +529,8 @@ typename V::R VTintWord(typename V::R v, typename V::R w, const typename V::R* m
     }
     R f2 = X::Dup16(V::Sub(X::C(256), X::Div255(V::Mul16(V::Srl(w, 24), alpha))));
     for (int c = 0; c < 3; ++c)
-        out = V::Add(out, V::And(V::Srl(V::Add(X::Mul(V::And(v, m[c]), f2), X::Mul(V::And(w, m[c]), k[c])), 8), m[c]));
+        out = V::Add(
+            out, V::And(V::Srl(V::Add(X::Mul(V::And(v, m[c]), f2), X::Mul(V::And(w, m[c]), k[c])), 8), m[c]));
     return out;
 }
 
@@ -612,7 +618,8 @@ template <class V> struct Spread
     static R Fold(R v) { return V::And(V::Or(V::Srl(v, 16), v), V::Set1(0xFFFF)); }
 };
 
-template <class V> void VSurfaceBlendSpread16(std::uint16_t* d, const std::uint32_t* p, int n, const Layout16& l)
+template <class V>
+void VSurfaceBlendSpread16(std::uint16_t* d, const std::uint32_t* p, int n, const Layout16& l)
 {
     using X = Vec<V>;
     using R = typename V::R;
@@ -664,7 +671,8 @@ void VSurfaceGreySpread16(std::uint16_t* d, const std::uint32_t* p, int n, const
     const R av = X::C(alpha);
     if (opaque)
     {
-        Row16<V>(d, p, n, [&](R, R w) { return Spread<V>::Fold(V::And(V::Srl(X::Mul(sp.Of(w), k2), 5), sp.mask)); });
+        Row16<V>(d, p, n,
+                 [&](R, R w) { return Spread<V>::Fold(V::And(V::Srl(X::Mul(sp.Of(w), k2), 5), sp.mask)); });
         return;
     }
     Row16<V>(d, p, n, [&](R v, R w) {

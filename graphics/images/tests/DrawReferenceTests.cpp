@@ -65,7 +65,8 @@ Share BoxShare(double position, double scale, int total)
     int c1 = TruncToInt(end);
     if (c0 == c1)
         return {c0, {Clamp(TruncToInt(scale * total), total), 0}};
-    return {c0, {Clamp(TruncToInt((c1 - start) * total), total), Clamp(TruncToInt((end - c1) * total), total)}};
+    return {c0,
+            {Clamp(TruncToInt((c1 - start) * total), total), Clamp(TruncToInt((end - c1) * total), total)}};
 }
 
 // The filtered stretch as two passes into zeroed buffers of 32-bit sums and a compose.
@@ -115,8 +116,8 @@ void ReferenceSmooth(MemoryImage& dest, MemoryImage& src, const Rect<int>& clipp
                 if (share.weights[t] == 0 || target < 0 || target >= columns)
                     continue;
                 for (int row = 0; row < regionHeight; ++row)
-                    AddWeighted(across[static_cast<std::size_t>(row) * columns + target], pixel(fx + i, fy + row),
-                                share.weights[t]);
+                    AddWeighted(across[static_cast<std::size_t>(row) * columns + target],
+                                pixel(fx + i, fy + row), share.weights[t]);
             }
         }
     }
@@ -197,8 +198,8 @@ void ReferenceFast(MemoryImage& dest, MemoryImage& src, const Rect<int>& clipped
         {
             int sx = TruncToInt(pos);
             int dx = clipped.x + j, dy = clipped.y + r;
-            if (sx < 0 || sy < 0 || sx >= src.mWidth || sy >= src.mHeight || dx < 0 || dy < 0 || dx >= dest.mWidth ||
-                dy >= dest.mHeight)
+            if (sx < 0 || sy < 0 || sx >= src.mWidth || sy >= src.mHeight || dx < 0 || dy < 0 ||
+                dx >= dest.mWidth || dy >= dest.mHeight)
                 continue;
             std::uint32_t s = pixels[static_cast<std::size_t>(sy) * src.mWidth + sx];
             if ((s >> 24) == 0)
@@ -239,8 +240,9 @@ std::unique_ptr<MemoryImage> RandomSource(Random& rnd, int width, int height, bo
     std::vector<std::uint32_t> colours = rnd.Pixels(palette ? 12 : 64);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = i > 0 && rnd.Between(0, 2) ? pixels[i - 1]
-                                               : colours[rnd.Between(0, static_cast<int>(colours.size()) - 1)];
+        pixels[i] = i > 0 && rnd.Between(0, 2)
+                        ? pixels[i - 1]
+                        : colours[rnd.Between(0, static_cast<int>(colours.size()) - 1)];
     auto image = MakeImage(width, height, pixels);
     if (palette)
     {
@@ -262,8 +264,10 @@ TEST(DrawReference, StretchesMatchTheDirectLoops)
         Rect<int> srcRect(rnd.Between(0, sw - 1), rnd.Between(0, sh - 1), 0, 0);
         srcRect.width = rnd.Between(1, sw - srcRect.x);
         srcRect.height = rnd.Between(1, sh - srcRect.y);
-        Rect<int> destRect(rnd.Between(-10, dw), rnd.Between(-10, dh), rnd.Between(1, 60), rnd.Between(1, 60));
-        Rect<int> clip(rnd.Between(0, dw / 2), rnd.Between(0, dh / 2), rnd.Between(1, dw), rnd.Between(1, dh));
+        Rect<int> destRect(rnd.Between(-10, dw), rnd.Between(-10, dh), rnd.Between(1, 60),
+                           rnd.Between(1, 60));
+        Rect<int> clip(rnd.Between(0, dw / 2), rnd.Between(0, dh / 2), rnd.Between(1, dw),
+                       rnd.Between(1, dh));
         clip = clip.Intersection(Rect<int>(0, 0, dw, dh));
         Rect<int> clipped;
         Rect<double> area;
@@ -285,8 +289,8 @@ TEST(DrawReference, StretchesMatchTheDirectLoops)
                 ReferenceSmooth(*reference, *source, clipped, area);
             }
             ASSERT_EQ(Pixels(*ours), Pixels(*reference))
-                << (fast ? "fast" : "smooth") << " stretch, round " << round << ", " << sw << "x" << sh << " to "
-                << clipped.width << "x" << clipped.height;
+                << (fast ? "fast" : "smooth") << " stretch, round " << round << ", " << sw << "x" << sh
+                << " to " << clipped.width << "x" << clipped.height;
         }
     }
     EXPECT_GT(drawn, 100); // the random cases reach the drawing often enough to mean something
@@ -306,8 +310,11 @@ TEST(DrawReference, BlitsAndFillsMatchTheReferenceRows)
         std::vector<std::uint32_t> background = rnd.Pixels(sw * sh, round % 2 == 0);
         std::uint32_t greys[] = {255, 128, 0};
         std::uint32_t level = greys[rnd.Between(0, 2)];
-        Color tints[] = {Color::White, Color(static_cast<int>(level), static_cast<int>(level), static_cast<int>(level), rnd.Between(0, 255)),
-                         Color(rnd.Between(0, 255), rnd.Between(0, 255), rnd.Between(0, 255), rnd.Between(0, 255))};
+        Color tints[] = {
+            Color::White,
+            Color(static_cast<int>(level), static_cast<int>(level), static_cast<int>(level),
+                  rnd.Between(0, 255)),
+            Color(rnd.Between(0, 255), rnd.Between(0, 255), rnd.Between(0, 255), rnd.Between(0, 255))};
         for (const Color& tint : tints)
             for (int mode : {Vesk::DRAWMODE_NORMAL, Vesk::DRAWMODE_ADDITIVE})
             {
@@ -316,7 +323,8 @@ TEST(DrawReference, BlitsAndFillsMatchTheReferenceRows)
                 ours->Blit(source.get(), 0, 0, Rect<int>(0, 0, sw, sh), tint, mode);
                 std::vector<std::uint32_t> expected = background;
                 std::uint32_t ca = static_cast<std::uint32_t>(tint.mAlpha);
-                std::uint32_t cr = static_cast<std::uint32_t>(tint.mRed), cg = static_cast<std::uint32_t>(tint.mGreen),
+                std::uint32_t cr = static_cast<std::uint32_t>(tint.mRed),
+                              cg = static_cast<std::uint32_t>(tint.mGreen),
                               cb = static_cast<std::uint32_t>(tint.mBlue);
                 for (int y = 0; y < sh; ++y)
                 {
@@ -325,8 +333,9 @@ TEST(DrawReference, BlitsAndFillsMatchTheReferenceRows)
                     if (mode == Vesk::DRAWMODE_ADDITIVE)
                     {
                         bool partial = source->mHasPartialAlpha;
-                        Vesk::AddShare share = tint.IsWhite() ? (partial ? Vesk::AddShare::kAlpha : Vesk::AddShare::kPlain)
-                                                              : (partial ? Vesk::AddShare::kTintAlpha : Vesk::AddShare::kTint);
+                        Vesk::AddShare share =
+                            tint.IsWhite() ? (partial ? Vesk::AddShare::kAlpha : Vesk::AddShare::kPlain)
+                                           : (partial ? Vesk::AddShare::kTintAlpha : Vesk::AddShare::kTint);
                         reference.addBlit(d, s, sw, share, cr * ca / 255, cg * ca / 255, cb * ca / 255);
                     }
                     else if (tint.IsWhite() && runPath)

@@ -27,7 +27,10 @@ class Random
 {
 public:
     explicit Random(std::uint32_t seed) : mEngine(seed) {}
-    std::uint32_t Below(std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(mEngine); }
+    std::uint32_t Below(std::uint32_t n)
+    {
+        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(mEngine);
+    }
     std::uint32_t Byte() { return Below(256); }
     // Pixels with the channel values that decide the rounding: 0, 255 and everything between.
     std::uint32_t Pixel()
@@ -124,17 +127,25 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
                 p &= 0x00FFFFFF;
         std::uint32_t c = (rnd.Pixel() & 0xFFFFFF) | ((1 + rnd.Below(254)) << 24);
         std::uint32_t ca = rnd.Byte(), cr = rnd.Byte(), cg = rnd.Byte(), cb = rnd.Byte();
-        ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.fillOver(p, n, c); }, "fill over");
-        ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.mixOpaque(p, s.data(), n); }, "mix");
-        ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
         ExpectSameRows(
-            d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, ca, cr); }, "grey");
+            d, [&](const PixelKernels& k, std::uint32_t* p) { k.fillOver(p, n, c); }, "fill over");
         ExpectSameRows(
-            d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverTint(p, s.data(), n, ca, cr, cg, cb); },
+            d, [&](const PixelKernels& k, std::uint32_t* p) { k.mixOpaque(p, s.data(), n); }, "mix");
+        ExpectSameRows(
+            d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
+        ExpectSameRows(
+            d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, ca, cr); },
+            "grey");
+        ExpectSameRows(
+            d,
+            [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverTint(p, s.data(), n, ca, cr, cg, cb); },
             "tint");
         for (AddShare share : {AddShare::kPlain, AddShare::kAlpha, AddShare::kTint, AddShare::kTintAlpha})
             ExpectSameRows(
-                d, [&](const PixelKernels& k, std::uint32_t* p) { k.addBlit(p, s.data(), n, share, cr, cg, cb); },
+                d,
+                [&](const PixelKernels& k, std::uint32_t* p) {
+                    k.addBlit(p, s.data(), n, share, cr, cg, cb);
+                },
                 "additive " + std::to_string(static_cast<int>(share)));
     }
 }
@@ -151,18 +162,21 @@ TEST(PixelKernels, OverBlendMatchesForEveryPairOfAlphas)
         s[i] = ((i & 255) << 24) | (rnd.Pixel() & 0xFFFFFF);
     }
     const int n = static_cast<int>(d.size());
-    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
+    ExpectSameRows(
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
     std::vector<std::uint32_t> opaque = s;
     for (auto& p : opaque)
         p |= 0xFF000000;
-    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, opaque.data(), n); },
-                   "opaque over");
-    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.mixOpaque(p, opaque.data(), n); },
-                   "opaque mix");
-    ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, 200, 77); },
-                   "grey");
     ExpectSameRows(
-        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverTint(p, s.data(), n, 255, 10, 200, 255); },
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, opaque.data(), n); }, "opaque over");
+    ExpectSameRows(
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.mixOpaque(p, opaque.data(), n); }, "opaque mix");
+    ExpectSameRows(
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, 200, 77); },
+        "grey");
+    ExpectSameRows(
+        d,
+        [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverTint(p, s.data(), n, 255, 10, 200, 255); },
         "tint");
     for (std::uint32_t a = 1; a < 255; ++a)
     {
@@ -170,7 +184,8 @@ TEST(PixelKernels, OverBlendMatchesForEveryPairOfAlphas)
         std::vector<std::uint32_t> column(256);
         for (std::uint32_t da = 0; da < 256; ++da)
             column[da] = (da << 24) | (rnd.Pixel() & 0xFFFFFF);
-        ExpectSameRows(column, [&](const PixelKernels& k, std::uint32_t* p) { k.fillOver(p, 256, c); }, "fill");
+        ExpectSameRows(
+            column, [&](const PixelKernels& k, std::uint32_t* p) { k.fillOver(p, 256, c); }, "fill");
     }
 }
 
@@ -195,11 +210,12 @@ TEST(PixelKernels, StretchSamplesMatchTheReference)
             c = at;
         }
         auto d = rnd.Pixels(n);
-        ExpectSameRows(d,
-                       [&](const PixelKernels& k, std::uint32_t* p) {
-                           k.blendOverColumns(p, row.data(), rowWidth, columns.data(), n);
-                       },
-                       "stretch samples");
+        ExpectSameRows(
+            d,
+            [&](const PixelKernels& k, std::uint32_t* p) {
+                k.blendOverColumns(p, row.data(), rowWidth, columns.data(), n);
+            },
+            "stretch samples");
     }
 }
 
@@ -221,8 +237,10 @@ TEST(PixelKernels, SmoothStretchStepsMatchTheReference)
         }
         Vesk::StretchTaps taps{first.data(), second.data(), weight.data()};
         std::vector<std::uint16_t> sums(4 * static_cast<std::size_t>(n), 0);
-        ExpectSameRows(sums, [&](const PixelKernels& k, std::uint16_t* p) { k.stretchTaps(p, row.data(), rowWidth, taps, n); },
-                       "taps");
+        ExpectSameRows(
+            sums,
+            [&](const PixelKernels& k, std::uint16_t* p) { k.stretchTaps(p, row.data(), rowWidth, taps, n); },
+            "taps");
 
         std::vector<std::uint16_t> upper(4 * static_cast<std::size_t>(n)), lower(upper.size());
         for (std::size_t i = 0; i < upper.size(); ++i)
@@ -232,14 +250,18 @@ TEST(PixelKernels, SmoothStretchStepsMatchTheReference)
         }
         std::uint32_t g = rnd.Below(257);
         std::vector<std::uint32_t> filtered(n, 0);
-        ExpectSameRows(filtered,
-                       [&](const PixelKernels& k, std::uint32_t* p) { k.mixSumRows(p, upper.data(), lower.data(), g, n); },
-                       "row mix");
+        ExpectSameRows(
+            filtered,
+            [&](const PixelKernels& k, std::uint32_t* p) {
+                k.mixSumRows(p, upper.data(), lower.data(), g, n);
+            },
+            "row mix");
 
         auto d = rnd.Pixels(n);
         auto s = rnd.Pixels(n);
-        ExpectSameRows(d, [&](const PixelKernels& k, std::uint32_t* p) { k.composeFiltered(p, s.data(), n); },
-                       "compose");
+        ExpectSameRows(
+            d, [&](const PixelKernels& k, std::uint32_t* p) { k.composeFiltered(p, s.data(), n); },
+            "compose");
     }
 }
 
@@ -256,16 +278,24 @@ TEST(PixelKernels, Surface32MatchesTheReference)
         std::uint32_t grey = rnd.Byte(), alpha = rnd.Byte();
         const std::uint32_t masks[2][3] = {{0xFF, 0xFF00, 0xFF0000}, {0xFF0000, 0xFF00, 0xFF}};
         const std::uint32_t factors[3] = {rnd.Byte(), rnd.Byte(), rnd.Byte()};
-        ExpectSameRows(d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceFill32(q, n, s, f); }, "fill");
-        ExpectSameRows(d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceAddFill32(q, n, k); }, "add fill");
-        ExpectSameRows(d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceBlend32(q, p.data(), n); }, "blend");
-        ExpectSameRows(d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceAdd32(q, p.data(), n); }, "add");
-        ExpectSameRows(d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceAdd32Tint(q, p.data(), n, k); },
-                       "add tint");
+        ExpectSameRows(
+            d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceFill32(q, n, s, f); }, "fill");
+        ExpectSameRows(
+            d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceAddFill32(q, n, k); }, "add fill");
+        ExpectSameRows(
+            d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceBlend32(q, p.data(), n); }, "blend");
+        ExpectSameRows(
+            d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceAdd32(q, p.data(), n); }, "add");
+        ExpectSameRows(
+            d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceAdd32Tint(q, p.data(), n, k); },
+            "add tint");
         for (bool opaque : {false, true})
         {
             ExpectSameRows(
-                d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceGrey32(q, p.data(), n, grey, alpha, opaque); },
+                d,
+                [&](const PixelKernels& kk, std::uint32_t* q) {
+                    kk.surfaceGrey32(q, p.data(), n, grey, alpha, opaque);
+                },
                 "grey");
             for (const auto& m : masks)
                 ExpectSameRows(
@@ -276,8 +306,9 @@ TEST(PixelKernels, Surface32MatchesTheReference)
                     "tint");
         }
         for (bool skip : {false, true})
-            ExpectSameRows(d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceCopy32(q, p.data(), n, skip); },
-                           "copy");
+            ExpectSameRows(
+                d, [&](const PixelKernels& kk, std::uint32_t* q) { kk.surfaceCopy32(q, p.data(), n, skip); },
+                "copy");
     }
 }
 
@@ -299,9 +330,14 @@ TEST(PixelKernels, Surface16MatchesTheReferenceInEveryLayout)
             for (int c = 0; c < 3; ++c)
                 k[c] = rnd.Below(1u << fields[c]->bits);
             const std::uint32_t masks[3] = {l->blue.mask, l->green.mask, l->red.mask};
-            ExpectSameRows(d, [&](const PixelKernels& kk, std::uint16_t* q) { kk.surfaceFill16(q, n, s, f, *l); }, "fill");
             ExpectSameRows(
-                d, [&](const PixelKernels& kk, std::uint16_t* q) { kk.surfaceAddFill16(q, n, *l, k[0], k[1], k[2]); },
+                d, [&](const PixelKernels& kk, std::uint16_t* q) { kk.surfaceFill16(q, n, s, f, *l); },
+                "fill");
+            ExpectSameRows(
+                d,
+                [&](const PixelKernels& kk, std::uint16_t* q) {
+                    kk.surfaceAddFill16(q, n, *l, k[0], k[1], k[2]);
+                },
                 "add fill");
             for (bool tinted : {false, true})
                 ExpectSameRows(
@@ -320,7 +356,10 @@ TEST(PixelKernels, Surface16MatchesTheReferenceInEveryLayout)
             if (l == &k565 || l == &k555)
             {
                 ExpectSameRows(
-                    d, [&](const PixelKernels& kk, std::uint16_t* q) { kk.surfaceBlendSpread16(q, p.data(), n, *l); },
+                    d,
+                    [&](const PixelKernels& kk, std::uint16_t* q) {
+                        kk.surfaceBlendSpread16(q, p.data(), n, *l);
+                    },
                     "spread blend");
                 for (bool opaque : {false, true})
                     ExpectSameRows(
@@ -332,8 +371,9 @@ TEST(PixelKernels, Surface16MatchesTheReferenceInEveryLayout)
             }
         }
         for (bool skip : {false, true})
-            ExpectSameRows(d, [&](const PixelKernels& kk, std::uint16_t* q) { kk.surfaceCopy16(q, p.data(), n, skip); },
-                           "copy");
+            ExpectSameRows(
+                d, [&](const PixelKernels& kk, std::uint16_t* q) { kk.surfaceCopy16(q, p.data(), n, skip); },
+                "copy");
     }
 }
 
