@@ -58,42 +58,43 @@ void BlendOverColumns(std::uint32_t* d, const std::uint32_t* row, int, const int
     }
 }
 
-void BlendOverGrey(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca, std::uint32_t cr)
+// The tinted over blend: the source's alpha scaled by the colour's, pixels that come to alpha 0
+// left, mix(d, s, w) giving the channels.
+template <typename Mix>
+void TintedRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca, Mix mix)
 {
     for (int i = 0; i < n; ++i)
     {
-        std::uint32_t sp = s[i];
-        std::uint32_t a = Div255((sp >> 24) * ca);
+        std::uint32_t a = Div255((s[i] >> 24) * ca);
         if (a == 0)
             continue;
         auto [na, w] = Over(d[i] >> 24, a);
-        std::uint32_t dp = d[i];
-        // A grey tint scales red and blue together.
+        d[i] = mix(d[i], s[i], w) | (na << 24);
+    }
+}
+
+void BlendOverGrey(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca, std::uint32_t cr)
+{
+    // A grey tint scales red and blue together.
+    TintedRow(d, s, n, ca, [cr](std::uint32_t dp, std::uint32_t sp, std::uint32_t w) {
         std::uint32_t rb =
             ((((((sp & 0xFF00FF) * cr) >> 8) & 0xFF00FF) * w >> 8) + (((dp & 0xFF00FF) * (256 - w)) >> 8)) &
             0xFF00FF;
         std::uint32_t g = ((((sp & 0xFF00) * w * cr) >> 16) + (((dp & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
-        d[i] = rb | g | (na << 24);
-    }
+        return rb | g;
+    });
 }
 
 void BlendOverTint(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca, std::uint32_t cr,
                    std::uint32_t cg, std::uint32_t cb)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        std::uint32_t sp = s[i];
-        std::uint32_t a = Div255((sp >> 24) * ca);
-        if (a == 0)
-            continue;
-        auto [na, w] = Over(d[i] >> 24, a);
-        std::uint32_t dp = d[i];
+    TintedRow(d, s, n, ca, [cr, cg, cb](std::uint32_t dp, std::uint32_t sp, std::uint32_t w) {
         std::uint32_t r =
             (((((sp & 0xFF0000) * w) >> 8) * cr >> 8) + (((dp & 0xFF0000) * (256 - w)) >> 8)) & 0xFF0000;
         std::uint32_t g = ((((sp & 0xFF00) * w * cg) >> 16) + (((dp & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
         std::uint32_t b = ((((sp & 0xFF) * w * cb) >> 16) + (((dp & 0xFF) * (256 - w)) >> 8)) & 0xFF;
-        d[i] = r | g | b | (na << 24);
-    }
+        return r | g | b;
+    });
 }
 
 // The saturation of one channel sum: the application's table holds min(i, 255).
