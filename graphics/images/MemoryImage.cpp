@@ -216,7 +216,8 @@ const std::uint32_t* MemoryImage::GetAdditiveShares()
         return mAdditiveShares.get();
     auto share = [](std::uint32_t p) {
         std::uint32_t a = p >> 24;
-        return ((((p & 0xFF00FF) * a) >> 8) & 0xFF00FF) | ((((p & 0xFF00) * a) >> 8) & 0xFF00);
+        return (p & 0xFF000000) | ((((p & 0xFF00FF) * a) >> 8) & 0xFF00FF) |
+               ((((p & 0xFF00) * a) >> 8) & 0xFF00);
     };
     const std::uint32_t* words = mColorTable ? mColorTable.get() : GetBits();
     std::size_t count = mColorTable ? kPaletteSize : PixelCount(mWidth, mHeight);

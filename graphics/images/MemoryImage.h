@@ -66,7 +66,7 @@ public:
     virtual std::uint8_t* GetNormalRunTable();
     virtual std::uint8_t* GetAdditiveRunTable(const NativeDisplay* display);
     // What an untinted additive blit adds of each pixel: each colour channel times the pixel's
-    // alpha, >> 8, with a zero alpha byte (a table of 256 when a colour table exists).
+    // alpha, >> 8, under the pixel's own alpha (a table of 256 when a colour table exists).
     const std::uint32_t* GetAdditiveShares();
     virtual void DropMemoryBits();
     virtual void DropDerivedData();

@@ -22,7 +22,7 @@ struct Avx2
     static R Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     // The first n (below N) pixels; the rest of the register is zero and is not written back.
-    static constexpr bool kAlignsRows = true;
+    static constexpr bool kAlignsRows = false;
     static R FirstLanes(int n)
     {
         return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -34,6 +34,18 @@ struct Avx2
     static void StorePart(std::uint32_t* p, R v, int n)
     {
         _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(n), v);
+    }
+    static R Load16Part(const std::uint16_t* p, int n)
+    {
+        return _mm256_setr_epi32(p[0], n > 1 ? p[1] : 0, n > 2 ? p[2] : 0, n > 3 ? p[3] : 0, n > 4 ? p[4] : 0,
+                                 n > 5 ? p[5] : 0, n > 6 ? p[6] : 0, 0);
+    }
+    static void Store16Part(std::uint16_t* p, R v, int n)
+    {
+        alignas(32) std::uint32_t b[N];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(b), v);
+        for (int i = 0; i < n; ++i)
+            p[i] = static_cast<std::uint16_t>(b[i]);
     }
     static R Load16(const std::uint16_t* p)
     {

@@ -18,21 +18,37 @@ struct Sse2
 
     static R Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    // The first n (below N) pixels, through a buffer; the rest of the register is zero.
+    // The first n (below N) pixels, read and written one or two at a time; the rest of the
+    // register is zero.
     static constexpr bool kAlignsRows = false;
     static R LoadPart(const std::uint32_t* p, int n)
     {
-        alignas(16) std::uint32_t b[N] = {};
-        for (int i = 0; i < n; ++i)
-            b[i] = p[i];
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+        if (n == 1)
+            return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+        R two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return n == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(p[2])));
     }
     static void StorePart(std::uint32_t* p, R v, int n)
+    {
+        if (n == 1)
+        {
+            p[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+            return;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        if (n == 3)
+            p[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+    }
+    static R Load16Part(const std::uint16_t* p, int n)
+    {
+        return _mm_setr_epi32(p[0], n > 1 ? p[1] : 0, n > 2 ? p[2] : 0, 0);
+    }
+    static void Store16Part(std::uint16_t* p, R v, int n)
     {
         alignas(16) std::uint32_t b[N];
         _mm_store_si128(reinterpret_cast<__m128i*>(b), v);
         for (int i = 0; i < n; ++i)
-            p[i] = b[i];
+            p[i] = static_cast<std::uint16_t>(b[i]);
     }
     static R Load16(const std::uint16_t* p)
     {

@@ -109,15 +109,8 @@ template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint3
 // The same for 16-bit pixels, each widened to a lane; s may be null for fills.
 template <class V, class Op> inline void Part16(std::uint16_t* d, const std::uint32_t* s, int n, const Op& op)
 {
-    if (n <= 0)
-        return;
-    std::uint16_t db[V::N] = {};
-    std::uint32_t sb[V::N] = {};
-    __builtin_memcpy(db, d, n * sizeof(std::uint16_t));
-    if (s)
-        __builtin_memcpy(sb, s, n * sizeof(std::uint32_t));
-    V::Store16(db, op(V::Load16(db), V::Load(sb)));
-    __builtin_memcpy(d, db, n * sizeof(std::uint16_t));
+    if (n > 0)
+        V::Store16Part(d, op(V::Load16Part(d, n), s ? V::LoadPart(s, n) : V::Zero()), n);
 }
 
 template <class V, class Op> inline void Row16(std::uint16_t* d, const std::uint32_t* s, int n, const Op& op)
@@ -137,9 +130,23 @@ template <class V> void VFillOver(std::uint32_t* d, int n, std::uint32_t c)
     const R a = X::C(c >> 24);
     const R crb = X::C(c & 0xFF00FF);
     const R cg = X::C((c >> 8) & 0xFF);
+    // Onto opaque pixels w is the colour's alpha: the colour's side of the mix is fixed.
+    const std::uint32_t ca = c >> 24;
+    const R opaqueIw2 = X::C((256 - ca) * 0x10001);
+    const R colourRb = X::C((c & 0xFF00FF) * ca);
+    const R colourG = X::C(((c >> 8) & 0xFF) * ca);
     Row1<V>(d, n, [&](R dv) {
+        R da = V::Srl(dv, 24);
+        if (V::AllTrue(V::CmpEq(da, X::C(255))))
+        {
+            R rb = V::And(V::Srl(V::Add(V::Mul16(V::And(dv, X::C(0xFF00FF)), opaqueIw2), colourRb), 8),
+                          X::C(0xFF00FF));
+            R g =
+                V::And(V::Add(V::Mul16(V::And(V::Srl(dv, 8), X::C(0xFF)), opaqueIw2), colourG), X::C(0xFF00));
+            return V::Or(V::Or(rb, g), X::C(0xFF000000));
+        }
         R na, w;
-        X::Over(V::Srl(dv, 24), a, na, w);
+        X::Over(da, a, na, w);
         R w2 = X::Dup16(w);
         R iw2 = V::Sub(X::C(0x01000100), w2);
         R rb = V::And(V::Srl(V::Add(V::Mul16(V::And(dv, X::C(0xFF00FF)), iw2), V::Mul16(crb, w2)), 8),
