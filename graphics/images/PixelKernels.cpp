@@ -279,7 +279,8 @@ void SurfaceCopy32(std::uint32_t* d, const std::uint32_t* p, int n, bool skipCle
 {
     if (!skipClear)
     {
-        std::memcpy(d, p, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+        if (n > 0)
+            std::memcpy(d, p, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
         return;
     }
     for (int i = 0; i < n; ++i)

@@ -22,7 +22,6 @@ struct Avx2
     static R Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     // The first n (below N) pixels; the rest of the register is zero and is not written back.
-    static constexpr bool kAlignsRows = false;
     static R FirstLanes(int n)
     {
         return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));

@@ -20,7 +20,6 @@ struct Sse2
     static void Store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     // The first n (below N) pixels, read and written one or two at a time; the rest of the
     // register is zero.
-    static constexpr bool kAlignsRows = false;
     static R LoadPart(const std::uint32_t* p, int n)
     {
         if (n == 1)

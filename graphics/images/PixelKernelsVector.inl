@@ -74,23 +74,10 @@ template <class V, class Op> inline void Part2(std::uint32_t* d, const std::uint
         V::StorePart(d, op(V::LoadPart(d, n), V::LoadPart(s, n)), n);
 }
 
-// Pixels taken by parts before the destination is aligned to a register, so that no store of
-// the main loop straddles two cache lines (where V's partial stores are cheap enough).
-template <class V> inline int HeadCount(const std::uint32_t* d, int n)
-{
-    if (!V::kAlignsRows)
-        return 0;
-    constexpr std::uintptr_t bytes = V::N * sizeof(std::uint32_t);
-    auto head =
-        static_cast<int>(((bytes - (reinterpret_cast<std::uintptr_t>(d) & (bytes - 1))) & (bytes - 1)) / 4);
-    return head < n ? head : n;
-}
-
 // d[i] = op(d[i]) over a row.
 template <class V, class Op> inline void Row1(std::uint32_t* d, int n, const Op& op)
 {
-    int i = HeadCount<V>(d, n);
-    Part1<V>(d, i, op);
+    int i = 0;
     for (; i + V::N <= n; i += V::N)
         V::Store(d + i, op(V::Load(d + i)));
     Part1<V>(d + i, n - i, op);
@@ -99,8 +86,7 @@ template <class V, class Op> inline void Row1(std::uint32_t* d, int n, const Op&
 // d[i] = op(d[i], s[i]).
 template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op)
 {
-    int i = HeadCount<V>(d, n);
-    Part2<V>(d, s, i, op);
+    int i = 0;
     for (; i + V::N <= n; i += V::N)
         V::Store(d + i, op(V::Load(d + i), V::Load(s + i)));
     Part2<V>(d + i, s + i, n - i, op);
@@ -515,7 +501,8 @@ template <class V> void VSurfaceCopy32(std::uint32_t* d, const std::uint32_t* p,
     using R = typename V::R;
     if (!skipClear)
     {
-        __builtin_memcpy(d, p, static_cast<unsigned long>(n) * sizeof(std::uint32_t));
+        if (n > 0)
+            __builtin_memcpy(d, p, static_cast<unsigned long>(n) * sizeof(std::uint32_t));
         return;
     }
     Row2<V>(d, p, n, [&](R v, R w) { return X::Select(V::CmpEq(V::Srl(w, 24), V::Zero()), v, w); });
