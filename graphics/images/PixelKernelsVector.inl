@@ -53,9 +53,7 @@ template <class V> struct Vec
         R rb = V::And(V::Add(V::Srl(V::Mul16(V::And(d, C(0xFF00FF)), iw2), 8),
                              V::Srl(V::Mul16(V::And(s, C(0xFF00FF)), w2), 8)),
                       C(0xFF00FF));
-        R g = V::And(
-            V::Add(V::Mul16(V::And(V::Srl(d, 8), C(0xFF)), iw2), V::Mul16(V::And(V::Srl(s, 8), C(0xFF)), w2)),
-            C(0xFF00));
+        R g = V::And(V::Add(V::Mul16(V::Srl16(d, 8), iw2), V::Mul16(V::Srl16(s, 8), w2)), C(0xFF00));
         return V::Or(rb, g);
     }
 };
@@ -127,8 +125,7 @@ template <class V> void VFillOver(std::uint32_t* d, int n, std::uint32_t c)
         {
             R rb = V::And(V::Srl(V::Add(V::Mul16(V::And(dv, X::C(0xFF00FF)), opaqueIw2), colourRb), 8),
                           X::C(0xFF00FF));
-            R g =
-                V::And(V::Add(V::Mul16(V::And(V::Srl(dv, 8), X::C(0xFF)), opaqueIw2), colourG), X::C(0xFF00));
+            R g = V::And(V::Add(V::Mul16(V::Srl16(dv, 8), opaqueIw2), colourG), X::C(0xFF00));
             return V::Or(V::Or(rb, g), X::C(0xFF000000));
         }
         R na, w;
@@ -137,8 +134,7 @@ template <class V> void VFillOver(std::uint32_t* d, int n, std::uint32_t c)
         R iw2 = V::Sub(X::C(0x01000100), w2);
         R rb = V::And(V::Srl(V::Add(V::Mul16(V::And(dv, X::C(0xFF00FF)), iw2), V::Mul16(crb, w2)), 8),
                       X::C(0xFF00FF));
-        R g =
-            V::And(V::Add(V::Mul16(V::And(V::Srl(dv, 8), X::C(0xFF)), iw2), V::Mul16(cg, w2)), X::C(0xFF00));
+        R g = V::And(V::Add(V::Mul16(V::Srl16(dv, 8), iw2), V::Mul16(cg, w2)), X::C(0xFF00));
         return V::Or(V::Or(rb, g), V::Sll(na, 24));
     });
 }
