@@ -50,7 +50,7 @@ void BlitRuns(std::uint32_t* dest, int destWidth, SourceRows& src, const std::ui
             else if (alpha == 255 || (alpha != 0 && opaqueDest))
                 k.mixOpaque(d + i, p, run);
             else if (alpha != 0)
-                k.blendOver(d + i, p, run);
+                k.blendOverPartial(d + i, p, run);
             i += run;
         }
     });

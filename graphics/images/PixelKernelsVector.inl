@@ -153,19 +153,20 @@ template <class V> void VMixOpaque(std::uint32_t* d, const std::uint32_t* s, int
     });
 }
 
-template <class V> struct BlendOverOp
+// The over blend of each source pixel by its own alpha. A source alpha of 0 gives N = d_a and
+// w = 0, which mix back the pixel exactly, and one of 255 gives N = w = 255 over any
+// destination: registers all of one or the other take shortcuts, which runs of partly
+// transparent pixels (kShortcuts false) need not look for.
+template <class V, bool kShortcuts = true> struct BlendOverOp
 {
     using X = Vec<V>;
     using R = typename V::R;
     R operator()(R dv, R sv) const
     {
         R a = V::Srl(sv, 24);
-        R clear = V::CmpEq(a, V::Zero());
-        if (V::AllTrue(clear))
+        if (kShortcuts && V::AllTrue(V::CmpEq(a, V::Zero())))
             return dv;
-        // A source alpha of 0 gives N = d_a and w = 0, which mix back the pixel exactly; one of
-        // 255 gives N = w = 255 over any destination.
-        if (V::AllTrue(V::CmpEq(a, X::C(255))))
+        if (kShortcuts && V::AllTrue(V::CmpEq(a, X::C(255))))
             return X::MixFull(dv, sv);
         R na, w;
         X::Over(V::Srl(dv, 24), a, na, w);
@@ -178,6 +179,11 @@ template <class V> struct BlendOverOp
 template <class V> void VBlendOver(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     Row2<V>(d, s, n, BlendOverOp<V>());
+}
+
+template <class V> void VBlendOverPartial(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    Row2<V>(d, s, n, BlendOverOp<V, false>());
 }
 
 template <class V>
@@ -689,6 +695,7 @@ template <class V> PixelKernels MakeVectorKernels(SimdLevel level)
         VFillOver<V>,
         VMixOpaque<V>,
         VBlendOver<V>,
+        VBlendOverPartial<V>,
         VBlendOverColumns<V>,
         VBlendOverGrey<V>,
         VBlendOverTint<V>,

@@ -134,6 +134,9 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
         ExpectSameRows(
             d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
         ExpectSameRows(
+            d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverPartial(p, s.data(), n); },
+            "partial over");
+        ExpectSameRows(
             d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, ca, cr); },
             "grey");
         ExpectSameRows(
@@ -164,6 +167,9 @@ TEST(PixelKernels, OverBlendMatchesForEveryPairOfAlphas)
     const int n = static_cast<int>(d.size());
     ExpectSameRows(
         d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, s.data(), n); }, "over");
+    ExpectSameRows(
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverPartial(p, s.data(), n); },
+        "partial over");
     std::vector<std::uint32_t> opaque = s;
     for (auto& p : opaque)
         p |= 0xFF000000;
