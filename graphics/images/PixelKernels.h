@@ -60,7 +60,7 @@ struct PixelKernels
     void (*mixOpaque)(std::uint32_t* d, const std::uint32_t* s, int n);
     // The over blend of each source pixel by its own alpha; alpha 0 leaves the pixel.
     void (*blendOver)(std::uint32_t* d, const std::uint32_t* s, int n);
-    // The same, quicker where no source alpha is 0 or 255 (a run of partly transparent pixels).
+    // The same, quicker where no source alpha is 0 or 255 and the destination has alpha.
     void (*blendOverPartial)(std::uint32_t* d, const std::uint32_t* s, int n);
     // The same for the samples row[columns[j]] of a stretch (a row of rowLength pixels).
     void (*blendOverColumns)(std::uint32_t* d, const std::uint32_t* row, int rowLength, const int* columns,

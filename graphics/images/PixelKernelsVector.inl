@@ -155,8 +155,9 @@ template <class V> void VMixOpaque(std::uint32_t* d, const std::uint32_t* s, int
 
 // The over blend of each source pixel by its own alpha. A source alpha of 0 gives N = d_a and
 // w = 0, which mix back the pixel exactly, and one of 255 gives N = w = 255 over any
-// destination: registers all of one or the other take shortcuts, which runs of partly
-// transparent pixels (kShortcuts false) need not look for.
+// destination: registers all of one or the other take shortcuts, as do registers onto opaque
+// pixels. Runs of partly transparent pixels onto a destination with alpha (kShortcuts false)
+// would seldom take them and do not look.
 template <class V, bool kShortcuts = true> struct BlendOverOp
 {
     using X = Vec<V>;
@@ -169,7 +170,10 @@ template <class V, bool kShortcuts = true> struct BlendOverOp
         if (kShortcuts && V::AllTrue(V::CmpEq(a, X::C(255))))
             return X::MixFull(dv, sv);
         R na, w;
-        X::Over(V::Srl(dv, 24), a, na, w);
+        if (kShortcuts)
+            X::Over(V::Srl(dv, 24), a, na, w);
+        else
+            V::OverWeights(V::Srl(dv, 24), a, na, w);
         R w2 = X::Dup16(w);
         R iw2 = V::Sub(X::C(0x01000100), w2);
         return V::Or(X::MixSeparately(dv, sv, w2, iw2), V::Sll(na, 24));
