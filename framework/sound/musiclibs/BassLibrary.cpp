@@ -317,6 +317,33 @@ bool LoadBytes(int memory, const void* file, std::uint64_t offset, std::uint64_t
     return true;
 }
 
+// A stream or a music module from what a load names.
+std::uint32_t LoadChannel(Kind kind, int memory, const void* file, std::uint64_t offset, std::uint64_t length,
+                          std::uint32_t flags)
+{
+    if (!Initialised())
+        return Fail(BASS_ERROR_INIT, 0u);
+    MusicLib::Bytes bytes;
+    if (!LoadBytes(memory, file, offset, length, bytes))
+        return 0;
+    std::unique_ptr<MusicLib::Decoder> decoder;
+    if (kind == Kind::Music)
+        decoder = MusicLib::ModuleDecoder::Open(bytes);
+    else
+        decoder = MusicLib::OpenStream(std::move(bytes));
+    if (!decoder)
+        return Fail(BASS_ERROR_FILEFORM, 0u);
+    return AddChannel(kind, std::move(decoder), flags);
+}
+
+int FreeChannel(std::uint32_t handle, Kind kind)
+{
+    // Destroyed here, with no lock held.
+    if (!RemoveChannel(handle, kind))
+        return Fail(BASS_ERROR_HANDLE, 0);
+    return Succeed(1);
+}
+
 bool ValidFrequency(int frequency)
 {
     return frequency == BASS_KEEP_FREQUENCY || frequency == 0 ||
@@ -831,24 +858,12 @@ BASS_EXPORT std::uint32_t BASS_MusicLoad(int memory, const void* file, std::uint
                                          std::uint32_t length, std::uint32_t flags,
                                          std::uint32_t /*frequency*/)
 {
-    if (!Initialised())
-        return Fail(BASS_ERROR_INIT, 0u);
-    MusicLib::Bytes bytes;
-    if (!LoadBytes(memory, file, offset, length, bytes))
-        return 0;
-    std::unique_ptr<MusicLib::ModuleDecoder> module = MusicLib::ModuleDecoder::Open(bytes);
-    if (!module)
-        return Fail(BASS_ERROR_FILEFORM, 0u);
-    return AddChannel(Kind::Music, std::move(module), flags);
+    return LoadChannel(Kind::Music, memory, file, offset, length, flags);
 }
 
 BASS_EXPORT int BASS_MusicFree(std::uint32_t handle)
 {
-    std::shared_ptr<Channel> channel = RemoveChannel(handle, Kind::Music);
-    if (!channel)
-        return Fail(BASS_ERROR_HANDLE, 0);
-    channel.reset();
-    return Succeed(1);
+    return FreeChannel(handle, Kind::Music);
 }
 
 BASS_EXPORT std::uint32_t BASS_MusicGetAttribute(std::uint32_t handle, std::uint32_t attribute)
@@ -907,24 +922,12 @@ BASS_EXPORT std::uint32_t BASS_MusicGetOrderPosition(std::uint32_t handle)
 BASS_EXPORT std::uint32_t BASS_StreamCreateFile(int memory, const void* file, std::uint64_t offset,
                                                 std::uint64_t length, std::uint32_t flags)
 {
-    if (!Initialised())
-        return Fail(BASS_ERROR_INIT, 0u);
-    MusicLib::Bytes bytes;
-    if (!LoadBytes(memory, file, offset, length, bytes))
-        return 0;
-    std::unique_ptr<MusicLib::Decoder> decoder = MusicLib::OpenStream(std::move(bytes));
-    if (!decoder)
-        return Fail(BASS_ERROR_FILEFORM, 0u);
-    return AddChannel(Kind::Stream, std::move(decoder), flags);
+    return LoadChannel(Kind::Stream, memory, file, offset, length, flags);
 }
 
 BASS_EXPORT int BASS_StreamFree(std::uint32_t handle)
 {
-    std::shared_ptr<Channel> channel = RemoveChannel(handle, Kind::Stream);
-    if (!channel)
-        return Fail(BASS_ERROR_HANDLE, 0);
-    channel.reset();
-    return Succeed(1);
+    return FreeChannel(handle, Kind::Stream);
 }
 
 // ---- Samples ----

@@ -123,6 +123,31 @@ Channel* ChannelAt(State& state, int index)
     return &state.channels[std::size_t(index)];
 }
 
+// Puts a new object in its table of live ones.
+template <typename T> T* Publish(std::map<T*, std::unique_ptr<T>> State::*table, std::unique_ptr<T> object)
+{
+    T* made = object.get();
+    State& state = TheState();
+    std::lock_guard lock(state.mutex);
+    (state.*table)[made] = std::move(object);
+    return made;
+}
+
+// Pausing keeps the voice where it is; only a paused voice resumes.
+void SetPaused(Voice& voice, bool& pausedFlag, bool pause)
+{
+    if (pause && !pausedFlag && voice.IsPlaying())
+    {
+        voice.Stop();
+        pausedFlag = true;
+    }
+    else if (!pause && pausedFlag)
+    {
+        pausedFlag = false;
+        voice.Play();
+    }
+}
+
 // Mode flags of decoded PCM.
 unsigned int ModeOf(const MusicLib::PcmData& pcm)
 {
@@ -236,11 +261,7 @@ FMOD_EXPORT FSOUND_SAMPLE* FSOUND_Sample_Load(int /*index*/, const char* name, u
     sample->mode =
         ModeOf(*sample->pcm) | ((mode & FSOUND_LOOP_NORMAL) != 0 ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
     sample->frequency = sample->pcm->rate;
-    FSOUND_SAMPLE* made = sample.get();
-    State& state = TheState();
-    std::lock_guard lock(state.mutex);
-    state.samples[made] = std::move(sample);
-    return made;
+    return Publish(&State::samples, std::move(sample));
 }
 
 FMOD_EXPORT FSOUND_SAMPLE* FSOUND_Sample_Alloc(int /*index*/, int length, unsigned int mode, int frequency,
@@ -263,11 +284,7 @@ FMOD_EXPORT FSOUND_SAMPLE* FSOUND_Sample_Alloc(int /*index*/, int length, unsign
     sample->volume = std::clamp(volume, 0, kMaxVolume);
     sample->pan = std::clamp(pan, 0, kMaxPan);
     sample->priority = priority;
-    FSOUND_SAMPLE* made = sample.get();
-    State& state = TheState();
-    std::lock_guard lock(state.mutex);
-    state.samples[made] = std::move(sample);
-    return made;
+    return Publish(&State::samples, std::move(sample));
 }
 
 FMOD_EXPORT void FSOUND_Sample_Free(FSOUND_SAMPLE* sample)
@@ -428,16 +445,7 @@ FMOD_EXPORT int FSOUND_SetPaused(int index, int paused)
     Channel* channel = ChannelAt(state, index);
     if (channel == nullptr || !channel->voice)
         return 0;
-    if (paused != 0 && !channel->paused && channel->voice->IsPlaying())
-    {
-        channel->voice->Stop();
-        channel->paused = true;
-    }
-    else if (paused == 0 && channel->paused)
-    {
-        channel->paused = false;
-        channel->voice->Play();
-    }
+    SetPaused(*channel->voice, channel->paused, paused != 0);
     return 1;
 }
 
@@ -474,11 +482,7 @@ FMOD_EXPORT FSOUND_STREAM* FSOUND_Stream_OpenFile(const char* name, unsigned int
         return nullptr;
     stream->decoder->SetLooping((mode & FSOUND_LOOP_NORMAL) != 0);
     stream->mode = mode;
-    FSOUND_STREAM* made = stream.get();
-    State& state = TheState();
-    std::lock_guard lock(state.mutex);
-    state.streams[made] = std::move(stream);
-    return made;
+    return Publish(&State::streams, std::move(stream));
 }
 
 FMOD_EXPORT int FSOUND_Stream_Play(int index, FSOUND_STREAM* stream)
@@ -531,11 +535,7 @@ FMOD_EXPORT FMUSIC_MODULE* FMUSIC_LoadSong(const char* name)
     if (!module->voice)
         return nullptr;
     module->voice->SetLooping(module->looping);
-    FMUSIC_MODULE* made = module.get();
-    State& state = TheState();
-    std::lock_guard lock(state.mutex);
-    state.modules[made] = std::move(module);
-    return made;
+    return Publish(&State::modules, std::move(module));
 }
 
 FMOD_EXPORT int FMUSIC_PlaySong(FMUSIC_MODULE* module)
@@ -593,16 +593,7 @@ FMOD_EXPORT int FMUSIC_SetPaused(FMUSIC_MODULE* module, int paused)
     std::lock_guard lock(state.mutex);
     if (!Live(state.modules, module))
         return 0;
-    if (paused != 0 && !module->paused && module->voice->IsPlaying())
-    {
-        module->voice->Stop();
-        module->paused = true;
-    }
-    else if (paused == 0 && module->paused)
-    {
-        module->paused = false;
-        module->voice->Play();
-    }
+    SetPaused(*module->voice, module->paused, paused != 0);
     return 1;
 }
 

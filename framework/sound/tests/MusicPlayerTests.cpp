@@ -64,35 +64,18 @@ std::string Ramp(std::size_t frames)
     return Wav(samples);
 }
 
-class MusicTest : public ::testing::Test
+class MusicTest : public ScratchFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        Platform::SetAudioPullMode(true);
-        char old[4096];
-        Platform::GetCurrentDirectoryA(sizeof(old), old);
-        mOldFolder = old;
-        ASSERT_TRUE(Platform::SetCurrentDirectoryA(folder.Str().c_str()));
-        mOldDataFolder = Vesk::GetAppDataFolder();
-        Vesk::SetAppDataFolder("data\\");
-    }
     void TearDown() override
     {
-        Vesk::SetAppDataFolder(mOldDataFolder);
-        Platform::SetCurrentDirectoryA(mOldFolder.c_str());
+        ScratchFolderTest::TearDown();
         Platform::SetLibraryFolder("");
         EXPECT_EQ(Vesk::gBASS, nullptr) << "every player let its library go";
         EXPECT_EQ(Vesk::gFMOD, nullptr);
     }
 
     void Write(const std::string& relative, const std::string& bytes) { folder.Write(relative, bytes); }
-
-    Testing::TempFolder folder;
-
-private:
-    std::string mOldFolder;
-    std::string mOldDataFolder;
 };
 
 // ---- BASS ----
