@@ -4,7 +4,9 @@
 
 #include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/sound/BassMusicInterface.h"
 #include "framework/sound/DSoundManager.h"
+#include "framework/sound/FModMusicInterface.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/base/MersenneTwister.h"
@@ -322,10 +324,13 @@ void VeskAppBase::FindAppDataFolder()
     Platform::FreeLibrary(module);
 }
 
-MusicInterface* VeskAppBase::CreateMusicInterface(Platform::HWND /*window*/)
+MusicInterface* VeskAppBase::CreateMusicInterface(Platform::HWND window)
 {
-    // The silent player; the library-backed players take over the sound-on case once they exist.
-    return new (std::nothrow) MusicInterface();
+    if (noSound)
+        return new (std::nothrow) MusicInterface();
+    if (useFmod)
+        return new (std::nothrow) FModMusicInterface();
+    return new (std::nothrow) BassMusicInterface(window);
 }
 
 // ---- Run and the threads ----

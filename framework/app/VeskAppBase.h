@@ -118,7 +118,8 @@ public:
     virtual void DropImageCaches();
     // Called once on the main thread after the loading thread has finished.
     virtual void LoadingThreadCompleted() {}
-    // The music player: the silent one without sound.
+    // The music player: the silent one without sound, else the FMOD player when useFmod is set
+    // and the BASS player on the window otherwise.
     virtual MusicInterface* CreateMusicInterface(Platform::HWND window);
     virtual void PostInitHook() {}
     virtual void ShutdownHook() {}
