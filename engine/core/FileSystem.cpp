@@ -5,8 +5,6 @@
 #include "platform/files/Files.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,29 +12,6 @@ using namespace Platform;
 
 namespace
 {
-
-// The suffix of the file that OpenFileForWrite writes before it replaces the target.
-constexpr const char* kPendingSuffix = ".tmp";
-
-// Files being written, by handle: where they go when they are closed, and whether a write
-// failed (then the target is left alone).
-struct PendingWrite
-{
-    std::string target;
-    std::string temporary;
-    bool failed = false;
-};
-
-std::mutex gPendingLock;
-std::map<HANDLE, PendingWrite> gPending;
-
-void MarkFailed(HANDLE file)
-{
-    std::lock_guard<std::mutex> lock(gPendingLock);
-    auto it = gPending.find(file);
-    if (it != gPending.end())
-        it->second.failed = true;
-}
 
 bool HasDriveLetter(const String& path)
 {
@@ -46,12 +21,6 @@ bool HasDriveLetter(const String& path)
 bool StartsAtRoot(const String& path)
 {
     return !path.empty() && (path[0] == u'\\' || path[0] == u'/');
-}
-
-bool IsFolder(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 template <std::size_t N> void WidenInto(char16_t (&out)[N], const char* text)
@@ -164,55 +133,27 @@ bool FileExists(const String& path)
 
 void OpenFileForWrite(const String& path, HANDLE& file)
 {
-    std::string target = NarrowString(path);
-    std::string temporary = target + kPendingSuffix;
-    file = INVALID_HANDLE_VALUE;
-    if (!IsFolder(target))
-        file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0,
-                           nullptr);
+    file = CreateReplacingFileA(NarrowString(path).c_str());
     if (file == INVALID_HANDLE_VALUE)
         ThrowEngineFailure();
-    std::lock_guard<std::mutex> lock(gPendingLock);
-    gPending[file] = PendingWrite{target, temporary, false};
 }
 
 bool CloseFileHandle(HANDLE& file)
 {
     if (file == INVALID_HANDLE_VALUE)
         return true;
-    PendingWrite pending;
-    bool wasPending = false;
-    {
-        std::lock_guard<std::mutex> lock(gPendingLock);
-        auto it = gPending.find(file);
-        if (it != gPending.end())
-        {
-            pending = it->second;
-            wasPending = true;
-            gPending.erase(it);
-        }
-    }
-    // The written file must be on the disk before it replaces the target.
-    bool ok = (!wasPending || FlushFileBuffers(file) != FALSE);
-    ok = CloseHandle(file) != FALSE && ok;
+    // The platform's close puts the written file in place, or reports why it could not.
+    bool ok = CloseHandle(file) != FALSE;
     file = INVALID_HANDLE_VALUE;
-    if (!wasPending)
-        return ok;
-    if (ok && !pending.failed &&
-        MoveFileExA(pending.temporary.c_str(), pending.target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE)
-        return true;
-    DeleteFileA(pending.temporary.c_str());
-    return false;
+    return ok;
 }
 
 void WriteFileByte(HANDLE file, BYTE byte)
 {
     DWORD written = 0;
+    // A failed write also keeps the file from replacing its target when it is closed.
     if (WriteFile(file, &byte, 1, &written, nullptr) == FALSE || written != 1)
-    {
-        MarkFailed(file);
         ThrowEngineFailure();
-    }
 }
 
 void WriteFileBytes(HANDLE file, const char* text)

@@ -22,6 +22,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -276,8 +277,7 @@ void VeskAppBase::Init()
         // The first record of every recording holds the display settings it was made with.
         DemoReadTime();
         demoNeedRecord = true;
-        isWindowed = demoBuffer.ReadNumBits(1, false) != 0;
-        vsyncRefreshRate = demoBuffer.ReadNumBits(8, false);
+        DemoReadDisplaySettings();
     }
 
     SetSfxVolume(sfxVolume);
@@ -465,7 +465,12 @@ void VeskAppBase::Shutdown()
 
 void VeskAppBase::DoExit(int code)
 {
-    Platform::ExitProcess(static_cast<unsigned>(code));
+    // The run-time's exit takes the static objects down (and writes the leak report of debug
+    // builds): the cursor thread, which reads the application, ends first.
+    shutdown = true;
+    if (mCursorThread.joinable() && mCursorThread.get_id() != std::this_thread::get_id())
+        mCursorThread.join();
+    std::exit(code);
 }
 
 // ---- Resources ----

@@ -156,8 +156,16 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
                  const FILETIME* lastWrite);
 // Closes any handle of the stand-ins (files, mappings, ...; see Handles.h). Closing the calling
-// thread's pseudo-handle does nothing, as on Windows.
+// thread's pseudo-handle does nothing, as on Windows. Closing a file of CreateReplacingFileA
+// puts it in place (below) and answers FALSE when that failed.
 BOOL CloseHandle(HANDLE handle);
+// Opens a file for writing that replaces the path only when its handle is closed: it is
+// written beside the target as a temporary file (TemporaryFiles.h), and CloseHandle makes it
+// durable and renames it over the target. A write that failed, or a rename that fails, leaves
+// the target as it was and removes the temporary file; CloseHandle then answers FALSE with the
+// reason in the last error. A folder is refused (ERROR_ACCESS_DENIED), as is a path whose
+// folder is missing (ERROR_PATH_NOT_FOUND). A replaced file keeps its permissions.
+HANDLE CreateReplacingFileA(const char* path);
 // The system's descriptor behind a file handle (for the other stand-ins); -1 for any other handle.
 int NativeFileDescriptor(HANDLE file);
 // Writes what the system holds of the file through to the disk.

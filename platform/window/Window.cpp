@@ -617,6 +617,22 @@ BOOL IsWindow(HWND window)
     return Find(window) ? TRUE : FALSE;
 }
 
+BOOL EnumWindows(WNDENUMPROC procedure, LPARAM param)
+{
+    if (procedure == nullptr)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::vector<HWND> windows = State().windows;
+    for (HWND window : windows)
+    {
+        if (Find(window) && procedure(window, param) == FALSE)
+            break;
+    }
+    return TRUE;
+}
+
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/)
 {
     auto object = Find(window);

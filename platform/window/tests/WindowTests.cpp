@@ -320,4 +320,28 @@ TEST_F(WindowTest, RegisteredMessagesKeepTheirIds)
     EXPECT_EQ(messages[0].hwnd, mWindow);
 }
 
+TEST_F(WindowTest, EnumWindowsWalksTheTopLevelWindowsUntilTold)
+{
+    HWND second = CreateWindowExW(0, u"TestWindow", u"Second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::vector<HWND> seen;
+    auto collect = [](HWND window, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+        return TRUE;
+    };
+    EXPECT_TRUE(EnumWindows(collect, reinterpret_cast<LPARAM>(&seen)));
+    EXPECT_EQ(seen, (std::vector<HWND>{mWindow, second}));
+
+    seen.clear();
+    auto first = [](HWND window, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+        return FALSE;
+    };
+    EnumWindows(first, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen, (std::vector<HWND>{mWindow}));
+    EXPECT_FALSE(EnumWindows(nullptr, 0));
+    DestroyWindow(second);
+}
+
 } // namespace
