@@ -180,7 +180,9 @@ bool IsHiddenName(const std::string& name)
 
 DWORD AttributesOf(const struct stat& st, const std::string& name)
 {
-    DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    DWORD attributes = S_ISDIR(st.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
+                       : S_ISREG(st.st_mode) ? FILE_ATTRIBUTE_ARCHIVE
+                                             : FILE_ATTRIBUTE_DEVICE;
     if ((st.st_mode & S_IWUSR) == 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
     if (IsHiddenName(name))
@@ -627,6 +629,13 @@ std::string CurrentDirectory()
 
 // ---- File handles ----------------------------------------------------------------------
 
+// Clears O_NONBLOCK again once a file is known to be a plain one.
+bool Blocking(int fd)
+{
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 class FileObject : public HandleObject
 {
 public:
@@ -761,19 +770,22 @@ HANDLE NativeCreateFile(const std::string& native, DWORD access, DWORD dispositi
     struct stat st;
     bool existed =
         (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && ::stat(native.c_str(), &st) == 0;
-    int fd = ::open(native.c_str(), flags, 0666);
+    // Not blocking: a named pipe would otherwise hold the open until a writer (or reader)
+    // comes; it is refused just below like every other file that is not a plain one.
+    int fd = ::open(native.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0)
     {
         int err = errno;
         if (err == EEXIST)
             SetLastError(ERROR_FILE_EXISTS);
-        else if (err == EISDIR)
+        else if (err == EISDIR || err == ENXIO)
             SetLastError(ERROR_ACCESS_DENIED);
         else
             SetPathError(err, native);
         return INVALID_HANDLE_VALUE;
     }
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    // A descriptor for queries only (O_PATH) takes no file flags.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ((flags & O_PATH) == 0 && !Blocking(fd)))
     {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
@@ -834,10 +846,42 @@ std::FILE* OpenFile(const std::string& programPath, const char* mode)
             nativeMode += *c;
     }
     std::string native = ResolvePath(programPath);
+    if (!nativeMode.empty() && nativeMode[0] == 'r')
+    {
+        bool update = nativeMode.find('+') != std::string::npos;
+        int fd = OpenRegularFile(native, update ? O_RDWR : O_RDONLY);
+        std::FILE* file = fd >= 0 ? ::fdopen(fd, nativeMode.c_str()) : nullptr;
+        if (fd >= 0 && !file)
+        {
+            SetLastErrorFromErrno(errno);
+            ::close(fd);
+        }
+        return file;
+    }
     std::FILE* file = std::fopen(native.c_str(), nativeMode.c_str());
     if (!file)
         SetPathError(errno, native);
     return file;
+}
+
+int OpenRegularFile(const std::string& nativePath, int accessFlags)
+{
+    // Not blocking while it is opened: a named pipe would hold the open until a writer comes.
+    int fd = ::open(nativePath.c_str(), accessFlags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        SetPathError(errno, nativePath);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !Blocking(fd))
+    {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
 }
 
 ULONGLONG FileTimeToU64(const FILETIME& time)

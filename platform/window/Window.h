@@ -99,8 +99,9 @@ BOOL GetCursorPos(POINT* point);
 // The window under the point: the shown window that the pointer is in, when the point lies in
 // its client area; else null.
 HWND WindowFromPoint(POINT point);
-// The state of a key as of the last key message taken from the queue: the high bit while it
-// is down.
+// The state of a key as of the last key message taken from the queue, and of a mouse button
+// (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) as of the last mouse message: the high bit while it is
+// down.
 SHORT GetKeyState(int virtualKey);
 inline constexpr SHORT kKeyDownState = static_cast<SHORT>(0x8000);
 BOOL MessageBeep(UINT type);

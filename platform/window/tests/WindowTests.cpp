@@ -58,6 +58,12 @@ protected:
 
     void TearDown() override
     {
+        // Input state outlives a test: a test that presses a button releases it, or the next
+        // test's pointer messages carry it.
+        for (WPARAM button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+        {
+            EXPECT_EQ(GetKeyState(static_cast<int>(button)), 0) << "mouse button " << button << " left down";
+        }
         if (IsWindow(mWindow))
             DestroyWindow(mWindow);
         Drain();
@@ -271,6 +277,11 @@ TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem)
         std::vector<MSG> messages = Drain();
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().message, target == plain ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK);
+        EXPECT_EQ(GetKeyState(static_cast<int>(VK_LBUTTON)), kKeyDownState);
+        click.type = SDL_MOUSEBUTTONUP;
+        click.button.clicks = 1;
+        Push(click);
+        Drain();
     }
     DestroyWindow(plain);
     Drain();
