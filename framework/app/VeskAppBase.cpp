@@ -11,14 +11,15 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/DDImage.h"
-#include "platform/system/Clock.h"
-#include "platform/system/Debug.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
+#include "platform/files/TemporaryFiles.h"
 #include "platform/libraries/Library.h"
-#include "platform/window/MessageBox.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Debug.h"
 #include "platform/system/Random.h"
 #include "platform/system/Threads.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -309,6 +310,8 @@ void VeskAppBase::FindAppDataFolder()
             folder += companyName + "\\";
         folder += productName;
         SetAppDataFolder(folder + "\\");
+        // Writes of saves that were killed left their temporary files here.
+        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder());
 
         // Absolute here: a drive path ("C:\...") or a native path from the root.
         const std::string& name = demoFileName;

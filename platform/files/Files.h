@@ -26,7 +26,8 @@ std::string ResolvePath(const std::string& programPath);
 // a named pipe, a device or a socket is refused (ERROR_ACCESS_DENIED) without waiting on it.
 std::FILE* OpenFile(const std::string& programPath, const char* mode);
 // open(2) of a native path for reading (accessFlags O_RDONLY or O_RDWR), for plain files only,
-// as OpenFile reads them; the descriptor, or -1 with the last error (and errno) set.
+// as OpenFile reads them; the descriptor, or -1 with the last error and errno set (EINVAL for
+// what is not a plain file).
 int OpenRegularFile(const std::string& nativePath, int accessFlags);
 
 // 100-nanosecond intervals since 1601-01-01 UTC, split as Windows splits it.

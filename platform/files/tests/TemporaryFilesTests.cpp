@@ -3,6 +3,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/TemporaryFiles.h"
 
+#include "testing/EndedProcess.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -19,17 +19,6 @@ namespace
 
 using namespace Platform;
 namespace fs = std::filesystem;
-
-// The id of a process that has just ended (and been reaped), so that none runs under it.
-long EndedProcessId()
-{
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 std::set<std::string> Names(const fs::path& folder)
 {
@@ -91,7 +80,7 @@ TEST(TemporaryFiles, AReplacingFileKeepsThePermissionsOfItsTarget)
 TEST(TemporaryFiles, StaleFilesOfEndedWritersAreRemoved)
 {
     Testing::TempFolder temp;
-    const std::string ended = std::to_string(EndedProcessId());
+    const std::string ended = std::to_string(Testing::EndedProcessId());
     const std::string running = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
     temp.Write("registry.dat", "store");
