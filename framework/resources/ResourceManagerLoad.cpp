@@ -307,9 +307,11 @@ bool ResourceManager::DoLoadFont(FontRes* res)
     Font* font = nullptr;
     if (res->mSysFont)
     {
-        auto* sysFont = new SysFont(mApp, res->mPath.substr(kSysFontFaceStart), res->mSize, 0);
-        // Faces are drawn at their regular weight here; bold is drawn twice, a pixel apart.
-        sysFont->mSimulateBold = res->mBold;
+        // Windows 9x draws bold by drawing the regular face twice, a pixel apart.
+        const bool simulateBold = res->mBold && IsWin9x();
+        auto* sysFont = new SysFont(res->mPath.substr(kSysFontFaceStart), res->mSize,
+                                    res->mBold && !simulateBold, res->mItalic, res->mUnderline);
+        sysFont->mSimulateBold = simulateBold;
         sysFont->mDrawShadow = res->mShadow;
         font = sysFont;
     }

@@ -298,6 +298,35 @@ TEST_F(LoadingTest, TagsAreSplitAndUpperCased)
     EXPECT_EQ(font->mTagVector, (std::vector<Vesk::WString>{u"OUTLINE", u"SHADOW", u"BIG"}));
 }
 
+TEST_F(LoadingTest, SystemFontsTakeTheirStyles)
+{
+    ASSERT_EQ(LoadError("<Font id=\"PLAIN\" path=\"!sys:DejaVu Sans\" size=\"12\"/>\n"
+                        "<Font id=\"STYLED\" path=\"!sys:DejaVu Sans\" size=\"12\" bold=\"\" italic=\"\" "
+                        "underline=\"\" shadow=\"\"/>\n"),
+              "");
+    struct Style
+    {
+        const char* id;
+        Platform::LONG weight;
+        Platform::BYTE flags;
+        bool shadow;
+    };
+    for (const Style& style : {Style{"PLAIN", 0, 0, false}, Style{"STYLED", Platform::FW_BOLD, 1, true}})
+    {
+        auto* font = dynamic_cast<Vesk::SysFont*>(mManager->GetFontThrow(style.id));
+        ASSERT_NE(font, nullptr) << style.id;
+        Platform::LOGFONTA logFont;
+        ASSERT_EQ(Platform::GetObjectA(font->mHFont, sizeof logFont, &logFont), int(sizeof logFont));
+        EXPECT_EQ(logFont.lfWeight >= Platform::FW_BOLD, style.weight == Platform::FW_BOLD) << style.id;
+        EXPECT_EQ(logFont.lfItalic, style.flags) << style.id;
+        EXPECT_EQ(logFont.lfUnderline, style.flags) << style.id;
+        EXPECT_STREQ(logFont.lfFaceName, "DejaVu Sans");
+        EXPECT_EQ(font->mDrawShadow, style.shadow);
+        // Bold comes from the face, not from drawing twice.
+        EXPECT_FALSE(font->mSimulateBold);
+    }
+}
+
 struct LoadErrorCase
 {
     const char* name;
