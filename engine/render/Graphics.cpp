@@ -384,3 +384,9 @@ void DrawImagePart(Graphics& g, Vesk::MemoryImage* image, const FRect& dest, con
     FRect d = NarrowSize(dest);
     g.DrawImage(image, d, NarrowSize(src), Matrix::Identity, FPoint(d.width * 0.5, d.height * 0.5), color);
 }
+
+void DrawImageTransformed(Graphics& g, Vesk::MemoryImage* image, const FRect& dest, const Matrix& m,
+                          const FPoint& pivot, const Color& color)
+{
+    g.DrawImage(image, dest, FRect(0.0, 0.0, 1.0, 1.0), m, pivot, color);
+}
