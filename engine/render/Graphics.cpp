@@ -8,20 +8,6 @@
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
 
-namespace
-{
-
-// Removes the last saved value of a stack that is not empty and returns it.
-template <class T> T TakeLast(List<T>& stack)
-{
-    int last = stack.Count() - 1;
-    T value = stack.At(last);
-    stack.RemoveAt(last);
-    return value;
-}
-
-} // namespace
-
 Graphics::Graphics(Vesk::VeskAppBase* app) : application(app)
 {
     whiteImage = gc<Vesk::MemoryImage>(new Vesk::MemoryImage(app));

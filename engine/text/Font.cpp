@@ -18,14 +18,6 @@ const FRect kFacelessRun(0.0, 0.0, 10.0, 10.0);
 constexpr int kCloneTextureFlags = 2;
 constexpr char16_t kBlank = u' ';
 
-template <class T> T TakeLast(List<T>& stack)
-{
-    int last = stack.Count() - 1;
-    T value = stack.At(last);
-    stack.RemoveAt(last);
-    return value;
-}
-
 // The alternative font's size as a share of the main font's: East Asian glyphs fill their box
 // more than Latin ones, so they are drawn smaller, the more so the larger the text.
 float AlternateSizeFactor(float mainSize)

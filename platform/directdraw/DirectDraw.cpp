@@ -121,7 +121,13 @@ template <typename Desc> void DescribeMode(const DeviceState& device, Desc& desc
     desc.ddpfPixelFormat.dwBBitMask = layout.blueMask;
 }
 
-class DirectDrawObject final : public IDirectDraw, public IDirectDraw7
+VideoMemory& ReportedVideoMemory()
+{
+    static auto* memory = new VideoMemory;
+    return *memory;
+}
+
+class DirectDrawObject final : public IDirectDraw, public IDirectDraw4, public IDirectDraw7
 {
 public:
     DirectDrawObject() : mDevice(std::make_shared<DeviceState>())
@@ -133,8 +139,15 @@ public:
     {
         if (object == nullptr)
             return DDERR_INVALIDPARAMS;
+        if (HRESULT injected = InjectedFailure("QueryInterface"); FAILED(injected))
+        {
+            *object = nullptr;
+            return injected;
+        }
         if (iid == IID_IDirectDraw)
             *object = static_cast<IDirectDraw*>(this);
+        else if (iid == IID_IDirectDraw4)
+            *object = static_cast<IDirectDraw4*>(this);
         else if (iid == IID_IDirectDraw7)
             *object = static_cast<IDirectDraw7*>(this);
         else
@@ -220,6 +233,32 @@ public:
         if (rate <= 0)
             return DDERR_UNSUPPORTED;
         *frequency = static_cast<DWORD>(rate);
+        return DD_OK;
+    }
+
+    HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override
+    {
+        if (HRESULT injected = InjectedFailure("GetAvailableVidMem"); FAILED(injected))
+            return injected;
+        if (caps == nullptr)
+            return DDERR_INVALIDPARAMS;
+        const bool local = (caps->dwCaps & DDSCAPS_LOCALVIDMEM) != 0;
+        const bool nonLocal = (caps->dwCaps & DDSCAPS_NONLOCALVIDMEM) != 0;
+        if (local && nonLocal)
+            return DDERR_INVALIDCAPS;
+        std::lock_guard lock(StandInMutex());
+        const VideoMemory& memory = ReportedVideoMemory();
+        // Without either kind the whole of the card's and the shared memory counts.
+        DWORD all = nonLocal ? memory.nonLocalTotal
+                    : local  ? memory.localTotal
+                             : memory.localTotal + memory.nonLocalTotal;
+        DWORD left = nonLocal ? memory.nonLocalFree
+                     : local  ? memory.localFree
+                              : memory.localFree + memory.nonLocalFree;
+        if (total != nullptr)
+            *total = all;
+        if (free != nullptr)
+            *free = left;
         return DD_OK;
     }
 
@@ -396,6 +435,18 @@ HRESULT DirectDrawCreateEx(GUID* driver, void** directDraw, REFIID iid, IUnknown
         return DDERR_INVALIDPARAMS;
     *directDraw = static_cast<IDirectDraw7*>(new DirectDrawObject);
     return DD_OK;
+}
+
+void SetVideoMemory(const VideoMemory& memory)
+{
+    std::lock_guard lock(DirectDrawImpl::StandInMutex());
+    DirectDrawImpl::ReportedVideoMemory() = memory;
+}
+
+VideoMemory GetVideoMemory()
+{
+    std::lock_guard lock(DirectDrawImpl::StandInMutex());
+    return DirectDrawImpl::ReportedVideoMemory();
 }
 
 void FailDirectDrawCall(const std::string& operation, HRESULT result, int skip)

@@ -17,6 +17,8 @@
 //   made the DirectDraw object at once, from any other thread at that thread's next
 //   PresentChangedPrimary.
 // - GetMonitorFrequency reports the desktop's refresh rate; DDERR_UNSUPPORTED when it has none.
+// - The object also answers for IDirectDraw4, whose GetAvailableVidMem reports the display's
+//   local video memory (SetVideoMemory; by default plenty for the program's 3D path).
 // The result codes are DirectDraw's. Interface pointers are counted like COM objects: every
 // pointer handed out holds a reference that its holder releases.
 #pragma once
@@ -78,6 +80,8 @@ inline constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
 inline constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
 inline constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 inline constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
+inline constexpr DWORD DDSCAPS_LOCALVIDMEM = 0x10000000;
+inline constexpr DWORD DDSCAPS_NONLOCALVIDMEM = 0x20000000;
 
 // Pixel format flags.
 inline constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
@@ -201,6 +205,7 @@ struct DDBLTFX
 // ---- Interfaces ----
 
 inline constexpr IID IID_IDirectDraw{0x48D00001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '1'}};
+inline constexpr IID IID_IDirectDraw4{0x48D00004, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '4'}};
 inline constexpr IID IID_IDirectDraw7{0x48D00007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '7'}};
 inline constexpr IID IID_IDirectDrawSurface{
     0x48D10001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '1'}};
@@ -309,6 +314,30 @@ protected:
     ~IDirectDraw7() = default;
 };
 
+// The version-4 interface of the DirectDraw object: only its video-memory query.
+class IDirectDraw4 : public IUnknown
+{
+public:
+    // The total and the free amount, in bytes, of the memory the caps ask for (local or
+    // non-local video memory); either output may be null.
+    virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
+
+protected:
+    ~IDirectDraw4() = default;
+};
+
+// The video memory the display reports: local (on the card) and non-local (shared with the
+// system), in bytes. Tests set other amounts.
+struct VideoMemory
+{
+    DWORD localTotal = 128u << 20;
+    DWORD localFree = 120u << 20;
+    DWORD nonLocalTotal = 64u << 20;
+    DWORD nonLocalFree = 64u << 20;
+};
+void SetVideoMemory(const VideoMemory& memory);
+VideoMemory GetVideoMemory();
+
 // The entry points of "ddraw.dll", which the program looks up by name. Only the default driver
 // (a null GUID) exists.
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer);
@@ -318,8 +347,8 @@ using DirectDrawCreateExFunc = HRESULT (*)(GUID*, void**, REFIID, IUnknown*);
 
 // For tests: the next calls of an operation fail. The operation is named as the interface
 // method or entry point ("CreateSurface", "Lock", "Blt", "SetDisplayMode", "DirectDrawCreateEx",
-// ...); the call after `skip` further successful ones gives `result`. Cleared by
-// ClearDirectDrawFailures.
+// "QueryInterface", "GetAvailableVidMem", ...); the call after `skip` further successful ones
+// gives `result`. Cleared by ClearDirectDrawFailures.
 void FailDirectDrawCall(const std::string& operation, HRESULT result, int skip = 0);
 void ClearDirectDrawFailures();
 

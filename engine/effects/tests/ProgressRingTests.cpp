@@ -214,13 +214,7 @@ TEST(ProgressRing, RingsMatchTheGolden)
     fill.SetBits(ringPixels.data(), 20, 20);
     auto background = SolidImage(20, 20, 0x60000000);
 
-    Vesk::MemoryImage target(nullptr);
-    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF608050u);
-    target.SetBits(pixels.data(), kWidth, kHeight);
-    {
-        Vesk::Graphics frame(&target);
-        Graphics g(nullptr);
-        Testing::BeginScreenFrame(g, &frame);
+    std::vector<std::uint32_t> drawn = Testing::DrawPicture(kWidth, kHeight, 0xFF608050u, [&](Graphics& g) {
         const float angles[] = {kPiF / 3, kPiF * 1.25f, kRingFullTurn};
         for (int i = 0; i < 3; ++i)
         {
@@ -230,9 +224,7 @@ TEST(ProgressRing, RingsMatchTheGolden)
             ring.Update(true);
             ring.Draw(g, i == 1);
         }
-        g.Flush();
-    }
-    std::vector<std::uint32_t> drawn(target.GetBits(), target.GetBits() + kWidth * kHeight);
+    });
     Testing::ExpectGolden(kGoldenFolder, "rings", kWidth, kHeight, drawn);
 }
 

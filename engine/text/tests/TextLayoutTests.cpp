@@ -167,14 +167,7 @@ TEST(TextLayoutPicture, WrappedCentredAndShadowedTextMatchesTheGolden)
     constexpr int kWidth = 96;
     constexpr int kHeight = 80;
     TestFaces faces;
-    Vesk::MemoryImage target(nullptr);
-    std::vector<std::uint32_t> background(kWidth * kHeight, 0xFF203048u);
-    target.SetBits(background.data(), kWidth, kHeight);
-    {
-        Vesk::Graphics frame(&target);
-        Graphics g(nullptr);
-        Testing::BeginScreenFrame(g, &frame);
-
+    std::vector<std::uint32_t> pixels = Testing::DrawPicture(kWidth, kHeight, 0xFF203048u, [&](Graphics& g) {
         Font text(faces.capitals.get());
         text.color = Color(1.0f, 0.9f, 0.5f, 1.0f);
         text.letterSpacing = 1.0f;
@@ -200,9 +193,7 @@ TEST(TextLayoutPicture, WrappedCentredAndShadowedTextMatchesTheGolden)
         squeezed.color = Color(0.6f, 0.8f, 1.0f, 1.0f);
         squeezed.DrawWrappedText(g, u"12-45", kTextAlignRight | kTextAlignBottom, FRect(50, 52, 42, 24),
                                  Matrix::Identity);
-        g.Flush();
-    }
-    std::vector<std::uint32_t> pixels(target.GetBits(), target.GetBits() + kWidth * kHeight);
+    });
     Testing::ExpectGolden(kGoldenFolder, "text", kWidth, kHeight, pixels);
 }
 

@@ -1,5 +1,6 @@
 // The DirectDraw stand-in: surfaces in every layout, locks, blits with colour keys, stretching
-// and clipping, flip chains, display modes, presentation and the entry points of "ddraw.dll".
+// and clipping, flip chains, display modes, presentation, the video memory reported and the
+// entry points of "ddraw.dll".
 #include "platform/window/Desktop.h"
 #include "platform/directdraw/DirectDraw.h"
 #include "platform/directdraw/FramePresenter.h"
@@ -336,6 +337,53 @@ TEST(DirectDrawLibrary, EntryPointsAreBuiltIn)
     GUID someDriver{1};
     EXPECT_NE(create(&someDriver, &dd, nullptr), DD_OK);
     FreeLibrary(module);
+}
+
+TEST(DirectDrawVideoMemory, TheVersionFourInterfaceReportsEachKind)
+{
+    const VideoMemory saved = GetVideoMemory();
+    VideoMemory memory;
+    memory.localTotal = 1000;
+    memory.localFree = 600;
+    memory.nonLocalTotal = 300;
+    memory.nonLocalFree = 100;
+    SetVideoMemory(memory);
+
+    IDirectDraw* dd = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    IDirectDraw4* dd4 = nullptr;
+    ASSERT_EQ(dd->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4)), DD_OK);
+    EXPECT_EQ(dd->Release(), 1u);
+
+    struct Case
+    {
+        DWORD caps;
+        HRESULT result;
+        DWORD total;
+        DWORD free;
+    };
+    const Case cases[] = {
+        {DDSCAPS_LOCALVIDMEM, DD_OK, 1000, 600},
+        {DDSCAPS_NONLOCALVIDMEM, DD_OK, 300, 100},
+        {DDSCAPS_VIDEOMEMORY, DD_OK, 1300, 700},
+        {DDSCAPS_LOCALVIDMEM | DDSCAPS_NONLOCALVIDMEM, DDERR_INVALIDCAPS, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        DDSCAPS2 caps;
+        caps.dwCaps = c.caps;
+        DWORD total = 0;
+        DWORD free = 0;
+        EXPECT_EQ(dd4->GetAvailableVidMem(&caps, &total, &free), c.result) << c.caps;
+        EXPECT_EQ(total, c.total) << c.caps;
+        EXPECT_EQ(free, c.free) << c.caps;
+    }
+    EXPECT_EQ(dd4->GetAvailableVidMem(nullptr, nullptr, nullptr), DDERR_INVALIDPARAMS);
+    FailDirectDrawCall("GetAvailableVidMem", DDERR_UNSUPPORTED);
+    DDSCAPS2 caps;
+    EXPECT_EQ(dd4->GetAvailableVidMem(&caps, nullptr, nullptr), DDERR_UNSUPPORTED);
+    EXPECT_EQ(dd4->Release(), 0u);
+    SetVideoMemory(saved);
 }
 
 } // namespace
