@@ -169,6 +169,9 @@ String LayoutEditorHook::CorrectionsPath()
 
 void LayoutEditorHook::ReadCorrections()
 {
+    if (mCorrectionsRead)
+        return;
+    mCorrectionsRead = true;
     String path = CorrectionsPath();
     MakeFolder(FolderOf(path));
     // The copy the game came with, until one of the player's own has been written.
@@ -224,6 +227,8 @@ void LayoutEditorHook::ReadCorrections()
 
 bool LayoutEditorHook::WriteCorrections()
 {
+    // Never an empty table over corrections that were not read.
+    ReadCorrections();
     String path = CorrectionsPath();
     MakeFolder(FolderOf(path));
     bool written = WriteTextFile(path, u"layout corrections", [this](Platform::HANDLE file) {

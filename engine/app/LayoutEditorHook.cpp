@@ -42,7 +42,7 @@ void LayoutEditorHook::Load()
         stop = Lookup<PlainFunction>(library, "Stop");
         doEvents = Lookup<PlainFunction>(library, "DoEvents");
     }
-    ReadCorrections();
+    mCorrectionsRead = false;
     correctionsSaved = true;
     mUnloaded = false;
 }
@@ -65,6 +65,7 @@ void LayoutEditorHook::StartEditor(VeskAppBase* app)
 {
     application = app;
     mWriteFailed = false;
+    ReadCorrections();
     if (start != nullptr)
     {
         application->OnLayoutEditorStart();
@@ -118,4 +119,5 @@ void LayoutEditorHook::Unload()
     doEvents = nullptr;
     corrections.clear();
     nameCopies.clear();
+    mCorrectionsRead = false;
 }

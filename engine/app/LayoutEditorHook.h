@@ -46,7 +46,9 @@ public:
     LayoutEditorHook(const LayoutEditorHook&) = delete;
     LayoutEditorHook& operator=(const LayoutEditorHook&) = delete;
 
-    // Loads the library (when it is there) and its entry points, and reads the corrections.
+    // Loads the library (when it is there) and its entry points. The corrections are read when
+    // they are first needed: the user's data folder and the working folder are settled only once
+    // the application has started up, after its construction.
     void Load();
     // Stops a running editor and writes the corrections (or writes unsaved ones), frees the
     // library and the table. The record addresses handed to the editor stay valid until here.
@@ -61,9 +63,11 @@ public:
     void SaveIfUnsaved(bool automatic);
 
     // Fills the table from the corrections file (the one in the application-data folder, else
-    // the one the game came with).
+    // the one the game came with), once: later calls keep the table, whose records the editor
+    // may hold.
     void ReadCorrections();
-    // Writes every correction to the corrections file in the application-data folder, as a
+    // Writes every correction (read first when they were not) to the corrections file in the
+    // application-data folder, as a
     // whole or not at all, tells the application and marks them saved. False, with a line of
     // debugger output, when the file could not be written; they then stay unsaved.
     bool WriteCorrections();
@@ -89,4 +93,5 @@ public:
 private:
     bool mUnloaded = false;
     bool mWriteFailed = false;
+    bool mCorrectionsRead = false;
 };

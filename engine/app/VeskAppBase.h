@@ -30,8 +30,8 @@ inline constexpr int kMaxTimeScale = 10;
 class VeskAppBase : public Vesk::VeskAppBase
 {
 public:
-    // The framework's construction, then the hook (the editor library loaded when it is there,
-    // the corrections read).
+    // The framework's construction, then the hook (the editor library loaded when it is there;
+    // the corrections are read when the editor is first started).
     VeskAppBase();
     // Lets the drawing context go, unloads the hook (which may still write the corrections).
     ~VeskAppBase() override;

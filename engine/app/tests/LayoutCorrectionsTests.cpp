@@ -25,7 +25,9 @@ protected:
     std::unique_ptr<LayoutEditorHook> Read(const std::string& text)
     {
         data.WriteCorrections(text);
-        return std::make_unique<LayoutEditorHook>(nullptr);
+        auto hook = std::make_unique<LayoutEditorHook>(nullptr);
+        hook->ReadCorrections();
+        return hook;
     }
 
     static const LayoutCorrection& At(LayoutEditorHook& hook, const String& key)
@@ -131,9 +133,19 @@ TEST_F(CorrectionsTest, EveryRecordAndFieldThatWasReadIsWrittenBack)
     EXPECT_TRUE(hook->correctionsSaved);
 
     LayoutEditorHook again(nullptr);
+    again.ReadCorrections();
     ASSERT_EQ(again.corrections.size(), 4u);
     for (const auto& [key, record] : hook->corrections)
         ExpectSameRecords(At(again, key), *record);
+}
+
+TEST_F(CorrectionsTest, AWriteBeforeAnyReadKeepsTheFilesCorrections)
+{
+    data.WriteCorrections("<Corrections><Correction Name=\"Kept\" X=\"1\"/></Corrections>");
+    LayoutEditorHook hook(nullptr);
+    ASSERT_TRUE(hook.WriteCorrections());
+    EXPECT_EQ(data.ReadCorrections(),
+              "<Corrections>\r\n\t<Correction Name=\"Kept\" X=\"1\" />\r\n</Corrections>");
 }
 
 TEST_F(CorrectionsTest, NamesAreWrittenWithEntitiesAndReadBack)
@@ -150,6 +162,7 @@ TEST_F(CorrectionsTest, NamesAreWrittenWithEntitiesAndReadBack)
         data.ReadCorrections().find("Name=\"Ann &quot;&lt;&amp;&gt;&apos; \xC3\x85sa \xE6\xBC\xA2\" X=\"1\""),
         std::string::npos);
     LayoutEditorHook again(nullptr);
+    again.ReadCorrections();
     ASSERT_EQ(again.corrections.size(), 1u);
     EXPECT_EQ(String(again.corrections.begin()->second->name), name);
     EXPECT_EQ(again.corrections.begin()->first, ToLower(name));
@@ -195,11 +208,13 @@ TEST_F(CorrectionsTest, WhatIsWrittenIsWhatIsReadNextTime)
     std::filesystem::current_path(working.Path());
     {
         LayoutEditorHook first(nullptr);
+        first.ReadCorrections();
         ASSERT_EQ(first.corrections.size(), 1u);
         first.corrections.at(u"shipped")->x = 6.0f;
         ASSERT_TRUE(first.WriteCorrections());
     }
     LayoutEditorHook second(nullptr);
+    second.ReadCorrections();
     std::filesystem::current_path(previous);
     ASSERT_EQ(second.corrections.size(), 1u);
     EXPECT_EQ(second.corrections.at(u"shipped")->x, 6.0f);
@@ -224,6 +239,7 @@ TEST_F(CorrectionsTest, DamagedAndMissingFiles)
 
     std::filesystem::remove(data.CorrectionsFile());
     LayoutEditorHook missing(nullptr);
+    missing.ReadCorrections();
     EXPECT_TRUE(missing.corrections.empty());
     EXPECT_TRUE(missing.correctionsSaved);
     // The folder is made, so that a later write has a place to go.

@@ -66,14 +66,31 @@ protected:
     std::unique_ptr<EngineTestApp> app;
 };
 
-TEST_F(LayoutEditorTest, TheEditorIsLoadedWithItsEntryPointsAndTheCorrectionsAreRead)
+TEST_F(LayoutEditorTest, TheCorrectionsAreReadWhenTheEditorFirstStarts)
 {
     ASSERT_TRUE(editor.Loaded());
     EXPECT_NE(app->layoutEditor.library, nullptr);
     EXPECT_NE(app->layoutEditor.isStarted, nullptr);
     EXPECT_NE(app->layoutEditor.doEvents, nullptr);
-    EXPECT_EQ(app->layoutEditor.corrections.size(), 3u);
     EXPECT_TRUE(app->layoutEditor.correctionsSaved);
+    // By the time of the first start the application has settled its data folder.
+    EXPECT_TRUE(app->layoutEditor.corrections.empty());
+    PressF4();
+    EXPECT_EQ(app->layoutEditor.corrections.size(), 3u);
+}
+
+TEST_F(LayoutEditorTest, TheDataFolderSettledAfterConstructionIsTheOneUsed)
+{
+    // Start-up finds the user's folder only after the application was made.
+    Testing::ScratchDataFolder later;
+    later.WriteCorrections("<Corrections><Correction Name=\"Later\" X=\"3\"/></Corrections>");
+    PressF4();
+    ASSERT_EQ(app->layoutEditor.corrections.size(), 1u);
+    EXPECT_EQ(app->layoutEditor.corrections.count(u"later"), 1u);
+    PressF4();
+    EXPECT_EQ(later.ReadCorrections(),
+              "<Corrections>\r\n\t<Correction Name=\"Later\" X=\"3\" />\r\n</Corrections>");
+    EXPECT_EQ(data.ReadCorrections(), kThreeCorrections);
 }
 
 TEST_F(LayoutEditorTest, F4StartsTheEditorWindowedAndHandsItTheCorrectionsInOrder)
@@ -226,9 +243,9 @@ protected:
 TEST_F(EditorWithoutStatus, EveryF4StartsItAgainAndNothingIsWritten)
 {
     ASSERT_EQ(app->layoutEditor.isStarted, nullptr);
+    PressF4();
+    PressF4();
     std::filesystem::remove(data.CorrectionsFile());
-    PressF4();
-    PressF4();
     std::string log = editor.Log();
     EXPECT_EQ(log, "Start 0\nAddCorrection alpha\nAddCorrection Beta\nAddCorrection Zeta\nSetLevelInfo 0\n"
                    "Start 0\nAddCorrection alpha\nAddCorrection Beta\nAddCorrection Zeta\nSetLevelInfo 0\n");
@@ -248,9 +265,9 @@ TEST(NoEditor, AnAbsentLibraryChangesNothing)
     Platform::SetLibraryFolder(empty.Str());
     auto app = std::make_unique<EngineTestApp>();
     EXPECT_EQ(app->layoutEditor.library, nullptr);
+    app->OnWindowMessage(nullptr, Platform::WM_KEYDOWN, Platform::VK_F4, 0);
+    app->OnWindowMessage(nullptr, Platform::WM_KEYDOWN, Platform::VK_F4, 0);
     EXPECT_EQ(app->layoutEditor.corrections.size(), 3u);
-    app->OnWindowMessage(nullptr, Platform::WM_KEYDOWN, Platform::VK_F4, 0);
-    app->OnWindowMessage(nullptr, Platform::WM_KEYDOWN, Platform::VK_F4, 0);
     app->StepFrame(-1.0f);
     EXPECT_EQ(app->timeScale, 1);
     EXPECT_EQ(app->gameUpdates, 1);
