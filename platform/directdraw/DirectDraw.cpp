@@ -3,9 +3,11 @@
 #include "platform/directdraw/DirectDraw.h"
 
 #include "platform/window/Desktop.h"
+#include "platform/direct3d/Direct3D.h"
 #include "platform/directdraw/DirectDrawObjects.h"
 
 #include <map>
+#include <type_traits>
 
 namespace Platform
 {
@@ -79,11 +81,16 @@ template <typename Desc> SurfaceRequest RequestFrom(const Desc& desc)
     if (desc.dwFlags & DDSD_PIXELFORMAT)
     {
         request.hasFormat = true;
-        request.layout.bitsPerPixel = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount);
-        request.layout.redMask = desc.ddpfPixelFormat.dwRBitMask;
-        request.layout.greenMask = desc.ddpfPixelFormat.dwGBitMask;
-        request.layout.blueMask = desc.ddpfPixelFormat.dwBBitMask;
+        if (!LayoutFromFormat(desc.ddpfPixelFormat, request.layout))
+            request.layout.bitsPerPixel = 0; // refused when the surface is made
     }
+    if constexpr (std::is_same_v<Desc, DDSURFACEDESC2>)
+    {
+        if (desc.dwFlags & DDSD_CAPS)
+            request.caps2 = desc.ddsCaps.dwCaps2;
+    }
+    if (desc.dwFlags & DDSD_MIPMAPCOUNT)
+        request.mipMapCount = desc.dwRefreshRate;
     if (desc.dwFlags & DDSD_CKSRCBLT)
     {
         request.hasSourceKey = true;
@@ -121,12 +128,6 @@ template <typename Desc> void DescribeMode(const DeviceState& device, Desc& desc
     desc.ddpfPixelFormat.dwBBitMask = layout.blueMask;
 }
 
-VideoMemory& ReportedVideoMemory()
-{
-    static auto* memory = new VideoMemory;
-    return *memory;
-}
-
 class DirectDrawObject final : public IDirectDraw, public IDirectDraw4, public IDirectDraw7
 {
 public:
@@ -150,6 +151,8 @@ public:
             *object = static_cast<IDirectDraw4*>(this);
         else if (iid == IID_IDirectDraw7)
             *object = static_cast<IDirectDraw7*>(this);
+        else if (iid == IID_IDirect3D7)
+            return CreateDirect3D(static_cast<IDirectDraw7*>(this), mDevice, object);
         else
         {
             *object = nullptr;
@@ -236,32 +239,6 @@ public:
         return DD_OK;
     }
 
-    HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override
-    {
-        if (HRESULT injected = InjectedFailure("GetAvailableVidMem"); FAILED(injected))
-            return injected;
-        if (caps == nullptr)
-            return DDERR_INVALIDPARAMS;
-        const bool local = (caps->dwCaps & DDSCAPS_LOCALVIDMEM) != 0;
-        const bool nonLocal = (caps->dwCaps & DDSCAPS_NONLOCALVIDMEM) != 0;
-        if (local && nonLocal)
-            return DDERR_INVALIDCAPS;
-        std::lock_guard lock(StandInMutex());
-        const VideoMemory& memory = ReportedVideoMemory();
-        // Without either kind the whole of the card's and the shared memory counts.
-        DWORD all = nonLocal ? memory.nonLocalTotal
-                    : local  ? memory.localTotal
-                             : memory.localTotal + memory.nonLocalTotal;
-        DWORD left = nonLocal ? memory.nonLocalFree
-                     : local  ? memory.localFree
-                              : memory.localFree + memory.nonLocalFree;
-        if (total != nullptr)
-            *total = all;
-        if (free != nullptr)
-            *free = left;
-        return DD_OK;
-    }
-
     HRESULT RestoreDisplayMode() override
     {
         std::lock_guard lock(StandInMutex());
@@ -295,6 +272,43 @@ public:
                            DWORD /*flags*/) override
     {
         return SetMode(width, height, bitsPerPixel);
+    }
+
+    HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette,
+                          IUnknown* outer) override
+    {
+        if (HRESULT injected = InjectedFailure("CreatePalette"); FAILED(injected))
+            return injected;
+        if (palette == nullptr)
+            return DDERR_INVALIDPARAMS;
+        *palette = nullptr;
+        if (outer != nullptr)
+            return CLASS_E_NOAGGREGATION;
+        // Only the 256-entry palettes of 8-bit textures exist here.
+        if (!(flags & DDPCAPS_8BIT))
+            return DDERR_UNSUPPORTED;
+        auto* made = new PaletteObject(flags);
+        if (entries != nullptr)
+            made->SetEntries(0, 0, 256, entries);
+        *palette = made;
+        return DD_OK;
+    }
+
+    HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override
+    {
+        if (HRESULT injected = InjectedFailure("GetAvailableVidMem"); FAILED(injected))
+            return injected;
+        if (caps == nullptr)
+            return DDERR_INVALIDPARAMS;
+        // System memory is not counted: only the adapter's own.
+        const bool video = (caps->dwCaps & DDSCAPS_SYSTEMMEMORY) == 0;
+        const std::size_t size = video ? VideoMemorySize() : 0;
+        const std::size_t used = video ? std::min(VideoMemoryInUse(), size) : 0;
+        if (total != nullptr)
+            *total = static_cast<DWORD>(size);
+        if (free != nullptr)
+            *free = static_cast<DWORD>(size - used);
+        return DD_OK;
     }
 
 private:
@@ -435,18 +449,6 @@ HRESULT DirectDrawCreateEx(GUID* driver, void** directDraw, REFIID iid, IUnknown
         return DDERR_INVALIDPARAMS;
     *directDraw = static_cast<IDirectDraw7*>(new DirectDrawObject);
     return DD_OK;
-}
-
-void SetVideoMemory(const VideoMemory& memory)
-{
-    std::lock_guard lock(DirectDrawImpl::StandInMutex());
-    DirectDrawImpl::ReportedVideoMemory() = memory;
-}
-
-VideoMemory GetVideoMemory()
-{
-    std::lock_guard lock(DirectDrawImpl::StandInMutex());
-    return DirectDrawImpl::ReportedVideoMemory();
 }
 
 void FailDirectDrawCall(const std::string& operation, HRESULT result, int skip)

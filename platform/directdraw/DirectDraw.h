@@ -17,12 +17,19 @@
 //   made the DirectDraw object at once, from any other thread at that thread's next
 //   PresentChangedPrimary.
 // - GetMonitorFrequency reports the desktop's refresh rate; DDERR_UNSUPPORTED when it has none.
-// - The object also answers for IDirectDraw4, whose GetAvailableVidMem reports the display's
-//   local video memory (SetVideoMemory; by default plenty for the program's 3D path).
+// - The object also answers for IDirectDraw4, whose video-memory query is the version-7 one.
+// - GetDC hands out a GDI context (Gdi.h) that draws into the surface's pixels; until ReleaseDC
+//   the surface counts as locked (DDERR_SURFACEBUSY for a second context or a lock).
+// - Textures may have an alpha mask or be 8-bit palettised, and may carry a chain of mip-map
+//   levels (GetAttachedSurface with DDSCAPS_MIPMAP walks it); a depth buffer can be attached to a
+//   3D render target. The DirectDraw object hands out the Direct3D 7 object (Direct3D.h) that
+//   draws into these surfaces.
 // The result codes are DirectDraw's. Interface pointers are counted like COM objects: every
 // pointer handed out holds a reference that its holder releases.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
+#include "platform/system/Unknown.h"
 #include "platform/system/WinTypes.h"
 
 #include <string>
@@ -56,6 +63,7 @@ inline constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDDResult(564);
 inline constexpr HRESULT DDERR_BLTFASTCANTCLIP = MakeDDResult(574);
 inline constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDDResult(582);
 inline constexpr HRESULT DDERR_NOTLOCKED = MakeDDResult(584);
+inline constexpr HRESULT DDERR_NODC = MakeDDResult(586);
 
 // ---- Flags ----
 
@@ -68,6 +76,7 @@ inline constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x20;
 inline constexpr DWORD DDSD_LPSURFACE = 0x800;
 inline constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
 inline constexpr DWORD DDSD_CKSRCBLT = 0x10000;
+inline constexpr DWORD DDSD_MIPMAPCOUNT = 0x20000;
 
 // Surface capabilities.
 inline constexpr DWORD DDSCAPS_BACKBUFFER = 0x4;
@@ -80,12 +89,23 @@ inline constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
 inline constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
 inline constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 inline constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
+inline constexpr DWORD DDSCAPS_ZBUFFER = 0x20000;
+inline constexpr DWORD DDSCAPS_MIPMAP = 0x400000;
 inline constexpr DWORD DDSCAPS_LOCALVIDMEM = 0x10000000;
-inline constexpr DWORD DDSCAPS_NONLOCALVIDMEM = 0x20000000;
+// Second capabilities: Direct3D pages the texture in and out of video memory.
+inline constexpr DWORD DDSCAPS2_D3DTEXTUREMANAGE = 0x20000;
 
 // Pixel format flags.
 inline constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
+inline constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 inline constexpr DWORD DDPF_RGB = 0x40;
+// A depth buffer: dwRGBBitCount holds the depth's bits, dwGBitMask its mask.
+inline constexpr DWORD DDPF_ZBUFFER = 0x400;
+
+// Palettes: 256 entries of 8 bits, each with an alpha in its flags byte.
+inline constexpr DWORD DDPCAPS_8BIT = 0x4;
+inline constexpr DWORD DDPCAPS_ALLOW256 = 0x40;
+inline constexpr DWORD DDPCAPS_ALPHA = 0x400;
 
 // Lock.
 inline constexpr DWORD DDLOCK_WAIT = 0x1;
@@ -135,6 +155,14 @@ struct DDPIXELFORMAT
     DWORD dwRGBAlphaBitMask = 0;
 };
 
+struct PALETTEENTRY
+{
+    BYTE peRed = 0;
+    BYTE peGreen = 0;
+    BYTE peBlue = 0;
+    BYTE peFlags = 0; // the alpha of a palette made with DDPCAPS_ALPHA
+};
+
 struct DDSCAPS
 {
     DWORD dwCaps = 0;
@@ -157,7 +185,7 @@ struct DDSURFACEDESC2
     DWORD dwWidth = 0;
     LONG lPitch = 0;
     DWORD dwBackBufferCount = 0;
-    DWORD dwRefreshRate = 0; // the mip-map count of a texture
+    DWORD dwRefreshRate = 0; // the mip-map count of a texture (DDSD_MIPMAPCOUNT)
     DWORD dwAlphaBitDepth = 0;
     DWORD dwReserved = 0;
     void* lpSurface = nullptr;
@@ -213,17 +241,8 @@ inline constexpr IID IID_IDirectDrawSurface7{
     0x48D10007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '7'}};
 inline constexpr IID IID_IDirectDrawClipper{
     0x48D20001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'C', 'L', 'I', 'P'}};
-
-class IUnknown
-{
-public:
-    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
+inline constexpr IID IID_IDirectDrawPalette{
+    0x48D30001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'P', 'A', 'L', '1'}};
 
 class IDirectDrawClipper : public IUnknown
 {
@@ -234,6 +253,16 @@ public:
 
 protected:
     ~IDirectDrawClipper() = default;
+};
+
+class IDirectDrawPalette : public IUnknown
+{
+public:
+    virtual HRESULT GetEntries(DWORD flags, DWORD start, DWORD count, PALETTEENTRY* entries) = 0;
+    virtual HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries) = 0;
+
+protected:
+    ~IDirectDrawPalette() = default;
 };
 
 class IDirectDrawSurface7;
@@ -254,6 +283,8 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT Unlock(void* surfaceData) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
 
 protected:
     ~IDirectDrawSurface() = default;
@@ -275,10 +306,25 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT Unlock(RECT* rect) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
+    // A depth buffer attached to a 3D render target.
+    virtual HRESULT AddAttachedSurface(IDirectDrawSurface7* surface) = 0;
+    // The palette of an 8-bit palettised surface (a texture).
+    virtual HRESULT SetPalette(IDirectDrawPalette* palette) = 0;
+    virtual HRESULT GetPalette(IDirectDrawPalette** palette) = 0;
 
 protected:
     ~IDirectDrawSurface7() = default;
 };
+
+// Releases a counted interface pointer when there is one and forgets it.
+template <typename T> void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
 
 // The version-1 interface of the DirectDraw object.
 class IDirectDraw : public IUnknown
@@ -309,6 +355,10 @@ public:
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
                                    DWORD flags) = 0;
+    virtual HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette,
+                                  IUnknown* outer) = 0;
+    // The video memory of the kinds of surfaces the capabilities name: all of it and what is free.
+    virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
 
 protected:
     ~IDirectDraw7() = default;
@@ -318,25 +368,11 @@ protected:
 class IDirectDraw4 : public IUnknown
 {
 public:
-    // The total and the free amount, in bytes, of the memory the caps ask for (local or
-    // non-local video memory); either output may be null.
     virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
 
 protected:
     ~IDirectDraw4() = default;
 };
-
-// The video memory the display reports: local (on the card) and non-local (shared with the
-// system), in bytes. Tests set other amounts.
-struct VideoMemory
-{
-    DWORD localTotal = 128u << 20;
-    DWORD localFree = 120u << 20;
-    DWORD nonLocalTotal = 64u << 20;
-    DWORD nonLocalFree = 64u << 20;
-};
-void SetVideoMemory(const VideoMemory& memory);
-VideoMemory GetVideoMemory();
 
 // The entry points of "ddraw.dll", which the program looks up by name. Only the default driver
 // (a null GUID) exists.
@@ -347,9 +383,15 @@ using DirectDrawCreateExFunc = HRESULT (*)(GUID*, void**, REFIID, IUnknown*);
 
 // For tests: the next calls of an operation fail. The operation is named as the interface
 // method or entry point ("CreateSurface", "Lock", "Blt", "SetDisplayMode", "DirectDrawCreateEx",
-// "QueryInterface", "GetAvailableVidMem", ...); the call after `skip` further successful ones
-// gives `result`. Cleared by ClearDirectDrawFailures.
+// "QueryInterface", ...); the call after `skip` further successful ones gives `result`. Cleared by
+// ClearDirectDrawFailures.
 void FailDirectDrawCall(const std::string& operation, HRESULT result, int skip = 0);
 void ClearDirectDrawFailures();
+
+// The display adapter's memory. Surfaces in video memory (textures included) take their size of
+// it; a surface that does not fit is refused with DDERR_OUTOFVIDEOMEMORY. Tests may set another
+// size; SetVideoMemorySize(0) restores the default.
+inline constexpr DWORD kDefaultVideoMemory = 64u << 20;
+void SetVideoMemorySize(DWORD bytes);
 
 } // namespace Platform

@@ -1,10 +1,17 @@
-// Ogg Vorbis encoding of generated tones with libvorbisenc.
+// Stand-in tones, encoded as Ogg Vorbis by hm-oggenc.
 #include "tools/hm-content/SoundBuilder.h"
 
 #include "tools/contentlib/ContentTables.h"
 #include "tools/hm-content/FileOut.h"
 
-#include <vorbis/vorbisenc.h>
+#include "platform/files/Folders.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,98 +63,85 @@ std::vector<float> Synthesize(const std::string& recipe)
     return pcm;
 }
 
+void Put16(std::string& out, unsigned v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A mono 16-bit PCM WAVE file of the samples, for the encoder.
+bool WriteWav(const std::vector<float>& pcm, const std::string& path, std::string& error)
+{
+    std::string bytes = "RIFF";
+    Put32(bytes, static_cast<uint32_t>(36 + pcm.size() * 2));
+    bytes += "WAVEfmt ";
+    Put32(bytes, 16);
+    Put16(bytes, 1);
+    Put16(bytes, 1);
+    Put32(bytes, kRate);
+    Put32(bytes, kRate * 2);
+    Put16(bytes, 2);
+    Put16(bytes, 16);
+    bytes += "data";
+    Put32(bytes, static_cast<uint32_t>(pcm.size() * 2));
+    for (float v : pcm)
+        Put16(bytes,
+              static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
+    return WriteFileAtomically(path, bytes, error);
+}
+
+// Runs hm-oggenc, which lives beside this program, without a shell.
+bool RunEncoder(const std::string& wav, const std::string& ogg, std::string& error)
+{
+    const std::string encoder = Platform::GetProgramFolder() + "/hm-oggenc";
+    std::string quality = std::to_string(kQuality);
+    std::vector<char*> args = {const_cast<char*>(encoder.c_str()),
+                               const_cast<char*>("-q"),
+                               quality.data(),
+                               const_cast<char*>("-c"),
+                               const_cast<char*>("COMMENT=placeholder"),
+                               const_cast<char*>(wav.c_str()),
+                               const_cast<char*>(ogg.c_str()),
+                               nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, encoder.c_str(), nullptr, nullptr, args.data(), environ) != 0)
+    {
+        error = "cannot start " + encoder;
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+        {
+            error = "lost the encoder process";
+            return false;
+        }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        error = "the encoder failed on " + wav;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool BuildSound(const std::string& recipe, const std::string& path, std::string& error)
 {
     const std::vector<float> pcm = Synthesize(recipe);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::string temp = TemporaryName(path);
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr)
-    {
-        error = "cannot write " + temp;
+    const std::string wav = TemporaryName(path) + ".wav";
+    if (!WriteWav(pcm, wav, error))
         return false;
-    }
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, kRate, kQuality) != 0)
-    {
-        vorbis_info_clear(&vi);
-        std::fclose(file);
-        error = "the Vorbis encoder refuses its settings";
-        return false;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_comment_add_tag(&vc, "COMMENT", "placeholder");
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    ogg_packet header, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    ogg_page og;
-    bool ok = true;
-    auto writePage = [&]() {
-        ok = ok && std::fwrite(og.header, 1, og.header_len, file) == static_cast<std::size_t>(og.header_len);
-        ok = ok && std::fwrite(og.body, 1, og.body_len, file) == static_cast<std::size_t>(og.body_len);
-    };
-    while (ogg_stream_flush(&os, &og) != 0)
-        writePage();
-    constexpr std::size_t kChunk = 1024;
-    std::size_t at = 0;
-    bool eos = false;
-    while (!eos)
-    {
-        const std::size_t count = std::min(kChunk, pcm.size() - at);
-        if (count == 0)
-        {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        else
-        {
-            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(count));
-            for (std::size_t i = 0; i < count; ++i)
-                buffer[0][i] = pcm[at + i];
-            vorbis_analysis_wrote(&vd, static_cast<int>(count));
-            at += count;
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1)
-        {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op) != 0)
-            {
-                ogg_stream_packetin(&os, &op);
-                while (!eos && ogg_stream_pageout(&os, &og) != 0)
-                {
-                    writePage();
-                    if (ogg_page_eos(&og))
-                        eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok)
-    {
-        std::remove(temp.c_str());
-        error = "cannot write " + temp;
-        return false;
-    }
-    return CommitTemporary(path, error);
+    const bool ok = RunEncoder(wav, path, error);
+    std::remove(wav.c_str());
+    return ok;
 }
 
 } // namespace Generator

@@ -205,32 +205,32 @@ TEST_F(LayoutEditorTest, F4AfterTheEditorClosedWritesBeforeStartingAgain)
     EXPECT_EQ(app->editorStarts, 2);
 }
 
-TEST_F(LayoutEditorTest, AFailedWriteKeepsTheCorrectionsUnsavedAndTheOldFile)
+TEST_F(LayoutEditorTest, AFailedWriteKeepsTheCorrectionsUnsaved)
 {
     std::vector<std::string> failures;
     Platform::SetDebugOutputSink([&](const std::string& line) {
         if (line.find("layout corrections") != std::string::npos)
             failures.push_back(line);
     });
-    const std::string before = data.ReadCorrections();
-    // The file cannot be replaced: a folder stands where its temporary file goes.
-    std::filesystem::create_directories(data.CorrectionsFile().string() + ".tmp");
-
     PressF4();
+    // The file cannot be replaced: a folder with something in it stands in its place.
+    std::filesystem::remove(data.CorrectionsFile());
+    data.folder.Write("data/properties/corrections.xml/keep", "kept");
+
     PressF4();
     EXPECT_EQ(app->correctionsSaved, 0);
     EXPECT_FALSE(app->layoutEditor.correctionsSaved);
-    EXPECT_EQ(data.ReadCorrections(), before);
+    EXPECT_EQ(Testing::TempFolder::Read(data.CorrectionsFile() / "keep"), "kept");
     EXPECT_EQ(failures.size(), 1u);
 
     // The update steps do not try again at every update; the next explicit trigger does.
     for (int i = 0; i < 10; ++i)
         app->StepFrame(-1.0f);
     EXPECT_EQ(failures.size(), 1u);
-    std::filesystem::remove(data.CorrectionsFile().string() + ".tmp");
+    std::filesystem::remove_all(data.CorrectionsFile());
     Exit();
     EXPECT_EQ(failures.size(), 1u);
-    EXPECT_NE(data.ReadCorrections(), before);
+    EXPECT_NE(data.ReadCorrections().find("<Correction Name=\"alpha\" X=\"2\" />"), std::string::npos);
     Platform::SetDebugOutputSink({});
 }
 

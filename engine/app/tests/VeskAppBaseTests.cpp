@@ -241,28 +241,16 @@ TEST(VideoMemory, ThirtyTwoMebibytesOfLocalMemoryAreEnough)
 {
     struct Case
     {
-        Platform::DWORD local;
-        Platform::DWORD nonLocal;
+        Platform::DWORD size;
         bool enough;
     };
-    const Case cases[] = {
-        {0x2000000, 0, true},
-        {0x1FFFFFF, 0x4000000, false},
-        {0x8000000, 0, true},
-        {0, 0x8000000, false},
-    };
-    const Platform::VideoMemory saved = Platform::GetVideoMemory();
+    const Case cases[] = {{0x2000000, true}, {0x1FFFFFF, false}, {0x8000000, true}, {0x100000, false}};
     for (const Case& c : cases)
     {
-        Platform::VideoMemory memory;
-        memory.localTotal = c.local;
-        memory.localFree = 0;
-        memory.nonLocalTotal = c.nonLocal;
-        memory.nonLocalFree = c.nonLocal;
-        Platform::SetVideoMemory(memory);
-        EXPECT_EQ(HasEnoughVideoMemory(), c.enough) << c.local;
+        Platform::SetVideoMemorySize(c.size);
+        EXPECT_EQ(HasEnoughVideoMemory(), c.enough) << c.size;
     }
-    Platform::SetVideoMemory(saved);
+    Platform::SetVideoMemorySize(0);
     EXPECT_TRUE(HasEnoughVideoMemory());
 }
 
