@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -727,6 +728,44 @@ TEST_F(ParticleTest, DrawsTheGoldenPicture)
     std::vector<std::uint32_t> pixels(target.GetBits(), target.GetBits() + kWidth * kHeight);
     Testing::ExpectGolden(std::string(HM_SOURCE_DIR) + "/engine/effects/tests/fixtures/golden", "particles",
                           kWidth, kHeight, pixels);
+}
+
+// Presets that once broke the system or its drawing (found by fuzzing, or made by hand): each is
+// loaded, or refused when it is too short, and runs and draws without harm.
+TEST_F(ParticleTest, DamagedAndExtremePresetsRunAndDraw)
+{
+    const std::string folder = std::string(HM_SOURCE_DIR) + "/engine/effects/tests/fixtures/presets";
+    std::vector<std::uint32_t> background(64 * 48, 0xFF000000u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        ++files;
+        ParticlePreset p;
+        try
+        {
+            ruvParticleSystem::LoadPreset(entry.path().string(), p);
+        }
+        catch (int)
+        {
+            EXPECT_LT(std::filesystem::file_size(entry.path()), Ruv::kParticlePresetSize) << entry.path();
+            continue;
+        }
+        Vesk::MemoryImage target(nullptr);
+        target.SetBits(background.data(), 64, 48);
+        Vesk::Graphics frame(&target);
+        Graphics g(nullptr);
+        Testing::BeginScreenFrame(g, &frame);
+        ruvParticleSystem s(p, 0.0f);
+        s.trackBounds = true;
+        s.FireAt(32.0f, 24.0f, 0.0f);
+        for (int i = 0; i < 8; ++i)
+            s.Update(kStep, i % 2 == 1);
+        s.MoveTo(10.0f, 40.0f, true);
+        s.Render(g, 0.0f, 0.0f);
+        g.Flush();
+        EXPECT_LE(s.GetParticlesAlive(), Ruv::kMaxParticles);
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace
