@@ -69,6 +69,11 @@ int LeadingInt(const String& text)
     return static_cast<int>(value);
 }
 
+bool Drawable(double x, double y)
+{
+    return std::fabs(x) <= kSplineMaxCoordinate && std::fabs(y) <= kSplineMaxCoordinate;
+}
+
 const String* FindAttribute(const Vesk::XMLElement& element, const String& name)
 {
     auto it = element.mAttributes.find(name);
@@ -95,6 +100,11 @@ struct SplineFile
     {
         if (granularity < kSplineMinGranularity || granularity > kSplineMaxGranularity)
             return false;
+        for (const SplinePoint& p : points)
+        {
+            if (!Drawable(p.x, p.y))
+                return false;
+        }
         auto n = static_cast<std::int64_t>(points.size());
         std::int64_t segments = n < kMinCurvePoints ? 0 : (closed ? n : n - 1);
         return n <= kSplineMaxFileSamples && segments * granularity + 1 <= kSplineMaxFileSamples;
@@ -218,7 +228,12 @@ void NaturalCubicSpline::DebugDraw(Vesk::Graphics* g)
         return;
     }
     for (int i = 1; i < points.Count(); ++i)
-        g->DrawLineSmooth(points.At(i).x, points.At(i).y, points.At(i - 1).x, points.At(i - 1).y);
+    {
+        const SplinePoint& a = points.At(i);
+        const SplinePoint& b = points.At(i - 1);
+        if (Drawable(a.x, a.y) && Drawable(b.x, b.y))
+            g->DrawLineSmooth(a.x, a.y, b.x, b.y);
+    }
 }
 
 void NaturalCubicSpline::DrawControlPoint(Vesk::Graphics* g, int index, int size)
@@ -226,6 +241,9 @@ void NaturalCubicSpline::DrawControlPoint(Vesk::Graphics* g, int index, int size
     if (g == nullptr || index < 0 || index >= points.Count())
         return;
     const SplinePoint& p = points.At(index);
+    // Far beyond any screen the framework's positions would leave the int range.
+    if (!Drawable(p.x, p.y) || size < 0 || size > kSplineMaxCoordinate)
+        return;
     g->FillRect(p.x - size / 2, p.y - size / 2, size, size);
 }
 
@@ -237,6 +255,8 @@ void NaturalCubicSpline::DrawSegment(Vesk::Graphics* g, int segment)
     {
         const FPoint& to = samples.At(granularity * segment + j + 1);
         const FPoint& from = samples.At(granularity * segment + j);
+        if (!Drawable(to.x, to.y) || !Drawable(from.x, from.y))
+            continue;
         g->DrawLineSmooth(TruncateToInt(to.x), TruncateToInt(to.y), TruncateToInt(from.x),
                           TruncateToInt(from.y));
     }

@@ -34,6 +34,10 @@ inline constexpr int kSplineMinGranularity = 1;
 inline constexpr int kSplineMaxGranularity = 1000;
 // A spline file whose curve would need more samples than this is refused.
 inline constexpr int kSplineMaxFileSamples = 1 << 20;
+// Control points of a spline file lie within this distance of the origin on each axis: the
+// curve keeps its control values in single precision, which holds every whole number up to here.
+// The debug drawing leaves out whatever lies farther.
+inline constexpr int kSplineMaxCoordinate = 1 << 24;
 // The nearest-sample queries answer only within this distance of the curve.
 inline constexpr double kSplineNearDistance = 20.0;
 
@@ -122,8 +126,8 @@ public:
     // Reads a spline from the parser: the attributes of "NaturalCubicSpline" (of the element
     // given, or met on the way) and every "Point" with both "x" and "y", up to the end of
     // "NaturalCubicSpline". Names and values are compared exactly. A damaged file (the parser
-    // failed, a granularity outside its range, a curve of too many samples) is refused: false,
-    // and the spline keeps what it had.
+    // failed, a granularity outside its range, a point beyond kSplineMaxCoordinate, a curve of
+    // too many samples) is refused: false, and the spline keeps what it had.
     virtual bool LoadXml(Vesk::XMLParser* parser, Vesk::XMLElement* element);
     virtual void SaveXml(Vesk::XMLWriter* writer);
     // Writes the spline file (UTF-8 name) whole or not at all; false when it could not.

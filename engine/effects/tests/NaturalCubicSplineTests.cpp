@@ -260,6 +260,14 @@ TEST(NaturalCubicSpline, DebugDrawing)
     EXPECT_TRUE(onLine(static_cast<int>(mid.x), static_cast<int>(mid.y)));
     EXPECT_EQ(pixel(30, 4), 0xFF000000u);
     curve.DebugDraw(nullptr);
+
+    // Points far beyond any screen are left out of the drawing; the near ones still show.
+    image.SetBits(black.data(), 64, 32);
+    NaturalCubicSpline far = Spline({{10, 10}, {50, 10}, {2147483647, -2147483647}});
+    far.DrawSegment(&g, 1);
+    far.DebugDraw(&g);
+    EXPECT_EQ(pixel(10, 10), 0xFFAAFFAAu);
+    EXPECT_EQ(pixel(50, 10), 0xFFAAFFAAu);
 }
 
 // Spline files in a scratch folder.
