@@ -29,15 +29,7 @@ constexpr int kWarmUpSteps = 150;
 // Two soft discs side by side: the cells of the particle image.
 std::vector<std::uint32_t> ParticlePixels()
 {
-    std::vector<std::uint32_t> disc = SpritePixels(kCellSize);
-    int width = kCellSize * kCells;
-    std::vector<std::uint32_t> sheet(static_cast<std::size_t>(width) * kCellSize);
-    for (int c = 0; c < kCells; ++c)
-        for (int y = 0; y < kCellSize; ++y)
-            for (int x = 0; x < kCellSize; ++x)
-                sheet[static_cast<std::size_t>(y) * width + c * kCellSize + x] =
-                    disc[static_cast<std::size_t>(y) * kCellSize + x];
-    return sheet;
+    return SpriteSheetPixels(kCellSize, kCells, 0);
 }
 
 // Sparks that live up to a second and are born faster than they die, so 500 stay alive.

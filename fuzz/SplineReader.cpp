@@ -2,9 +2,9 @@
 // bytes; a spline that loads is walked by arc length, searched near its samples, split, edited,
 // drawn for debugging and saved again.
 #include "engine/effects/NaturalCubicSpline.h"
+#include "fuzz/FuzzInputFile.h"
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
-#include "platform/system/Threads.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,13 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path =
-        "/tmp/hm-fuzz-spline-" + std::to_string(Platform::GetCurrentProcessId()) + ".xml";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = WriteFuzzInput("-spline.xml", data, size);
+    if (path.empty())
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     NaturalCubicSpline spline;
     if (!spline.LoadFile(path))

@@ -111,6 +111,18 @@ struct SplineFile
     }
 };
 
+// The cubic of each segment from value i to value i + 1 with the derivatives D at its ends.
+void AppendSegments(const List<float>& values, const std::vector<float>& D, List<SplineCubic>& out)
+{
+    for (int i = 0; i + 1 < values.Count(); ++i)
+    {
+        float x0 = values.At(i);
+        float x1 = values.At(i + 1);
+        out.Add(SplineCubic{x0, D[i], 3.0f * (x1 - x0) - 2.0f * D[i] - D[i + 1],
+                            2.0f * (x0 - x1) + D[i] + D[i + 1]});
+    }
+}
+
 } // namespace
 
 void NaturalCubicSpline::SolveOpen(const List<float>& values, List<SplineCubic>& out)
@@ -137,11 +149,7 @@ void NaturalCubicSpline::SolveOpen(const List<float>& values, List<SplineCubic>&
     D[n] = v[n];
     for (int i = n - 1; i >= 0; --i)
         D[i] = v[i] - w[i] * D[i + 1];
-    for (int i = 0; i < n; ++i)
-    {
-        out.Add(SplineCubic{x(i), D[i], 3.0f * (x(i + 1) - x(i)) - 2.0f * D[i] - D[i + 1],
-                            2.0f * (x(i) - x(i + 1)) + D[i] + D[i + 1]});
-    }
+    AppendSegments(values, D, out);
 }
 
 void NaturalCubicSpline::SolveClosed(const List<float>& values, List<SplineCubic>& out)
@@ -179,11 +187,7 @@ void NaturalCubicSpline::SolveClosed(const List<float>& values, List<SplineCubic
     D[n - 1] = r[n - 1] - (p[n] + q[n]) * D[n];
     for (int k = n - 2; k >= 0; --k)
         D[k] = r[k] - p[k + 1] * D[k + 1] - q[k + 1] * D[n];
-    for (int i = 0; i < n; ++i)
-    {
-        out.Add(SplineCubic{x(i), D[i], 3.0f * (x(i + 1) - x(i)) - 2.0f * D[i] - D[i + 1],
-                            2.0f * (x(i) - x(i + 1)) + D[i] + D[i + 1]});
-    }
+    AppendSegments(values, D, out);
     out.Add(SplineCubic{x(n), D[n], 3.0f * (x(0) - x(n)) - 2.0f * D[n] - D[0],
                         2.0f * (x(n) - x(0)) + D[n] + D[0]});
 }
