@@ -4,6 +4,8 @@
 // exact names, skipped points, and damaged files that leave the spline as it was.
 #include "engine/effects/NaturalCubicSpline.h"
 
+#include "framework/files/PakInterface.h"
+#include "framework/files/PakWriter.h"
 #include "framework/files/XMLParser.h"
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
@@ -309,6 +311,23 @@ TEST_F(SplineFileTest, SavedSplineLoadsBack)
 
     // Nowhere to write: false, and nothing left behind.
     EXPECT_FALSE(s.SaveFile(folder.Str() + "no/such/folder/track.xml"));
+}
+
+TEST_F(SplineFileTest, LoadsFromTheArchives)
+{
+    PakWriter writer;
+    ASSERT_TRUE(
+        writer.AddFile("Data\\Tracks\\map.xml",
+                       "<NaturalCubicSpline isClosed=\"false\" granularity=\"4\"><Point x=\"1\" y=\"2\"/>"
+                       "<Point x=\"3\" y=\"4\"/><Point x=\"5\" y=\"7\"/></NaturalCubicSpline>",
+                       {}));
+    ASSERT_TRUE(writer.WriteArchive(folder.Str() + "tracks.pak"));
+    ASSERT_NE(GetPakPtr(), nullptr);
+    ASSERT_TRUE(GetPakPtr()->AddPakFile(folder.Str() + "tracks.pak"));
+    NaturalCubicSpline s;
+    ASSERT_TRUE(s.LoadFile("data\\tracks\\MAP.xml"));
+    EXPECT_EQ(Points(s), (std::vector<SplinePoint>{{1, 2}, {3, 4}, {5, 7}}));
+    EXPECT_EQ(s.GetSamples().Count(), 9);
 }
 
 TEST_F(SplineFileTest, NamesAndValuesAreComparedExactly)

@@ -7,6 +7,8 @@
 #include "engine/render/tests/support/RenderFixtures.h"
 
 #include "engine/core/MathHelpers.h"
+#include "framework/files/PakInterface.h"
+#include "framework/files/PakWriter.h"
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/MessageBox.h"
@@ -201,6 +203,21 @@ TEST_F(ParticleTest, LoadingRefusesMissingAndShortFilesWithAMessage)
     ruvParticleSystem s(folder.Str() + "whole.psi", 0.0f);
     EXPECT_TRUE(s.additive);
     EXPECT_EQ(s.preset.emission, 150);
+}
+
+TEST_F(ParticleTest, PresetsLoadFromTheArchives)
+{
+    Testing::TempFolder folder;
+    std::vector<std::uint8_t> bytes = NumberedRecord();
+    PakWriter writer;
+    ASSERT_TRUE(writer.AddFile("Data\\Particles\\packed.psi", std::string(bytes.begin(), bytes.end()), {}));
+    ASSERT_TRUE(writer.WriteArchive(folder.Str() + "particles.pak"));
+    ASSERT_NE(GetPakPtr(), nullptr);
+    ASSERT_TRUE(GetPakPtr()->AddPakFile(folder.Str() + "particles.pak"));
+    ParticlePreset p;
+    ruvParticleSystem::LoadPreset("data\\particles\\PACKED.psi", p);
+    EXPECT_EQ(p.emission, 150);
+    EXPECT_TRUE(Platform::ShownMessageBoxes().empty());
 }
 
 TEST_F(ParticleTest, CellOfTheParticleImage)
@@ -712,15 +729,25 @@ TEST_F(ParticleTest, DrawsTheGoldenPicture)
     p.sizeEnd = 0.25f;
     p.spinStart = p.spinEnd = 2.0f;
     p.colorEnd = Color(1.0f, 1.0f, 0.0f, 0.0f);
+    p.radialAccelMin = -60.0f;
+    p.radialAccelMax = -20.0f;
+    p.tangentialAccelMin = 30.0f;
+    p.tangentialAccelMax = 90.0f;
+    p.gravityMin = p.gravityMax = 20.0f;
     ruvParticleSystem glow(p, 0.0f);
+    // Thrown back from a moving emitter.
     p.SetSprite(1, Ruv::kParticleBlendAdditive);
+    p.relative = true;
+    p.spread = 0.5f;
     ruvParticleSystem sparks(p, 0.0f);
     glow.FireAt(16.0f, 16.0f, 0.0f);
-    sparks.FireAt(32.0f, 16.0f, 0.0f);
+    sparks.FireAt(28.0f, 10.0f, 0.0f);
     for (int i = 0; i < 3; ++i)
     {
         glow.Update(kStep * 5, false);
         sparks.Update(kStep * 5, false);
+        sparks.MoveTo(28.0f + 4.0f * static_cast<float>(i + 1), 10.0f + 3.0f * static_cast<float>(i + 1),
+                      false);
     }
     glow.Render(g, 0.0f, 0.0f);
     sparks.Render(g, 0.0f, 0.0f);
