@@ -149,7 +149,7 @@ void OursFrame(benchmark::State& state)
     }
     FramesPerSecond(state);
 }
-BENCHMARK(OursFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursFrame)->Name("Ours/Frame")->Unit(benchmark::kMillisecond);
 
 void OursUpdateOnly(benchmark::State& state)
 {
@@ -160,7 +160,7 @@ void OursUpdateOnly(benchmark::State& state)
         scene.Update();
     state.SetItemsProcessed(state.iterations() * kSystems * Ruv::kMaxParticles);
 }
-BENCHMARK(OursUpdateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OursUpdateOnly)->Name("Ours/Update")->Unit(benchmark::kMicrosecond);
 
 void OursDraw(benchmark::State& state)
 {
@@ -171,7 +171,7 @@ void OursDraw(benchmark::State& state)
         scene.Draw();
     FramesPerSecond(state);
 }
-BENCHMARK(OursDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDraw)->Name("Ours/Draw")->Unit(benchmark::kMillisecond);
 
 // SDL's side: the particles of the engine's systems after the warm-up, drawn as the same quads
 // (the cell turned by spin x age and scaled by size about the particle) in their colours, each
@@ -250,7 +250,7 @@ void SDLDraw(benchmark::State& state)
         scene.Draw();
     FramesPerSecond(state);
 }
-BENCHMARK(SDLDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(SDLDraw)->Name("SDL/Draw")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

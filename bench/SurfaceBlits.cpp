@@ -1,7 +1,8 @@
 // Drawing on the display's 800 x 600 drawing surface, in 32-bit and in 5-6-5, beside SDL2's own
-// software drawing of the same pixels on a surface of the same format: a 256 x 256
-// alpha-blended blit, an additive blit, a translucent fill and a line across the screen. After
-// the runs a summary gives each of our times over SDL's.
+// software drawing and pixman's compositing of the same pixels on a surface of the same format:
+// a 256 x 256 alpha-blended blit, an additive blit, a translucent fill (each also beside the
+// copy of the same bytes) and a line across the screen (SDL only). The repetitions run
+// shuffled together; the summary gives each of our times over each peer's.
 #include "bench/BlitBenchSupport.h"
 #include "framework/app/VeskAppBase.h"
 #include "graphics/display/DDInterface.h"
@@ -28,11 +29,12 @@ struct Format
     int bits;
     Platform::DWORD red, green, blue;
     Uint32 sdlFormat;
+    pixman_format_code_t pixmanFormat;
 };
 
 const Format kFormats[] = {
-    {"32", 32, 0xFF0000, 0xFF00, 0xFF, SDL_PIXELFORMAT_RGB888},
-    {"565", 16, 0xF800, 0x07E0, 0x001F, SDL_PIXELFORMAT_RGB565},
+    {"32", 32, 0xFF0000, 0xFF00, 0xFF, SDL_PIXELFORMAT_RGB888, PIXMAN_x8r8g8b8},
+    {"565", 16, 0xF800, 0x07E0, 0x001F, SDL_PIXELFORMAT_RGB565, PIXMAN_r5g6b5},
 };
 
 Platform::HWND BenchWindow()
@@ -144,6 +146,22 @@ void Sdl(benchmark::State& state, const Format& format, Work work)
     PixelsPerSecond(state, pixels);
 }
 
+void Pixman(benchmark::State& state, const Format& format, Work work)
+{
+    PixmanImage screen(
+        kScreenWidth, kScreenHeight, format.pixmanFormat,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kBackground));
+    PixmanImage sprite(kSpriteSize, kSpriteSize, PIXMAN_a8r8g8b8, Premultiplied(SpritePixels(kSpriteSize)));
+    pixman_image_t* solid = PixmanSolid(kFillColor);
+    pixman_image_t* from = work == Work::kFill ? solid : sprite.image;
+    pixman_op_t op = work == Work::kAdditiveBlit ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    for (auto _ : state)
+        pixman_image_composite32(op, from, nullptr, screen.image, 0, 0, 0, 0, kDrawX, kDrawY, kSpriteSize,
+                                 kSpriteSize);
+    pixman_image_unref(solid);
+    PixelsPerSecond(state, kSpriteSize * kSpriteSize);
+}
+
 void RegisterAll()
 {
     const std::pair<const char*, Work> works[] = {{"AlphaBlit", Work::kAlphaBlit},
@@ -153,9 +171,16 @@ void RegisterAll()
     for (const Format& format : kFormats)
         for (auto [name, work] : works)
         {
-            std::string suffix = std::string(format.name) + "/" + name;
-            benchmark::RegisterBenchmark((BlitBench::kOurs + suffix).c_str(), Ours, format, work);
-            benchmark::RegisterBenchmark((BlitBench::kSdl + suffix).c_str(), Sdl, format, work);
+            std::string suffix = "/" + std::string(format.name) + "/" + name;
+            benchmark::RegisterBenchmark((kOurs + suffix).c_str(), Ours, format, work);
+            benchmark::RegisterBenchmark((kSdl + suffix).c_str(), Sdl, format, work);
+            if (work == Work::kLine)
+                continue;
+            benchmark::RegisterBenchmark((kPixman + suffix).c_str(), Pixman, format, work);
+            int rowBytes = kSpriteSize * format.bits / 8;
+            benchmark::RegisterBenchmark((kMemcpy + suffix).c_str(), [rowBytes](benchmark::State& st) {
+                CopyRows(st, rowBytes, kSpriteSize);
+            });
         }
 }
 

@@ -6,6 +6,12 @@ function(hm_warnings target)
     if(HM_WERROR AND NOT HM_FUZZ)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
+    # g++ 12 at -O3 reports overlapping copies inside libstdc++'s own string concatenation that
+    # cannot happen (its bug 105651); only that compiler is told to keep quiet about them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 if(HM_SANITIZE)

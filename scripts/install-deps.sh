@@ -8,6 +8,8 @@ packages=(
     libvorbisidec-dev libopenmpt-dev libmpg123-dev libopenjp2-7-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the peer that the blit benchmarks compare with
+    libpixman-1-dev
     libcairo2-dev libvorbis-dev
     # test tools: a virtual X display driven by xdotool, and an independent image decoder
     xvfb xdotool imagemagick

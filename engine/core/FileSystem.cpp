@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -52,6 +53,19 @@ bool IsFolder(const std::string& path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// One write of the bytes; a failure marks a file of OpenFileForWrite as failed, so that
+// closing it leaves its target alone.
+void WriteBuffer(HANDLE file, const void* data, std::size_t size)
+{
+    DWORD written = 0;
+    if (size > 0xFFFFFFFFu || WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) == FALSE ||
+        written != size)
+    {
+        MarkFailed(file);
+        ThrowEngineFailure();
+    }
 }
 
 template <std::size_t N> void WidenInto(char16_t (&out)[N], const char* text)
@@ -205,35 +219,33 @@ bool CloseFileHandle(HANDLE& file)
     return false;
 }
 
+void AbandonFileHandle(HANDLE& file)
+{
+    MarkFailed(file);
+    CloseFileHandle(file);
+}
+
 void WriteFileByte(HANDLE file, BYTE byte)
 {
-    DWORD written = 0;
-    if (WriteFile(file, &byte, 1, &written, nullptr) == FALSE || written != 1)
-    {
-        MarkFailed(file);
-        ThrowEngineFailure();
-    }
+    WriteBuffer(file, &byte, 1);
 }
 
 void WriteFileBytes(HANDLE file, const char* text)
 {
-    for (const char* p = text; *p != 0; ++p)
-        WriteFileByte(file, static_cast<BYTE>(*p));
+    WriteBuffer(file, text, std::strlen(text));
 }
 
 void WriteFileString(HANDLE file, const String& text)
 {
-    WriteFileBytes(file, NarrowString(text).c_str());
+    std::string bytes = NarrowString(text);
+    WriteBuffer(file, bytes.data(), bytes.size());
 }
 
 void WriteFileLine(HANDLE file, const String& text)
 {
     // Carriage return and line feed end every line of the game's text files.
-    constexpr BYTE kCarriageReturn = 13;
-    constexpr BYTE kLineFeed = 10;
-    WriteFileString(file, text);
-    WriteFileByte(file, kCarriageReturn);
-    WriteFileByte(file, kLineFeed);
+    std::string bytes = NarrowString(text) + "\r\n";
+    WriteBuffer(file, bytes.data(), bytes.size());
 }
 
 bool CreateFolder(const String& path)

@@ -63,9 +63,14 @@ void OpenFileForWrite(const String& path, Platform::HANDLE& file);
 // nothing. For a file of OpenFileForWrite, the written file now replaces its target, unless a
 // write failed. True when everything went through.
 bool CloseFileHandle(Platform::HANDLE& file);
-// Each writes one byte per call and throws the engine's failure signal when a byte does not
-// go out; the handle stays open for the caller to close.
+// Gives up on a file of OpenFileForWrite: closes it and throws away what was written, so the
+// target stays as it was. For a writer stopped by something other than a failed write, where
+// CloseFileHandle would put a half-written file in place. A closed handle does nothing.
+void AbandonFileHandle(Platform::HANDLE& file);
+// Each hands its bytes to the system in one write and throws the engine's failure signal when
+// they do not all go out; the handle stays open for the caller to close.
 void WriteFileByte(Platform::HANDLE file, Platform::BYTE byte);
+// The bytes up to the text's terminating zero.
 void WriteFileBytes(Platform::HANDLE file, const char* text);
 // The UTF-8 form of the text.
 void WriteFileString(Platform::HANDLE file, const String& text);

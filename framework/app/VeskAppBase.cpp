@@ -4,21 +4,21 @@
 
 #include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/sound/DSoundManager.h"
 #include "framework/sound/MusicInterface.h"
-#include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/base/MersenneTwister.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/DDImage.h"
-#include "platform/system/Clock.h"
-#include "platform/system/Debug.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/libraries/Library.h"
-#include "platform/window/MessageBox.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Debug.h"
 #include "platform/system/Random.h"
 #include "platform/system/Threads.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -280,6 +280,8 @@ void VeskAppBase::Init()
         vsyncRefreshRate = demoBuffer.ReadNumBits(8, false);
     }
 
+    if (soundManager == nullptr)
+        soundManager = new (std::nothrow) DSoundManager(noSound ? nullptr : mainWindow, useFmod);
     SetSfxVolume(sfxVolume);
     musicInterface = CreateMusicInterface(invisibleWindow);
     SetMusicVolume(musicVolume);

@@ -59,10 +59,10 @@ void VeskAppBase::RemoveMemoryImage(MemoryImage* image)
     Remove3DData(image);
 }
 
-void VeskAppBase::Remove3DData(MemoryImage* /*image*/)
+void VeskAppBase::Remove3DData(MemoryImage* image)
 {
-    // Texture sets are made and freed by the display's renderer when it draws through
-    // Direct3D; no image has one before that, so there is nothing to drop yet.
+    if (display != nullptr)
+        display->RemoveImageTextures(image);
 }
 
 // The three walks over the image set hold the display lock: the loading thread may register

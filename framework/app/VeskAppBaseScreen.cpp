@@ -6,6 +6,7 @@
 
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
+#include "graphics/display/D3DTester.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
 #include "platform/system/Clock.h"
@@ -184,13 +185,13 @@ bool VeskAppBase::Is3DAccelerated() const
 
 bool VeskAppBase::Is3DSupported() const
 {
-    // Support is what the display's 3D acceptance test found; there is no test without it.
-    return false;
+    // Support is what the display's 3D acceptance test found; without a test nothing is known.
+    return display != nullptr && display->tester != nullptr && display->tester->failureReason.empty();
 }
 
 bool VeskAppBase::Is3DRecommended() const
 {
-    return Is3DSupported();
+    return Is3DSupported() && display->tester->warning.empty();
 }
 
 // ---- Cursors ----

@@ -4,6 +4,8 @@
 // and the display, and the debug keys.
 #include "framework/app/VeskAppBase.h"
 
+#include "framework/sound/SoundManager.h"
+
 #include "framework/util/CriticalSection.h"
 #include "framework/util/PerfProfiler.h"
 #include "framework/widgets/WidgetManager.h"
@@ -11,8 +13,8 @@
 #include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Clock.h"
-#include "platform/window/Cursor.h"
 #include "platform/system/Debug.h"
+#include "platform/window/Cursor.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
@@ -909,31 +911,38 @@ void VeskAppBase::ShowVideoStats()
     const char* supported = Is3DRecommended() ? "Recommended" : Is3DSupported() ? "Supported" : "Unsupported";
     std::string text = StrFormat("3D-Mode is %s (3D is %s on this system)\r\n\r\n",
                                  Is3DAccelerated() ? "On" : "Off", supported);
-    // The stand-ins keep no count of sounds and no video memory apart from the program's own:
-    // those figures are 0.
     text += StrFormat("Num Images: %d\r\n", static_cast<int>(memoryImages.size()));
-    text += StrFormat("Num Sounds: %d\r\n", 0);
-    text += "Video Memory: " + Kilobytes(0) + "/" + Kilobytes(0) + " KB\r\n";
+    text += StrFormat("Num Sounds: %d\r\n", soundManager != nullptr ? soundManager->GetNumSounds() : 0);
+    Platform::DWORD total = 0;
+    Platform::DWORD free = 0;
+    if (display != nullptr && display->directDraw7 != nullptr)
+    {
+        Platform::DDSCAPS2 caps;
+        caps.dwCaps = Platform::DDSCAPS_VIDEOMEMORY;
+        if (FAILED(display->directDraw7->GetAvailableVidMem(&caps, &total, &free)))
+            total = free = 0;
+    }
+    text += "Video Memory: " + Kilobytes(static_cast<long long>(total) - free) + "/" + Kilobytes(total) + " KB\r\n";
 
-    // Images with textures, by texture format: A8R8G8B8, A4R4G4B4, R5G6B5, Palette8.
-    constexpr int kFormats[] = {8, 4, 2, 1};
+    // Images with textures, by texture format, and the texture memory each format takes.
+    constexpr int kFormats[] = {kTextureA8R8G8B8, kTextureA4R4G4B4, kTextureR5G6B5, kTexturePalette8};
     constexpr const char* kFormatNames[] = {"A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8"};
     int counts[std::size(kFormats)] = {};
-    if (display != nullptr)
+    int bytes[std::size(kFormats)] = {};
+    int allBytes = 0;
+    if (display != nullptr && display->renderer != nullptr)
     {
         CriticalSectionLock lock(display->displayLock);
-        for (MemoryImage* image : memoryImages)
+        allBytes = display->renderer->TextureMemory();
+        for (std::size_t i = 0; i < std::size(kFormats); ++i)
         {
-            for (std::size_t i = 0; i < std::size(kFormats); ++i)
-            {
-                if (image->mTextureData != nullptr && image->mTextureFormatFlags == kFormats[i])
-                    ++counts[i];
-            }
+            counts[i] = display->renderer->TexturedImageCount(kFormats[i]);
+            bytes[i] = display->renderer->TextureMemory(kFormats[i]);
         }
     }
-    text += "Texture Memory: " + Kilobytes(0) + " KB\r\n";
+    text += "Texture Memory: " + Kilobytes(allBytes) + " KB\r\n";
     for (std::size_t i = 0; i < std::size(kFormats); ++i)
-        text += StrFormat("%s: %d - %s KB\r\n", kFormatNames[i], counts[i], Kilobytes(0).c_str());
+        text += StrFormat("%s: %d - %s KB\r\n", kFormatNames[i], counts[i], Kilobytes(bytes[i]).c_str());
     MsgBox(text, "Video Stats", MB_OK);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/app/VeskAppBase.h"
 #include "framework/util/Debug.h"
 #include "graphics/base/DirectXErrors.h"
+#include "graphics/display/D3DTester.h"
 #include "graphics/images/DDImage.h"
 #include "platform/window/Desktop.h"
 #include "platform/directdraw/FramePresenter.h"
@@ -63,6 +64,8 @@ DDInterface::~DDInterface()
     Cleanup();
     delete renderer;
     renderer = nullptr;
+    delete tester;
+    tester = nullptr;
     // Images that outlive their display keep their pixels and forget it.
     CriticalSectionLock lock(displayLock);
     for (DDImage* image : ddImages)
@@ -288,7 +291,7 @@ int DDInterface::Init(HWND newWindow, bool isWindowed)
                                                     : DDERR_UNSUPPORTED;
     }
 
-    if (DecideOn3D(newWindow))
+    if (DecideOn3D(newWindow) && tester->freshResult)
         application->New3DResultHook();
 
     window = newWindow;
@@ -439,11 +442,20 @@ int DDInterface::InitFullScreen()
     return RESULT_OK;
 }
 
-bool DDInterface::DecideOn3D(HWND /*window*/)
+bool DDInterface::DecideOn3D(HWND newWindow)
 {
-    // The decision rests on the 3D acceptance test, which this display does not have: the 3D
-    // flag keeps what the application put there.
-    return false;
+    if (tester != nullptr || !(application->autoTest3D || application->is3DChoiceStored))
+        return false;
+    tester = new D3DTester();
+    tester->SetVidMemoryConstraints(application->minVideoMemory, application->recommendedVideoMemory);
+    tester->Run(directDraw7, newWindow);
+    if (application->autoTest3D && tester->failureReason.empty() && tester->warning.empty())
+        is3D = true;
+    if (!tester->failureReason.empty())
+        is3D = false;
+    if (tester->freshResult && (!tester->failureReason.empty() || !tester->warning.empty()))
+        is3D = false;
+    return true;
 }
 
 void DDInterface::Cleanup()

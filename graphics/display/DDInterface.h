@@ -24,6 +24,7 @@
 namespace Vesk
 {
 
+class D3DTester;
 class DDImage;
 class Image;
 class VeskAppBase;
@@ -68,6 +69,8 @@ public:
     void ClearSurface(Platform::IDirectDrawSurface* surface);
     // True for a failure, after recording "step: error name" as the error text.
     bool CheckResult(const char* step, Platform::HRESULT result);
+    // Runs the 3D acceptance test once, when the application asks for an automatic test or has a
+    // stored choice, and sets the 3D flag from its outcome; true when it ran.
     bool DecideOn3D(Platform::HWND window);
     void AddDDImage(DDImage* image);
     void RemoveDDImage(DDImage* image);
@@ -84,6 +87,8 @@ public:
 
     VeskAppBase* application;
     D3DInterface* renderer = nullptr; // owned
+    // The 3D acceptance test, made and run once by DecideOn3D; owned.
+    D3DTester* tester = nullptr;
     // Frames of the screen image are drawn through Direct3D.
     bool is3D = false;
     CriticalSection displayLock;

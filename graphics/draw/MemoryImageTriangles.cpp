@@ -47,7 +47,9 @@ void MemoryImage::BlitWithMatrixSoftware(Image* source, float x, float y, const 
     if (source != nullptr)
         source->mDrawn = true;
     std::uint32_t* bits = GetBits();
-    BlitMatrixToBits(source, srcRect, x, y, matrix, clip, color, bits, mWidth * 4, BitsFormat(*this),
+    // The clip never reaches past the image, whatever the caller handed in.
+    const Rect<int> inside = clip.Intersection(Rect<int>(0, 0, mWidth, mHeight));
+    BlitMatrixToBits(source, srcRect, x, y, matrix, inside, color, bits, mWidth * 4, BitsFormat(*this),
                      textureFilter, drawMode);
     BitsChanged();
 }
@@ -60,7 +62,7 @@ void MemoryImage::BlitTrianglesSoftware(Image* texture, const TriVertex* vertice
         texture->mDrawn = true;
     std::uint32_t* bits = GetBits();
     // The clip never reaches past the image, whatever the caller handed in.
-    Rect<int> inside = clip.Intersection(Rect<int>(0, 0, mWidth, mHeight));
+    const Rect<int> inside = clip.Intersection(Rect<int>(0, 0, mWidth, mHeight));
     BlitTrianglesToBits(texture, triangleCount, vertices, inside, color, bits, mWidth * 4, BitsFormat(*this),
                         translateX, translateY, textureFilter, drawMode);
     BitsChanged();

@@ -70,24 +70,10 @@ std::uint32_t Texel(const SwTexture& t, int x, int y)
 // Bilinear sample at a texel position in 16.16 (texel centres half a texel in).
 std::uint32_t SampleLinear(const SwTexture& t, std::int64_t u, std::int64_t v)
 {
-    const std::int64_t su = u - 0x8000;
-    const std::int64_t sv = v - 0x8000;
-    const int x0 = static_cast<int>(su >> 16);
-    const int y0 = static_cast<int>(sv >> 16);
-    const std::uint32_t fx = static_cast<std::uint32_t>((su >> 8) & 0xFF);
-    const std::uint32_t fy = static_cast<std::uint32_t>((sv >> 8) & 0xFF);
-    const std::uint32_t p00 = Texel(t, x0, y0);
-    const std::uint32_t p10 = Texel(t, x0 + 1, y0);
-    const std::uint32_t p01 = Texel(t, x0, y0 + 1);
-    const std::uint32_t p11 = Texel(t, x0 + 1, y0 + 1);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const std::uint32_t top = ((p00 >> shift) & 0xFF) * (256 - fx) + ((p10 >> shift) & 0xFF) * fx;
-        const std::uint32_t bottom = ((p01 >> shift) & 0xFF) * (256 - fx) + ((p11 >> shift) & 0xFF) * fx;
-        out |= (((top * (256 - fy) + bottom * fy) >> 16) & 0xFF) << shift;
-    }
-    return out;
+    return Platform::BilinearSample(u, v, [&](std::int64_t x, std::int64_t y) {
+        return Texel(t, static_cast<int>(std::clamp<std::int64_t>(x, -1, t.width)),
+                     static_cast<int>(std::clamp<std::int64_t>(y, -1, t.height)));
+    });
 }
 
 std::uint32_t SamplePoint(const SwTexture& t, std::int64_t u, std::int64_t v)

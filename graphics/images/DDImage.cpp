@@ -253,6 +253,7 @@ void DDImage::FreeMemoryForms()
         return;
     mBits.reset();
     mPremultipliedBits.reset();
+    mAdditiveShares.reset();
     mAdditiveRunTable.reset();
     mNormalRunTable.reset();
     mColorTable.reset();

@@ -55,6 +55,18 @@ public:
               int drawMode) override;
     void BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
                       int drawMode) override;
+    void BlitAtFloat(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
+                     const Color& color, int drawMode) override;
+    void BlitRotated(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
+                     const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    void BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,
+                       const Rect<int>& clip, const Color& color, int drawMode, bool fastStretch) override;
+    void BlitStretchedMirrored(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,
+                               const Rect<int>& clip, const Color& color, int drawMode,
+                               bool fastStretch) override;
+    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                               const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                               int coverHeight) override;
     void BlitWithMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect<int>& clip,
                         const Color& color, int drawMode, const Rect<int>& srcRect,
                         int textureFilter) override;

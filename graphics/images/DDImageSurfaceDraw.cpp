@@ -4,10 +4,13 @@
 // loop; runs of alike source pixels are skipped or copied whole.
 #include "graphics/images/DrawBounds.h"
 #include "graphics/images/PixelBlend.h"
+#include "graphics/images/PixelKernels.h"
 #include "graphics/images/SourcePixels.h"
 #include "graphics/images/SurfaceAccess.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace Vesk
 {
@@ -87,38 +90,75 @@ template <typename Body> void WithPremultiplied(MemoryImage* source, const DDInt
         body(BitsSource{words});
 }
 
+// The fields of a 16-bit surface for the row kernels.
+Field16 FieldOf(std::uint32_t mask)
+{
+    return Field16{mask, mask ? __builtin_ctz(mask) : 0, __builtin_popcount(mask)};
+}
+
+Layout16 LayoutOf(const LockedSurface& s)
+{
+    return Layout16{FieldOf(s.R), FieldOf(s.G), FieldOf(s.B)};
+}
+
+// True when each of the three masks is one whole byte of the low 24 bits (either channel
+// order), where the 32-bit kernels treat the three bytes alike.
+bool ByteChannels(const LockedSurface& s)
+{
+    auto byte = [](std::uint32_t m) { return m == 0xFF || m == 0xFF00 || m == 0xFF0000; };
+    return byte(s.R) && byte(s.G) && byte(s.B) && (s.R | s.G | s.B) == 0xFFFFFF;
+}
+
 // Walks the rows of a blit in runs of the source's run table: at each position the run is the
 // table's byte, cut to the pixels left in the row, and its class is its first word's. skip(p)
-// leaves a run alone; otherwise whole(p) tells whether the run takes opaque(p) for each pixel
-// instead of blend(d, p). Mirrored, source column i of the area lands on the area's column
-// width - 1 - i.
+// leaves a run alone; otherwise whole(p) tells whether the run goes to opaque(d, words, n)
+// instead of blend(d, words, n), which draw a span of the row. Mirrored, source column i of
+// the area lands on the area's column width - 1 - i: the run's words are reversed first.
 template <typename Pixel, bool Mirrored, typename Words, typename Skip, typename Whole, typename Opaque,
           typename Blend>
 void RunBlit(const LockedSurface& s, const BlitArea& a, int srcWidth, Words words, const std::uint8_t* runs,
              Skip skip, Whole whole, Opaque opaque, Blend blend)
 {
+    SourceRows src(words);
+    thread_local std::vector<std::uint32_t> reversed;
     for (int row = 0; row < a.mHeight; ++row)
     {
         Pixel* d = s.Row<Pixel>(a.mDestY + row) + a.mDestX;
         int si = (a.mSrcY + row) * srcWidth + a.mSrcX;
-        auto at = [&](int i) -> Pixel& { return Mirrored ? d[a.mWidth - 1 - i] : d[i]; };
         int i = 0;
         while (i < a.mWidth)
         {
             int run = std::min<int>(std::max<int>(runs[si + i], 1), a.mWidth - i);
-            std::uint32_t first = words(si + i);
+            const std::uint32_t* p = src.Row(si + i, run);
+            std::uint32_t first = p[0];
             if (!skip(first))
             {
+                Pixel* span = d + i;
+                if (Mirrored)
+                {
+                    reversed.resize(static_cast<std::size_t>(run));
+                    for (int k = 0; k < run; ++k)
+                        reversed[k] = p[run - 1 - k];
+                    p = reversed.data();
+                    span = d + (a.mWidth - i - run);
+                }
                 if (whole(first))
-                    for (int k = i; k < i + run; ++k)
-                        at(k) = static_cast<Pixel>(opaque(words(si + k)));
+                    opaque(span, p, run);
                 else
-                    for (int k = i; k < i + run; ++k)
-                        at(k) = static_cast<Pixel>(blend(static_cast<std::uint32_t>(at(k)), words(si + k)));
+                    blend(span, p, run);
             }
             i += run;
         }
     }
+}
+
+// A span kernel of one pixel formula, for the layouts the row kernels leave out.
+template <typename Pixel, typename Formula> auto EachPixel(Formula formula)
+{
+    return [formula](Pixel* d, const std::uint32_t* p, int n) {
+        for (int k = 0; k < n; ++k)
+            d[k] = static_cast<Pixel>(formula(static_cast<std::uint32_t>(d[k]), p[k]));
+    };
 }
 
 // The blend path of the normal blit (and the whole of the mirrored one): white, grey and
@@ -127,8 +167,10 @@ template <bool Mirrored, typename Words>
 void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, Words words,
                       const std::uint8_t* runs, const Color& color)
 {
+    const PixelKernels& k = Kernels();
     ColorParts c(color);
     std::uint32_t R = s.R, G = s.G, B = s.B;
+    const Layout16 layout = LayoutOf(s);
     auto transparent = [](std::uint32_t p) { return (p >> 24) == 0; };
     bool opaqueColor = c.a == 255;
     auto opaqueRun = [opaqueColor](std::uint32_t p) { return (p >> 24) == 255 && opaqueColor; };
@@ -139,28 +181,25 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
         RunBlit<std::uint32_t, Mirrored>(s, a, srcWidth, words, runs, transparent, opaqueRun, opaque, blend);
     };
     bool spreadLayout = s.layout == SurfaceLayout::k565 || s.layout == SurfaceLayout::k555;
-    auto spread = s.layout == SurfaceLayout::k565 ? Spread565 : Spread555;
-    std::uint32_t M = s.layout == SurfaceLayout::k565 ? kSpreadMask565 : kSpreadMask555;
 
     if (color.IsWhite())
     {
-        auto low16 = [](std::uint32_t p) { return p & 0xFFFF; };
+        auto low16 = [&](std::uint16_t* d, const std::uint32_t* p, int n) {
+            k.surfaceCopy16(d, p, n, false);
+        };
         if (spreadLayout)
-            run16(low16, [=](std::uint32_t d, std::uint32_t p) {
-                return (Fold((spread(d) * ((256 - (p >> 24)) >> 3)) >> 5 & M) + p) & 0xFFFF;
+            run16(low16, [&](std::uint16_t* d, const std::uint32_t* p, int n) {
+                k.surfaceBlendSpread16(d, p, n, layout);
             });
         else if (s.layout == SurfaceLayout::kOther16)
-            run16(low16, [=](std::uint32_t d, std::uint32_t p) {
-                std::uint32_t f = 256 - (p >> 24);
-                return (((d & R) * f) >> 8 & R) + (((d & G) * f) >> 8 & G) + (((d & B) * f) >> 8 & B) +
-                       (p & 0xFFFF);
-            });
-        else
-            run32([](std::uint32_t p) { return p; },
-                  [](std::uint32_t d, std::uint32_t p) {
+            run16(low16, EachPixel<std::uint16_t>([=](std::uint32_t d, std::uint32_t p) {
                       std::uint32_t f = 256 - (p >> 24);
-                      return (((d & 0xFF00) * f) >> 8 & 0xFF00) + (((d & 0xFF00FF) * f) >> 8 & 0xFF00FF) + p;
-                  });
+                      return (((d & R) * f) >> 8 & R) + (((d & G) * f) >> 8 & G) + (((d & B) * f) >> 8 & B) +
+                             (p & 0xFFFF);
+                  }));
+        else
+            run32([&](std::uint32_t* d, const std::uint32_t* p, int n) { k.surfaceCopy32(d, p, n, false); },
+                  [&](std::uint32_t* d, const std::uint32_t* p, int n) { k.surfaceBlend32(d, p, n); });
         return;
     }
 
@@ -168,43 +207,40 @@ void SurfaceBlendRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, W
     std::uint32_t gt = (c.g * c.a) / 255;
     std::uint32_t bt = (c.b * c.a) / 255;
     std::uint32_t alpha = c.a;
-    auto factor = [alpha](std::uint32_t p) { return 256 - ((p >> 24) * alpha) / 255; };
     bool grey = rt == gt && gt == bt;
     if (grey && spreadLayout)
     {
-        std::uint32_t k = rt >> 3;
-        run16([=](std::uint32_t p) { return Fold((spread(p) * k) >> 5 & M); },
-              [=](std::uint32_t d, std::uint32_t p) {
-                  return Fold((spread(p) * k + spread(d) * (factor(p) >> 3)) >> 5 & M);
+        std::uint32_t kk = rt >> 3;
+        run16([&](std::uint16_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceGreySpread16(d, p, n, layout, kk, alpha, true); },
+              [&](std::uint16_t* d, const std::uint32_t* p, int n) {
+                  k.surfaceGreySpread16(d, p, n, layout, kk, alpha, false);
               });
         return;
     }
     if (grey && s.layout == SurfaceLayout::k32)
     {
-        std::uint32_t k = rt;
-        run32(
-            [=](std::uint32_t p) {
-                return (((p & 0xFF00FF) * k) >> 8 & 0xFF00FF) + (((p & 0xFF00) * k) >> 8 & 0xFF00);
-            },
-            [=](std::uint32_t d, std::uint32_t p) {
-                std::uint32_t f = factor(p);
-                return (((d & 0xFF00FF) * f + (p & 0xFF00FF) * k) >> 8 & 0xFF00FF) +
-                       (((d & 0xFF00) * f + (p & 0xFF00) * k) >> 8 & 0xFF00);
-            });
+        run32([&](std::uint32_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceGrey32(d, p, n, rt, alpha, true); },
+              [&](std::uint32_t* d, const std::uint32_t* p, int n) {
+                  k.surfaceGrey32(d, p, n, rt, alpha, false);
+              });
         return;
     }
-    auto tintOpaque = [=](std::uint32_t p) {
-        return (((p & B) * bt) >> 8 & B) + (((p & G) * gt) >> 8 & G) + (((p & R) * rt) >> 8 & R);
-    };
-    auto tintBlend = [=](std::uint32_t d, std::uint32_t p) {
-        std::uint32_t f = factor(p);
-        return (((d & B) * f + (p & B) * bt) >> 8 & B) + (((d & G) * f + (p & G) * gt) >> 8 & G) +
-               (((d & R) * f + (p & R) * rt) >> 8 & R);
-    };
+    const std::uint32_t masks[3] = {B, G, R};
+    const std::uint32_t factors[3] = {bt, gt, rt};
     if (s.depth == 16)
-        run16(tintOpaque, tintBlend);
+        run16([&](std::uint16_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceTint16(d, p, n, masks, factors, alpha, true); },
+              [&](std::uint16_t* d, const std::uint32_t* p, int n) {
+                  k.surfaceTint16(d, p, n, masks, factors, alpha, false);
+              });
     else
-        run32(tintOpaque, tintBlend);
+        run32([&](std::uint32_t* d, const std::uint32_t* p,
+                  int n) { k.surfaceTint32(d, p, n, masks, factors, alpha, true); },
+              [&](std::uint32_t* d, const std::uint32_t* p, int n) {
+                  k.surfaceTint32(d, p, n, masks, factors, alpha, false);
+              });
 }
 
 // The additive blit: black runs skipped, every other pixel added with saturation.
@@ -212,37 +248,58 @@ template <bool Mirrored, typename Words>
 void SurfaceAdditiveRuns(const LockedSurface& s, const BlitArea& a, int srcWidth, Words words,
                          const std::uint8_t* runs, const Color& color)
 {
-    AddChannels ch(*s.display);
+    const PixelKernels& k = Kernels();
     auto black = [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; };
     auto never = [](std::uint32_t) { return false; };
-    auto unused = [](std::uint32_t p) { return p; };
-    auto run = [&](auto add) {
+    auto unused = [](auto*, const std::uint32_t*, int) {};
+    auto run = [&](auto add16, auto add32) {
         if (s.depth == 16)
-            RunBlit<std::uint16_t, Mirrored>(s, a, srcWidth, words, runs, black, never, unused, add);
+            RunBlit<std::uint16_t, Mirrored>(s, a, srcWidth, words, runs, black, never, unused, add16);
         else
-            RunBlit<std::uint32_t, Mirrored>(s, a, srcWidth, words, runs, black, never, unused, add);
+            RunBlit<std::uint32_t, Mirrored>(s, a, srcWidth, words, runs, black, never, unused, add32);
     };
-    if (color.IsWhite())
+    const Layout16 layout = LayoutOf(s);
+    // The display's saturation tables hold min(i, channel maximum), which the kernels compute;
+    // they take channels of whole bytes on 32-bit surfaces.
+    const bool bytes = ByteChannels(s) && s.display->mRedBits == 8 && s.display->mGreenBits == 8 &&
+                       s.display->mBlueBits == 8;
+    AddChannels ch(*s.display);
+    ColorParts c(color);
+    const bool white = color.IsWhite();
+    std::uint32_t rt = white ? 256 : (c.r * c.a) / 255;
+    std::uint32_t gt = white ? 256 : (c.g * c.a) / 255;
+    std::uint32_t bt = white ? 256 : (c.b * c.a) / 255;
+    auto add16 = [&](std::uint16_t* d, const std::uint32_t* p, int n) {
+        k.surfaceAdd16(d, p, n, layout, rt, gt, bt, !white);
+    };
+    if (bytes)
     {
-        auto add = [](const AddChannel& c, std::uint32_t d, std::uint32_t p) {
-            return static_cast<std::uint32_t>(c.table[((d & c.mask) + (p & c.mask)) >> c.shift]) << c.shift;
-        };
-        run([=](std::uint32_t d, std::uint32_t p) {
-            return add(ch.red, d, p) | add(ch.green, d, p) | add(ch.blue, d, p);
+        std::uint32_t tint = (rt << ch.red.shift) | (gt << ch.green.shift) | (bt << ch.blue.shift);
+        run(add16, [&](std::uint32_t* d, const std::uint32_t* p, int n) {
+            if (white)
+                k.surfaceAdd32(d, p, n);
+            else
+                k.surfaceAdd32Tint(d, p, n, tint);
         });
         return;
     }
-    ColorParts c(color);
-    std::uint32_t rt = (c.r * c.a) / 255;
-    std::uint32_t gt = (c.g * c.a) / 255;
-    std::uint32_t bt = (c.b * c.a) / 255;
-    auto add = [](const AddChannel& c, std::uint32_t t, std::uint32_t d, std::uint32_t p) {
+    if (white)
+    {
+        auto one = [](const AddChannel& c, std::uint32_t d, std::uint32_t p) {
+            return static_cast<std::uint32_t>(c.table[((d & c.mask) + (p & c.mask)) >> c.shift]) << c.shift;
+        };
+        run(add16, EachPixel<std::uint32_t>([=](std::uint32_t d, std::uint32_t p) {
+                return one(ch.red, d, p) | one(ch.green, d, p) | one(ch.blue, d, p);
+            }));
+        return;
+    }
+    auto one = [](const AddChannel& c, std::uint32_t t, std::uint32_t d, std::uint32_t p) {
         std::uint32_t index = ((((p & c.mask) >> c.shift) * t) >> 8) + ((d & c.mask) >> c.shift);
         return static_cast<std::uint32_t>(c.table[index]) << c.shift;
     };
-    run([=](std::uint32_t d, std::uint32_t p) {
-        return add(ch.red, rt, d, p) | add(ch.green, gt, d, p) | add(ch.blue, bt, d, p);
-    });
+    run(add16, EachPixel<std::uint32_t>([=](std::uint32_t d, std::uint32_t p) {
+            return one(ch.red, rt, d, p) | one(ch.green, gt, d, p) | one(ch.blue, bt, d, p);
+        }));
 }
 
 // The raw blit: every pixel blended straight from the ARGB bits or the colour table with its
@@ -335,15 +392,9 @@ void DDImage::SurfaceFillRect(const Rect<int>& rect, const Color& color)
         };
         std::uint32_t S = (part(c.b, B) + part(c.g, G) + part(c.r, R)) & 0xFFFF;
         std::uint32_t f = 256 - a;
-        ForRows<std::uint16_t>(s, r, [=](std::uint16_t* d, int n) {
-            for (int i = 0; i < n; ++i)
-            {
-                std::uint32_t p = d[i];
-                d[i] =
-                    static_cast<std::uint16_t>(S + (((p & R) * f + R) >> 8 & R) +
-                                               (((p & G) * f + G) >> 8 & G) + (((p & B) * f + B) >> 8 & B));
-            }
-        });
+        const PixelKernels& k = Kernels();
+        const Layout16 layout = LayoutOf(s);
+        ForRows<std::uint16_t>(s, r, [&](std::uint16_t* d, int n) { k.surfaceFill16(d, n, S, f, layout); });
         return;
     }
     if (a == 255)
@@ -358,6 +409,12 @@ void DDImage::SurfaceFillRect(const Rect<int>& rect, const Color& color)
     };
     std::uint32_t S = part(c.b, B) + part(c.g, G) + part(c.r, R);
     std::uint32_t f = 256 - a;
+    if (ByteChannels(s))
+    {
+        const PixelKernels& k = Kernels();
+        ForRows<std::uint32_t>(s, r, [&](std::uint32_t* d, int n) { k.surfaceFill32(d, n, S, f); });
+        return;
+    }
     ForRows<std::uint32_t>(s, r, [=](std::uint32_t* d, int n) {
         for (int i = 0; i < n; ++i)
         {
@@ -373,6 +430,27 @@ void DDImage::SurfaceFillRectAdditive(const Rect<int>& rect, const Color& color)
     Rect<int> r;
     if (!s.ok || !Clip(s, rect, r))
         return;
+    // The kernels compute the display's saturation tables, min(i, channel maximum).
+    const PixelKernels& k = Kernels();
+    const DDInterface& display = *s.display;
+    ColorParts c(color);
+    auto part = [&](std::uint32_t component, int bits) { return ((component * c.a) / 255) >> (8 - bits); };
+    std::uint32_t kr = part(c.r, display.mRedBits), kg = part(c.g, display.mGreenBits),
+                  kb = part(c.b, display.mBlueBits);
+    if (s.depth == 16)
+    {
+        const Layout16 layout = LayoutOf(s);
+        ForRows<std::uint16_t>(
+            s, r, [&](std::uint16_t* d, int n) { k.surfaceAddFill16(d, n, layout, kr, kg, kb); });
+        return;
+    }
+    if (ByteChannels(s) && display.mRedBits == 8 && display.mGreenBits == 8 && display.mBlueBits == 8)
+    {
+        std::uint32_t packed =
+            (kr << display.mRedShift) | (kg << display.mGreenShift) | (kb << display.mBlueShift);
+        ForRows<std::uint32_t>(s, r, [&](std::uint32_t* d, int n) { k.surfaceAddFill32(d, n, packed); });
+        return;
+    }
     AdditiveColor pixel(*s.display, color);
     if (s.depth == 16)
         ForRows<std::uint16_t>(s, r, [&](std::uint16_t* d, int n) {
@@ -442,25 +520,17 @@ void DDImage::SurfaceBlit(Image* source, int x, int y, const Rect<int>& srcRect,
     // Opaque and see-through pixels only, no tint: the words are copied, the see-through ones
     // skipped.
     bool skipClear = src->mHasTransparency;
+    const PixelKernels& k = Kernels();
     WithPremultiplied(src, mDDInterface, [&](auto words) {
-        auto copy = [&](auto* pixelType) {
-            using Pixel = std::remove_pointer_t<decltype(pixelType)>;
-            for (int row = 0; row < a.mHeight; ++row)
-            {
-                Pixel* d = s.Row<Pixel>(a.mDestY + row) + a.mDestX;
-                int si = (a.mSrcY + row) * srcWidth + a.mSrcX;
-                for (int i = 0; i < a.mWidth; ++i)
-                {
-                    std::uint32_t p = words(si + i);
-                    if (!skipClear || (p >> 24) != 0)
-                        d[i] = static_cast<Pixel>(p);
-                }
-            }
-        };
-        if (s.depth == 16)
-            copy(static_cast<std::uint16_t*>(nullptr));
-        else
-            copy(static_cast<std::uint32_t*>(nullptr));
+        SourceRows rows(words);
+        for (int row = 0; row < a.mHeight; ++row)
+        {
+            const std::uint32_t* p = rows.Row((a.mSrcY + row) * srcWidth + a.mSrcX, a.mWidth);
+            if (s.depth == 16)
+                k.surfaceCopy16(s.Row<std::uint16_t>(a.mDestY + row) + a.mDestX, p, a.mWidth, skipClear);
+            else
+                k.surfaceCopy32(s.Row<std::uint32_t>(a.mDestY + row) + a.mDestX, p, a.mWidth, skipClear);
+        }
     });
 }
 

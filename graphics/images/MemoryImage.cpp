@@ -139,6 +139,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     mPremultipliedBits = copyOf(source.mPremultipliedBits, source.mColorTable ? kPaletteSize : count);
     mNormalRunTable = copyOf(source.mNormalRunTable, count);
     mAdditiveRunTable = copyOf(source.mAdditiveRunTable, count);
+    mAdditiveShares = copyOf(source.mAdditiveShares, source.mColorTable ? kPaletteSize : count);
 
     if (madeSourceBits)
         source.mBits.reset();
@@ -209,6 +210,23 @@ std::uint32_t* MemoryImage::GetPremultipliedBits(const NativeDisplay* display)
     return mPremultipliedBits.get();
 }
 
+const std::uint32_t* MemoryImage::GetAdditiveShares()
+{
+    if (mAdditiveShares)
+        return mAdditiveShares.get();
+    auto share = [](std::uint32_t p) {
+        std::uint32_t a = p >> 24;
+        return (p & 0xFF000000) | ((((p & 0xFF00FF) * a) >> 8) & 0xFF00FF) |
+               ((((p & 0xFF00) * a) >> 8) & 0xFF00);
+    };
+    const std::uint32_t* words = mColorTable ? mColorTable.get() : GetBits();
+    std::size_t count = mColorTable ? kPaletteSize : PixelCount(mWidth, mHeight);
+    mAdditiveShares = std::make_unique<std::uint32_t[]>(count);
+    for (std::size_t i = 0; i < count; ++i)
+        mAdditiveShares[i] = share(words[i]);
+    return mAdditiveShares.get();
+}
+
 std::uint8_t* MemoryImage::GetNormalRunTable()
 {
     CheckAlpha();
@@ -272,6 +290,7 @@ void MemoryImage::DropDerivedData()
     if (!mBits && !mColorTable)
         GetBits();
     mPremultipliedBits.reset();
+    mAdditiveShares.reset();
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
 }
@@ -301,6 +320,7 @@ void MemoryImage::BitsChanged()
     ++mBitsChangedCount;
     mAlphaStale = true;
     mPremultipliedBits.reset();
+    mAdditiveShares.reset();
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
 }
@@ -335,6 +355,7 @@ void MemoryImage::DropDisplayData()
     if (!mBits && !mColorTable)
         GetBits();
     mPremultipliedBits.reset();
+    mAdditiveShares.reset();
     mAdditiveRunTable.reset();
 }
 
@@ -406,7 +427,16 @@ std::uint32_t* MemoryImage::GetBits()
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = Unpremultiply(mPremultipliedBits[i], display);
     }
+    else if (mTextureData != nullptr && mApp != nullptr && mApp->display != nullptr &&
+             mApp->display->renderer != nullptr)
+    {
+        // The textures hold the pixels: they are read back (when they were made from the
+        // current ones; otherwise the pixels stay zero).
+        mApp->display->renderer->TexturesToBits(this);
+    }
     // Otherwise the pixels stay zero (AllocateBits zeroes them).
+    // Pixels brought back from another form may differ from those the shares were made of.
+    mAdditiveShares.reset();
     return mBits.get();
 }
 
@@ -446,6 +476,7 @@ bool MemoryImage::Palettize()
     mColorTable = std::move(table);
     FreeBits();
     mPremultipliedBits.reset();
+    mAdditiveShares.reset();
     mPalettized = true;
     return true;
 }

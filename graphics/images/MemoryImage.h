@@ -96,6 +96,9 @@ public:
     virtual std::uint32_t* GetPremultipliedBits(const NativeDisplay* display);
     virtual std::uint8_t* GetNormalRunTable();
     virtual std::uint8_t* GetAdditiveRunTable(const NativeDisplay* display);
+    // What an untinted additive blit adds of each pixel: each colour channel times the pixel's
+    // alpha, >> 8, under the pixel's own alpha (a table of 256 when a colour table exists).
+    const std::uint32_t* GetAdditiveShares();
     virtual void DropMemoryBits();
     virtual void DropDerivedData();
     virtual void DropTextures();
@@ -133,6 +136,7 @@ public:
     std::unique_ptr<std::uint32_t[]> mPremultipliedBits;
     std::unique_ptr<std::uint8_t[]> mNormalRunTable;
     std::unique_ptr<std::uint8_t[]> mAdditiveRunTable;
+    std::unique_ptr<std::uint32_t[]> mAdditiveShares; // laid out as the premultiplied form
     bool mAlphaStale = false;
     VeskAppBase* mApp = nullptr;
 

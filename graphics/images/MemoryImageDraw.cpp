@@ -5,10 +5,12 @@
 
 #include "graphics/images/DrawBounds.h"
 #include "graphics/images/PixelBlend.h"
+#include "graphics/images/PixelKernels.h"
 #include "graphics/images/SourcePixels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Vesk
@@ -19,50 +21,39 @@ namespace
 
 constexpr int kFixedOne = 0x10000; // 1.0 in 16.16 fixed point
 
-// Calls pixel(destWord, sourceIndex) for every pixel of the area.
-template <typename Pixel>
-void ForEachBlitPixel(std::uint32_t* dest, int destWidth, int srcWidth, const BlitArea& a, Pixel pixel)
+// Calls row(destRow, sourceIndex) for every row of the area.
+template <typename Row>
+void ForEachBlitRow(std::uint32_t* dest, int destWidth, int srcWidth, const BlitArea& a, Row row)
 {
-    for (int row = 0; row < a.mHeight; ++row)
-    {
-        std::uint32_t* d = dest + static_cast<std::size_t>(a.mDestY + row) * destWidth + a.mDestX;
-        int s = (a.mSrcY + row) * srcWidth + a.mSrcX;
-        for (int i = 0; i < a.mWidth; ++i)
-            pixel(d[i], s + i);
-    }
+    for (int r = 0; r < a.mHeight; ++r)
+        row(dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX,
+            (a.mSrcY + r) * srcWidth + a.mSrcX);
 }
 
-// Onto an opaque destination with no tint: whole runs of opaque source pixels are copied and
-// runs of transparent ones skipped; pixels between are mixed with their own alpha.
-template <typename Source>
-void BlitRuns(std::uint32_t* dest, int destWidth, Source src, const std::uint8_t* runs, int srcWidth,
-              const BlitArea& a)
+// An untinted blit walks the source's run table: runs of transparent pixels are skipped and
+// runs of opaque ones are copied onto an opaque destination. Onto any other destination an
+// opaque pixel blends with N = 255 and w = 255 whatever the destination's alpha, so its runs
+// are mixed without the over blend's division; the runs between blend pixel by pixel.
+void BlitRuns(std::uint32_t* dest, int destWidth, SourceRows& src, const std::uint8_t* runs, int srcWidth,
+              const BlitArea& a, bool opaqueDest)
 {
-    for (int row = 0; row < a.mHeight; ++row)
-    {
-        std::uint32_t* d = dest + static_cast<std::size_t>(a.mDestY + row) * destWidth + a.mDestX;
-        int s = (a.mSrcY + row) * srcWidth + a.mSrcX;
+    const PixelKernels& k = Kernels();
+    ForEachBlitRow(dest, destWidth, srcWidth, a, [&](std::uint32_t* d, int s) {
         int i = 0;
         while (i < a.mWidth)
         {
             int run = std::min(std::max<int>(runs[s + i], 1), a.mWidth - i);
-            std::uint32_t alpha = src(s + i) >> 24;
-            if (alpha == 255)
-            {
-                for (int k = 0; k < run; ++k)
-                    d[i + k] = src(s + i + k);
-            }
+            const std::uint32_t* p = src.Row(s + i, run);
+            std::uint32_t alpha = p[0] >> 24;
+            if (alpha == 255 && opaqueDest)
+                std::memcpy(d + i, p, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
+            else if (alpha == 255 || (alpha != 0 && opaqueDest))
+                k.mixOpaque(d + i, p, run);
             else if (alpha != 0)
-            {
-                for (int k = 0; k < run; ++k)
-                {
-                    std::uint32_t p = src(s + i + k);
-                    d[i + k] = MixPairsSeparately(d[i + k], p, p >> 24) | 0xFF000000;
-                }
-            }
+                k.blendOverPartial(d + i, p, run);
             i += run;
         }
-    }
+    });
 }
 
 } // namespace
@@ -80,16 +71,9 @@ void MemoryImage::FillRect(const Rect<int>& rect, const Color& color, int)
     else if (color.mAlpha > 0)
     {
         std::uint32_t c = PackComponents(color);
-        std::uint32_t a = c >> 24;
+        const PixelKernels& k = Kernels();
         for (int y = r.y; y < r.y + r.height; ++y)
-        {
-            std::uint32_t* d = bits + static_cast<std::size_t>(y) * mWidth + r.x;
-            for (int x = 0; x < r.width; ++x)
-            {
-                OverWeights o = Over(d[x] >> 24, a);
-                d[x] = MixPairs(d[x], c, o.mWeight) | (o.mAlpha << 24);
-            }
-        }
+            k.fillOver(bits + static_cast<std::size_t>(y) * mWidth + r.x, r.width, c);
     }
     BitsChanged();
 }
@@ -314,70 +298,29 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
         return;
     int srcWidth = source->mWidth;
 
-    if (!mHasTransparency && !mHasPartialAlpha && color.IsWhite())
-    {
-        const std::uint8_t* runs = source->GetNormalRunTable();
-        WithSourcePixels(source, [&](auto src) { BlitRuns(dest, mWidth, src, runs, srcWidth, area); });
-        return;
-    }
-
-    std::uint32_t ca = Component(color.mAlpha);
-    std::uint32_t cr = Component(color.mRed);
-    std::uint32_t cg = Component(color.mGreen);
-    std::uint32_t cb = Component(color.mBlue);
-    if (color.IsWhite())
-    {
-        WithSourcePixels(source, [&](auto src) {
-            ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
-                std::uint32_t s = src(i);
-                std::uint32_t a = s >> 24;
-                if (a == 0)
-                    return;
-                OverWeights o = Over(d >> 24, a);
-                d = MixPairsSeparately(d, s, o.mWeight) | (o.mAlpha << 24);
-            });
+    const PixelKernels& k = Kernels();
+    WithSourcePixels(source, [&](auto pixels) {
+        SourceRows src(pixels);
+        if (color.IsWhite())
+        {
+            BlitRuns(dest, mWidth, src, source->GetNormalRunTable(), srcWidth, area,
+                     !mHasTransparency && !mHasPartialAlpha);
+            return;
+        }
+        std::uint32_t ca = Component(color.mAlpha);
+        std::uint32_t cr = Component(color.mRed);
+        std::uint32_t cg = Component(color.mGreen);
+        std::uint32_t cb = Component(color.mBlue);
+        // A tint scales the source's alpha by the colour's; a grey one scales red and blue
+        // together.
+        ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s) {
+            const std::uint32_t* p = src.Row(s, area.mWidth);
+            if (cr == cg && cg == cb)
+                k.blendOverGrey(d, p, area.mWidth, ca, cr);
+            else
+                k.blendOverTint(d, p, area.mWidth, ca, cr, cg, cb);
         });
-    }
-    else
-    {
-        // A tint scales the source's alpha by the colour's; mix(d, s, w) gives the channels.
-        auto tinted = [&](auto mix) {
-            WithSourcePixels(source, [&](auto src) {
-                ForEachBlitPixel(dest, mWidth, srcWidth, area, [&](std::uint32_t& d, int i) {
-                    std::uint32_t s = src(i);
-                    std::uint32_t a = ((s >> 24) * ca) / 255;
-                    if (a == 0)
-                        return;
-                    auto [n, w] = Over(d >> 24, a);
-                    d = mix(d, s, w) | (n << 24);
-                });
-            });
-        };
-        if (cr == cg && cg == cb)
-        {
-            // A grey tint scales red and blue together.
-            tinted([cr](std::uint32_t d, std::uint32_t s, std::uint32_t w) {
-                std::uint32_t rb = ((((((s & 0xFF00FF) * cr) >> 8) & 0xFF00FF) * w >> 8) +
-                                    (((d & 0xFF00FF) * (256 - w)) >> 8)) &
-                                   0xFF00FF;
-                std::uint32_t g =
-                    ((((s & 0xFF00) * w * cr) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
-                return rb | g;
-            });
-        }
-        else
-        {
-            tinted([cr, cg, cb](std::uint32_t d, std::uint32_t s, std::uint32_t w) {
-                std::uint32_t r =
-                    (((((s & 0xFF0000) * w) >> 8) * cr >> 8) + (((d & 0xFF0000) * (256 - w)) >> 8)) &
-                    0xFF0000;
-                std::uint32_t g =
-                    ((((s & 0xFF00) * w * cg) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
-                std::uint32_t b = ((((s & 0xFF) * w * cb) >> 16) + (((d & 0xFF) * (256 - w)) >> 8)) & 0xFF;
-                return r | g | b;
-            });
-        }
-    }
+    });
 }
 
 void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect,
@@ -387,38 +330,35 @@ void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int
     BlitArea area;
     if (!ClipBlit(mWidth, mHeight, source->mWidth, source->mHeight, x, y, srcRect, area))
         return;
-    const std::uint8_t* sat = SaturationTable();
     const bool partial = source->mHasPartialAlpha;
     const std::uint32_t ca = Component(color.mAlpha);
     // Each channel's tint as a factor out of 256.
     const std::uint32_t kr = Component(color.mRed) * ca / 255;
     const std::uint32_t kg = Component(color.mGreen) * ca / 255;
     const std::uint32_t kb = Component(color.mBlue) * ca / 255;
-    // The sum of the destination's masked channel and the source's share t, saturated.
-    auto add = [sat](std::uint32_t d, std::uint32_t t, std::uint32_t mask, int shift) {
-        return static_cast<std::uint32_t>(sat[((d & mask) + t) >> shift]) << shift;
-    };
-    auto blend = [&](auto share) {
-        WithSourcePixels(source, [&](auto src) {
-            ForEachBlitPixel(dest, mWidth, source->mWidth, area, [&](std::uint32_t& d, int i) {
-                std::uint32_t s = src(i);
-                d = (d & 0xFF000000) | add(d, share(s, 0xFF0000, kr), 0xFF0000, 16) |
-                    add(d, share(s, 0xFF00, kg), 0xFF00, 8) | add(d, share(s, 0xFF, kb), 0xFF, 0);
-            });
-        });
-    };
     // Without partial alpha the source's alpha is not consulted: transparent pixels add too.
-    if (color.IsWhite() && !partial)
-        blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t) { return s & mask; });
-    else if (color.IsWhite())
-        blend(
-            [](std::uint32_t s, std::uint32_t mask, std::uint32_t) { return ((s & mask) * (s >> 24)) >> 8; });
-    else if (!partial)
-        blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t k) { return ((s & mask) * k) >> 8; });
-    else
-        blend([](std::uint32_t s, std::uint32_t mask, std::uint32_t k) {
-            return ((((s & mask) * k) >> 8) * (s >> 24)) >> 8;
+    AddShare share = color.IsWhite() ? (partial ? AddShare::kAlpha : AddShare::kPlain)
+                                     : (partial ? AddShare::kTintAlpha : AddShare::kTint);
+    const PixelKernels& k = Kernels();
+    auto draw = [&](auto pixels) {
+        SourceRows src(pixels);
+        ForEachBlitRow(dest, mWidth, source->mWidth, area, [&](std::uint32_t* d, int s) {
+            k.addBlit(d, src.Row(s, area.mWidth), area.mWidth, share, kr, kg, kb);
         });
+    };
+    if (share == AddShare::kAlpha)
+    {
+        // The alpha-weighted channels of each source pixel are kept with the source, so that
+        // a blit only adds.
+        share = AddShare::kPlain;
+        const std::uint32_t* shares = source->GetAdditiveShares();
+        if (source->mColorTable)
+            draw(PaletteSource{shares, source->mColorIndices.get()});
+        else
+            draw(BitsSource{shares});
+        return;
+    }
+    WithSourcePixels(source, draw);
 }
 
 } // namespace Vesk

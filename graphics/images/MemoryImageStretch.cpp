@@ -4,10 +4,10 @@
 
 #include "graphics/images/DrawBounds.h"
 #include "graphics/images/PixelBlend.h"
+#include "graphics/images/PixelKernels.h"
 #include "graphics/images/SourcePixels.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -23,21 +23,13 @@ constexpr int kVerticalWeight = 256;
 // The filter buffers keep spare columns and rows around the destination area.
 constexpr int kBufferMargin = 4;
 
-// Blue, green, red and alpha sums of one buffer entry.
-using ChannelSums = std::array<std::uint32_t, 4>;
+// Blue, green, red and alpha sums in each buffer entry.
+constexpr int kChannels = 4;
 
-void AddWeighted(ChannelSums& sums, std::uint32_t pixel, std::uint32_t weight)
+void AddWeighted(std::uint16_t* sums, std::uint32_t pixel, std::uint32_t weight)
 {
-    sums[0] += (pixel & 0xFF) * weight;
-    sums[1] += ((pixel >> 8) & 0xFF) * weight;
-    sums[2] += ((pixel >> 16) & 0xFF) * weight;
-    sums[3] += (pixel >> 24) * weight;
-}
-
-void AddWeighted(ChannelSums& sums, const ChannelSums& from, std::uint32_t weight)
-{
-    for (int i = 0; i < 4; ++i)
-        sums[i] += from[i] * weight;
+    for (int c = 0; c < kChannels; ++c)
+        sums[c] = static_cast<std::uint16_t>(sums[c] + ((pixel >> (8 * c)) & 0xFF) * weight);
 }
 
 std::uint32_t ClampWeight(int weight, int total)
@@ -91,6 +83,21 @@ bool ClipStretchSource(const Image& source, Rect<int>& srcRect, Rect<int>& destR
     return destRect.width > 0 && destRect.height > 0;
 }
 
+// The stretch loops' working rows, kept from one draw to the next (each thread its own).
+struct StretchScratch
+{
+    std::vector<int> columns, first, second;
+    std::vector<std::uint16_t> weight, across;
+    std::vector<std::uint32_t> pixels, down;
+    std::vector<BoxShare> shares;
+};
+
+StretchScratch& Scratch()
+{
+    thread_local StretchScratch scratch;
+    return scratch;
+}
+
 } // namespace
 
 void MemoryImage::BlitStretched(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,
@@ -116,49 +123,51 @@ void MemoryImage::BlitStretchedFast(Image* source, const Rect<int>& clipped, con
 {
     auto* src = dynamic_cast<MemoryImage*>(source);
     Rect<int> target = clipped.Intersection(Rect<int>(0, 0, mWidth, mHeight));
-    if (src && color.IsWhite() && clipped.width > 0 && clipped.height > 0)
+    if (src && color.IsWhite() && target.width > 0 && target.height > 0)
     {
         std::uint32_t* dest = GetBits();
         int srcWidth = src->mWidth;
         int srcHeight = src->mHeight;
         double xstep = area.width / clipped.width;
         double ystep = area.height / clipped.height;
+        StretchScratch& scratch = Scratch();
 
         // The sampled column of each destination column, the position accumulated step by step
-        // as the rows will use it; a column outside the source is not drawn.
-        std::vector<int> columns(clipped.width);
+        // as the rows will use it. The columns grow with j, so the ones drawn (inside the
+        // target and sampling inside the source) are one span, found once for every row.
+        std::vector<int>& columns = scratch.columns;
+        columns.resize(static_cast<std::size_t>(clipped.width));
         double pos = area.x;
         for (int& column : columns)
         {
             column = TruncToInt(pos);
             pos += xstep;
         }
-
-        WithSourcePixels(src, [&](auto pixels) {
-            double rowPos = area.y;
-            for (int r = 0; r < clipped.height; ++r, rowPos += ystep)
-            {
-                int sy = TruncToInt(rowPos);
-                int dy = clipped.y + r;
-                if (sy < 0 || sy >= srcHeight || dy < target.y || dy >= target.y + target.height)
-                    continue;
-                std::uint32_t* d = dest + static_cast<std::size_t>(dy) * mWidth;
-                int rowStart = sy * srcWidth;
-                for (int j = 0; j < clipped.width; ++j)
+        int first = target.x - clipped.x;
+        int end = first + target.width;
+        while (first < end && columns[first] < 0)
+            ++first;
+        while (end > first && columns[end - 1] >= srcWidth)
+            --end;
+        if (first < end)
+        {
+            const int span = end - first;
+            const PixelKernels& k = Kernels();
+            WithSourcePixels(src, [&](auto pixels) {
+                SourceRows rows(pixels);
+                double rowPos = area.y;
+                for (int r = 0; r < clipped.height; ++r, rowPos += ystep)
                 {
-                    int sx = columns[j];
-                    int dx = clipped.x + j;
-                    if (sx < 0 || sx >= srcWidth || dx < target.x || dx >= target.x + target.width)
+                    int sy = TruncToInt(rowPos);
+                    int dy = clipped.y + r;
+                    if (sy < 0 || sy >= srcHeight || dy < target.y || dy >= target.y + target.height)
                         continue;
-                    std::uint32_t s = pixels(rowStart + sx);
-                    std::uint32_t a = s >> 24;
-                    if (a == 0)
-                        continue;
-                    OverWeights o = Over(d[dx] >> 24, a);
-                    d[dx] = MixPairsSeparately(d[dx], s, o.mWeight) | (o.mAlpha << 24);
+                    k.blendOverColumns(dest + static_cast<std::size_t>(dy) * mWidth + clipped.x + first,
+                                       rows.Row(sy * srcWidth, srcWidth), srcWidth, columns.data() + first,
+                                       span);
                 }
-            }
-        });
+            });
+        }
     }
     BitsChanged();
 }
@@ -181,117 +190,133 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
     if (regionWidth < 1 || regionHeight < 1)
         return;
 
+    // Buffer columns are counted from 1 (destination column j is buffer column j + 1); the
+    // spare columns and rows catch the box filter's shares past the edges.
     const int columns = clipped.width + kBufferMargin;
     const int rows = clipped.height + kBufferMargin;
     const int srcWidth = src->mWidth;
-    std::vector<ChannelSums> across(static_cast<std::size_t>(columns) * regionHeight, ChannelSums{});
-    std::vector<ChannelSums> down(static_cast<std::size_t>(columns) * rows, ChannelSums{});
+    const PixelKernels& k = Kernels();
+    StretchScratch& scratch = Scratch();
+    // Four 16-bit sums a buffer entry: each is at most 255 x 257.
+    std::vector<std::uint16_t>& across = scratch.across;
+    across.resize(static_cast<std::size_t>(columns) * regionHeight * kChannels);
+    auto acrossAt = [&](int row, int column) {
+        return across.data() + (static_cast<std::size_t>(row) * columns + column) * kChannels;
+    };
 
-    // Horizontal pass: destination column j goes to buffer column j + 1.
+    // Horizontal pass, a source row at a time.
     WithSourcePixels(src, [&](auto pixels) {
+        SourceRows rowsOf(pixels);
         if (clipped.width > area.width)
         {
             double step = clipped.width == 1 ? area.width : (area.width - 1) / (clipped.width - 1);
             int lastColumn = fx + regionWidth - 1;
-            for (int j = 0; j <= clipped.width + 1; ++j)
+            scratch.first.resize(static_cast<std::size_t>(clipped.width));
+            scratch.second.resize(static_cast<std::size_t>(clipped.width));
+            scratch.weight.resize(static_cast<std::size_t>(clipped.width));
+            for (int j = 0; j < clipped.width; ++j)
             {
                 double pos = j * step + area.x;
                 int ix = TruncToInt(pos);
-                std::uint32_t f =
-                    ClampWeight(TruncToInt((1 - (pos - ix)) * kHorizontalWeight), kHorizontalWeight);
+                scratch.weight[j] = static_cast<std::uint16_t>(
+                    ClampWeight(TruncToInt((1 - (pos - ix)) * kHorizontalWeight), kHorizontalWeight));
                 // Never past the region: the last column stands in for the one after it.
-                int c0 = std::clamp(ix, fx, lastColumn);
-                int c1 = std::clamp(ix + 1, fx, lastColumn);
-                for (int row = 0; row < regionHeight; ++row)
-                {
-                    int base = (fy + row) * srcWidth;
-                    ChannelSums& sums = across[static_cast<std::size_t>(row) * columns + j + 1];
-                    AddWeighted(sums, pixels(base + c0), f);
-                    AddWeighted(sums, pixels(base + c1), kHorizontalWeight - f);
-                }
+                scratch.first[j] = std::clamp(ix, fx, lastColumn) - fx;
+                scratch.second[j] = std::clamp(ix + 1, fx, lastColumn) - fx;
             }
+            StretchTaps taps{scratch.first.data(), scratch.second.data(), scratch.weight.data()};
+            for (int row = 0; row < regionHeight; ++row)
+                k.stretchTaps(acrossAt(row, 1), rowsOf.Row((fy + row) * srcWidth + fx, regionWidth),
+                              regionWidth, taps, clipped.width);
         }
         else
         {
+            std::fill(across.begin(), across.end(), 0);
             double scale = clipped.width / area.width;
+            std::vector<BoxShare>& shares = scratch.shares;
+            shares.resize(static_cast<std::size_t>(regionWidth));
             for (int i = 0; i < regionWidth; ++i)
+                shares[i] = BoxFilterShare(fx - area.x + i, scale, kHorizontalWeight);
+            for (int row = 0; row < regionHeight; ++row)
             {
-                BoxShare share = BoxFilterShare(fx - area.x + i, scale, kHorizontalWeight);
-                for (int t = 0; t < 2; ++t)
-                {
-                    int target = share.first + t;
-                    if (share.weights[t] == 0 || target < 0 || target >= columns)
-                        continue;
-                    for (int row = 0; row < regionHeight; ++row)
-                        AddWeighted(across[static_cast<std::size_t>(row) * columns + target],
-                                    pixels((fy + row) * srcWidth + fx + i), share.weights[t]);
-                }
+                const std::uint32_t* p = rowsOf.Row((fy + row) * srcWidth + fx, regionWidth);
+                std::uint16_t* sums = acrossAt(row, 0);
+                for (int i = 0; i < regionWidth; ++i)
+                    for (int t = 0; t < 2; ++t)
+                    {
+                        int target = shares[i].first + t;
+                        if (shares[i].weights[t] != 0 && target >= 0 && target < columns)
+                            AddWeighted(sums + target * kChannels, p[i], shares[i].weights[t]);
+                    }
             }
         }
     });
 
-    // Vertical pass: destination row r goes to buffer row r + 1.
+    // Vertical pass and compose, a destination row at a time: the filtered colour over the
+    // destination by the filtered alpha.
+    std::uint32_t* dest = GetBits();
+    Rect<int> target = clipped.Intersection(Rect<int>(0, 0, mWidth, mHeight));
+    if (target.width <= 0 || target.height <= 0)
+    {
+        BitsChanged();
+        return;
+    }
+    const int firstColumn = target.x - clipped.x + 1;
+    scratch.pixels.resize(static_cast<std::size_t>(target.width));
+    std::uint32_t* filtered = scratch.pixels.data();
+    auto destRow = [&](int r) { return dest + static_cast<std::size_t>(clipped.y + r) * mWidth + target.x; };
+    auto drawn = [&](int r) { return clipped.y + r >= target.y && clipped.y + r < target.y + target.height; };
     if (clipped.height > area.height)
     {
         double step = clipped.height == 1 ? area.height : (area.height - 1) / (clipped.height - 1);
-        double first = area.y - std::trunc(area.y);
+        double start = area.y - std::trunc(area.y);
         for (int r = 0; r < clipped.height; ++r)
         {
-            double pos = first + r * step;
-            int k = TruncToInt(pos);
-            std::uint32_t g = ClampWeight(TruncToInt((1 - (pos - k)) * kVerticalWeight), kVerticalWeight);
-            k = std::clamp(k, 0, regionHeight - 1);
-            int next = std::min(k + 1, regionHeight - 1);
-            for (int col = 1; col <= clipped.width + 2; ++col)
-            {
-                ChannelSums& sums = down[static_cast<std::size_t>(r + 1) * columns + col];
-                AddWeighted(sums, across[static_cast<std::size_t>(k) * columns + col], g);
-                AddWeighted(sums, across[static_cast<std::size_t>(next) * columns + col],
-                            kVerticalWeight - g);
-            }
+            if (!drawn(r))
+                continue;
+            double pos = start + r * step;
+            int row = TruncToInt(pos);
+            std::uint32_t g = ClampWeight(TruncToInt((1 - (pos - row)) * kVerticalWeight), kVerticalWeight);
+            row = std::clamp(row, 0, regionHeight - 1);
+            int next = std::min(row + 1, regionHeight - 1);
+            k.mixSumRows(filtered, acrossAt(row, firstColumn), acrossAt(next, firstColumn), g, target.width);
+            k.composeFiltered(destRow(r), filtered, target.width);
         }
     }
     else
     {
+        // Each source row adds into one or two destination rows: the sums need 32 bits.
+        std::vector<std::uint32_t>& down = scratch.down;
+        down.assign(static_cast<std::size_t>(rows) * target.width * kChannels, 0);
         double scale = clipped.height / area.height;
         for (int i = 0; i < regionHeight; ++i)
         {
             BoxShare share = BoxFilterShare(fy - area.y + i, scale, kVerticalWeight);
+            const std::uint16_t* from = acrossAt(i, firstColumn);
             for (int t = 0; t < 2; ++t)
             {
-                int target = share.first + t;
-                if (share.weights[t] == 0 || target < 0 || target >= rows)
+                int to = share.first + t;
+                if (share.weights[t] == 0 || to < 0 || to >= rows)
                     continue;
-                for (int col = 0; col < columns; ++col)
-                    AddWeighted(down[static_cast<std::size_t>(target) * columns + col],
-                                across[static_cast<std::size_t>(i) * columns + col], share.weights[t]);
+                std::uint32_t* sums = down.data() + static_cast<std::size_t>(to) * target.width * kChannels;
+                for (int c = 0; c < target.width * kChannels; ++c)
+                    sums[c] += from[c] * share.weights[t];
             }
         }
-    }
-
-    // Compose: the filtered colour over the destination by the filtered alpha.
-    std::uint32_t* dest = GetBits();
-    Rect<int> target = clipped.Intersection(Rect<int>(0, 0, mWidth, mHeight));
-    for (int y = target.y; y < target.y + target.height; ++y)
-    {
-        std::uint32_t* d = dest + static_cast<std::size_t>(y) * mWidth;
-        const ChannelSums* sums = &down[static_cast<std::size_t>(y - clipped.y + 1) * columns + 1];
-        for (int x = target.x; x < target.x + target.width; ++x)
+        for (int r = 0; r < clipped.height; ++r)
         {
-            const ChannelSums& e = sums[x - clipped.x];
-            std::uint32_t a = e[3] >> 16;
-            if (a == 0)
+            if (!drawn(r))
                 continue;
-            std::uint32_t p = d[x];
-            std::uint32_t out = 0;
-            for (int c = 0; c < 3; ++c)
+            const std::uint32_t* sums =
+                down.data() + static_cast<std::size_t>(r + 1) * target.width * kChannels;
+            for (int x = 0; x < target.width; ++x)
             {
-                int shift = 8 * c;
-                std::uint32_t v = ((e[c] >> 16) * a >> 8) + ((((p >> shift) & 0xFF) * (256 - a)) >> 8);
-                out |= (v & 0xFF) << shift;
+                std::uint32_t p = 0;
+                for (int c = 0; c < kChannels; ++c)
+                    p |= (sums[x * kChannels + c] >> 16) << (8 * c);
+                filtered[x] = p;
             }
-            std::uint32_t da = p >> 24;
-            d[x] = out | ((da + ((255 - da) * a) / 255) << 24);
+            k.composeFiltered(destRow(r), filtered, target.width);
         }
     }
     BitsChanged();

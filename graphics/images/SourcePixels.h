@@ -5,6 +5,7 @@
 #include "graphics/images/MemoryImage.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Vesk
 {
@@ -31,5 +32,32 @@ template <typename Body> void WithSourcePixels(MemoryImage* source, Body body)
     else
         body(BitsSource{source->GetBits()});
 }
+
+// Contiguous runs of source pixels for the row kernels: the pixels themselves when the source
+// keeps one word a pixel, else the colour table's entries copied into a buffer kept for the
+// draw. Row(i, n) stays valid until the next call.
+class SourceRows
+{
+public:
+    explicit SourceRows(BitsSource bits) : mBits(bits.mBits) {}
+    explicit SourceRows(PaletteSource palette) : mTable(palette.mTable), mIndices(palette.mIndices) {}
+
+    const std::uint32_t* Row(int i, int n)
+    {
+        if (mBits != nullptr)
+            return mBits + i;
+        if (static_cast<int>(mBuffer.size()) < n)
+            mBuffer.resize(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            mBuffer[k] = mTable[mIndices[i + k]];
+        return mBuffer.data();
+    }
+
+private:
+    const std::uint32_t* mBits = nullptr;
+    const std::uint32_t* mTable = nullptr;
+    const std::uint8_t* mIndices = nullptr;
+    std::vector<std::uint32_t> mBuffer;
+};
 
 } // namespace Vesk

@@ -155,4 +155,33 @@ inline std::uint32_t ModulateChannel(std::uint32_t a, std::uint32_t b)
     return (a * (b + 1)) >> 8;
 }
 
+// Mixes a to b by f / 256 per channel, two channels at a time.
+inline std::uint32_t LerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t f)
+{
+    const std::uint32_t rb = (((a & 0xFF00FF) * (256 - f) + (b & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    const std::uint32_t ag = ((((a >> 8) & 0xFF00FF) * (256 - f) + ((b >> 8) & 0xFF00FF) * f)) & 0xFF00FF00;
+    return rb | ag;
+}
+
+// The bilinear mix of four texels (top left, top right, bottom left, bottom right) at the
+// fractions fx, fy (0..255) of the way right and down.
+inline std::uint32_t BilinearPixel(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
+                                   std::uint32_t fx, std::uint32_t fy)
+{
+    return LerpPixel(LerpPixel(p00, p10, fx), LerpPixel(p01, p11, fx), fy);
+}
+
+// The bilinear sample at a texel position in 16.16 (texel centres half a texel in): fetch(x, y)
+// reads one texel, the caller's addressing deciding what lies past the edges.
+template <typename Fetch> std::uint32_t BilinearSample(std::int64_t u, std::int64_t v, Fetch fetch)
+{
+    const std::int64_t su = u - 0x8000;
+    const std::int64_t sv = v - 0x8000;
+    const std::int64_t x0 = su >> 16;
+    const std::int64_t y0 = sv >> 16;
+    return BilinearPixel(fetch(x0, y0), fetch(x0 + 1, y0), fetch(x0, y0 + 1), fetch(x0 + 1, y0 + 1),
+                         static_cast<std::uint32_t>((su >> 8) & 0xFF),
+                         static_cast<std::uint32_t>((sv >> 8) & 0xFF));
+}
+
 } // namespace Platform

@@ -3,9 +3,11 @@
 #include "platform/directdraw/DirectDraw.h"
 
 #include "platform/window/Desktop.h"
+#include "platform/direct3d/Direct3D.h"
 #include "platform/directdraw/DirectDrawObjects.h"
 
 #include <map>
+#include <type_traits>
 
 namespace Platform
 {
@@ -79,11 +81,16 @@ template <typename Desc> SurfaceRequest RequestFrom(const Desc& desc)
     if (desc.dwFlags & DDSD_PIXELFORMAT)
     {
         request.hasFormat = true;
-        request.layout.bitsPerPixel = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount);
-        request.layout.redMask = desc.ddpfPixelFormat.dwRBitMask;
-        request.layout.greenMask = desc.ddpfPixelFormat.dwGBitMask;
-        request.layout.blueMask = desc.ddpfPixelFormat.dwBBitMask;
+        if (!LayoutFromFormat(desc.ddpfPixelFormat, request.layout))
+            request.layout.bitsPerPixel = 0; // refused when the surface is made
     }
+    if constexpr (std::is_same_v<Desc, DDSURFACEDESC2>)
+    {
+        if (desc.dwFlags & DDSD_CAPS)
+            request.caps2 = desc.ddsCaps.dwCaps2;
+    }
+    if (desc.dwFlags & DDSD_MIPMAPCOUNT)
+        request.mipMapCount = desc.dwRefreshRate;
     if (desc.dwFlags & DDSD_CKSRCBLT)
     {
         request.hasSourceKey = true;
@@ -137,6 +144,8 @@ public:
             *object = static_cast<IDirectDraw*>(this);
         else if (iid == IID_IDirectDraw7)
             *object = static_cast<IDirectDraw7*>(this);
+        else if (iid == IID_IDirect3D7)
+            return CreateDirect3D(static_cast<IDirectDraw7*>(this), mDevice, object);
         else
         {
             *object = nullptr;
@@ -256,6 +265,43 @@ public:
                            DWORD /*flags*/) override
     {
         return SetMode(width, height, bitsPerPixel);
+    }
+
+    HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette,
+                          IUnknown* outer) override
+    {
+        if (HRESULT injected = InjectedFailure("CreatePalette"); FAILED(injected))
+            return injected;
+        if (palette == nullptr)
+            return DDERR_INVALIDPARAMS;
+        *palette = nullptr;
+        if (outer != nullptr)
+            return CLASS_E_NOAGGREGATION;
+        // Only the 256-entry palettes of 8-bit textures exist here.
+        if (!(flags & DDPCAPS_8BIT))
+            return DDERR_UNSUPPORTED;
+        auto* made = new PaletteObject(flags);
+        if (entries != nullptr)
+            made->SetEntries(0, 0, 256, entries);
+        *palette = made;
+        return DD_OK;
+    }
+
+    HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override
+    {
+        if (HRESULT injected = InjectedFailure("GetAvailableVidMem"); FAILED(injected))
+            return injected;
+        if (caps == nullptr)
+            return DDERR_INVALIDPARAMS;
+        // System memory is not counted: only the adapter's own.
+        const bool video = (caps->dwCaps & DDSCAPS_SYSTEMMEMORY) == 0;
+        const std::size_t size = video ? VideoMemorySize() : 0;
+        const std::size_t used = video ? std::min(VideoMemoryInUse(), size) : 0;
+        if (total != nullptr)
+            *total = static_cast<DWORD>(size);
+        if (free != nullptr)
+            *free = static_cast<DWORD>(size - used);
+        return DD_OK;
     }
 
 private:

@@ -17,10 +17,15 @@
 //   made the DirectDraw object at once, from any other thread at that thread's next
 //   PresentChangedPrimary.
 // - GetMonitorFrequency reports the desktop's refresh rate; DDERR_UNSUPPORTED when it has none.
+// - Textures may have an alpha mask or be 8-bit palettised, and may carry a chain of mip-map
+//   levels (GetAttachedSurface with DDSCAPS_MIPMAP walks it); a depth buffer can be attached to a
+//   3D render target. The DirectDraw object hands out the Direct3D 7 object (Direct3D.h) that
+//   draws into these surfaces.
 // The result codes are DirectDraw's. Interface pointers are counted like COM objects: every
 // pointer handed out holds a reference that its holder releases.
 #pragma once
 
+#include "platform/system/Unknown.h"
 #include "platform/system/WinTypes.h"
 
 #include <string>
@@ -66,6 +71,7 @@ inline constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x20;
 inline constexpr DWORD DDSD_LPSURFACE = 0x800;
 inline constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
 inline constexpr DWORD DDSD_CKSRCBLT = 0x10000;
+inline constexpr DWORD DDSD_MIPMAPCOUNT = 0x20000;
 
 // Surface capabilities.
 inline constexpr DWORD DDSCAPS_BACKBUFFER = 0x4;
@@ -78,10 +84,22 @@ inline constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
 inline constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
 inline constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 inline constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
+inline constexpr DWORD DDSCAPS_ZBUFFER = 0x20000;
+inline constexpr DWORD DDSCAPS_MIPMAP = 0x400000;
+// Second capabilities: Direct3D pages the texture in and out of video memory.
+inline constexpr DWORD DDSCAPS2_D3DTEXTUREMANAGE = 0x20000;
 
 // Pixel format flags.
 inline constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
+inline constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 inline constexpr DWORD DDPF_RGB = 0x40;
+// A depth buffer: dwRGBBitCount holds the depth's bits, dwGBitMask its mask.
+inline constexpr DWORD DDPF_ZBUFFER = 0x400;
+
+// Palettes: 256 entries of 8 bits, each with an alpha in its flags byte.
+inline constexpr DWORD DDPCAPS_8BIT = 0x4;
+inline constexpr DWORD DDPCAPS_ALLOW256 = 0x40;
+inline constexpr DWORD DDPCAPS_ALPHA = 0x400;
 
 // Lock.
 inline constexpr DWORD DDLOCK_WAIT = 0x1;
@@ -131,6 +149,14 @@ struct DDPIXELFORMAT
     DWORD dwRGBAlphaBitMask = 0;
 };
 
+struct PALETTEENTRY
+{
+    BYTE peRed = 0;
+    BYTE peGreen = 0;
+    BYTE peBlue = 0;
+    BYTE peFlags = 0; // the alpha of a palette made with DDPCAPS_ALPHA
+};
+
 struct DDSCAPS
 {
     DWORD dwCaps = 0;
@@ -153,7 +179,7 @@ struct DDSURFACEDESC2
     DWORD dwWidth = 0;
     LONG lPitch = 0;
     DWORD dwBackBufferCount = 0;
-    DWORD dwRefreshRate = 0; // the mip-map count of a texture
+    DWORD dwRefreshRate = 0; // the mip-map count of a texture (DDSD_MIPMAPCOUNT)
     DWORD dwAlphaBitDepth = 0;
     DWORD dwReserved = 0;
     void* lpSurface = nullptr;
@@ -208,17 +234,8 @@ inline constexpr IID IID_IDirectDrawSurface7{
     0x48D10007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '7'}};
 inline constexpr IID IID_IDirectDrawClipper{
     0x48D20001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'C', 'L', 'I', 'P'}};
-
-class IUnknown
-{
-public:
-    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
+inline constexpr IID IID_IDirectDrawPalette{
+    0x48D30001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'P', 'A', 'L', '1'}};
 
 class IDirectDrawClipper : public IUnknown
 {
@@ -229,6 +246,16 @@ public:
 
 protected:
     ~IDirectDrawClipper() = default;
+};
+
+class IDirectDrawPalette : public IUnknown
+{
+public:
+    virtual HRESULT GetEntries(DWORD flags, DWORD start, DWORD count, PALETTEENTRY* entries) = 0;
+    virtual HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries) = 0;
+
+protected:
+    ~IDirectDrawPalette() = default;
 };
 
 class IDirectDrawSurface7;
@@ -270,10 +297,23 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT Unlock(RECT* rect) = 0;
+    // A depth buffer attached to a 3D render target.
+    virtual HRESULT AddAttachedSurface(IDirectDrawSurface7* surface) = 0;
+    // The palette of an 8-bit palettised surface (a texture).
+    virtual HRESULT SetPalette(IDirectDrawPalette* palette) = 0;
+    virtual HRESULT GetPalette(IDirectDrawPalette** palette) = 0;
 
 protected:
     ~IDirectDrawSurface7() = default;
 };
+
+// Releases a counted interface pointer when there is one and forgets it.
+template <typename T> void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
 
 // The version-1 interface of the DirectDraw object.
 class IDirectDraw : public IUnknown
@@ -304,6 +344,10 @@ public:
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
                                    DWORD flags) = 0;
+    virtual HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette,
+                                  IUnknown* outer) = 0;
+    // The video memory of the kinds of surfaces the capabilities name: all of it and what is free.
+    virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
 
 protected:
     ~IDirectDraw7() = default;
@@ -322,5 +366,11 @@ using DirectDrawCreateExFunc = HRESULT (*)(GUID*, void**, REFIID, IUnknown*);
 // ClearDirectDrawFailures.
 void FailDirectDrawCall(const std::string& operation, HRESULT result, int skip = 0);
 void ClearDirectDrawFailures();
+
+// The display adapter's memory. Surfaces in video memory (textures included) take their size of
+// it; a surface that does not fit is refused with DDERR_OUTOFVIDEOMEMORY. Tests may set another
+// size; SetVideoMemorySize(0) restores the default.
+inline constexpr DWORD kDefaultVideoMemory = 64u << 20;
+void SetVideoMemorySize(DWORD bytes);
 
 } // namespace Platform

@@ -27,12 +27,55 @@ struct PixelLayout
 {
     int bitsPerPixel = 32;
     DWORD redMask = 0xFF0000;
-    DWORD greenMask = 0xFF00;
+    DWORD greenMask = 0xFF00; // the depth mask of a depth buffer
     DWORD blueMask = 0xFF;
+    DWORD alphaMask = 0;      // with DDPF_ALPHAPIXELS
+    DWORD flags = DDPF_RGB;   // DDPF_RGB, DDPF_ALPHAPIXELS, DDPF_PALETTEINDEXED8, DDPF_ZBUFFER
 
     int BytesPerPixel() const { return bitsPerPixel / 8; }
     bool operator==(const PixelLayout&) const = default;
 };
+
+// One channel of a pixel layout: its mask, lowest bit and width. Widening repeats the channel's
+// top bits below it, so that a full channel becomes 255; narrowing keeps the top bits.
+struct ChannelMask
+{
+    explicit ChannelMask(DWORD m = 0) : mask(m)
+    {
+        if (mask == 0)
+            return;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
+            ++bits;
+    }
+    std::uint32_t Widen(DWORD pixel) const
+    {
+        if (mask == 0)
+            return 0;
+        std::uint32_t value = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return (value >> (bits - 8)) & 0xFF;
+        std::uint32_t wide = value << (8 - bits);
+        for (int filled = bits; filled < 8; filled *= 2)
+            wide |= wide >> filled;
+        return wide & 0xFF;
+    }
+    DWORD Narrow(std::uint32_t value) const
+    {
+        if (mask == 0)
+            return 0;
+        DWORD v = bits >= 8 ? static_cast<DWORD>(value) << (bits - 8) : static_cast<DWORD>(value) >> (8 - bits);
+        return (v << shift) & mask;
+    }
+    DWORD mask;
+    int shift = 0;
+    int bits = 0;
+};
+
+// The layout of a pixel format; false when the stand-in cannot hold it.
+bool LayoutFromFormat(const DDPIXELFORMAT& format, PixelLayout& layout);
+bool ValidLayout(const PixelLayout& layout);
 
 // What a DirectDraw object shares with the surfaces it made: they outlive it as memory.
 struct DeviceState
@@ -76,7 +119,41 @@ struct SurfaceRequest
     PixelLayout layout;
     bool hasSourceKey = false;
     DDCOLORKEY sourceKey;
+    DWORD caps2 = 0;
+    DWORD mipMapCount = 0; // with DDSD_MIPMAPCOUNT
 };
+
+class PaletteObject final : public IDirectDrawPalette
+{
+public:
+    explicit PaletteObject(DWORD caps) : mCaps(caps) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetEntries(DWORD flags, DWORD start, DWORD count, PALETTEENTRY* entries) override;
+    HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries) override;
+
+    const PALETTEENTRY* Entries() const { return mEntries; }
+    // Counts up with every change of the entries, so that users can keep converted copies.
+    unsigned Version() const { return mVersion; }
+
+private:
+    std::atomic<ULONG> mRefs{1};
+    DWORD mCaps;
+    PALETTEENTRY mEntries[256] = {};
+    unsigned mVersion = 0;
+};
+
+// The bytes of video memory that surfaces hold now.
+std::size_t VideoMemoryInUse();
+std::size_t VideoMemorySize();
+
+class SurfaceObject;
+// Makes the Direct3D object of a DirectDraw object (Direct3D.h); the DirectDraw object hands it
+// out from QueryInterface. It holds a reference to the DirectDraw object.
+HRESULT CreateDirect3D(IDirectDraw7* directDraw, const std::shared_ptr<struct DeviceState>& device,
+                       void** object);
 
 class SurfaceObject final : public IDirectDrawSurface, public IDirectDrawSurface7
 {
@@ -123,6 +200,33 @@ public:
     HRESULT SetClipper(IDirectDrawClipper* clipper) override;
     HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) override;
 
+    // Version 7 only.
+    HRESULT AddAttachedSurface(IDirectDrawSurface7* surface) override;
+    HRESULT SetPalette(IDirectDrawPalette* palette) override;
+    HRESULT GetPalette(IDirectDrawPalette** palette) override;
+
+    // What the Direct3D stand-in draws into and samples; only under the stand-in's lock.
+    std::uint8_t* Pixels() { return mPixels.data(); }
+    LONG Pitch() const { return mPitch; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    const PixelLayout& Layout() const { return mLayout; }
+    DWORD Caps() const { return mCaps; }
+    bool IsLocked() const { return mLocked; }
+    SurfaceObject* NextMipLevel() const { return mNextMip; }
+    SurfaceObject* DepthBuffer() const { return mDepthBuffer; }
+    PaletteObject* Palette() const { return mPalette; }
+    // Counts up with every lock for writing, blit or flip onto the surface, so that users can
+    // keep converted copies of its pixels.
+    unsigned Version() const { return mVersion; }
+
+    // The Direct3D stand-in's copy of a texture level's texels as 0xAARRGGBB, and the surface
+    // and palette versions it was made from.
+    std::vector<std::uint32_t> decodedTexels;
+    unsigned decodedVersion = 0;
+    unsigned decodedPaletteVersion = 0;
+    bool decodedValid = false;
+
     // The frame of a primary surface as the player sees it (FramePresenter.h).
     PresentedFrame VisibleFrame() const;
     // Shows the frame now; only on the presenting thread.
@@ -133,10 +237,10 @@ private:
     HRESULT BltCore(const RECT* destRect, SurfaceObject* source, const RECT* sourceRect, DWORD flags,
                     const DDBLTFX* effects, bool clip);
     HRESULT FlipCore(SurfaceObject* targetOverride);
-    HRESULT LockCore(const RECT* rect, void** pixels);
+    HRESULT LockCore(const RECT* rect, void** pixels, DWORD flags);
     HRESULT UnlockCore();
     template <typename Desc> void Describe(Desc& desc) const;
-    template <typename Desc> HRESULT LockInto(RECT* rect, Desc* desc, DWORD expectedSize);
+    template <typename Desc> HRESULT LockInto(RECT* rect, Desc* desc, DWORD expectedSize, DWORD flags);
     bool IsVisiblePrimary() const;
     // A blit, flip or unlock changed what the player sees: present it.
     void Changed();
@@ -154,6 +258,10 @@ private:
     DDCOLORKEY mSourceKey;
     ClipperObject* mClipper = nullptr;    // counted
     SurfaceObject* mBackBuffer = nullptr; // counted; the flip chain's back buffer
+    SurfaceObject* mNextMip = nullptr;    // counted; the next smaller mip-map level
+    SurfaceObject* mDepthBuffer = nullptr; // counted; attached to a render target
+    PaletteObject* mPalette = nullptr;     // counted
+    unsigned mVersion = 0;
 };
 
 } // namespace Platform::DirectDrawImpl

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <new>
 
 namespace Platform
@@ -23,23 +24,26 @@ constexpr HRESULT DDERR_NOCLIPPERATTACHED = MakeDDResult(568);
 constexpr LONG kRowPadding = 8;
 constexpr LONG kRowAlignment = 8;
 
+std::atomic<std::size_t> gVideoMemoryInUse{0};
+std::atomic<std::size_t> gVideoMemorySize{kDefaultVideoMemory};
+
+int MipLevels(int width, int height)
+{
+    int levels = 1;
+    while ((width > 1 || height > 1) && levels < 32)
+    {
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        ++levels;
+    }
+    return levels;
+}
+
 // The primary that another thread changed and the presenting thread has not shown yet.
 SurfaceObject*& PendingPrimary()
 {
     static SurfaceObject* pending = nullptr;
     return pending;
-}
-
-bool ValidLayout(const PixelLayout& layout)
-{
-    if (layout.bitsPerPixel != 8 && layout.bitsPerPixel != 16 && layout.bitsPerPixel != 24 &&
-        layout.bitsPerPixel != 32)
-        return false;
-    DWORD all = layout.redMask | layout.greenMask | layout.blueMask;
-    std::uint64_t limit = (std::uint64_t(1) << layout.bitsPerPixel) - 1;
-    bool overlap = (layout.redMask & layout.greenMask) || (layout.redMask & layout.blueMask) ||
-                   (layout.greenMask & layout.blueMask);
-    return all <= limit && !overlap;
 }
 
 PixelLayout CurrentLayout(const DeviceState& device, int* width, int* height)
@@ -118,41 +122,13 @@ public:
     }
 
 private:
-    struct Channel
-    {
-        explicit Channel(DWORD m) : mask(m)
-        {
-            if (mask == 0)
-                return;
-            while (((mask >> shift) & 1) == 0)
-                ++shift;
-            while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
-                ++bits;
-        }
-        std::uint32_t Widen(DWORD pixel) const
-        {
-            if (mask == 0)
-                return 0;
-            std::uint32_t value = (pixel & mask) >> shift;
-            if (bits >= 8)
-                return (value >> (bits - 8)) & 0xFF;
-            std::uint32_t wide = value << (8 - bits);
-            for (int filled = bits; filled < 8; filled *= 2)
-                wide |= wide >> filled;
-            return wide & 0xFF;
-        }
-        DWORD mask;
-        int shift = 0;
-        int bits = 0;
-    };
-
     std::uint32_t Convert(DWORD v) const
     {
         return 0xFF000000u | (mRed.Widen(v) << 16) | (mGreen.Widen(v) << 8) | mBlue.Widen(v);
     }
 
     PixelLayout mLayout;
-    Channel mRed, mGreen, mBlue;
+    ChannelMask mRed, mGreen, mBlue;
     bool mPlain = false;
     std::vector<std::uint32_t> mTable;
 };
@@ -186,6 +162,117 @@ RECT Intersect(const RECT& a, const RECT& b)
 
 } // namespace
 
+bool ValidLayout(const PixelLayout& layout)
+{
+    if (layout.flags & DDPF_PALETTEINDEXED8)
+        return layout.bitsPerPixel == 8;
+    if (layout.flags & DDPF_ZBUFFER)
+        return layout.bitsPerPixel == 16 || layout.bitsPerPixel == 32;
+    if (layout.bitsPerPixel != 8 && layout.bitsPerPixel != 16 && layout.bitsPerPixel != 24 &&
+        layout.bitsPerPixel != 32)
+        return false;
+    DWORD alpha = (layout.flags & DDPF_ALPHAPIXELS) ? layout.alphaMask : 0;
+    DWORD all = layout.redMask | layout.greenMask | layout.blueMask | alpha;
+    std::uint64_t limit = (std::uint64_t(1) << layout.bitsPerPixel) - 1;
+    DWORD masks[4] = {layout.redMask, layout.greenMask, layout.blueMask, alpha};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (masks[i] & masks[j])
+                return false;
+    return all <= limit;
+}
+
+bool LayoutFromFormat(const DDPIXELFORMAT& format, PixelLayout& layout)
+{
+    layout = PixelLayout();
+    layout.bitsPerPixel = static_cast<int>(format.dwRGBBitCount);
+    if (format.dwFlags & DDPF_ZBUFFER)
+    {
+        layout.flags = DDPF_ZBUFFER;
+        layout.redMask = layout.blueMask = 0;
+        layout.greenMask = format.dwGBitMask;
+    }
+    else if (format.dwFlags & DDPF_PALETTEINDEXED8)
+    {
+        layout.flags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+        layout.redMask = layout.greenMask = layout.blueMask = 0;
+        if (layout.bitsPerPixel == 0)
+            layout.bitsPerPixel = 8;
+    }
+    else
+    {
+        layout.flags = DDPF_RGB | (format.dwFlags & DDPF_ALPHAPIXELS);
+        layout.redMask = format.dwRBitMask;
+        layout.greenMask = format.dwGBitMask;
+        layout.blueMask = format.dwBBitMask;
+        layout.alphaMask = (format.dwFlags & DDPF_ALPHAPIXELS) ? format.dwRGBAlphaBitMask : 0;
+    }
+    return ValidLayout(layout);
+}
+
+std::size_t VideoMemoryInUse()
+{
+    return gVideoMemoryInUse.load();
+}
+
+std::size_t VideoMemorySize()
+{
+    return gVideoMemorySize.load();
+}
+
+HRESULT PaletteObject::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (!(iid == IID_IDirectDrawPalette))
+    {
+        *object = nullptr;
+        return DDERR_NOINTERFACE;
+    }
+    *object = static_cast<IDirectDrawPalette*>(this);
+    AddRef();
+    return DD_OK;
+}
+
+ULONG PaletteObject::AddRef()
+{
+    return ++mRefs;
+}
+
+ULONG PaletteObject::Release()
+{
+    ULONG left = --mRefs;
+    if (left == 0)
+    {
+        std::lock_guard lock(StandInMutex());
+        delete this;
+    }
+    return left;
+}
+
+HRESULT PaletteObject::GetEntries(DWORD /*flags*/, DWORD start, DWORD count, PALETTEENTRY* entries)
+{
+    if (entries == nullptr || start > 256 || count > 256 - start)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    std::copy(mEntries + start, mEntries + start + count, entries);
+    return DD_OK;
+}
+
+HRESULT PaletteObject::SetEntries(DWORD /*flags*/, DWORD start, DWORD count, const PALETTEENTRY* entries)
+{
+    if (entries == nullptr || start > 256 || count > 256 - start)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    std::copy(entries, entries + count, mEntries + start);
+    // Without DDPCAPS_ALPHA the flags byte is no alpha: entries are opaque.
+    if (!(mCaps & DDPCAPS_ALPHA))
+        for (DWORD i = start; i < start + count; ++i)
+            mEntries[i].peFlags = 0xFF;
+    ++mVersion;
+    return DD_OK;
+}
+
 SurfaceObject::SurfaceObject(std::shared_ptr<DeviceState> device, int width, int height,
                              const PixelLayout& layout, DWORD caps)
     : mDevice(std::move(device)), mWidth(width), mHeight(height), mLayout(layout),
@@ -193,6 +280,8 @@ SurfaceObject::SurfaceObject(std::shared_ptr<DeviceState> device, int width, int
              kRowPadding),
       mPixels(static_cast<std::size_t>(mPitch) * height, 0), mCaps(caps)
 {
+    if (mCaps & DDSCAPS_VIDEOMEMORY)
+        gVideoMemoryInUse += mPixels.size();
 }
 
 SurfaceObject::~SurfaceObject()
@@ -203,6 +292,14 @@ SurfaceObject::~SurfaceObject()
         mBackBuffer->Release();
     if (mClipper != nullptr)
         mClipper->Release();
+    if (mNextMip != nullptr)
+        mNextMip->Release();
+    if (mDepthBuffer != nullptr)
+        mDepthBuffer->Release();
+    if (mPalette != nullptr)
+        mPalette->Release();
+    if (mCaps & DDSCAPS_VIDEOMEMORY)
+        gVideoMemoryInUse -= mPixels.size();
 }
 
 HRESULT SurfaceObject::Create(const std::shared_ptr<DeviceState>& device, const SurfaceRequest& request,
@@ -252,14 +349,47 @@ HRESULT SurfaceObject::Create(const std::shared_ptr<DeviceState>& device, const 
             if (!(request.flags & DDSD_WIDTH) || !(request.flags & DDSD_HEIGHT) || request.width <= 0 ||
                 request.height <= 0 || request.width > kMaxSurfaceSide || request.height > kMaxSurfaceSide)
                 return DDERR_INVALIDPARAMS;
-            if (caps & (DDSCAPS_FLIP | DDSCAPS_COMPLEX))
+            // Only a texture's mip-map chain is a complex surface here.
+            const bool mipmapped = (caps & DDSCAPS_MIPMAP) && (caps & DDSCAPS_COMPLEX) &&
+                                   (caps & DDSCAPS_TEXTURE) && !(caps & DDSCAPS_FLIP);
+            if ((caps & DDSCAPS_FLIP) || ((caps & DDSCAPS_COMPLEX) && !mipmapped))
                 return DDERR_INVALIDCAPS;
             int width = 0;
             int height = 0;
             PixelLayout layout = request.hasFormat ? request.layout : CurrentLayout(*device, &width, &height);
-            if (!ValidLayout(layout))
+            if ((caps & DDSCAPS_ZBUFFER) != 0 && !request.hasFormat)
                 return DDERR_INVALIDPIXELFORMAT;
-            *made = new SurfaceObject(device, request.width, request.height, layout, caps);
+            if (!ValidLayout(layout) || ((caps & DDSCAPS_ZBUFFER) != 0) != ((layout.flags & DDPF_ZBUFFER) != 0))
+                return DDERR_INVALIDPIXELFORMAT;
+            int levels = 1;
+            if (mipmapped)
+            {
+                const int most = MipLevels(request.width, request.height);
+                levels = (request.flags & DDSD_MIPMAPCOUNT) ? static_cast<int>(request.mipMapCount) : most;
+                if (levels < 1 || levels > most)
+                    return DDERR_INVALIDPARAMS;
+            }
+            // Video memory that is not managed must fit what is left.
+            std::size_t bytes = 0;
+            for (int i = 0, w = request.width, h = request.height; i < levels; ++i)
+            {
+                bytes += static_cast<std::size_t>(w) * h * std::max(layout.BytesPerPixel(), 1);
+                w = std::max(w / 2, 1);
+                h = std::max(h / 2, 1);
+            }
+            if ((caps & DDSCAPS_VIDEOMEMORY) && !(request.caps2 & DDSCAPS2_D3DTEXTUREMANAGE) &&
+                VideoMemoryInUse() + bytes > VideoMemorySize())
+                return DDERR_OUTOFVIDEOMEMORY;
+            auto* top = new SurfaceObject(device, request.width, request.height, layout, caps);
+            SurfaceObject* level = top;
+            for (int i = 1, w = request.width, h = request.height; i < levels; ++i)
+            {
+                w = std::max(w / 2, 1);
+                h = std::max(h / 2, 1);
+                level->mNextMip = new SurfaceObject(device, w, h, layout, caps);
+                level = level->mNextMip;
+            }
+            *made = top;
         }
     }
     catch (const std::bad_alloc&)
@@ -366,6 +496,7 @@ HRESULT SurfaceObject::BltCore(const RECT* destRect, SurfaceObject* source, cons
         key = source->mSourceKey;
     }
 
+    ++mVersion;
     int bytes = mLayout.BytesPerPixel();
     const std::uint8_t* sourceBase = source->mPixels.data();
     std::vector<std::uint8_t> sourceCopy;
@@ -484,6 +615,8 @@ HRESULT SurfaceObject::FlipCore(SurfaceObject* targetOverride)
     if (mLocked || mBackBuffer->mLocked)
         return DDERR_SURFACEBUSY;
     mPixels.swap(mBackBuffer->mPixels);
+    ++mVersion;
+    ++mBackBuffer->mVersion;
     return DD_OK;
 }
 
@@ -510,10 +643,17 @@ HRESULT SurfaceObject::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** su
         return DDERR_INVALIDPARAMS;
     std::lock_guard lock(StandInMutex());
     *surface = nullptr;
-    if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || mBackBuffer == nullptr)
+    SurfaceObject* found = nullptr;
+    if (caps->dwCaps & DDSCAPS_BACKBUFFER)
+        found = mBackBuffer;
+    else if (caps->dwCaps & DDSCAPS_MIPMAP)
+        found = mNextMip;
+    else if (caps->dwCaps & DDSCAPS_ZBUFFER)
+        found = mDepthBuffer;
+    if (found == nullptr)
         return DDERR_NOTFOUND;
-    mBackBuffer->AddRef();
-    *surface = mBackBuffer;
+    found->AddRef();
+    *surface = found;
     return DD_OK;
 }
 
@@ -547,13 +687,22 @@ template <typename Desc> void SurfaceObject::Describe(Desc& desc) const
         desc.dwFlags |= DDSD_CKSRCBLT;
         desc.ddckCKSrcBlt = mSourceKey;
     }
+    if (mNextMip != nullptr || (mCaps & DDSCAPS_MIPMAP))
+    {
+        DWORD levels = 1;
+        for (const SurfaceObject* s = mNextMip; s != nullptr; s = s->mNextMip)
+            ++levels;
+        desc.dwFlags |= DDSD_MIPMAPCOUNT;
+        desc.dwRefreshRate = levels;
+    }
     desc.ddpfPixelFormat = DDPIXELFORMAT{};
     desc.ddpfPixelFormat.dwSize = kDDPixelFormatSize;
-    desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    desc.ddpfPixelFormat.dwFlags = mLayout.flags;
     desc.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(mLayout.bitsPerPixel);
     desc.ddpfPixelFormat.dwRBitMask = mLayout.redMask;
     desc.ddpfPixelFormat.dwGBitMask = mLayout.greenMask;
     desc.ddpfPixelFormat.dwBBitMask = mLayout.blueMask;
+    desc.ddpfPixelFormat.dwRGBAlphaBitMask = mLayout.alphaMask;
     desc.ddsCaps.dwCaps = mCaps;
 }
 
@@ -575,7 +724,7 @@ HRESULT SurfaceObject::GetSurfaceDesc(DDSURFACEDESC2* desc)
     return DD_OK;
 }
 
-HRESULT SurfaceObject::LockCore(const RECT* rect, void** pixels)
+HRESULT SurfaceObject::LockCore(const RECT* rect, void** pixels, DWORD flags)
 {
     if (HRESULT injected = InjectedFailure("Lock"); FAILED(injected))
         return injected;
@@ -588,15 +737,18 @@ HRESULT SurfaceObject::LockCore(const RECT* rect, void** pixels)
     *pixels = mPixels.data() + static_cast<std::size_t>(area.top) * mPitch +
               static_cast<std::size_t>(area.left) * mLayout.BytesPerPixel();
     mLocked = true;
+    if (!(flags & DDLOCK_READONLY))
+        ++mVersion;
     return DD_OK;
 }
 
-template <typename Desc> HRESULT SurfaceObject::LockInto(RECT* rect, Desc* desc, DWORD expectedSize)
+template <typename Desc>
+HRESULT SurfaceObject::LockInto(RECT* rect, Desc* desc, DWORD expectedSize, DWORD flags)
 {
     if (desc == nullptr || desc->dwSize != expectedSize)
         return DDERR_INVALIDPARAMS;
     void* pixels = nullptr;
-    HRESULT result = LockCore(rect, &pixels);
+    HRESULT result = LockCore(rect, &pixels, flags);
     if (FAILED(result))
         return result;
     std::lock_guard lock(StandInMutex());
@@ -606,14 +758,14 @@ template <typename Desc> HRESULT SurfaceObject::LockInto(RECT* rect, Desc* desc,
     return DD_OK;
 }
 
-HRESULT SurfaceObject::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD /*flags*/, HANDLE /*event*/)
+HRESULT SurfaceObject::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE /*event*/)
 {
-    return LockInto(rect, desc, kDDSurfaceDescSize);
+    return LockInto(rect, desc, kDDSurfaceDescSize, flags);
 }
 
-HRESULT SurfaceObject::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD /*flags*/, HANDLE /*event*/)
+HRESULT SurfaceObject::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE /*event*/)
 {
-    return LockInto(rect, desc, kDDSurfaceDesc2Size);
+    return LockInto(rect, desc, kDDSurfaceDesc2Size, flags);
 }
 
 HRESULT SurfaceObject::UnlockCore()
@@ -638,6 +790,56 @@ HRESULT SurfaceObject::Unlock(void* /*surfaceData*/)
 HRESULT SurfaceObject::Unlock(RECT* /*rect*/)
 {
     return UnlockCore();
+}
+
+// ---- Attached surfaces and palettes ----
+
+HRESULT SurfaceObject::AddAttachedSurface(IDirectDrawSurface7* surface)
+{
+    if (HRESULT injected = InjectedFailure("AddAttachedSurface"); FAILED(injected))
+        return injected;
+    auto* depth = static_cast<SurfaceObject*>(surface);
+    if (depth == nullptr || depth == this)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    if (!(depth->mCaps & DDSCAPS_ZBUFFER) || (mCaps & DDSCAPS_ZBUFFER))
+        return DDERR_UNSUPPORTED;
+    if (depth->mWidth < mWidth || depth->mHeight < mHeight)
+        return DDERR_INVALIDPARAMS;
+    depth->AddRef();
+    if (mDepthBuffer != nullptr)
+        mDepthBuffer->Release();
+    mDepthBuffer = depth;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::SetPalette(IDirectDrawPalette* palette)
+{
+    if (HRESULT injected = InjectedFailure("SetPalette"); FAILED(injected))
+        return injected;
+    std::lock_guard lock(StandInMutex());
+    if (palette != nullptr && !(mLayout.flags & DDPF_PALETTEINDEXED8))
+        return DDERR_INVALIDPIXELFORMAT;
+    auto* attached = static_cast<PaletteObject*>(palette);
+    if (attached != nullptr)
+        attached->AddRef();
+    if (mPalette != nullptr)
+        mPalette->Release();
+    mPalette = attached;
+    ++mVersion;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::GetPalette(IDirectDrawPalette** palette)
+{
+    if (palette == nullptr)
+        return DDERR_INVALIDPARAMS;
+    std::lock_guard lock(StandInMutex());
+    *palette = mPalette;
+    if (mPalette == nullptr)
+        return DDERR_NOTFOUND;
+    mPalette->AddRef();
+    return DD_OK;
 }
 
 // ---- Clippers, colour keys, format ----
@@ -777,6 +979,11 @@ void SurfaceObject::PresentNow()
 }
 
 } // namespace DirectDrawImpl
+
+void SetVideoMemorySize(DWORD bytes)
+{
+    DirectDrawImpl::gVideoMemorySize = bytes != 0 ? bytes : kDefaultVideoMemory;
+}
 
 bool PresentChangedPrimary()
 {

@@ -2,6 +2,7 @@
 // program's folder over dlopen, with Windows' reference counts.
 #include "platform/libraries/Library.h"
 
+#include "platform/audio/DirectSound.h"
 #include "platform/directdraw/DirectDraw.h"
 #include "platform/files/Folders.h"
 
@@ -53,12 +54,12 @@ void AddStandardBuiltins(Loader& loader)
     loader.builtins["shell32.dll"] = shell;
     loader.builtins["shfolder.dll"] = shell;
     // The DirectDraw and DirectSound stand-ins are part of the program, so their libraries are
-    // always present; DirectDraw's with the entry points the display looks up.
+    // always present, with the entry points the display and the sound manager look up.
     loader.builtins["ddraw.dll"] = {
         {"DirectDrawCreate", reinterpret_cast<FARPROC>(&DirectDrawCreate)},
         {"DirectDrawCreateEx", reinterpret_cast<FARPROC>(&DirectDrawCreateEx)},
     };
-    loader.builtins["dsound.dll"] = Exports();
+    loader.builtins["dsound.dll"] = {{"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)}};
 }
 
 // Never destroyed: libraries may be freed by other objects' destructors at exit.

@@ -163,6 +163,19 @@ TEST_F(FileSystemTest, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(std::filesystem::is_symlink(Native("scores.xml.tmp")));
 }
 
+TEST_F(FileSystemTest, AnAbandonedFileLeavesTheOldOneAndNoTemporary)
+{
+    temp.Write("player1.xml", "the old player");
+    HANDLE file = INVALID_HANDLE_VALUE;
+    OpenFileForWrite(Path(u"player1.xml"), file);
+    WriteFileLine(file, u"half of a new player");
+    AbandonFileHandle(file);
+    EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+    AbandonFileHandle(file); // a closed handle does nothing
+    EXPECT_EQ(Testing::TempFolder::Read(Native("player1.xml")), "the old player");
+    EXPECT_FALSE(std::filesystem::exists(Native("player1.xml.tmp")));
+}
+
 TEST_F(FileSystemTest, OpeningWhereNoFileCanBeMadeFails)
 {
     std::filesystem::create_directories(Native("folder"));

@@ -135,9 +135,9 @@ TEST(DDInterface, FullScreenModeAndWidescreenPresentation)
         ASSERT_NE(d.primarySurface, nullptr);
         d.primarySurface->GetSurfaceDesc(&desc);
         EXPECT_EQ(desc.dwWidth, 1280u);
-        // No Direct3D device can be started here: the application then goes on without 3D.
-        EXPECT_EQ(result, Vesk::RESULT_3D_FAIL);
-        EXPECT_EQ(d.errorText.rfind("3D init error: ", 0), 0u) << d.errorText;
+        // The renderer's device runs on the drawing surface.
+        EXPECT_EQ(result, Vesk::RESULT_OK) << d.errorText;
+        EXPECT_NE(d.renderer->device, nullptr);
     }
 }
 

@@ -360,6 +360,13 @@ TEST(SoftwareMatrixDraw, PlacesTheCentredSourceThroughTheMatrix)
     EXPECT_EQ(PixelOf(*image, 3, 4), kBlack);
     EXPECT_EQ(PixelOf(*image, 6, 5), kBlack);
 
+    // A clip larger than the image reaches no pixel outside it.
+    auto small = MakeFilled(4, 4, kBlack);
+    small->BlitWithMatrix(texture.get(), 2, 2, m, Rect<int>(-50, -50, 500, 500), Color::White, 0,
+                          Rect<int>(0, 0, 4, 4), 0);
+    EXPECT_EQ(PixelOf(*small, 0, 0), texels[0]);
+    EXPECT_EQ(PixelOf(*small, 3, 3), texels[15]);
+
     // A quarter turn moves the top-left texel to the top right.
     auto turned = MakeFilled(10, 10, kBlack);
     Vesk::Matrix3 r;

@@ -1,0 +1,97 @@
+// The application's sound: start-up makes the effect manager on the main window (none without
+// sound), gives it the effects volume, and the application plays samples and sets the master
+// volume through it.
+#include "framework/app/tests/support/TestApp.h"
+
+#include "framework/sound/SoundManager.h"
+#include "platform/audio/Mixer.h"
+#include "platform/system/Clock.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class SoundApp : public Vesk::VeskAppBase
+{
+public:
+    bool ChangeDirHook(const std::string&) override { return true; }
+};
+
+class ApplicationSoundTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Platform::SetAudioPullMode(true); }
+    Platform::ManualClock mClock{Testing::kClockStartMicros};
+    Platform::ScopedClock mScoped{mClock};
+};
+
+TEST_F(ApplicationSoundTest, StartUpMakesTheEffectManagerOnTheMainWindow)
+{
+    SoundApp app;
+    app.sfxVolume = 0.5;
+    app.Init();
+    ASSERT_NE(app.soundManager, nullptr);
+    EXPECT_TRUE(app.soundManager->Initialized());
+    EXPECT_DOUBLE_EQ(app.GetSfxVolume(), 0.5);
+}
+
+TEST_F(ApplicationSoundTest, WithoutSoundTheManagerHasNoDevice)
+{
+    SoundApp app;
+    app.noSound = true;
+    app.Init();
+    ASSERT_NE(app.soundManager, nullptr);
+    EXPECT_FALSE(app.soundManager->Initialized());
+    app.PlaySample(0); // a silent instance: nothing to hear, nothing goes wrong
+}
+
+TEST_F(ApplicationSoundTest, SamplesPlayOnceThroughTheMixAtTheEffectsVolume)
+{
+    Testing::TempFolder folder;
+    // A WAV file of four samples of 10000 at the output rate.
+    std::string wav = "RIFF";
+    auto put = [&wav](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put(44, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(44100, 4);
+    put(88200, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(8, 4);
+    for (int i = 0; i < 4; ++i)
+        put(10000, 2);
+    std::ofstream(folder.Path() / "beep.wav", std::ios::binary) << wav;
+
+    SoundApp app;
+    app.Init();
+    const int id = app.soundManager->LoadSound(folder.Str() + "beep");
+    ASSERT_GE(id, 0);
+    // The window has no focus yet, which mutes the sound: the test plays as if it had.
+    while (app.IsMuted())
+        app.Unmute(true);
+    app.SetSfxVolume(0.1); // -1682 in hundredths of a decibel: a gain of 9451
+    app.PlaySample(id, -10000);
+    std::vector<std::int16_t> frames(2 * 5);
+    Platform::PullMixedFrames(frames.data(), 5);
+    EXPECT_EQ(frames, (std::vector<std::int16_t>{1442, 0, 1442, 0, 1442, 0, 1442, 0, 0, 0}));
+
+    app.SetMasterVolume(0.5);
+    EXPECT_EQ(Platform::GetMixer().MasterValue(), 32767u);
+    EXPECT_DOUBLE_EQ(app.GetMasterVolume(), 32767 / 65535.0);
+    app.SetMasterVolume(1.0);
+}
+
+} // namespace

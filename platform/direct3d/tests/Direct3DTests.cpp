@@ -1,0 +1,568 @@
+// The Direct3D stand-in: devices and their capabilities, the fill convention (no seams, no pixel
+// drawn twice), texture formats and filtering, mip-map levels, the texture stage, blending, the
+// alpha and depth tests, lines, clipping, clears, video memory and injected failures.
+#include "platform/direct3d/Direct3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+
+constexpr DWORD kBlack = 0xFF000000;
+
+DDPIXELFORMAT Rgb(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a = 0)
+{
+    DDPIXELFORMAT f;
+    f.dwSize = kDDPixelFormatSize;
+    f.dwFlags = DDPF_RGB | (a != 0 ? DDPF_ALPHAPIXELS : 0);
+    f.dwRGBBitCount = bits;
+    f.dwRBitMask = r;
+    f.dwGBitMask = g;
+    f.dwBBitMask = b;
+    f.dwRGBAlphaBitMask = a;
+    return f;
+}
+
+// A DirectDraw object, a 3D render target of the size and format, and a device on it.
+struct Rig
+{
+    explicit Rig(int width = 16, int height = 16, DDPIXELFORMAT format = Rgb(32, 0xFF0000, 0xFF00, 0xFF))
+        : width(width), height(height)
+    {
+        void* object = nullptr;
+        EXPECT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DD_OK);
+        dd = static_cast<IDirectDraw7*>(object);
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY;
+        desc.dwWidth = static_cast<DWORD>(width);
+        desc.dwHeight = static_cast<DWORD>(height);
+        desc.ddpfPixelFormat = format;
+        EXPECT_EQ(dd->CreateSurface(&desc, &target, nullptr), DD_OK);
+        EXPECT_EQ(dd->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d)), D3D_OK);
+        EXPECT_EQ(d3d->CreateDevice(IID_IDirect3DHALDevice, target, &device), D3D_OK);
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        device->BeginScene();
+    }
+    ~Rig()
+    {
+        ClearDirectDrawFailures();
+        for (IUnknown* o : std::vector<IUnknown*>{device, d3d, target, dd})
+            if (o != nullptr)
+                o->Release();
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    // The target's pixels as it stores them, row by row.
+    std::vector<DWORD> Pixels()
+    {
+        std::vector<DWORD> out;
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        EXPECT_EQ(target->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+        const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                DWORD v = 0;
+                std::memcpy(&v, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                            bytes);
+                out.push_back(v);
+            }
+        target->Unlock(nullptr);
+        return out;
+    }
+    DWORD At(int x, int y) { return Pixels()[static_cast<std::size_t>(y) * width + x]; }
+
+    IDirectDrawSurface7* Texture(int w, int h, DDPIXELFORMAT format, const std::vector<DWORD>& texels,
+                                 int levels = 1)
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+        desc.ddsCaps.dwCaps2 = DDSCAPS2_D3DTEXTUREMANAGE;
+        if (levels > 1)
+        {
+            desc.dwFlags |= DDSD_MIPMAPCOUNT;
+            desc.dwRefreshRate = static_cast<DWORD>(levels);
+            desc.ddsCaps.dwCaps |= DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
+        }
+        desc.dwWidth = static_cast<DWORD>(w);
+        desc.dwHeight = static_cast<DWORD>(h);
+        desc.ddpfPixelFormat = format;
+        IDirectDrawSurface7* texture = nullptr;
+        EXPECT_EQ(dd->CreateSurface(&desc, &texture, nullptr), DD_OK);
+        Fill(texture, w, h, texels);
+        return texture;
+    }
+    static void Fill(IDirectDrawSurface7* surface, int w, int h, const std::vector<DWORD>& texels)
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+        const int bytes = std::max<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8, 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                std::memcpy(static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                            &texels[static_cast<std::size_t>(y) * w + x], bytes);
+        surface->Unlock(nullptr);
+    }
+
+    int width;
+    int height;
+    IDirectDraw7* dd = nullptr;
+    IDirectDrawSurface7* target = nullptr;
+    IDirect3D7* d3d = nullptr;
+    IDirect3DDevice7* device = nullptr;
+};
+
+D3DTLVERTEX V(float x, float y, D3DCOLOR color = 0xFFFFFFFF, float u = 0, float v = 0, float z = 0)
+{
+    D3DTLVERTEX t;
+    t.sx = x;
+    t.sy = y;
+    t.sz = z;
+    t.color = color;
+    t.tu = u;
+    t.tv = v;
+    return t;
+}
+
+// A quad over the pixels [x, x + w) x [y, y + h), texture 0..1, as a strip.
+std::vector<D3DTLVERTEX> Quad(float x, float y, float w, float h, D3DCOLOR color = 0xFFFFFFFF)
+{
+    const float x0 = x - 0.5f, y0 = y - 0.5f;
+    return {V(x0, y0, color, 0, 0), V(x0, y0 + h, color, 0, 1), V(x0 + w, y0, color, 1, 0),
+            V(x0 + w, y0 + h, color, 1, 1)};
+}
+
+HRESULT Draw(IDirect3DDevice7* device, D3DPRIMITIVETYPE type, const std::vector<D3DTLVERTEX>& v)
+{
+    return device->DrawPrimitive(type, D3DFVF_TLVERTEX, v.data(), static_cast<DWORD>(v.size()), D3DDP_WAIT);
+}
+
+HRESULT CountFormat(DDPIXELFORMAT* format, void* context)
+{
+    static_cast<std::vector<DDPIXELFORMAT>*>(context)->push_back(*format);
+    return D3DENUMRET_OK;
+}
+
+bool Offers(const std::vector<DDPIXELFORMAT>& formats, const DDPIXELFORMAT& wanted)
+{
+    for (const DDPIXELFORMAT& f : formats)
+        if (f.dwFlags == wanted.dwFlags && f.dwRGBBitCount == wanted.dwRGBBitCount &&
+            f.dwRBitMask == wanted.dwRBitMask && f.dwGBitMask == wanted.dwGBitMask &&
+            f.dwBBitMask == wanted.dwBBitMask && f.dwRGBAlphaBitMask == wanted.dwRGBAlphaBitMask)
+            return true;
+    return false;
+}
+
+// ---- Devices ----
+
+TEST(Direct3DDevice, ReportsWhatTheProgramsThreeDPathNeeds)
+{
+    Rig rig;
+    D3DDEVICEDESC7 caps{};
+    ASSERT_EQ(rig.device->GetCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.dwMinTextureWidth, 1u);
+    EXPECT_EQ(caps.dwMaxTextureWidth, 2048u);
+    EXPECT_EQ(caps.dwMaxTextureAspectRatio, 0u);
+    EXPECT_TRUE(caps.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_ALPHAPALETTE);
+
+    std::vector<DDPIXELFORMAT> formats;
+    ASSERT_EQ(rig.device->EnumTextureFormats(&CountFormat, &formats), D3D_OK);
+    EXPECT_TRUE(Offers(formats, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)));
+    EXPECT_TRUE(Offers(formats, Rgb(16, 0xF00, 0xF0, 0xF, 0xF000)));
+    EXPECT_TRUE(Offers(formats, Rgb(16, 0xF800, 0x7E0, 0x1F)));
+    DDPIXELFORMAT p8 = Rgb(8, 0, 0, 0);
+    p8.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    EXPECT_TRUE(Offers(formats, p8));
+
+    std::vector<DDPIXELFORMAT> depth;
+    ASSERT_EQ(rig.d3d->EnumZBufferFormats(IID_IDirect3DHALDevice, &CountFormat, &depth), D3D_OK);
+    ASSERT_EQ(depth.size(), 1u);
+    EXPECT_EQ(depth[0].dwFlags, DDPF_ZBUFFER);
+}
+
+TEST(Direct3DDevice, RefusesWhatItCannotDraw)
+{
+    Rig rig;
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = desc.dwHeight = 8;
+    IDirectDrawSurface7* plain = nullptr;
+    ASSERT_EQ(rig.dd->CreateSurface(&desc, &plain, nullptr), DD_OK);
+    IDirect3DDevice7* other = nullptr;
+    EXPECT_EQ(rig.d3d->CreateDevice(IID_IDirect3DHALDevice, plain, &other), DDERR_INVALIDCAPS);
+    EXPECT_EQ(rig.device->SetRenderTarget(plain, 0), DDERR_INVALIDCAPS);
+    plain->Release();
+
+    auto quad = Quad(0, 0, 4, 4);
+    EXPECT_EQ(rig.device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_XYZRHW, quad.data(), 4, 0),
+              D3DERR_INVALIDVERTEXFORMAT);
+    rig.device->EndScene();
+    EXPECT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, quad), D3DERR_SCENE_NOT_IN_SCENE);
+    EXPECT_EQ(rig.device->EndScene(), D3DERR_SCENE_NOT_IN_SCENE);
+    rig.device->BeginScene();
+    EXPECT_EQ(rig.device->BeginScene(), D3DERR_SCENE_IN_SCENE);
+    // A second stage switched on is not drawn.
+    rig.device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    EXPECT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, quad), D3DERR_TOOMANYOPERATIONS);
+    rig.device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    FailDirect3DCall("DrawPrimitive", DDERR_SURFACELOST);
+    EXPECT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, quad), DDERR_SURFACELOST);
+    EXPECT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, quad), D3D_OK);
+}
+
+// ---- The fill convention ----
+
+TEST(Direct3DRaster, FanAroundOnePointLeavesNoSeamAndBlendsNoPixelTwice)
+{
+    Rig rig(64, 64);
+    const float cx = 32.37f, cy = 30.61f, radius = 26.0f;
+    constexpr int kSides = 24;
+    std::vector<D3DTLVERTEX> fan{V(cx, cy, 0x80FFFFFF)};
+    for (int i = 0; i <= kSides; ++i)
+    {
+        const double a = 2 * M_PI * i / kSides;
+        fan.push_back(V(cx + radius * static_cast<float>(std::cos(a)),
+                        cy + radius * static_cast<float>(std::sin(a)), 0x80FFFFFF));
+    }
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLEFAN, fan), D3D_OK);
+    const auto pixels = rig.Pixels();
+    const DWORD once = pixels[static_cast<int>(cy) * 64 + static_cast<int>(cx)] & 0xFFFFFF;
+    ASSERT_NE(once, 0u);
+    const double inner = radius * std::cos(M_PI / kSides) - 1.0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const DWORD p = pixels[y * 64 + x] & 0xFFFFFF;
+            EXPECT_TRUE(p == 0 || p == once) << x << "," << y << " " << std::hex << p;
+            if (std::hypot(x - cx, y - cy) < inner)
+            {
+                EXPECT_EQ(p, once) << "seam at " << x << "," << y;
+            }
+        }
+}
+
+TEST(Direct3DRaster, GridOfStripsWithSharedCornersCoversEachPixelOnce)
+{
+    // Rows of strips over an uneven grid: every inner edge is shared by two triangles.
+    Rig rig(40, 40);
+    const float xs[] = {1.3f, 9.8f, 17.5f, 26.01f, 38.2f};
+    const float ys[] = {0.7f, 12.25f, 20.5f, 38.9f};
+    for (int r = 0; r + 1 < 4; ++r)
+    {
+        std::vector<D3DTLVERTEX> strip;
+        for (float x : xs)
+        {
+            strip.push_back(V(x + 0.3f * r, ys[r], 0x80FFFFFF));
+            strip.push_back(V(x + 0.3f * (r + 1), ys[r + 1], 0x80FFFFFF));
+        }
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, strip), D3D_OK);
+    }
+    const auto pixels = rig.Pixels();
+    const DWORD once = pixels[20 * 40 + 20] & 0xFFFFFF;
+    for (int y = 2; y < 38; ++y)
+        for (int x = 3; x < 37; ++x)
+            EXPECT_EQ(pixels[y * 40 + x] & 0xFFFFFF, once) << x << "," << y;
+}
+
+TEST(Direct3DRaster, ClipsToTheViewportAndSkipsCornersThatAreNoNumbers)
+{
+    Rig rig(16, 16);
+    D3DVIEWPORT7 vp;
+    vp.dwX = 4;
+    vp.dwY = 2;
+    vp.dwWidth = 6;
+    vp.dwHeight = 5;
+    rig.device->SetViewport(&vp);
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLELIST, {V(-1e6f, -1e6f), V(1e6f, -5.0f), V(-5.0f, 1e6f)}),
+              D3D_OK);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLELIST, {V(nan, 0), V(15, 0), V(0, 15)}), D3D_OK);
+    const auto pixels = rig.Pixels();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool inside = x >= 4 && x < 10 && y >= 2 && y < 7;
+            EXPECT_EQ(pixels[y * 16 + x] & 0xFFFFFF, inside ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+}
+
+// ---- Textures ----
+
+TEST(Direct3DTextures, EachFormatSamplesAsItsTexelsSay)
+{
+    DDPIXELFORMAT p8 = Rgb(8, 0, 0, 0);
+    p8.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    struct Case
+    {
+        const char* name;
+        DDPIXELFORMAT format;
+        std::vector<DWORD> texels;
+        std::vector<DWORD> expected; // over black
+    };
+    const Case cases[] = {
+        {"A8R8G8B8",
+         Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+         {0xFFFF0000, 0xFF00FF00, 0x00FFFFFF, 0x800000FF},
+         {0xFF0000, 0x00FF00, 0x000000, 0x00007F}},
+        {"A4R4G4B4",
+         Rgb(16, 0xF00, 0xF0, 0xF, 0xF000),
+         {0xFF00, 0xF0F0, 0x0FFF, 0xF00F},
+         {0xFF0000, 0x00FF00, 0, 0x0000FF}},
+        {"R5G6B5",
+         Rgb(16, 0xF800, 0x7E0, 0x1F),
+         {0xF800, 0x07E0, 0x001F, 0xFFFF},
+         {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}},
+        {"P8", p8, {0, 1, 2, 3}, {0xFF0000, 0x00FF00, 0x000000, 0x00007F}},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig(4, 4);
+        IDirectDrawSurface7* texture = rig.Texture(2, 2, c.format, c.texels);
+        if (c.format.dwFlags & DDPF_PALETTEINDEXED8)
+        {
+            PALETTEENTRY entries[256] = {
+                {255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 255, 0}, {0, 0, 255, 128}};
+            IDirectDrawPalette* palette = nullptr;
+            ASSERT_EQ(rig.dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries,
+                                            &palette, nullptr),
+                      DD_OK);
+            ASSERT_EQ(texture->SetPalette(palette), DD_OK);
+            palette->Release();
+        }
+        ASSERT_EQ(rig.device->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 2, 2)), D3D_OK);
+        EXPECT_EQ(rig.At(0, 0) & 0xFFFFFF, c.expected[0]) << c.name;
+        EXPECT_EQ(rig.At(1, 0) & 0xFFFFFF, c.expected[1]) << c.name;
+        EXPECT_EQ(rig.At(0, 1) & 0xFFFFFF, c.expected[2]) << c.name;
+        EXPECT_EQ(rig.At(1, 1) & 0xFFFFFF, c.expected[3]) << c.name;
+        rig.device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
+TEST(Direct3DTextures, LinearFilteringBlendsAndClampStopsAtTheEdge)
+{
+    Rig rig(8, 1);
+    IDirectDrawSurface7* texture =
+        rig.Texture(2, 1, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {kBlack, 0xFFFFFFFF});
+    rig.device->SetTexture(0, texture);
+    rig.device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 8, 1)), D3D_OK);
+    const auto pixels = rig.Pixels();
+    EXPECT_EQ(pixels[0] & 0xFF, 0u);
+    EXPECT_EQ(pixels[7] & 0xFF, 0xFFu);
+    for (int x = 1; x < 8; ++x)
+        EXPECT_GE(pixels[x] & 0xFF, pixels[x - 1] & 0xFF);
+    EXPECT_GT(pixels[4] & 0xFF, 0u);
+    rig.device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST(Direct3DTextures, MinifiedDrawsTakeTheMipMapLevelTheFilterChooses)
+{
+    Rig rig(4, 4);
+    IDirectDrawSurface7* texture =
+        rig.Texture(8, 8, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), std::vector<DWORD>(64, 0xFFFF0000), 3);
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+    IDirectDrawSurface7* level1 = nullptr;
+    ASSERT_EQ(texture->GetAttachedSurface(&caps, &level1), DD_OK);
+    Rig::Fill(level1, 4, 4, std::vector<DWORD>(16, 0xFF00FF00));
+    IDirectDrawSurface7* level2 = nullptr;
+    ASSERT_EQ(level1->GetAttachedSurface(&caps, &level2), DD_OK);
+    Rig::Fill(level2, 2, 2, std::vector<DWORD>(4, 0xFF0000FF));
+    IDirectDrawSurface7* none = nullptr;
+    EXPECT_EQ(level2->GetAttachedSurface(&caps, &none), DDERR_NOTFOUND);
+
+    struct Case
+    {
+        DWORD mipFilter;
+        float size; // the 8 x 8 texture drawn this large
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {D3DTFP_NONE, 2, 0xFF0000},  {D3DTFP_POINT, 8, 0xFF0000},  {D3DTFP_POINT, 4, 0x00FF00},
+        {D3DTFP_POINT, 2, 0x0000FF}, {D3DTFP_LINEAR, 4, 0x00FF00},
+    };
+    rig.device->SetTexture(0, texture);
+    for (const Case& c : cases)
+    {
+        rig.device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        rig.device->SetTextureStageState(0, D3DTSS_MIPFILTER, c.mipFilter);
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, c.size, c.size)), D3D_OK);
+        EXPECT_EQ(rig.At(0, 0) & 0xFFFFFF, c.expected) << c.mipFilter << " " << c.size;
+    }
+    rig.device->SetTexture(0, nullptr);
+    level2->Release();
+    level1->Release();
+    texture->Release();
+}
+
+// ---- The texture stage, blending, tests ----
+
+TEST(Direct3DPipeline, StageOperationsAndBlendFactors)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD colorOp, arg1, arg2;
+        DWORD src, dest;
+        DWORD texel, diffuse, background;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"modulate", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFFFF8040,
+         0xFF808080, kBlack, 0x804020},
+        {"add", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFF808080, 0xFFA01000,
+         kBlack, 0xFF9080},
+        {"diffuse only", D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DBLEND_ONE, D3DBLEND_ZERO,
+         0xFFFFFFFF, 0xFF123456, kBlack, 0x123456},
+        {"half alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_SRCALPHA,
+         D3DBLEND_INVSRCALPHA, 0x80FFFFFF, 0xFFFFFFFF, kBlack, 0x7F7F7F},
+        {"additive", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_SRCALPHA, D3DBLEND_ONE,
+         0xFF404040, 0xFFFFFFFF, 0xFFC0C0F0, 0xFFFFFF},
+        {"complement", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, D3DBLEND_ONE,
+         D3DBLEND_ZERO, 0xFF00FF10, 0xFFFFFFFF, kBlack, 0xFF00EF},
+        {"multiply with the target", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DBLEND_DESTCOLOR,
+         D3DBLEND_ZERO, 0xFF808080, 0xFFFFFFFF, 0xFFFF8000, 0x804000},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig(4, 4);
+        rig.device->Clear(0, nullptr, D3DCLEAR_TARGET, c.background, 1.0f, 0);
+        IDirectDrawSurface7* texture =
+            rig.Texture(1, 1, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {c.texel});
+        rig.device->SetTexture(0, texture);
+        rig.device->SetTextureStageState(0, D3DTSS_COLOROP, c.colorOp);
+        rig.device->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+        rig.device->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+        rig.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, c.src);
+        rig.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, c.dest);
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 4, 4, c.diffuse)), D3D_OK) << c.name;
+        EXPECT_EQ(rig.At(2, 2) & 0xFFFFFF, c.expected) << c.name << " " << std::hex << rig.At(2, 2);
+        rig.device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
+TEST(Direct3DPipeline, AlphaTestAndDepthTestDecideWhatIsDrawn)
+{
+    Rig rig(4, 1);
+    rig.device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, 1);
+    rig.device->SetRenderState(D3DRENDERSTATE_ALPHAREF, 0x80);
+    rig.device->SetRenderState(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    rig.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    rig.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
+    Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 2, 1, 0x7FFF0000));
+    Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(2, 0, 2, 1, 0x80FF0000));
+    // The target keeps no alpha: its fourth byte stays 0.
+    EXPECT_EQ(rig.Pixels(), (std::vector<DWORD>{0, 0, 0xFF0000, 0xFF0000}));
+
+    // A depth buffer keeps the nearer of two triangles, whichever is drawn last.
+    Rig deep(4, 1);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY;
+    desc.dwWidth = 4;
+    desc.dwHeight = 1;
+    desc.ddpfPixelFormat.dwSize = kDDPixelFormatSize;
+    desc.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
+    desc.ddpfPixelFormat.dwRGBBitCount = 16;
+    desc.ddpfPixelFormat.dwGBitMask = 0xFFFF;
+    IDirectDrawSurface7* z = nullptr;
+    ASSERT_EQ(deep.dd->CreateSurface(&desc, &z, nullptr), DD_OK);
+    ASSERT_EQ(deep.target->AddAttachedSurface(z), DD_OK);
+    deep.device->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
+    ASSERT_EQ(deep.device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    deep.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    deep.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
+    auto near = Quad(0, 0, 4, 1, 0xFF00FF00);
+    for (auto& v : near)
+        v.sz = 0.25f;
+    auto far = Quad(0, 0, 4, 1, 0xFFFF0000);
+    for (auto& v : far)
+        v.sz = 0.75f;
+    Draw(deep.device, D3DPT_TRIANGLESTRIP, near);
+    Draw(deep.device, D3DPT_TRIANGLESTRIP, far);
+    EXPECT_EQ(deep.At(1, 0) & 0xFFFFFF, 0x00FF00u);
+    z->Release();
+}
+
+TEST(Direct3DPipeline, LineStripsLightThePixelsUpToTheirLastEnd)
+{
+    Rig rig(8, 4);
+    rig.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    rig.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
+    // The short last segment lights the end point itself.
+    ASSERT_EQ(Draw(rig.device, D3DPT_LINESTRIP, {V(1, 1), V(5, 1), V(5.5f, 1.5f)}), D3D_OK);
+    ASSERT_EQ(Draw(rig.device, D3DPT_LINELIST, {V(1, 3), V(4, 3)}), D3D_OK);
+    const auto pixels = rig.Pixels();
+    for (int x = 0; x < 8; ++x)
+    {
+        EXPECT_EQ(pixels[8 + x] & 0xFFFFFF, x >= 1 && x <= 5 ? 0xFFFFFFu : 0u) << x;
+        EXPECT_EQ(pixels[24 + x] & 0xFFFFFF, x >= 1 && x < 4 ? 0xFFFFFFu : 0u) << x;
+    }
+}
+
+TEST(Direct3DPipeline, SixteenBitTargetsArePackedInTheirMasks)
+{
+    Rig rig(4, 4, Rgb(16, 0xF800, 0x7E0, 0x1F));
+    rig.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    EXPECT_EQ(rig.At(3, 3), 0x001Fu);
+    Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 2, 2, 0xFFFF8000));
+    EXPECT_EQ(rig.At(1, 1), (0x1Fu << 11) | (0x20u << 5));
+    EXPECT_EQ(rig.At(2, 2), 0x001Fu);
+}
+
+// ---- Video memory ----
+
+TEST(Direct3DMemory, TexturesTakeVideoMemoryAndAFullAdapterRefusesPlainSurfaces)
+{
+    Rig rig(4, 4);
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_VIDEOMEMORY;
+    DWORD total = 0, before = 0, after = 0;
+    ASSERT_EQ(rig.dd->GetAvailableVidMem(&caps, &total, &before), DD_OK);
+    EXPECT_EQ(total, kDefaultVideoMemory);
+    IDirectDrawSurface7* texture =
+        rig.Texture(64, 64, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), std::vector<DWORD>(64 * 64, 0));
+    ASSERT_EQ(rig.dd->GetAvailableVidMem(&caps, &total, &after), DD_OK);
+    EXPECT_GE(before - after, 64u * 64 * 4);
+    texture->Release();
+
+    SetVideoMemorySize(1);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
+    desc.dwWidth = desc.dwHeight = 64;
+    IDirectDrawSurface7* big = nullptr;
+    EXPECT_EQ(rig.dd->CreateSurface(&desc, &big, nullptr), DDERR_OUTOFVIDEOMEMORY);
+    SetVideoMemorySize(0);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The content tables' readers.
+#include "tools/contentlib/ContentTables.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Content
+{
+
+namespace
+{
+
+bool ToInt(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    long parsed = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || parsed < -1000000 || parsed > 1000000)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+std::string Where(const std::string& file, std::size_t line)
+{
+    return file + ", line " + std::to_string(line);
+}
+
+// Reads the table and hands every row that is not blank or a comment to the parser, which
+// answers false for a row it refuses; the error then names the file and the line.
+template <typename Parse>
+bool ForEachRow(const std::string& file, const char* expected, std::string& error, Parse parse)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadTable(file, rows, error))
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].empty())
+            continue;
+        if (!parse(rows[i]))
+        {
+            error = Where(file, i + 1) + ": expected " + expected;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ToLower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<std::string> SplitWords(const std::string& text, char separator)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text)
+    {
+        if (c == separator)
+        {
+            words.push_back(word);
+            word.clear();
+        }
+        else
+        {
+            word += c;
+        }
+    }
+    words.push_back(word);
+    return words;
+}
+
+bool ReadTable(const std::string& file, std::vector<std::vector<std::string>>& rows, std::string& error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+    {
+        error = "cannot read " + file;
+        return false;
+    }
+    rows.clear();
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+        {
+            rows.emplace_back(); // keeps line numbers for messages
+            continue;
+        }
+        rows.push_back(SplitWords(line, '\t'));
+    }
+    return true;
+}
+
+bool ReadList(const std::string& file, std::vector<std::string>& lines, std::string& error)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadTable(file, rows, error))
+        return false;
+    lines.clear();
+    for (const auto& row : rows)
+        if (!row.empty() && !row[0].empty())
+            lines.push_back(row[0]);
+    return true;
+}
+
+bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "id, group, path, width, height, drawing", error, [&](const auto& r) {
+        ImageEntry e;
+        if (r.size() != 6 || !ToInt(r[3], e.width) || !ToInt(r[4], e.height) || e.width <= 0 || e.height <= 0)
+            return false;
+        e.id = r[0];
+        e.group = r[1];
+        e.path = r[2];
+        e.drawing = r[5];
+        out.push_back(e);
+        return true;
+    });
+}
+
+bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "row, path, key, Name, frames, width, height, delay, type, drawing", error,
+                      [&](const auto& r) {
+                          PackEntry e;
+                          if (r.size() != 10 || !ToInt(r[0], e.row) || !ToInt(r[4], e.frames) ||
+                              !ToInt(r[5], e.width) || !ToInt(r[6], e.height) || !ToInt(r[7], e.delayMs) ||
+                              e.frames <= 0 || e.width <= 0 || e.height <= 0)
+                              return false;
+                          e.path = r[1];
+                          e.key = r[2];
+                          e.name = r[3];
+                          e.type = r[8];
+                          e.drawing = r[9];
+                          out.push_back(e);
+                          return true;
+                      });
+}
+
+bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "id, group, path, face, line height, style, characters", error,
+                      [&](const auto& r) {
+                          FontEntry e;
+                          if (r.size() != 7 || !ToInt(r[4], e.lineHeight) || e.lineHeight < 8)
+                              return false;
+                          e.id = r[0];
+                          e.group = r[1];
+                          e.path = r[2];
+                          e.face = r[3];
+                          e.style = r[5];
+                          e.chars = r[6];
+                          out.push_back(e);
+                          return true;
+                      });
+}
+
+bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "id, path, recipe", error, [&](const auto& r) {
+        if (r.size() != 3)
+            return false;
+        out.push_back({r[0], r[1], r[2]});
+        return true;
+    });
+}
+
+bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
+               std::string& error)
+{
+    return ForEachRow(file, "key and text", error, [&](const auto& r) {
+        if (r.size() != 2 || r[0].empty())
+            return false;
+        out.emplace_back(r[0], r[1]);
+        return true;
+    });
+}
+
+SourceFiles::SourceFiles(const std::string& c)
+    : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"),
+      sounds(c + "/sounds.tsv"), strings(c + "/text/strings.tsv"), stringKeys(c + "/tables/string-keys.txt"),
+      prices(c + "/text/prices.tsv"), introIds(c + "/tables/intro-ids.txt"),
+      gameIds(c + "/tables/game-ids.txt"), animationTable(c + "/tables/animation-table.tsv")
+{
+}
+
+std::string DiskPath(const std::string& folder, const std::string& name)
+{
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    for (char c : name)
+        path += c == '\\' ? '/' : c;
+    return path;
+}
+
+} // namespace Content

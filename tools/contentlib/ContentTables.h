@@ -1,0 +1,85 @@
+// The content set's source tables, read by the generator, the validator and the contact sheet:
+// one line per picture, animation pack, font and sound, tab-separated, '#' starting a comment
+// line. The generator makes the content from them; the validator checks the built content
+// against the program's tables kept beside them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Content
+{
+
+// One picture of the manifest.
+struct ImageEntry
+{
+    std::string id;
+    std::string group;
+    std::string path; // as the manifest names it, '\' between folders, without extension
+    int width = 0;
+    int height = 0;
+    std::string drawing; // the recipe, words separated by ':'
+};
+
+// One animation pack: a sheet of frames and the XML that describes it.
+struct PackEntry
+{
+    int row = 0;
+    std::string path; // as the loading table names it, without ".xml"
+    std::string key;  // the folder key put in front of the Name
+    std::string name; // the Name attribute
+    int frames = 1;
+    int width = 0; // of one frame
+    int height = 0;
+    int delayMs = 100;
+    std::string type; // Forward, PingPong or PongPing
+    std::string drawing;
+};
+
+struct FontEntry
+{
+    std::string id;
+    std::string group;
+    std::string path;   // of the description file
+    std::string face;   // the DejaVu file
+    int lineHeight = 0; // pixels from the top of one line to the next
+    std::string style;  // "plain", "outline" or "thin-outline"
+    std::string chars;  // "text" (Latin) or "extended" (punctuation and symbols above U+2000)
+};
+
+struct SoundEntry
+{
+    std::string id;
+    std::string path;   // with extension
+    std::string recipe; // how the stand-in tone is made
+};
+
+// A text table: rows of fields. False (with the reason) when the file cannot be read.
+bool ReadTable(const std::string& file, std::vector<std::vector<std::string>>& rows, std::string& error);
+// Plain lists: one entry a line, blank lines and '#' lines skipped.
+bool ReadList(const std::string& file, std::vector<std::string>& lines, std::string& error);
+
+bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error);
+bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error);
+bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string& error);
+bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error);
+// KEY<TAB>text pairs in file order.
+bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
+               std::string& error);
+
+// The source files inside the content folder.
+struct SourceFiles
+{
+    explicit SourceFiles(const std::string& contentFolder);
+    std::string images, packs, fonts, sounds, strings, stringKeys, prices;
+    std::string introIds, gameIds, animationTable;
+};
+
+// '\' to '/' for a file below a folder on disk.
+std::string DiskPath(const std::string& folder, const std::string& name);
+std::string ToLower(std::string text);
+// The words of a recipe, split at ':'.
+std::vector<std::string> SplitWords(const std::string& text, char separator = ':');
+
+} // namespace Content

@@ -1,0 +1,132 @@
+// The recipe dispatcher, the outline ("stroke") form of any drawing and the stand-in picture.
+#include "tools/hm-content/Art.h"
+#include "tools/hm-content/ArtFamilies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Art
+{
+
+namespace
+{
+
+constexpr int kOutlineRadius = 2;
+constexpr Rgb kOutlineColour = Hex(0xFFF4A0);
+
+bool DrawWords(cairo_t* cr, int w, int h, const Words& words, const Frame& frame);
+
+// The highlight outline drawn over an object: a ring just outside the drawing's shape.
+bool DrawOutline(cairo_t* cr, int w, int h, const Words& inner, const Frame& frame)
+{
+    cairo_surface_t* shape = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* sc = cairo_create(shape);
+    const bool known = DrawWords(sc, w, h, inner, frame);
+    cairo_destroy(sc);
+    if (!known)
+    {
+        cairo_surface_destroy(shape);
+        return false;
+    }
+    cairo_surface_flush(shape);
+    const unsigned char* src = cairo_image_surface_get_data(shape);
+    const int stride = cairo_image_surface_get_stride(shape);
+    cairo_surface_t* ring = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    unsigned char* dst = cairo_image_surface_get_data(ring);
+    const int dstStride = cairo_image_surface_get_stride(ring);
+    auto alphaAt = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return 0;
+        return src[y * stride + x * 4 + 3];
+    };
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            int grown = 0;
+            for (int dy = -kOutlineRadius; dy <= kOutlineRadius; ++dy)
+                for (int dx = -kOutlineRadius; dx <= kOutlineRadius; ++dx)
+                    if (dx * dx + dy * dy <= kOutlineRadius * kOutlineRadius + 1)
+                        grown = std::max(grown, alphaAt(x + dx, y + dy));
+            const int a = std::max(0, grown - alphaAt(x, y));
+            std::uint32_t* px = reinterpret_cast<std::uint32_t*>(dst + y * dstStride) + x;
+            // Premultiplied, as Cairo keeps it.
+            const auto r = static_cast<std::uint32_t>(kOutlineColour.r * a);
+            const auto g = static_cast<std::uint32_t>(kOutlineColour.g * a);
+            const auto b = static_cast<std::uint32_t>(kOutlineColour.b * a);
+            *px = (static_cast<std::uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(ring);
+    cairo_set_source_surface(cr, ring, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(ring);
+    cairo_surface_destroy(shape);
+    return true;
+}
+
+bool DrawWords(cairo_t* cr, int w, int h, const Words& words, const Frame& frame)
+{
+    if (words.empty())
+        return false;
+    const std::string& family = words[0];
+    if (family == "outline")
+        return DrawOutline(cr, w, h, Words(words.begin() + 1, words.end()), frame);
+    using Drawer = bool (*)(cairo_t*, int, int, const Words&, const Frame&);
+    static const Drawer kDrawers[] = {DrawUi,     DrawScene,        DrawItemFamily, DrawBuildingFamily,
+                                      DrawPeople, DrawAnimalFamily, DrawPlantFamily};
+    for (Drawer drawer : kDrawers)
+    {
+        cairo_save(cr);
+        const bool done = drawer(cr, w, h, words, frame);
+        cairo_restore(cr);
+        if (done)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Draw(cairo_t* cr, int width, int height, const std::string& recipe, const Frame& frame)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : recipe)
+    {
+        if (c == ':')
+        {
+            words.push_back(word);
+            word.clear();
+        }
+        else
+        {
+            word += c;
+        }
+    }
+    words.push_back(word);
+    return DrawWords(cr, width, height, words, frame);
+}
+
+void DrawPlaceholder(cairo_t* cr, int width, int height, const std::string& label)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
+    cairo_set_source_rgba(cr, 1.0, 0.0, 1.0, 0.35);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.5, 0.0, 0.5, 0.9);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, width, height);
+    cairo_move_to(cr, width, 0);
+    cairo_line_to(cr, 0, height);
+    cairo_set_source_rgba(cr, 0.5, 0.0, 0.5, 0.4);
+    cairo_stroke(cr);
+    const double size = std::clamp(width / std::max<double>(1.0, label.size()) * 1.6, 6.0, 18.0);
+    Label(cr, label, width / 2.0, height / 2.0, std::min(size, height * 0.8), Palette::White, true, 2.0);
+    cairo_restore(cr);
+}
+
+} // namespace Art

@@ -1,0 +1,481 @@
+// hm-validate: checks a built content set the way the game will read it.
+//   hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER]
+// GAME_FOLDER is the folder the game runs in: main.pak, data.pak and the loose files of
+// "properties". The archives are added to the pak layer as the game adds them, and every file is
+// read through it. Checked: the manifest's grammar and that every id of the program's binding
+// tables resolves to a resource of its kind in its group whose file exists and has the right
+// form; every row of the program's animation table finds its pack, with an animation under
+// the name the lookups use (registered by the program's own animation registry), frames inside
+// the sheet and a delay of at least one update step;
+// the string table names its locale first and holds every key the game looks up; the price
+// table reads. --lists names a folder of cross-check lists (the species' sprite names) whose
+// names must all be registered. It prints how many stand-ins remain, and exits 1 on a fault.
+#include "engine/animation/AnimationRegistry.h"
+#include "framework/files/PakInterface.h"
+#include "framework/files/XMLParser.h"
+#include "framework/util/Common.h"
+#include "tools/contentlib/ContentTables.h"
+#include "tools/contentlib/PngInfo.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kMaxReported = 40;
+
+int gFaults = 0;
+
+void Fault(const std::string& message)
+{
+    if (++gFaults <= kMaxReported)
+        std::fprintf(stderr, "hm-validate: %s\n", message.c_str());
+}
+
+std::string Narrow(const Vesk::WString& text)
+{
+    return Vesk::WStringToString(text);
+}
+
+std::string Attr(const Vesk::XMLElement& e, const char* name)
+{
+    const auto it = e.mAttributes.find(Vesk::StringToWString(name));
+    return it == e.mAttributes.end() ? std::string() : Narrow(it->second);
+}
+
+bool ReadWhole(const std::string& name, std::string& bytes)
+{
+    PakFile* file = PakFOpen(name.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    char chunk[8192];
+    std::size_t got = 0;
+    while ((got = PakFRead(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.append(chunk, got);
+    PakFClose(file);
+    return true;
+}
+
+struct Resource
+{
+    int kind = 0; // 0 image, 1 sound, 2 font
+    std::string group;
+    std::string path;
+};
+
+struct Counts
+{
+    int pictures = 0;
+    int placeholderPictures = 0;
+    int sounds = 0;
+    int placeholderSounds = 0;
+};
+
+// The manifest, read as the resource manager reads it: only Resources sections at the top,
+// only self-closed Image, Sound, Font and SetDefaults entries inside them.
+bool ReadManifest(std::map<std::string, Resource> (&maps)[3])
+{
+    Vesk::XMLParser parser;
+    if (!parser.OpenFile("properties\\resources.xml"))
+    {
+        Fault("properties\\resources.xml cannot be opened");
+        return false;
+    }
+    Vesk::XMLElement e;
+    bool sawRoot = false;
+    std::string group, defaultPath, idPrefix;
+    std::string open; // the entry waiting for its end tag
+    while (parser.NextElement(&e))
+    {
+        const std::string name = Narrow(e.mValue);
+        const std::string where = " (line " + std::to_string(parser.GetCurrentLineNum()) + ")";
+        if (!sawRoot)
+        {
+            if (e.mType != Vesk::XMLElement::TYPE_START)
+                continue;
+            if (name != "ResourceManifest")
+            {
+                Fault("the manifest does not start with ResourceManifest" + where);
+                return false;
+            }
+            sawRoot = true;
+            continue;
+        }
+        if (e.mType == Vesk::XMLElement::TYPE_TEXT)
+        {
+            Fault("text in the manifest" + where);
+            continue;
+        }
+        if (!open.empty())
+        {
+            if (e.mType != Vesk::XMLElement::TYPE_END || name != open)
+                Fault("entry " + open + " is not closed at once" + where);
+            open.clear();
+            continue;
+        }
+        if (e.mType != Vesk::XMLElement::TYPE_START)
+            continue;
+        if (name == "Resources")
+        {
+            group = Attr(e, "id");
+            if (group.empty())
+                Fault("a Resources section without id" + where);
+            continue;
+        }
+        if (group.empty())
+        {
+            Fault("entry " + name + " outside a Resources section" + where);
+            continue;
+        }
+        open = name;
+        if (name == "SetDefaults")
+        {
+            std::string p = Attr(e, "path");
+            if (!p.empty())
+            {
+                if (p.back() == '\\' || p.back() == '/')
+                    p.pop_back();
+                defaultPath = p + "/";
+            }
+            std::string prefix = Attr(e, "idprefix");
+            if (!prefix.empty())
+            {
+                if (prefix.back() == '\\' || prefix.back() == '/')
+                    prefix.pop_back();
+                idPrefix = prefix;
+            }
+            continue;
+        }
+        const int kind = name == "Image" ? 0 : name == "Sound" ? 1 : name == "Font" ? 2 : -1;
+        if (kind < 0)
+        {
+            Fault("unknown entry " + name + where);
+            continue;
+        }
+        std::string path = Attr(e, "path");
+        if (path.empty())
+        {
+            Fault(name + " without path" + where);
+            continue;
+        }
+        if (path[0] != '!')
+            path = defaultPath + path;
+        std::string id = Attr(e, "id");
+        if (id.empty())
+        {
+            const std::size_t slash = path.find_last_of("\\/");
+            id = path.substr(slash == std::string::npos ? 0 : slash + 1);
+            id = id.substr(0, id.find('.'));
+        }
+        id = idPrefix + id;
+        if (!maps[kind].emplace(id, Resource{kind, group, path}).second)
+            Fault(name + " " + id + " defined twice" + where);
+    }
+    if (parser.HasFailed())
+        Fault("the manifest does not parse: " + Narrow(parser.GetErrorText()));
+    if (!sawRoot)
+        Fault("the manifest has no ResourceManifest");
+    return sawRoot;
+}
+
+void CheckPicture(const std::string& id, const std::string& path, Counts& counts)
+{
+    std::string bytes;
+    // The image loader tries its formats in turn; the content set makes PNG files.
+    if (!ReadWhole(path + ".png", bytes))
+    {
+        Fault(id + ": no picture at " + path);
+        return;
+    }
+    Content::PngInfo info;
+    if (!Content::ReadPngInfo(bytes, info))
+    {
+        Fault(id + ": " + path + ".png is not a PNG file");
+        return;
+    }
+    ++counts.pictures;
+    if (info.placeholder)
+        ++counts.placeholderPictures;
+}
+
+void CheckFont(const std::string& id, const std::string& path)
+{
+    std::string text;
+    if (!ReadWhole(path, text))
+    {
+        Fault(id + ": no font description at " + path);
+        return;
+    }
+    for (const char* command : {"CreateLayer", "LayerSetImage", "LayerSetImageMap", "LayerSetCharWidths"})
+        if (text.find(command) == std::string::npos)
+            Fault(id + ": the description has no " + command);
+    const std::size_t at = text.find("LayerSetImage Main \"");
+    if (at != std::string::npos)
+    {
+        const std::size_t start = at + 20;
+        const std::string sheet = text.substr(start, text.find('"', start) - start);
+        const std::size_t slash = path.find_last_of('\\');
+        const std::string sheetPath = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + sheet;
+        std::string bytes;
+        Content::PngInfo info;
+        if (!ReadWhole(sheetPath, bytes) || !Content::ReadPngInfo(bytes, info))
+            Fault(id + ": its glyph sheet " + sheetPath + " is missing or damaged");
+    }
+}
+
+void CheckSound(const std::string& id, const std::string& path, Counts& counts)
+{
+    std::string bytes;
+    if (!ReadWhole(path + ".ogg", bytes))
+    {
+        Fault(id + ": no sound at " + path);
+        return;
+    }
+    if (bytes.compare(0, 4, "OggS") != 0)
+    {
+        Fault(id + ": " + path + ".ogg is not an Ogg file");
+        return;
+    }
+    ++counts.sounds;
+    if (bytes.find("COMMENT=placeholder") != std::string::npos)
+        ++counts.placeholderSounds;
+}
+
+void CheckBinding(const std::vector<std::string>& ids, const std::string& group,
+                  std::map<std::string, Resource> (&maps)[3], Counts& counts)
+{
+    for (const std::string& id : ids)
+    {
+        const int kind = id.rfind("FONT_", 0) == 0 ? 2 : id.rfind("SOUND_", 0) == 0 ? 1 : 0;
+        const auto it = maps[kind].find(id);
+        if (it == maps[kind].end())
+        {
+            Fault("binding id " + id + " is not in the manifest");
+            continue;
+        }
+        if (it->second.group != group)
+            Fault("binding id " + id + " is in group " + it->second.group + ", not " + group);
+        if (kind == 0)
+            CheckPicture(id, it->second.path, counts);
+        else if (kind == 1)
+            CheckSound(id, it->second.path, counts);
+        else
+            CheckFont(id, it->second.path);
+    }
+}
+
+// Registers every pack of the animation table with the program's animation registry, as the
+// loading step does, then checks each row's lookup: the animation exists, has frames inside its
+// sheet and lasts at least one update step a frame.
+std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts)
+{
+    AnimationRegistry registry(nullptr);
+    for (const auto& row : table)
+    {
+        if (row.size() < 5)
+            continue;
+        const std::string& file = row[1];
+        PakFile* pack = PakFOpen(file.c_str(), "rb");
+        if (pack != nullptr)
+            PakFClose(pack);
+        if (pack == nullptr)
+        {
+            Fault("row " + row[0] + ": no pack " + file);
+            continue;
+        }
+        registry.Load(WidenString(row[2]), WidenString(file.substr(0, file.size() - 4)));
+    }
+    for (const String& error : registry.GetLoadErrors())
+        Fault("a pack is refused: " + NarrowString(error));
+
+    std::map<std::string, Content::PngInfo> sheets;
+    for (const auto& [name, data] : registry.animations)
+    {
+        const std::string sheet = NarrowString(data->spriteImageName) + ".png";
+        if (sheets.count(sheet) != 0)
+            continue;
+        std::string bytes;
+        Content::PngInfo info;
+        if (!ReadWhole(sheet, bytes) || !Content::ReadPngInfo(bytes, info))
+        {
+            Fault(NarrowString(name) + ": no sheet " + sheet);
+            info = Content::PngInfo();
+        }
+        else
+        {
+            ++counts.pictures;
+            if (info.placeholder)
+                ++counts.placeholderPictures;
+        }
+        sheets[sheet] = info;
+    }
+    for (const auto& row : table)
+    {
+        if (row.size() < 5)
+            continue;
+        const auto it = registry.animations.find(WidenString(row[4]));
+        if (it == registry.animations.end())
+        {
+            Fault("row " + row[0] + ": " + row[1] + " registers no " + row[4]);
+            continue;
+        }
+        const AnimationData& data = *it->second;
+        if (data.GetFrameCount() == 0)
+            Fault("row " + row[0] + ": " + row[4] + " has no frames");
+        if (data.Delay < 1)
+            Fault("row " + row[0] + ": " + row[4] + " has a delay below one update step");
+        const Content::PngInfo& sheet = sheets[NarrowString(data.spriteImageName) + ".png"];
+        for (int f = 0; f < data.GetFrameCount() && sheet.width > 0; ++f)
+        {
+            const FRect& r = data.frames[f];
+            if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > sheet.width ||
+                r.y + r.height > sheet.height)
+            {
+                Fault("row " + row[0] + ": a frame of " + row[4] + " lies outside its sheet");
+                break;
+            }
+        }
+    }
+    std::set<std::string> registered;
+    for (const auto& entry : registry.animations)
+        registered.insert(NarrowString(entry.first));
+    return registered;
+}
+
+void CheckStrings(const std::vector<std::string>& keys)
+{
+    Vesk::XMLParser parser;
+    parser.SetUTF8Encoding();
+    if (!parser.OpenFile("properties\\strings.xml"))
+    {
+        Fault("properties\\strings.xml cannot be opened");
+        return;
+    }
+    std::set<std::string> ids;
+    bool first = true;
+    Vesk::XMLElement e;
+    while (parser.NextElement(&e))
+    {
+        if (e.mType != Vesk::XMLElement::TYPE_START || Content::ToLower(Narrow(e.mValue)) != "string")
+            continue;
+        std::string id = Narrow(e.mAttributes[u"id"]);
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (first && id != "LANGUAGE")
+            Fault("the string table's first entry is " + id + ", not LANGUAGE");
+        first = false;
+        ids.insert(id);
+    }
+    if (parser.HasFailed())
+        Fault("properties\\strings.xml does not parse: " + Narrow(parser.GetErrorText()));
+    for (const std::string& key : keys)
+        if (ids.count(key) == 0)
+            Fault("the string table has no \"" + key + "\"");
+}
+
+void CheckPrices()
+{
+    Vesk::XMLParser parser;
+    if (!parser.OpenFile("properties\\prices.xml"))
+    {
+        Fault("properties\\prices.xml cannot be opened");
+        return;
+    }
+    Vesk::XMLElement e;
+    int entries = 0;
+    while (parser.NextElement(&e))
+        if (e.mType == Vesk::XMLElement::TYPE_START && Narrow(e.mSection) == "Prices")
+            ++entries;
+    if (parser.HasFailed() || entries == 0)
+        Fault("properties\\prices.xml holds no prices");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER]\n");
+        return 2;
+    }
+    const std::string contentFolder = argv[1];
+    std::string listsFolder;
+    for (int i = 3; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--lists")
+            listsFolder = argv[i + 1];
+    const Content::SourceFiles src(contentFolder);
+    std::vector<std::string> introIds, gameIds, stringKeys;
+    std::vector<std::vector<std::string>> table;
+    std::string error;
+    if (!Content::ReadList(src.introIds, introIds, error) ||
+        !Content::ReadList(src.gameIds, gameIds, error) ||
+        !Content::ReadList(src.stringKeys, stringKeys, error) ||
+        !Content::ReadTable(src.animationTable, table, error))
+    {
+        std::fprintf(stderr, "hm-validate: %s\n", error.c_str());
+        return 2;
+    }
+    if (chdir(argv[2]) != 0)
+    {
+        std::fprintf(stderr, "hm-validate: no folder %s\n", argv[2]);
+        return 2;
+    }
+
+    // The loose files are read before any archive is added, as the game does.
+    CheckStrings(stringKeys);
+    CheckPrices();
+    PakInterface* paks = GetPakPtr();
+    for (const char* archive : {"main.pak", "data.pak"})
+        if (paks == nullptr || !paks->AddPakFile(archive))
+            Fault(std::string(archive) + ": " + (paks ? paks->GetErrorText() : "no pak layer"));
+
+    std::map<std::string, Resource> maps[3];
+    Counts counts;
+    if (ReadManifest(maps))
+    {
+        CheckBinding(introIds, "Intro", maps, counts);
+        CheckBinding(gameIds, "Game", maps, counts);
+        for (const auto& [id, res] : maps[2])
+            if (res.group != "Intro" && res.group != "Game")
+                CheckFont(id, res.path);
+    }
+    const std::set<std::string> registered = CheckAnimations(table, counts);
+    std::size_t crossChecked = 0;
+    if (!listsFolder.empty())
+    {
+        std::vector<std::vector<std::string>> species;
+        if (!Content::ReadTable(listsFolder + "/species-sprite-packs.tsv", species, error))
+            Fault(error);
+        for (std::size_t i = 1; i < species.size(); ++i)
+        {
+            if (species[i].size() < 5)
+                continue;
+            ++crossChecked;
+            if (registered.count(Content::ToLower(species[i][4])) == 0)
+                Fault("the species look up " + species[i][4] + ", which no pack registers");
+        }
+    }
+
+    const auto rows = std::count_if(table.begin(), table.end(), [](const auto& r) { return r.size() >= 5; });
+    std::printf("hm-validate: %zu + %zu bound ids, %zu animation rows, %zu string keys", introIds.size(),
+                gameIds.size(), static_cast<std::size_t>(rows), stringKeys.size());
+    if (crossChecked)
+        std::printf(", %zu species names", crossChecked);
+    std::printf("\nhm-validate: stand-ins remaining: %d of %d pictures and sheets, %d of %d sounds\n",
+                counts.placeholderPictures, counts.pictures, counts.placeholderSounds, counts.sounds);
+    if (gFaults > 0)
+    {
+        std::printf("hm-validate: %d faults\n", gFaults);
+        return 1;
+    }
+    std::printf("hm-validate: the content set is complete\n");
+    return 0;
+}
