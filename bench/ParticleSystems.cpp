@@ -2,7 +2,8 @@
 // them additive), updated by one game step and drawn through the engine drawing context into an
 // 800 x 600 screen, beside SDL2's software renderer drawing the same 5000 turned, scaled and
 // tinted quads onto a surface of the same size. The time per iteration is the frame time; the
-// update and the drawing are also timed alone, and the summary gives our times over SDL's.
+// update and the drawing are also timed alone, and the summary gives our drawing's time over
+// SDL's (the drawing pair keeps the nanoseconds the summary reads).
 #include "bench/BlitBenchSupport.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/effects/ParticleSystem.h"
@@ -171,7 +172,7 @@ void OursDraw(benchmark::State& state)
         scene.Draw();
     FramesPerSecond(state);
 }
-BENCHMARK(OursDraw)->Name("Ours/Draw")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDraw)->Name("Ours/Draw");
 
 // SDL's side: the particles of the engine's systems after the warm-up, drawn as the same quads
 // (the cell turned by spin x age and scaled by size about the particle) in their colours, each
@@ -250,7 +251,7 @@ void SDLDraw(benchmark::State& state)
         scene.Draw();
     FramesPerSecond(state);
 }
-BENCHMARK(SDLDraw)->Name("SDL/Draw")->Unit(benchmark::kMillisecond);
+BENCHMARK(SDLDraw)->Name("SDL/Draw");
 
 } // namespace
 
