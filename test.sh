@@ -10,3 +10,11 @@ cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HM_HEADLESS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# A whole run (no ctest arguments) also runs the drawing tests with the pixel kernels forced to
+# each level; a level the processor lacks falls back to the highest it has.
+if [ $# -eq 0 ]; then
+    for level in scalar sse2 avx2; do
+        echo "pixel kernels forced to $level"
+        HM_SIMD=$level ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^graphics_(images|display|draw)/'
+    done
+fi

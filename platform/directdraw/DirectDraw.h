@@ -17,6 +17,8 @@
 //   made the DirectDraw object at once, from any other thread at that thread's next
 //   PresentChangedPrimary.
 // - GetMonitorFrequency reports the desktop's refresh rate; DDERR_UNSUPPORTED when it has none.
+// - GetDC hands out a GDI context (Gdi.h) that draws into the surface's pixels; until ReleaseDC
+//   the surface counts as locked (DDERR_SURFACEBUSY for a second context or a lock).
 // - Textures may have an alpha mask or be 8-bit palettised, and may carry a chain of mip-map
 //   levels (GetAttachedSurface with DDSCAPS_MIPMAP walks it); a depth buffer can be attached to a
 //   3D render target. The DirectDraw object hands out the Direct3D 7 object (Direct3D.h) that
@@ -25,6 +27,7 @@
 // pointer handed out holds a reference that its holder releases.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
 #include "platform/system/Unknown.h"
 #include "platform/system/WinTypes.h"
 
@@ -59,6 +62,7 @@ inline constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDDResult(564);
 inline constexpr HRESULT DDERR_BLTFASTCANTCLIP = MakeDDResult(574);
 inline constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDDResult(582);
 inline constexpr HRESULT DDERR_NOTLOCKED = MakeDDResult(584);
+inline constexpr HRESULT DDERR_NODC = MakeDDResult(586);
 
 // ---- Flags ----
 
@@ -276,6 +280,8 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT Unlock(void* surfaceData) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
 
 protected:
     ~IDirectDrawSurface() = default;
@@ -297,6 +303,8 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT Unlock(RECT* rect) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
     // A depth buffer attached to a 3D render target.
     virtual HRESULT AddAttachedSurface(IDirectDrawSurface7* surface) = 0;
     // The palette of an 8-bit palettised surface (a texture).
