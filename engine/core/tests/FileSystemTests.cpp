@@ -2,6 +2,7 @@
 // the text-file writers with their replace-on-close, whichever close lands the file.
 #include "engine/core/FileSystem.h"
 #include "platform/files/Files.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -63,31 +64,6 @@ protected:
     Testing::TempFolder temp;
 };
 
-// For the life of the scope no file may grow past the given size, as on a full disk: a longer
-// write fails (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = mOld;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = SIG_DFL;
-};
 
 TEST_F(FileSystemTest, PathPairs)
 {
@@ -202,7 +178,7 @@ TEST_F(FileSystemTest, AFailedWriteKeepsTheOldFile)
     bool failed = false;
     {
         // The file being written runs out of room at once, as on a full disk.
-        FileSizeLimit full(0);
+        Testing::FileSizeLimit full(0);
         failed = WriteFails(file, u"a line that never reaches the disk");
     }
     EXPECT_TRUE(failed);
@@ -226,7 +202,7 @@ TEST_F(FileSystemTest, APlainCloseHandleLandsTheWrittenFileToo)
     OpenFileForWrite(Path(u"players.xml"), file);
     bool failed = false;
     {
-        FileSizeLimit full(4);
+        Testing::FileSizeLimit full(4);
         failed = WriteFails(file, u"a longer line than the disk takes");
     }
     EXPECT_TRUE(failed);
