@@ -311,6 +311,23 @@ std::string AddTrailingSlash(const std::string& path)
     return path + '\\';
 }
 
+bool IsPathInsideFolder(const std::string& path)
+{
+    if (path.empty() || IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'))
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end - start == 2 && path.compare(start, 2, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string ResolveRelativePath(const std::string& relative, const std::string& base)
 {
     if (relative.size() >= 2 && relative[1] == ':')
