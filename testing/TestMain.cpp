@@ -1,4 +1,5 @@
-// The main of every test program: headless drivers, the user's folders redirected to a scratch
+// The main of every test program: headless drivers, the user's folders (data, settings, run
+// time) redirected to a scratch
 // folder that is removed when the program ends, and system fonts resolved among the DejaVu faces
 // alone, so that pictures with text come out the same whatever else the machine has installed.
 #include "testing/TempFolder.h"
@@ -58,6 +59,12 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(Testing::gScratch / "config");
     setenv("XDG_DATA_HOME", (Testing::gScratch / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (Testing::gScratch / "config").c_str(), 1);
+    // The single-instance lock and the message sockets of the applications under test stay
+    // with this program: test programs running side by side never take each other for a
+    // second instance.
+    std::filesystem::create_directories(Testing::gScratch / "runtime");
+    std::filesystem::permissions(Testing::gScratch / "runtime", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (Testing::gScratch / "runtime").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("HM_HEADLESS", "1", 0);
