@@ -30,6 +30,13 @@ constexpr long long kSecondsPerHour = 3600;
 // No jump reaches further back than this; it keeps the sums of a long text in range.
 constexpr long long kMaxJumpSeconds = 1000LL * 24 * kSecondsPerHour;
 
+// Where a box's one control starts: below its header line.
+int ControlTop(const Dialog& dialog)
+{
+    return dialog.backgroundInsets.top + dialog.contentInsets.top + dialog.headerFont->GetHeight() -
+           dialog.headerFont->GetAscentPadding() + dialog.spaceAfterHeader;
+}
+
 } // namespace
 
 WString DemoMarkerLabel(const std::string& name, long long secondsLeft)
@@ -91,12 +98,6 @@ MarkerListDialog::~MarkerListDialog()
     delete listFont;
 }
 
-int MarkerListDialog::ListTop()
-{
-    return backgroundInsets.top + contentInsets.top + headerFont->GetHeight() -
-           headerFont->GetAscentPadding() + spaceAfterHeader;
-}
-
 int MarkerListDialog::GetPreferredHeight(int forWidth)
 {
     return Dialog::GetPreferredHeight(forWidth) + spaceAfterHeader + kGap +
@@ -109,7 +110,7 @@ void MarkerListDialog::Resize(int newX, int newY, int newWidth, int newHeight)
     GetPreferredHeight(newWidth); // makes the fonts that the layout measures
     const int left = backgroundInsets.left + contentInsets.left;
     const int inner = newWidth - left - backgroundInsets.right - contentInsets.right;
-    const int top = ListTop();
+    const int top = ControlTop(*this);
     const int bottom = newHeight - backgroundInsets.bottom - contentInsets.bottom - buttonHeight - 2 * kGap;
     const int listHeight = std::max(bottom - top, list->LineHeight());
     list->Resize(left, top, std::max(inner - kScrollbarWidth, 0), listHeight);
@@ -158,12 +159,6 @@ JumpToTimeDialog::~JumpToTimeDialog()
     delete edit;
 }
 
-int JumpToTimeDialog::EditTop()
-{
-    return backgroundInsets.top + contentInsets.top + headerFont->GetHeight() -
-           headerFont->GetAscentPadding() + spaceAfterHeader;
-}
-
 int JumpToTimeDialog::GetPreferredHeight(int forWidth)
 {
     return Dialog::GetPreferredHeight(forWidth) + spaceAfterHeader + kGap + kEditHeight;
@@ -175,7 +170,7 @@ void JumpToTimeDialog::Resize(int newX, int newY, int newWidth, int newHeight)
     GetPreferredHeight(newWidth);
     const int left = backgroundInsets.left + contentInsets.left;
     const int inner = newWidth - left - backgroundInsets.right - contentInsets.right;
-    edit->Resize(left, EditTop(), std::max(inner, 0), kEditHeight);
+    edit->Resize(left, ControlTop(*this), std::max(inner, 0), kEditHeight);
 }
 
 void JumpToTimeDialog::AddedToManager(WidgetManager* manager)

@@ -51,9 +51,6 @@ public:
     Font* listFont = nullptr;             // owned
     // The update count of the chosen marker, -1 while none is chosen.
     int chosenUpdateCount = -1;
-
-private:
-    int ListTop();
 };
 
 class JumpToTimeDialog : public Dialog, public EditListener
@@ -71,9 +68,6 @@ public:
     void TextEntered(int id, const WString& text) override;
 
     EditWidget* edit = nullptr; // owned, a child
-
-private:
-    int EditTop();
 };
 
 } // namespace Vesk
