@@ -20,6 +20,17 @@ namespace
 {
 
 std::filesystem::path gScratch;
+pid_t gScratchOwner = 0;
+
+// Also when a test ends the program itself (a fatal stop, a second instance): only by the
+// process that made the folder, never by a copy of it that a death test forked off.
+void RemoveScratch()
+{
+    if (gScratch.empty() || ::getpid() != gScratchOwner)
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(gScratch, ec);
+}
 
 // Where Debian's fonts-dejavu-core puts its faces.
 const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
@@ -55,6 +66,8 @@ int main(int argc, char** argv)
     if (mkdtemp(pattern.data()) == nullptr)
         return 2;
     Testing::gScratch = pattern;
+    Testing::gScratchOwner = ::getpid();
+    std::atexit(Testing::RemoveScratch);
     std::filesystem::create_directories(Testing::gScratch / "data");
     std::filesystem::create_directories(Testing::gScratch / "config");
     setenv("XDG_DATA_HOME", (Testing::gScratch / "data").c_str(), 1);
@@ -71,9 +84,5 @@ int main(int argc, char** argv)
     Testing::UseOnlyDejaVuFonts();
 
     testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-
-    std::error_code ec;
-    std::filesystem::remove_all(Testing::gScratch, ec);
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -41,6 +41,7 @@ protected:
         while (!native.empty() && native.back() == '/')
             native.pop_back();
         mData = native;
+        fs::create_directories(mData);
         fs::remove_all(mData / "_screenshots");
         fs::remove_all(mData / "_dump");
     }
