@@ -503,7 +503,8 @@ void DDImage::SurfaceBlit(Image* source, int x, int y, const Rect<int>& srcRect,
 
     LockedSurface s(*this, true);
     BlitArea a;
-    if (!s.ok || !ClipBlit(s.width, s.height, src->mWidth, src->mHeight, x, y, srcRect, a))
+    if (!s.ok || (path == Path::kBlend && runs == nullptr) ||
+        !ClipBlit(s.width, s.height, src->mWidth, src->mHeight, x, y, srcRect, a))
         return;
     int srcWidth = src->mWidth;
     if (path == Path::kRaw)

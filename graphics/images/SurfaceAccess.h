@@ -112,6 +112,9 @@ public:
     LockedSurface(const LockedSurface&) = delete;
     LockedSurface& operator=(const LockedSurface&) = delete;
 
+    // The lock was taken (ok may still be false: a layout the routines do not draw in).
+    bool Locked() const { return mLocked; }
+
     template <typename Pixel> Pixel* Row(int y) const
     {
         return reinterpret_cast<Pixel*>(mBase + static_cast<std::ptrdiff_t>(y) * mPitch);
