@@ -24,6 +24,11 @@
 
 #include <memory>
 
+namespace Platform
+{
+class IDirect3DDevice7;
+}
+
 namespace Vesk
 {
 class D3DInterface;
@@ -143,6 +148,8 @@ private:
     // texel centres meet pixel centres; flushes a full batch.
     void CommitTriangle();
     void UseBatchImage(Vesk::Image* image);
+    // The renderer's Direct3D device; null without one (the device calls are then skipped).
+    Platform::IDirect3DDevice7* Device() const;
     int FrameworkFilter() const;
     bool FrameworkAdditive() const;
 
