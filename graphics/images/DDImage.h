@@ -7,9 +7,12 @@
 // cannot be made or locked keeps them.
 //
 // Each draw is routed three ways: the screen image in 3D mode draws through the Direct3D
-// renderer; an image without transparent pixels draws on its locked surface with the routines
-// of DDImageSurfaceDraw.cpp and DDImageLines.cpp; everything else draws in software into the
-// memory bits.
+// renderer; an image without transparent pixels draws on its locked surface (fills, blits and
+// lines in DDImageSurfaceDraw.cpp and DDImageLines.cpp, rotated and fractional blits in
+// DDImageRotated.cpp, stretches in DDImageStretch.cpp, coverage fills in DDImageCoverage.cpp,
+// matrix and triangle draws in DDImageTriangles.cpp); everything else draws in software into the
+// memory bits. A software draw onto an image with a surface of its own lets the surface go; one
+// onto an adopted surface (the screen, the cursor areas) writes back only the area it touched.
 #pragma once
 
 #include "graphics/images/MemoryImage.h"
@@ -41,6 +44,8 @@ public:
     Platform::IDirectDrawSurface* GetSurface();
     bool MakeSurface();
     void DeleteSurface();
+    // After a draw on the surface: every memory copy of the pixels goes, the surface holds the
+    // only one (nothing goes while there is no surface).
     void SurfaceChanged();
 
     // ---- Drawing, routed ----

@@ -21,18 +21,11 @@ using namespace Platform;
 namespace
 {
 
-// True when each of the three masks is one whole byte of the low 24 bits and the display's
-// channels are 8 bits wide, where the 32-bit kernels apply.
+// The 32-bit kernels' layout: whole bytes, and the display's channels 8 bits wide.
 bool ByteLayout(const LockedSurface& s)
 {
-    auto byte = [](std::uint32_t m) { return m == 0xFF || m == 0xFF00 || m == 0xFF0000; };
-    return byte(s.R) && byte(s.G) && byte(s.B) && (s.R | s.G | s.B) == 0xFFFFFF && s.display->mRedBits == 8 &&
-           s.display->mGreenBits == 8 && s.display->mBlueBits == 8;
-}
-
-Field16 FieldOf(std::uint32_t mask)
-{
-    return Field16{mask, mask ? __builtin_ctz(mask) : 0, __builtin_popcount(mask)};
+    return ByteChannels(s) && s.display->mRedBits == 8 && s.display->mGreenBits == 8 &&
+           s.display->mBlueBits == 8;
 }
 
 // Calls span(first, count) for every run of the row's samples that is drawn: samples that the
@@ -178,7 +171,7 @@ void DDImage::SurfaceBlitStretchedFast(Image* source, const Rect<int>& clipped, 
             const bool additive = drawMode != DRAWMODE_NORMAL;
             const bool bytes = s.depth == 32 && ByteLayout(s);
             const std::uint32_t ct[3] = {(c.r * c.a) / 255, (c.g * c.a) / 255, (c.b * c.a) / 255};
-            const Layout16 layout{FieldOf(s.R), FieldOf(s.G), FieldOf(s.B)};
+            const Layout16 layout = LayoutOf(s);
             const std::uint32_t masks[3] = {s.B, s.G, s.R};
             const std::uint32_t factors[3] = {ct[2], ct[1], ct[0]};
             const DDInterface& display = *s.display;
