@@ -151,6 +151,9 @@ MemoryImage::~MemoryImage()
 {
     if (mApp)
         mApp->RemoveMemoryImage(this);
+    // The renderer must not keep an image that is gone among those it made textures for.
+    if (mTextureData != nullptr)
+        D3DInterface::ForgetImage(this);
 }
 
 const std::uint8_t* MemoryImage::SaturationTable() const

@@ -41,7 +41,7 @@ std::vector<std::uint32_t> Background()
 }
 
 // An 8 x 8 sprite: a blue-white checker with a transparent ring and a half-transparent centre.
-std::unique_ptr<Vesk::MemoryImage> Sprite(Vesk::VeskAppBase* app = nullptr)
+std::unique_ptr<Vesk::MemoryImage> Sprite()
 {
     std::vector<std::uint32_t> pixels;
     for (int y = 0; y < 8; ++y)
@@ -56,8 +56,7 @@ std::unique_ptr<Vesk::MemoryImage> Sprite(Vesk::VeskAppBase* app = nullptr)
             pixels.push_back(p);
         }
     }
-    // An image drawn through 3D belongs to an application, which drops its textures with it.
-    auto image = std::make_unique<Vesk::MemoryImage>(app);
+    auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
     image->SetBits(pixels.data(), 8, 8);
     return image;
 }
@@ -147,7 +146,7 @@ TEST(EnginePicture, SceneThroughThreeDComesCloseToTheGolden)
     ASSERT_EQ(harness.InitWindowed(), 0) << harness.display->errorText;
     Vesk::DDImage* screen = harness.display->GetScreenImage();
     ASSERT_TRUE(screen->DrawsThrough3D());
-    auto sprite = Sprite(&harness.app);
+    auto sprite = Sprite();
     std::vector<std::uint32_t> background = Background();
     // The drawing surface is the device's render target: its pixels are reached by locking it.
     auto withPixels = [&](auto body) {
