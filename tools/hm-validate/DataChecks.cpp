@@ -328,7 +328,7 @@ void CheckHints(const Content::HomesteadFiles& files, const Report& report)
     Vesk::XMLElement e;
     while (parser.NextElement(&e))
     {
-        if (e.mType != Vesk::XMLElement::TYPE_START || LowerParent(e) != "hints" || LowerName(e) != "hint")
+        if (e.mType != Vesk::XMLElement::TYPE_START || LowerSection(e) != "hints" || LowerName(e) != "hint")
             continue;
         const auto attributes = LowerAttributes(e);
         int id = 0;

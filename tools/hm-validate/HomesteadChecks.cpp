@@ -49,11 +49,9 @@ std::map<std::string, std::string> LowerAttributes(const Vesk::XMLElement& eleme
     return out;
 }
 
-std::string LowerParent(const Vesk::XMLElement& element)
+std::string LowerSection(const Vesk::XMLElement& element)
 {
-    const std::string section = Content::ToLower(Vesk::WStringToString(element.mSection));
-    const std::size_t slash = section.find_last_of('/');
-    return slash == std::string::npos ? section : section.substr(slash + 1);
+    return Content::ToLower(Vesk::WStringToString(element.mSection));
 }
 
 bool IsWholeNumber(const std::string& text)

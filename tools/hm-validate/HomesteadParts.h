@@ -32,8 +32,9 @@ struct Report
 // The element's name and attributes lower-cased, as the homestead's loaders compare them.
 std::string LowerName(const Vesk::XMLElement& element);
 std::map<std::string, std::string> LowerAttributes(const Vesk::XMLElement& element);
-// The last name of the element's section: the element it lies in, lower-cased.
-std::string LowerParent(const Vesk::XMLElement& element);
+// The element's section (the names of the elements it lies in, joined by '/'), lower-cased: a
+// direct child of the root has the root's name.
+std::string LowerSection(const Vesk::XMLElement& element);
 // An optional leading '-' and digits only.
 bool IsWholeNumber(const std::string& text);
 

@@ -155,7 +155,7 @@ std::map<std::string, Recipe> ReadRecipes(const Tables& t, const Report& report)
             continue;
         }
         const auto attributes = LowerAttributes(e);
-        if (LowerParent(e) == kRootName)
+        if (LowerSection(e) == kRootName)
         {
             if (!current.empty())
                 report.At(file, line, name + " starts inside " + current);
