@@ -107,7 +107,7 @@ bool LoadPresetSources(const std::string& folder, std::vector<PresetSource>& out
     if (!LoadSourceFolder(folder, ".txt", texts, error))
         return false;
     for (auto& [name, text] : texts)
-        out.push_back({name, std::move(text)});
+        out.push_back({name, folder + "/" + name + ".txt", std::move(text)});
     return true;
 }
 

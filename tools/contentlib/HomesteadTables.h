@@ -46,6 +46,7 @@ struct SplineEntry
 struct PresetSource
 {
     std::string name; // the file name without ".txt": the preset is "Data\Particles\" name ".psi"
+    std::string file; // the description on disk
     std::string text;
 };
 

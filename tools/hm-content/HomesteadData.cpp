@@ -6,7 +6,6 @@
 #include "tools/hm-content/FileOut.h"
 #include "tools/hm-content/RunProgram.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -106,16 +105,13 @@ std::string ToolStamp(const std::string& tool)
 DataFile PresetFile(const Content::PresetSource& preset)
 {
     const std::string tool = ProgramBeside(kPresetTool);
-    const std::string text = preset.text;
-    return {Content::kPresetFolder + preset.name + ".psi", ToolStamp(tool) + "|" + text,
-            [tool, text](const std::string& path, std::string& error) {
+    const std::string description = preset.file;
+    // The tool reads the description itself, so that what it cannot read is named with the
+    // description's own file and line.
+    return {Content::kPresetFolder + preset.name + ".psi", ToolStamp(tool) + "|" + preset.text,
+            [tool, description](const std::string& path, std::string& error) {
                 std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-                const std::string description = TemporaryName(path) + ".txt";
-                if (!WriteFileAtomically(description, text, error))
-                    return false;
-                const bool made = RunProgram(tool, {"build", description, path}, error);
-                std::remove(description.c_str());
-                return made;
+                return RunProgram(tool, {"build", description, path}, error);
             }};
 }
 

@@ -91,8 +91,10 @@ std::vector<int> LintSpline(const std::string& file, const Report& report)
         int v = 0;
         if (!IsWholeNumber(attribute("x")) || !IsWholeNumber(attribute("y")) ||
             !Content::ToInt(attribute("x"), v) || !Content::ToInt(attribute("y"), v))
-            report.At(file, line, "a Point needs whole numbers x and y (the reader skips it)");
-        pointLines.push_back(line);
+            report.At(file, line, "a Point needs whole numbers x and y");
+        // The reader takes a point that has both attributes, and skips one that lacks either.
+        if (e.mAttributes.count(u"x") != 0 && e.mAttributes.count(u"y") != 0)
+            pointLines.push_back(line);
     }
     if (parser.HasFailed())
         report.At(file, parser.GetCurrentLineNum(),

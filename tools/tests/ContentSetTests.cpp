@@ -469,7 +469,7 @@ TEST_F(ContentSetTest, HomesteadSourcesThatDoNotReadStopTheBuild)
         {"homestead/vehicles.tsv", "bike\t50\n", "vehicles.tsv, line 1: expected kind, inspeed, outspeed"},
         {"homestead/tracks.tsv", "Data\\Images\\coin_track.xml\topen\t24\t600,300 262\n",
          "tracks.tsv, line 1: expected path, open or closed, granularity, points written x,y"},
-        {"particles/coin.txt", "cell = 0\nrate = 20\n", "coin.psi"},
+        {"particles/coin.txt", "cell = 0\nrate = 20\nlife = 0\n", "particles/coin.txt: line 3"},
     };
     for (const Case& c : cases)
     {
