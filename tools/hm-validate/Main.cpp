@@ -53,12 +53,6 @@ std::string Narrow(const Vesk::WString& text)
     return Vesk::WStringToString(text);
 }
 
-std::string Attr(const Vesk::XMLElement& e, const char* name)
-{
-    const auto it = e.mAttributes.find(Vesk::StringToWString(name));
-    return it == e.mAttributes.end() ? std::string() : Narrow(it->second);
-}
-
 using Validate::ReadWhole;
 
 struct Counts
