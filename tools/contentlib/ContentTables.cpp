@@ -1,8 +1,10 @@
 // The content tables' readers.
 #include "tools/contentlib/ContentTables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -169,12 +171,55 @@ bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string
 
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error)
 {
-    return ForEachRow(file, "id, path, recipe", error, [&](const auto& r) {
-        if (r.size() != 3)
+    return ForEachRow(file, "id, path, file kind (ogg or wav), description", error, [&](const auto& r) {
+        if (r.size() != 4 || (r[2] != "ogg" && r[2] != "wav") || r[3].empty())
             return false;
-        out.push_back({r[0], r[1], r[2]});
+        out.push_back({r[0], r[1], r[2], r[3]});
         return true;
     });
+}
+
+bool LoadTracks(const std::string& file, std::vector<TrackEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "song id, file", error, [&](const auto& r) {
+        TrackEntry e;
+        if (r.size() != 2 || !ToInt(r[0], e.id) || r[1].empty())
+            return false;
+        e.file = r[1];
+        out.push_back(e);
+        return true;
+    });
+}
+
+bool LoadSongSources(const std::string& folder, std::vector<std::pair<std::string, std::string>>& out,
+                     std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec))
+        return true; // a set without songs
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".song")
+            names.push_back(entry.path().filename().string());
+    if (ec)
+    {
+        error = "cannot read the folder " + folder;
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in)
+        {
+            error = "cannot read " + folder + "/" + name;
+            return false;
+        }
+        out.emplace_back(name, text.str());
+    }
+    return true;
 }
 
 bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
@@ -190,9 +235,10 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
 
 SourceFiles::SourceFiles(const std::string& c)
     : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"),
-      sounds(c + "/sounds.tsv"), strings(c + "/text/strings.tsv"), stringKeys(c + "/tables/string-keys.txt"),
-      prices(c + "/text/prices.tsv"), introIds(c + "/tables/intro-ids.txt"),
-      gameIds(c + "/tables/game-ids.txt"), animationTable(c + "/tables/animation-table.tsv")
+      sounds(c + "/sounds.tsv"), songs(c + "/music"), strings(c + "/text/strings.tsv"),
+      stringKeys(c + "/tables/string-keys.txt"), prices(c + "/text/prices.tsv"),
+      introIds(c + "/tables/intro-ids.txt"), gameIds(c + "/tables/game-ids.txt"),
+      animationTable(c + "/tables/animation-table.tsv"), musicTracks(c + "/tables/music-tracks.tsv")
 {
 }
 

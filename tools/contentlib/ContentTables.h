@@ -51,8 +51,16 @@ struct FontEntry
 struct SoundEntry
 {
     std::string id;
-    std::string path;   // with extension
-    std::string recipe; // how the stand-in tone is made
+    std::string path;        // as the manifest names it, without extension
+    std::string kind;        // the file it is stored as: "ogg" or "wav"
+    std::string description; // how it is made (the generator's sound families)
+};
+
+// One song of the program's music list: the id it is registered under and its file.
+struct TrackEntry
+{
+    int id = 0;
+    std::string file; // as the program names it, '\' between folders, with extension
 };
 
 // A text table: rows of fields. False (with the reason) when the file cannot be read.
@@ -64,6 +72,11 @@ bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::stri
 bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error);
 bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string& error);
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error);
+bool LoadTracks(const std::string& file, std::vector<TrackEntry>& out, std::string& error);
+// The song descriptions of a folder (every "*.song" file), by file name in byte order: the
+// name and the whole text of each.
+bool LoadSongSources(const std::string& folder, std::vector<std::pair<std::string, std::string>>& out,
+                     std::string& error);
 // KEY<TAB>text pairs in file order.
 bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
                std::string& error);
@@ -72,8 +85,8 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
 struct SourceFiles
 {
     explicit SourceFiles(const std::string& contentFolder);
-    std::string images, packs, fonts, sounds, strings, stringKeys, prices;
-    std::string introIds, gameIds, animationTable;
+    std::string images, packs, fonts, sounds, songs, strings, stringKeys, prices;
+    std::string introIds, gameIds, animationTable, musicTracks;
 };
 
 // '\' to '/' for a file below a folder on disk.
