@@ -18,17 +18,6 @@ using Synth::Random;
 
 constexpr int kMidiPerOctave = 12;
 
-std::uint32_t Hash(const std::string& text)
-{
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : text)
-    {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-
 int Mod12(int v)
 {
     return ((v % 12) + 12) % 12;
@@ -831,9 +820,10 @@ bool Compose(Song& song, std::vector<PartNotes>& parts, std::string& error)
                         error = "a melody has no style " + style;
                         return false;
                     }
-                    Random motif(song.seed * 7919u + Hash(section->motifOf) +
+                    Random motif(song.seed * 7919u + Synth::Seed(section->motifOf) +
                                  static_cast<unsigned>(partSeed));
-                    Random vary(song.seed * 104729u + Hash(section->name) + static_cast<unsigned>(partSeed));
+                    Random vary(song.seed * 104729u + Synth::Seed(section->name) +
+                                static_cast<unsigned>(partSeed));
                     TuneWriter writer(song, chords, static_cast<int>(section->bars.size()), s, density,
                                       TonicIn(song, octave), motif, vary);
                     const double stepBeats = 1.0 / song.stepsPerBeat;

@@ -29,17 +29,6 @@ constexpr std::size_t kOggLeadIn = 256; // samples
 constexpr double kStandInSeconds = 0.2;
 constexpr double kStandInPitch = 660.0;
 
-std::uint32_t Hash(const std::string& text)
-{
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : text)
-    {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-
 Sound::FamilyRoutine FindFamily(const std::string& name)
 {
     for (const auto* list : {&Sound::ToneFamilies(), &Sound::AnimalFamilies(), &Sound::WorkFamilies()})
@@ -98,7 +87,7 @@ bool MakeSoundEffect(const std::string& description, SoundEffect& effect, bool& 
     for (std::size_t i = 0; i < texts.size(); ++i)
     {
         Sound::Params& p = params[i];
-        Synth::Random random(static_cast<std::uint32_t>(p.Int("seed", 0)) ^ Hash(description) ^
+        Synth::Random random(static_cast<std::uint32_t>(p.Int("seed", 0)) ^ Synth::Seed(description) ^
                              static_cast<std::uint32_t>(i * 7919));
         Layer layer;
         layer.at = Sound::Frames(p.Num("at", 0.0));

@@ -49,6 +49,18 @@ private:
     std::uint32_t mState;
 };
 
+// A seed made from a text (FNV-1a), so that every description draws its own random numbers.
+inline std::uint32_t Seed(const std::string& text)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : text)
+    {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
 // One period of a sine for a phase counted in cycles (any real number), from a table.
 double Sine(double cycles);
 
