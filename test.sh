@@ -9,6 +9,11 @@ cmake --build "$build"
 "$here/scripts/build-content.sh" "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HM_HEADLESS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+# Every test program runs its tests in a shuffled order. One seed serves the whole run and is
+# printed, so that an order that fails can be run again.
+seed="${GTEST_RANDOM_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}"
+export GTEST_RANDOM_SEED="$seed"
+echo "Tests run in a shuffled order, seed $seed (GTEST_RANDOM_SEED=$seed ./test.sh repeats it)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 # A whole run (no ctest arguments) also runs the drawing tests with the pixel kernels forced to
 # each level; a level the processor lacks falls back to the highest it has.

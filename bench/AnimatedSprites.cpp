@@ -29,15 +29,7 @@ constexpr int kStepY = 56;
 // A sheet of eight 64 x 64 frames side by side, each a differently tinted disc.
 std::vector<std::uint32_t> SheetPixels()
 {
-    std::vector<std::uint32_t> disc = SpritePixels(kFrameSize);
-    int width = kFrameSize * kSheetFrames;
-    std::vector<std::uint32_t> sheet(static_cast<std::size_t>(width) * kFrameSize);
-    for (int f = 0; f < kSheetFrames; ++f)
-        for (int y = 0; y < kFrameSize; ++y)
-            for (int x = 0; x < kFrameSize; ++x)
-                sheet[static_cast<std::size_t>(y) * width + f * kFrameSize + x] =
-                    disc[static_cast<std::size_t>(y) * kFrameSize + x] ^ static_cast<std::uint32_t>(f * 0x1F);
-    return sheet;
+    return SpriteSheetPixels(kFrameSize, kSheetFrames, 0x1F);
 }
 
 struct Place

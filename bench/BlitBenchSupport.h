@@ -55,6 +55,22 @@ inline std::vector<std::uint32_t> SpritePixels(int size)
     return pixels;
 }
 
+// Sprites of SpritePixels side by side, one per frame; frame f has its colour bits flipped by
+// f x tintStep, so that the frames differ.
+inline std::vector<std::uint32_t> SpriteSheetPixels(int size, int frames, std::uint32_t tintStep)
+{
+    std::vector<std::uint32_t> sprite = SpritePixels(size);
+    int width = size * frames;
+    std::vector<std::uint32_t> sheet(static_cast<std::size_t>(width) * size);
+    for (int f = 0; f < frames; ++f)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                sheet[static_cast<std::size_t>(y) * width + f * size + x] =
+                    sprite[static_cast<std::size_t>(y) * size + x] ^
+                    (static_cast<std::uint32_t>(f) * tintStep);
+    return sheet;
+}
+
 // The same pixels with each colour channel multiplied by the alpha, as pixman takes them.
 inline std::vector<std::uint32_t> Premultiplied(const std::vector<std::uint32_t>& pixels)
 {

@@ -27,6 +27,7 @@ function(hm_area target folder)
     list(FILTER sources EXCLUDE REGEX "/tests/")
     list(FILTER sources EXCLUDE REGEX "/fuzz/")
     list(FILTER sources EXCLUDE REGEX "/j2kcodec/")
+    list(FILTER sources EXCLUDE REGEX "/musiclibs/")
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -51,7 +52,9 @@ endfunction()
 
 # hm_area_tests(FOLDER libs...): every .cpp in a tests/ folder under FOLDER is one GoogleTest
 # program, registered with CTest under its area and file name. Tests run headless, from the
-# build folder, with the user folders pointed at a scratch folder by the test environment.
+# build folder, with the user folders pointed at a scratch folder by the test environment, and
+# in a shuffled order, so that a test that leans on another's leftovers fails; the program
+# prints the seed (GTEST_RANDOM_SEED repeats an order).
 function(hm_area_tests folder)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
@@ -70,7 +73,7 @@ function(hm_area_tests folder)
         hm_warnings(${exe})
         target_compile_definitions(${exe} PRIVATE HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                    HM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-        add_test(NAME ${area_name}/${name} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        add_test(NAME ${area_name}/${name} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(${area_name}/${name} PROPERTIES
             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1"
             TIMEOUT 300)

@@ -1,11 +1,13 @@
-// The main of every test program: headless drivers, and the user's folders redirected to a
-// scratch folder that is removed when the program ends.
+// The main of every test program: headless drivers, the user's folders redirected to a scratch
+// folder that is removed when the program ends, and system fonts resolved among the DejaVu faces
+// alone, so that pictures with text come out the same whatever else the machine has installed.
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -15,8 +17,29 @@ namespace Testing
 
 namespace
 {
+
 std::filesystem::path gScratch;
+
+// Where Debian's fonts-dejavu-core puts its faces.
+const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+
+// A fontconfig configuration of the DejaVu faces only, with its cache in the scratch folder.
+void UseOnlyDejaVuFonts()
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(kDejaVuFolder, ec))
+        return;
+    const std::filesystem::path config = gScratch / "fonts.conf";
+    std::ofstream out(config);
+    out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        << "  <dir>" << kDejaVuFolder << "</dir>\n"
+        << "  <cachedir>" << (gScratch / "fontconfig").string() << "</cachedir>\n</fontconfig>\n";
+    out.close();
+    if (out)
+        setenv("FONTCONFIG_FILE", config.c_str(), 1);
 }
+
+} // namespace
 
 const std::filesystem::path& ProcessScratch()
 {
@@ -38,6 +61,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("HM_HEADLESS", "1", 0);
+    Testing::UseOnlyDejaVuFonts();
 
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();

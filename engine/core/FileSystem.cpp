@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,29 +13,6 @@ using namespace Platform;
 
 namespace
 {
-
-// The suffix of the file that OpenFileForWrite writes before it replaces the target.
-constexpr const char* kPendingSuffix = ".tmp";
-
-// Files being written, by handle: where they go when they are closed, and whether a write
-// failed (then the target is left alone).
-struct PendingWrite
-{
-    std::string target;
-    std::string temporary;
-    bool failed = false;
-};
-
-std::mutex gPendingLock;
-std::map<HANDLE, PendingWrite> gPending;
-
-void MarkFailed(HANDLE file)
-{
-    std::lock_guard<std::mutex> lock(gPendingLock);
-    auto it = gPending.find(file);
-    if (it != gPending.end())
-        it->second.failed = true;
-}
 
 bool HasDriveLetter(const String& path)
 {
@@ -49,21 +24,15 @@ bool StartsAtRoot(const String& path)
     return !path.empty() && (path[0] == u'\\' || path[0] == u'/');
 }
 
-bool IsFolder(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// One write of the bytes; a failure marks a file of OpenFileForWrite as failed, so that
-// closing it leaves its target alone.
+// One write of the bytes; a failure leaves a file of OpenFileForWrite abandoned, so that closing
+// it leaves its target alone.
 void WriteBuffer(HANDLE file, const void* data, std::size_t size)
 {
     DWORD written = 0;
     if (size > 0xFFFFFFFFu || WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) == FALSE ||
         written != size)
     {
-        MarkFailed(file);
+        AbandonReplacingFile(file);
         ThrowEngineFailure();
     }
 }
@@ -178,50 +147,24 @@ bool FileExists(const String& path)
 
 void OpenFileForWrite(const String& path, HANDLE& file)
 {
-    std::string target = NarrowString(path);
-    std::string temporary = target + kPendingSuffix;
-    file = INVALID_HANDLE_VALUE;
-    if (!IsFolder(target))
-        file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0,
-                           nullptr);
+    file = CreateReplacingFileA(NarrowString(path).c_str());
     if (file == INVALID_HANDLE_VALUE)
         ThrowEngineFailure();
-    std::lock_guard<std::mutex> lock(gPendingLock);
-    gPending[file] = PendingWrite{target, temporary, false};
 }
 
 bool CloseFileHandle(HANDLE& file)
 {
     if (file == INVALID_HANDLE_VALUE)
         return true;
-    PendingWrite pending;
-    bool wasPending = false;
-    {
-        std::lock_guard<std::mutex> lock(gPendingLock);
-        auto it = gPending.find(file);
-        if (it != gPending.end())
-        {
-            pending = it->second;
-            wasPending = true;
-            gPending.erase(it);
-        }
-    }
-    // The written file must be on the disk before it replaces the target.
-    bool ok = (!wasPending || FlushFileBuffers(file) != FALSE);
-    ok = CloseHandle(file) != FALSE && ok;
+    // The platform's close puts the written file in place, or reports why it could not.
+    bool ok = CloseHandle(file) != FALSE;
     file = INVALID_HANDLE_VALUE;
-    if (!wasPending)
-        return ok;
-    if (ok && !pending.failed &&
-        MoveFileExA(pending.temporary.c_str(), pending.target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE)
-        return true;
-    DeleteFileA(pending.temporary.c_str());
-    return false;
+    return ok;
 }
 
 void AbandonFileHandle(HANDLE& file)
 {
-    MarkFailed(file);
+    AbandonReplacingFile(file);
     CloseFileHandle(file);
 }
 

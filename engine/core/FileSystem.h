@@ -5,8 +5,9 @@
 // Reading game data does not come here: every read goes through the pak layer.
 //
 // A file opened with OpenFileForWrite is written beside its target under a temporary name and
-// moved over the target by CloseFileHandle, so a failed write never leaves a half-written file:
-// after a failed write the old file stays as it was.
+// moved over the target when its handle is closed (CloseFileHandle, or the platform's
+// CloseHandle alike), so a failed write never leaves a half-written file: after a failed write
+// the old file stays as it was.
 #pragma once
 
 #include "engine/core/String.h"
@@ -55,9 +56,8 @@ Platform::HANDLE CreateFileAt(const String& path, Platform::DWORD access, Platfo
 // True when the file can be opened for no access with full sharing; false for a folder.
 bool FileExists(const String& path);
 
-// Opens the path for writing, replacing it when the handle is closed (with CloseFileHandle,
-// never CloseHandle alone). The handle is stored in `file` in every case; when the file
-// cannot be made this throws the engine's failure signal.
+// Opens the path for writing, replacing it when the handle is closed. The handle is stored in
+// `file` in every case; when the file cannot be made this throws the engine's failure signal.
 void OpenFileForWrite(const String& path, Platform::HANDLE& file);
 // Closes a valid handle and marks it closed (INVALID_HANDLE_VALUE); a closed handle does
 // nothing. For a file of OpenFileForWrite, the written file now replaces its target, unless a

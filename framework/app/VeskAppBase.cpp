@@ -4,7 +4,9 @@
 
 #include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/sound/BassMusicInterface.h"
 #include "framework/sound/DSoundManager.h"
+#include "framework/sound/FModMusicInterface.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/base/MersenneTwister.h"
@@ -13,6 +15,7 @@
 #include "graphics/images/DDImage.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
+#include "platform/files/TemporaryFiles.h"
 #include "platform/libraries/Library.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Debug.h"
@@ -22,6 +25,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -276,8 +280,7 @@ void VeskAppBase::Init()
         // The first record of every recording holds the display settings it was made with.
         DemoReadTime();
         demoNeedRecord = true;
-        isWindowed = demoBuffer.ReadNumBits(1, false) != 0;
-        vsyncRefreshRate = demoBuffer.ReadNumBits(8, false);
+        DemoReadDisplaySettings();
     }
 
     if (soundManager == nullptr)
@@ -311,6 +314,8 @@ void VeskAppBase::FindAppDataFolder()
             folder += companyName + "\\";
         folder += productName;
         SetAppDataFolder(folder + "\\");
+        // Writes of saves that were killed left their temporary files here.
+        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder());
 
         // Absolute here: a drive path ("C:\...") or a native path from the root.
         const std::string& name = demoFileName;
@@ -322,10 +327,13 @@ void VeskAppBase::FindAppDataFolder()
     Platform::FreeLibrary(module);
 }
 
-MusicInterface* VeskAppBase::CreateMusicInterface(Platform::HWND /*window*/)
+MusicInterface* VeskAppBase::CreateMusicInterface(Platform::HWND window)
 {
-    // The silent player; the library-backed players take over the sound-on case once they exist.
-    return new (std::nothrow) MusicInterface();
+    if (noSound)
+        return new (std::nothrow) MusicInterface();
+    if (useFmod)
+        return new (std::nothrow) FModMusicInterface();
+    return new (std::nothrow) BassMusicInterface(window);
 }
 
 // ---- Run and the threads ----
@@ -467,7 +475,12 @@ void VeskAppBase::Shutdown()
 
 void VeskAppBase::DoExit(int code)
 {
-    Platform::ExitProcess(static_cast<unsigned>(code));
+    // The run-time's exit takes the static objects down (and writes the leak report of debug
+    // builds): the cursor thread, which reads the application, ends first.
+    shutdown = true;
+    if (mCursorThread.joinable() && mCursorThread.get_id() != std::this_thread::get_id())
+        mCursorThread.join();
+    std::exit(code);
 }
 
 // ---- Resources ----

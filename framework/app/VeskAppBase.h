@@ -51,6 +51,7 @@ enum DemoCommand
     kDemoLoadingCompleted = 9,
     kDemoRegistryRead = 11,
     kDemoRegistryWrite = 12,
+    kDemoDisplaySettings = 23,
     kDemoTimeFiller = 31,
 };
 
@@ -118,7 +119,8 @@ public:
     virtual void DropImageCaches();
     // Called once on the main thread after the loading thread has finished.
     virtual void LoadingThreadCompleted() {}
-    // The music player: the silent one without sound.
+    // The music player: the silent one without sound, else the FMOD player when useFmod is set
+    // and the BASS player on the window otherwise.
     virtual MusicInterface* CreateMusicInterface(Platform::HWND window);
     virtual void PostInitHook() {}
     virtual void ShutdownHook() {}
@@ -226,7 +228,8 @@ public:
     void StartCursorThread();
     // Returns once the loading thread, when started, has completed.
     void WaitForLoadingThread();
-    // Ends the process with the code.
+    // Ends the process with the code through the C runtime's exit, so that static clean-up
+    // (the leak report of debug builds) still runs.
     [[noreturn]] void DoExit(int code);
     // Parses properties\resources.xml; a failure is fatal.
     void LoadResourceManifest();
@@ -272,6 +275,10 @@ public:
     void DemoWriteLongCommand(DemoCommand command);
     // Reads the next record header when needed; true when that record is due now.
     bool DemoReadTime();
+    // The display settings (windowed flag and refresh rate): recorded at every display
+    // (re)initialisation and taken from the recording's first record at start-up.
+    void DemoWriteDisplaySettings();
+    void DemoReadDisplaySettings();
     // Passes an outside result through the demo: a recording stores it, a playback replaces
     // it with the recorded one.
     void DemoSyncBuffer(Buffer& buffer);
@@ -315,6 +322,11 @@ public:
     bool Is3DSupported() const;
     bool Is3DRecommended() const;
     void SetDesktopModeForFullScreen();
+    // Window-enumeration callback around the restoring of the desktop's display mode: pass 0
+    // notes where each visible, not minimised top-level window is (once per window for the life
+    // of the process), pass 1 puts every noted window back there. Always answers TRUE, so the
+    // walk covers every window.
+    static Platform::BOOL WindowRectProc(Platform::HWND window, Platform::LPARAM pass);
     void Set3DAcceleration(bool is3D, bool reinit);
     // Drops the shared images that nobody holds any more.
     void RemoveUnusedSharedImages();
@@ -513,9 +525,12 @@ protected:
     void DrainMessageQueue();
     void ShowMainWindow();
     void HideMainWindow();
+    // Replaces mainWindow, under the display lock once there is a display.
+    void SetMainWindow(Platform::HWND window);
     void RestoreDesktopDisplayMode();
-    // The body of the cursor thread.
+    // The body of the cursor thread, and one look at the pointer of it.
     void CursorThreadProc();
+    void PollCursor();
 
     Platform::HMODULE versionModule = nullptr;
     Platform::HMODULE ddrawModule = nullptr;
@@ -523,6 +538,11 @@ protected:
 
 private:
     void HandleLoadingCompleted();
+    // The loading-completed handling, when loading has finished and it has not run yet.
+    void HandleFinishedLoading();
+    // A step of the timed loop that runs no update (paused, stopped or idle-paused): the pump
+    // goes on, a pending draw is made, else the thread sleeps one update period.
+    bool HoldWithoutUpdating(bool allowSleep);
     void RunFractionalUpdates(float step, bool countInRow);
     void FindAppDataFolder();
     void ConfirmHardwareAcceleration();

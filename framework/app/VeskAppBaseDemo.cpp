@@ -18,6 +18,7 @@ constexpr int kTimeStepBits = 4;
 constexpr int kMaxTimeStep = 15;
 constexpr int kShortCommandBits = 1;
 constexpr int kLongCommandBits = 5;
+constexpr int kRefreshRateBits = 8;
 
 } // namespace
 
@@ -43,6 +44,21 @@ void VeskAppBase::DemoWriteLongCommand(DemoCommand command)
     DemoWriteTime();
     demoBuffer.WriteNumBits(0, 1);
     demoBuffer.WriteNumBits(command, kLongCommandBits);
+}
+
+// Both sides of the record are here, so that they keep one layout: the windowed flag as a
+// boolean (a whole byte of the stream), then the refresh rate in 8 bits.
+void VeskAppBase::DemoWriteDisplaySettings()
+{
+    DemoWriteLongCommand(kDemoDisplaySettings);
+    demoBuffer.WriteBoolean(isWindowed);
+    demoBuffer.WriteNumBits(vsyncRefreshRate, kRefreshRateBits);
+}
+
+void VeskAppBase::DemoReadDisplaySettings()
+{
+    isWindowed = demoBuffer.ReadBoolean();
+    vsyncRefreshRate = demoBuffer.ReadNumBits(kRefreshRateBits, false);
 }
 
 bool VeskAppBase::DemoReadTime()

@@ -249,13 +249,7 @@ int VeskAppBase::InitDisplay()
     const int result = display->Init(mainWindow, physicallyWindowed);
     vsyncRefreshRate = display->refreshRate;
     if (recordingDemo)
-    {
-        constexpr int kDemoDisplaySettings = 23;
-        constexpr int kRefreshRateBits = 8;
-        DemoWriteLongCommand(static_cast<DemoCommand>(kDemoDisplaySettings));
-        demoBuffer.WriteBoolean(isWindowed);
-        demoBuffer.WriteNumBits(vsyncRefreshRate, kRefreshRateBits);
-    }
+        DemoWriteDisplaySettings();
     if (result == RESULT_OK)
     {
         drawOffset = Rect<int>((width - display->displayWidth) / 2, (height - display->displayHeight) / 2,

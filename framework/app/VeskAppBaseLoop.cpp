@@ -188,6 +188,11 @@ bool VeskAppBase::ProcessTiming(bool allowSleep)
         frameTime = static_cast<float>(updatePeriod / updateMultiplier);
     }
 
+    // While the user is idle long enough for the screen saver nothing runs at all, not even a
+    // demo's fast-forward.
+    if (idlePause)
+        return HoldWithoutUpdating(allowSleep);
+
     if (playingDemo)
     {
         while (updateCount < demoJumpTarget || demoFastForward)
@@ -220,99 +225,126 @@ bool VeskAppBase::ProcessTiming(bool allowSleep)
         }
     }
 
-    if (!paused && updateMultiplier > 0.0)
+    if (paused || updateMultiplier <= 0.0)
+        return HoldWithoutUpdating(allowSleep);
+
+    const Platform::DWORD now = Platform::timeGetTime();
+    int slept = 0;
+    if (!vsyncActive)
+        AccumulateElapsedTime();
+
+    bool updateDue = false;
+    if (pumpState == kPumpTiming)
     {
-        const Platform::DWORD now = Platform::timeGetTime();
-        int slept = 0;
-        if (!vsyncActive)
-            AccumulateElapsedTime();
+        ++updatesInRow;
+        const int maxInRow = static_cast<int>(std::ceil(updateMultiplier * kUpdatesInRowPerSpeed));
+        if (updatesInRow > maxInRow && loadingCompletedHandled)
+            updateDue = false;
+        else if (vsyncActive && !updatedSinceDraw)
+            updateDue = true;
+        else if (vsyncActive)
+            updateDue = timeBank >= static_cast<int>(frameTime * kVsyncDueFraction);
+        else
+            updateDue = timeBank >= frameTime;
+    }
 
-        bool updateDue = false;
-        if (pumpState == kPumpTiming)
+    if (pumpState == kPumpTiming && updateDue)
+    {
+        if (!playingDemo && updateMultiplier == 1.0)
         {
-            ++updatesInRow;
-            const int maxInRow = static_cast<int>(std::ceil(updateMultiplier * kUpdatesInRowPerSpeed));
-            if (updatesInRow > maxInRow && loadingCompletedHandled)
-                updateDue = false;
-            else if (vsyncActive && !updatedSinceDraw)
-                updateDue = true;
-            else if (vsyncActive)
-                updateDue = timeBank >= static_cast<int>(frameTime * kVsyncDueFraction);
-            else
-                updateDue = timeBank >= frameTime;
-        }
-
-        if (pumpState == kPumpTiming && updateDue)
-        {
-            if (!playingDemo && updateMultiplier == 1.0)
+            // A display that does not wait for the vertical blank lets a second's worth of
+            // updates run much faster than a second.
+            ++vsyncCheckUpdates;
+            if (vsyncCheckUpdates >= (updatePeriod + kVsyncCheckRounding) / updatePeriod)
             {
-                // A display that does not wait for the vertical blank lets a second's worth of
-                // updates run much faster than a second.
-                ++vsyncCheckUpdates;
-                if (vsyncCheckUpdates >= (updatePeriod + kVsyncCheckRounding) / updatePeriod)
+                if (now - vsyncCheckTick <= kVsyncHitMaxMs)
                 {
-                    if (now - vsyncCheckTick <= kVsyncHitMaxMs)
-                    {
-                        if (++vsyncHitCount >= kVsyncHitsToGiveUp)
-                            vsyncBroken = true;
-                    }
-                    else
-                    {
-                        vsyncHitCount = 0;
-                    }
-                    vsyncCheckTick = now;
-                    vsyncCheckUpdates = 0;
+                    if (++vsyncHitCount >= kVsyncHitsToGiveUp)
+                        vsyncBroken = true;
                 }
+                else
+                {
+                    vsyncHitCount = 0;
+                }
+                vsyncCheckTick = now;
+                vsyncCheckUpdates = 0;
             }
-            if (ReadyToUpdate())
-                pumpState = kPumpUpdated;
-            updatedSinceDraw = true;
         }
-        else if (pumpState == kPumpUpdated)
+        if (ReadyToUpdate())
+            pumpState = kPumpUpdated;
+        updatedSinceDraw = true;
+    }
+    else if (pumpState == kPumpUpdated)
+    {
+        pumpState = kPumpDone;
+        RunFractionalUpdates(step, true);
+        if (vsyncActive)
+            timeBank = std::max(0.0, timeBank - frameTime - kVsyncFrameSlackMs);
+        else
+            timeBank -= frameTime;
+    }
+    else
+    {
+        pumpState = kPumpDone;
+        updatesInRow = 0;
+        if (updatedSinceDraw)
         {
-            pumpState = kPumpDone;
-            RunFractionalUpdates(step, true);
-            if (vsyncActive)
-                timeBank = std::max(0.0, timeBank - frameTime - kVsyncFrameSlackMs);
-            else
-                timeBank -= frameTime;
+            DrawDirty();
         }
         else
         {
-            pumpState = kPumpDone;
-            updatesInRow = 0;
-            if (updatedSinceDraw)
-            {
-                DrawDirty();
-            }
-            else
-            {
-                int sleepTime = static_cast<int>(frameTime - timeBank);
-                if (sleepTime > 0)
-                {
-                    if (!allowSleep)
-                        return false;
-                    ++sleepCount;
-                    Platform::Sleep(static_cast<Platform::DWORD>(sleepTime));
-                    slept = sleepTime;
-                }
-            }
-        }
-
-        if (throttleWhileLoading)
-        {
-            // Leaves the loading thread about two thirds of the time.
-            int busy = static_cast<int>(Platform::timeGetTime() - now);
-            int throttle = std::min(2 * busy - 3 * slept, kMaxThrottleSleepMs);
-            if (throttle >= 0)
+            int sleepTime = static_cast<int>(frameTime - timeBank);
+            if (sleepTime > 0)
             {
                 if (!allowSleep)
                     return false;
-                Platform::Sleep(static_cast<Platform::DWORD>(throttle));
+                ++sleepCount;
+                Platform::Sleep(static_cast<Platform::DWORD>(sleepTime));
+                slept = sleepTime;
             }
         }
     }
 
+    if (throttleWhileLoading)
+    {
+        // Leaves the loading thread about two thirds of the time.
+        int busy = static_cast<int>(Platform::timeGetTime() - now);
+        int throttle = std::min(2 * busy - 3 * slept, kMaxThrottleSleepMs);
+        if (throttle >= 0)
+        {
+            if (!allowSleep)
+                return false;
+            Platform::Sleep(static_cast<Platform::DWORD>(throttle));
+        }
+    }
+
+    ProcessSafeDeleteList();
+    return true;
+}
+
+bool VeskAppBase::HoldWithoutUpdating(bool allowSleep)
+{
+    // The pump still goes round: the next step takes the waiting messages and queued events, so
+    // input (the key that ends a pause, the move that ends the idle pause) is still handled.
+    pumpState = kPumpDone;
+    updatesInRow = 0;
+    // Time spent holding is not caught up afterwards.
+    ClearUpdateBacklog();
+    // Loading that finished meanwhile is still handed over, so the game builds its screens.
+    if (!playingDemo)
+        HandleFinishedLoading();
+
+    // The idle check that ends the idle pause runs in the draw, which fails at once while the
+    // pause lasts; a draw left over from the last update is made before holding.
+    if ((idlePause || updatedSinceDraw) && DrawDirty())
+    {
+        ProcessSafeDeleteList();
+        return true;
+    }
+    if (!allowSleep)
+        return false;
+    ++sleepCount;
+    Platform::Sleep(static_cast<Platform::DWORD>(std::max(updatePeriod, 1)));
     ProcessSafeDeleteList();
     return true;
 }
@@ -325,11 +357,17 @@ void VeskAppBase::HandleLoadingCompleted()
     LoadingThreadCompleted();
 }
 
+void VeskAppBase::HandleFinishedLoading()
+{
+    if (!loadingThreadCompleted || loadingCompletedHandled)
+        return;
+    HandleLoadingCompleted();
+    if (recordingDemo)
+        DemoWriteLongCommand(kDemoLoadingCompleted);
+}
+
 bool VeskAppBase::ReadyToUpdate()
 {
-    if (idlePause)
-        return false;
-
     if (playingDemo)
     {
         if (loadingThreadCompleted && demoLoadingCompleted && !loadingCompletedHandled)
@@ -340,13 +378,14 @@ bool VeskAppBase::ReadyToUpdate()
         if (DemoReadTime())
             return false;
     }
-    else if (loadingThreadCompleted && !loadingCompletedHandled)
+    else
     {
-        HandleLoadingCompleted();
-        if (recordingDemo)
-            DemoWriteLongCommand(kDemoLoadingCompleted);
+        HandleFinishedLoading();
     }
 
+    // Checked after the loading hand-over: an idle user must not keep the game from being built.
+    if (idlePause)
+        return false;
     Update();
     return true;
 }

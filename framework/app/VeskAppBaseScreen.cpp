@@ -16,6 +16,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 
 namespace Vesk
 {
@@ -29,6 +31,10 @@ namespace
 constexpr DWORD kCursorPollMs = 10;
 // The main loop counts as not drawing once this much more than a frame has passed.
 constexpr DWORD kCursorDrawSlackMs = 5;
+
+// The two passes of WindowRectProc.
+constexpr LPARAM kWindowRectsNote = 0;
+constexpr LPARAM kWindowRectsRestore = 1;
 
 constexpr int kFullScreenBitsLow = 16;
 constexpr int kFullScreenBitsHigh = 32;
@@ -158,9 +164,38 @@ void VeskAppBase::SetDesktopModeForFullScreen()
     ChangeDisplaySettingsA(&wanted, CDS_FULLSCREEN);
 }
 
+BOOL VeskAppBase::WindowRectProc(HWND window, LPARAM pass)
+{
+    // Made on first use and never emptied: a window noted once keeps its first place.
+    static auto* places = new std::map<HWND, RECT>;
+    if (pass == kWindowRectsNote)
+    {
+        RECT rect;
+        if (places->count(window) == 0 && !IsIconic(window) && IsWindowVisible(window) &&
+            GetWindowRect(window, &rect))
+            (*places)[window] = rect;
+    }
+    else if (pass == kWindowRectsRestore)
+    {
+        auto found = places->find(window);
+        if (found != places->end())
+        {
+            const RECT& rect = found->second;
+            MoveWindow(window, rect.left, rect.top, std::abs(rect.right - rect.left),
+                       std::abs(rect.bottom - rect.top), TRUE);
+        }
+    }
+    return TRUE;
+}
+
 void VeskAppBase::RestoreDesktopDisplayMode()
 {
-    ChangeDisplaySettingsA(nullptr, 0);
+    // Changing the mode back moves and resizes windows on the desktop; they are put back where
+    // they were.
+    EnumWindows(WindowRectProc, kWindowRectsNote);
+    if (display != nullptr && display->directDraw != nullptr)
+        display->directDraw->RestoreDisplayMode();
+    EnumWindows(WindowRectProc, kWindowRectsRestore);
 }
 
 void VeskAppBase::SetVideoMemoryDraw(bool videoMemory)
@@ -292,35 +327,47 @@ void VeskAppBase::CursorThreadProc()
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     while (!shutdown)
     {
-        DDInterface* shown = display;
-        if (shown != nullptr && drawCount > 0)
-        {
-            POINT position{demoMouseX, demoMouseY};
-            bool known = playingDemo;
-            if (!known)
-            {
-                GetCursorPos(&position);
-                known = ScreenToClient(mainWindow, &position) != FALSE;
-            }
-            if (known && (position.x != shown->drawnCursorX || position.y != shown->drawnCursorY))
-            {
-                // While the main loop draws, the next frame shows the pointer where it is.
-                const DWORD sinceDraw = timeGetTime() - nextDrawTick;
-                if (static_cast<std::int32_t>(sinceDraw) >
-                    shown->frameTime + static_cast<int>(kCursorDrawSlackMs))
-                {
-                    shown->SetCursorPos(position.x, position.y);
-                }
-                else
-                {
-                    shown->cursorX = position.x;
-                    shown->cursorY = position.y;
-                }
-            }
-        }
+        PollCursor();
         Sleep(kCursorPollMs);
     }
     cursorThreadRunning = false;
+}
+
+void VeskAppBase::PollCursor()
+{
+    DDInterface* shown = display;
+    if (shown == nullptr || drawCount <= 0)
+        return;
+    // The main thread replaces the window and moves the drawn cursor under the display lock.
+    HWND window = nullptr;
+    POINT drawn{};
+    int frameTime = 0;
+    {
+        CriticalSectionLock lock(shown->displayLock);
+        window = mainWindow;
+        drawn = POINT{shown->drawnCursorX, shown->drawnCursorY};
+        frameTime = shown->frameTime;
+    }
+    POINT position{demoMouseX, demoMouseY};
+    bool known = playingDemo;
+    if (!known)
+    {
+        GetCursorPos(&position);
+        known = ScreenToClient(window, &position) != FALSE;
+    }
+    if (!known || (position.x == drawn.x && position.y == drawn.y))
+        return;
+    // While the main loop draws, the next frame shows the pointer where it is.
+    const DWORD sinceDraw = timeGetTime() - nextDrawTick;
+    if (static_cast<std::int32_t>(sinceDraw) > frameTime + static_cast<int>(kCursorDrawSlackMs))
+    {
+        shown->SetCursorPos(position.x, position.y);
+    }
+    else
+    {
+        shown->cursorX = position.x;
+        shown->cursorY = position.y;
+    }
 }
 
 } // namespace Vesk

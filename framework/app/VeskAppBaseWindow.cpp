@@ -679,6 +679,9 @@ void VeskAppBase::DrainMessageQueue()
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     {
+        // Once shut-down has begun nothing more is handled; the message just taken is dropped.
+        if (shutdown)
+            break;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -703,21 +706,34 @@ void VeskAppBase::HideMainWindow()
         ShowWindow(mainWindow, SW_HIDE);
 }
 
+void VeskAppBase::SetMainWindow(HWND window)
+{
+    // The cursor thread reads the window under the display lock.
+    if (display == nullptr)
+    {
+        mainWindow = window;
+        return;
+    }
+    CriticalSectionLock lock(display->displayLock);
+    mainWindow = window;
+}
+
 void VeskAppBase::MakeWindow()
 {
     if (mainWindow != nullptr)
     {
         SetWindowLongPtrW(mainWindow, GWLP_USERDATA, 0);
         DestroyWindow(mainWindow);
-        mainWindow = nullptr;
+        SetMainWindow(nullptr);
         if (widgetManager != nullptr)
             widgetManager->image = nullptr;
     }
 
+    HWND made = nullptr;
     if (!playingDemo && !isWindowed)
     {
-        mainWindow = CreateWindowExW(WS_EX_TOPMOST, u"MainWindow", title.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
-                                     width, height, nullptr, nullptr, nullptr, nullptr);
+        made = CreateWindowExW(WS_EX_TOPMOST, u"MainWindow", title.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
+                               width, height, nullptr, nullptr, nullptr, nullptr);
         physicallyWindowed = false;
     }
     else
@@ -733,14 +749,13 @@ void VeskAppBase::MakeWindow()
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
         if (preferredX == -1)
         {
-            mainWindow =
-                CreateWindowExW(0, u"MainWindow", title.c_str(), style, kFirstPlacement, kFirstPlacement,
-                                outerWidth, outerHeight, nullptr, nullptr, nullptr, nullptr);
+            made = CreateWindowExW(0, u"MainWindow", title.c_str(), style, kFirstPlacement, kFirstPlacement,
+                                   outerWidth, outerHeight, nullptr, nullptr, nullptr, nullptr);
             const int x = work.left + (work.right - work.left - outerWidth) / 2;
             const int y =
                 work.top + static_cast<int>(kVerticalPlacement * (work.bottom - work.top - outerHeight));
-            if (mainWindow != nullptr)
-                MoveWindow(mainWindow, x, y, outerWidth, outerHeight, FALSE);
+            if (made != nullptr)
+                MoveWindow(made, x, y, outerWidth, outerHeight, FALSE);
         }
         else
         {
@@ -750,11 +765,12 @@ void VeskAppBase::MakeWindow()
                 x = work.right - kWorkAreaMargin - outerWidth;
             if (y + outerHeight > work.bottom - kWorkAreaMargin)
                 y = work.bottom - kWorkAreaMargin - outerHeight;
-            mainWindow = CreateWindowExW(0, u"MainWindow", title.c_str(), style, x, y, outerWidth,
-                                         outerHeight, nullptr, nullptr, nullptr, nullptr);
+            made = CreateWindowExW(0, u"MainWindow", title.c_str(), style, x, y, outerWidth, outerHeight,
+                                   nullptr, nullptr, nullptr, nullptr);
         }
         physicallyWindowed = true;
     }
+    SetMainWindow(made);
     if (mainWindow == nullptr)
         return;
     SetWindowLongPtrW(mainWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -5,6 +5,7 @@
 #include "framework/files/PakFormat.h"
 #include "framework/util/Common.h"
 #include "platform/files/Files.h"
+#include "platform/system/Debug.h"
 #include "platform/system/Memory.h"
 #include "platform/system/Threads.h"
 
@@ -279,6 +280,19 @@ bool NormalizePakName(const std::string& name, std::string& out)
     return true;
 }
 
+bool IsReachablePakName(const std::string& name)
+{
+    if (name.empty() || name.size() >= kPakMaxNameLength || IsSeparator(name[0]) ||
+        (name.size() >= 2 && name[1] == ':'))
+        return false;
+    std::string key;
+    if (!NormalizePakName(name, key) || key != UpperCase(name))
+        return false;
+    // A leading ".." survives the lookup, but no file of the program is named from above the
+    // archive: such a name is as foreign as one the lookup rewrites.
+    return key != ".." && key.rfind("..\\", 0) != 0;
+}
+
 PakInterface::PakInterface()
 {
     if (GetPakPtr() == nullptr)
@@ -311,6 +325,7 @@ bool PakInterface::Refuse(PakArchive& archive, const std::string& error)
 bool PakInterface::AddPakFile(const std::string& fileName)
 {
     mErrorText.clear();
+    mWarnings.clear();
     if (fileName.size() >= kPakMaxNameLength)
     {
         mErrorText = "Archive name too long: " + fileName;
@@ -421,6 +436,14 @@ bool PakInterface::AddPakFile(const std::string& fileName)
     // A later archive takes over every name it holds, whatever an earlier one held.
     for (const DirectoryEntry& entry : entries)
     {
+        if (!IsReachablePakName(entry.name))
+        {
+            // No name the program asks for leads to it: listed, it could never be read.
+            mWarnings.push_back("Left out entry '" + Printable(entry.name) + "' of " + fileName +
+                                ": no name the lookup reads leads to it");
+            OutputDebugStringA((mWarnings.back() + "\r\n").c_str());
+            continue;
+        }
         PakEntry& stored = mDirectory[UpperCase(entry.name)];
         stored.archive = added;
         stored.fileName = entry.name;

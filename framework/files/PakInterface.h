@@ -17,6 +17,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 // One added archive: its file, its read-only mapping and the mapped view of the whole file.
 struct PakArchive
@@ -92,9 +93,13 @@ public:
 
     // Maps an archive and adds its directory; a later archive takes over every name it holds.
     // A missing, unreadable or damaged archive is refused whole: false, nothing of it added,
-    // and GetErrorText says why.
+    // and GetErrorText says why. An entry whose name the lookup can never reach
+    // (IsReachablePakName) is left out, with a message in GetWarnings and the debugger
+    // output; the rest of the archive is added.
     bool AddPakFile(const std::string& fileName);
     const std::string& GetErrorText() const { return mErrorText; }
+    // What the last AddPakFile left out, one message an entry.
+    const std::vector<std::string>& GetWarnings() const { return mWarnings; }
     // Every name, upper-cased, to its entry. An added archive's own entry (the whole file under
     // the name it was added by) is the only one that starts at 0.
     const std::map<std::string, PakEntry>& GetDirectory() const { return mDirectory; }
@@ -122,6 +127,7 @@ private:
     // Upper-cased names to entries, ordered byte-wise (unsigned), so a prefix sorts first.
     std::map<std::string, PakEntry> mDirectory;
     std::string mErrorText;
+    std::vector<std::string> mWarnings;
 };
 
 // Names of this many bytes or more are refused by the archive lookup.
@@ -131,6 +137,10 @@ inline constexpr std::size_t kPakMaxNameLength = 256;
 // case, and a full path inside the current folder made relative. False (and out emptied)
 // for a name of kPakMaxNameLength bytes or more.
 bool NormalizePakName(const std::string& name, std::string& out);
+// Whether an entry stored under the name can be opened by the lookup: a relative name (no
+// separator first, no drive) shorter than kPakMaxNameLength whose normalised form is the name
+// upper-cased, so without '/', without runs of separators and without ".." components.
+bool IsReachablePakName(const std::string& name);
 
 // The wrapper family: the published interface, or plain disk files while none is published.
 PakInterface* GetPakPtr();

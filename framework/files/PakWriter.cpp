@@ -2,6 +2,7 @@
 #include "framework/files/PakWriter.h"
 
 #include "framework/files/PakFormat.h"
+#include "framework/files/PakInterface.h"
 
 #include <cstdint>
 
@@ -27,6 +28,19 @@ bool PakWriter::AddFile(const std::string& name, const std::string& data, Platfo
         mErrorText = "Name too long for a pak archive: " + name;
         return false;
     }
+    if (!IsReachablePakName(name))
+    {
+        mErrorText = "No name the archive lookup reads leads to " + name;
+        return false;
+    }
+    std::string key;
+    NormalizePakName(name, key);
+    auto known = mKeys.find(key);
+    if (known != mKeys.end())
+    {
+        mErrorText = known->second + " and " + name + " are one name to the archive lookup";
+        return false;
+    }
     std::int64_t base = mArchiveSize == 0 ? PakFormat::kHeaderSize + kEndMarkerSize : mArchiveSize;
     std::int64_t grown = base + kEntryOverhead + std::int64_t(name.size()) + std::int64_t(data.size());
     if (grown > PakFormat::kMaxArchiveSize)
@@ -35,6 +49,7 @@ bool PakWriter::AddFile(const std::string& name, const std::string& data, Platfo
         return false;
     }
     mArchiveSize = grown;
+    mKeys.emplace(key, name);
     mFiles.push_back({name, data, fileTime});
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/files/Files.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ class PakWriter
 {
 public:
     // Adds one file under a name with '\' between folders. False (with the reason) for a
-    // name longer than the directory can hold or an archive that would grow too large.
+    // name longer than the directory can hold, a name the archive lookup could never reach
+    // (IsReachablePakName), a name the lookup takes for one added before (letters differing
+    // only in case), or an archive that would grow too large.
     bool AddFile(const std::string& name, const std::string& data, Platform::FILETIME fileTime);
     // The whole archive as it is stored on disk.
     std::string GetBytes() const;
@@ -27,6 +30,8 @@ private:
         Platform::FILETIME fileTime;
     };
     std::vector<File> mFiles;
+    // The lookup's key of every name added, to the name.
+    std::map<std::string, std::string> mKeys;
     std::int64_t mArchiveSize = 0;
     std::string mErrorText;
 };

@@ -53,6 +53,9 @@ void XMLParser::Fail(const WString& errorText)
 void XMLParser::ResetState()
 {
     mSection.clear();
+    mDepth = 0;
+    ++mSectionEdits;
+    mFilledElement = nullptr;
     mErrorText.clear();
     mLineNum = 1;
     mHasFailed = false;
@@ -239,6 +242,34 @@ void XMLParser::StoreAttribute(XMLElement* element, const WString& name, const W
         element->mAttributeOrder.push_back(position);
 }
 
+void XMLParser::FillSection(XMLElement* element)
+{
+    // Elements are read one after another into the same record, whose section then differs
+    // from the parser's by the one name opened or closed since: only that name is copied, so
+    // that deep nesting costs no more than the names read.
+    const bool follows = element == mFilledElement && element->mSection.size() == mFilledSize;
+    const unsigned edits = mSectionEdits - mFilledEdits;
+    if (follows && edits == 0)
+    {
+        // Unchanged.
+    }
+    else if (follows && edits == 1 && mSection.size() > mFilledSize)
+    {
+        element->mSection.append(mSection, mFilledSize, WString::npos);
+    }
+    else if (follows && edits == 1 && mSection.size() < mFilledSize)
+    {
+        element->mSection.resize(mSection.size());
+    }
+    else
+    {
+        element->mSection = mSection;
+    }
+    mFilledElement = element;
+    mFilledEdits = mSectionEdits;
+    mFilledSize = mSection.size();
+}
+
 bool XMLParser::NextElement(XMLElement* element)
 {
     if (mHasFailed || element == nullptr)
@@ -246,7 +277,7 @@ bool XMLParser::NextElement(XMLElement* element)
     for (;;)
     {
         element->mType = XMLElement::TYPE_NONE;
-        element->mSection = mSection;
+        FillSection(element);
         element->mValue.clear();
         element->mAttributes.clear();
         element->mAttributeOrder.clear();
@@ -433,9 +464,16 @@ bool XMLParser::NextElement(XMLElement* element)
                         for (auto it = endTag.rbegin(); it != endTag.rend(); ++it)
                             mPushedBack.push_back(*it);
                     }
+                    if (mDepth >= kMaxNestingDepth)
+                    {
+                        Fail(u"Elements Nested Too Deep");
+                        return false;
+                    }
                     if (!mSection.empty())
                         mSection += u'/';
                     mSection += element->mValue;
+                    ++mDepth;
+                    ++mSectionEdits;
                     finished = true;
                 }
                 else if (type == XMLElement::TYPE_END)
@@ -453,6 +491,8 @@ bool XMLParser::NextElement(XMLElement* element)
                         return false;
                     }
                     mSection.erase(slash == WString::npos ? 0 : slash);
+                    --mDepth;
+                    ++mSectionEdits;
                     finished = true;
                 }
                 else

@@ -34,7 +34,9 @@ public:
     ~XMLElement() = default;
 
     int mType = TYPE_NONE;
-    // The names of the elements open when this one began, outermost first, joined by '/'.
+    // The names of the elements open when this one began, outermost first, joined by '/'. The
+    // parser brings it up to date from the last element it read into the same record: callers
+    // read it and leave it as it is.
     WString mSection;
     // Start and end tag: the element name; text: the text; instruction: its target.
     WString mValue;
@@ -48,6 +50,10 @@ public:
 class XMLParser
 {
 public:
+    // Elements may nest this deep and no deeper; no file of the program comes near it. A
+    // deeper start tag fails with "Elements Nested Too Deep".
+    static constexpr int kMaxNestingDepth = 256;
+
     XMLParser();
     virtual ~XMLParser();
     XMLParser(const XMLParser&) = delete;
@@ -75,6 +81,8 @@ protected:
 
 private:
     using CharReader = bool (XMLParser::*)(char16_t&);
+    // Gives the element the parser's section.
+    void FillSection(XMLElement* element);
     // The next character of the file through the chosen reader, carriage returns dropped.
     bool ReadFileChar(char16_t& c);
 
@@ -86,6 +94,13 @@ private:
     // Read before the file's next character; the last one first.
     std::vector<char16_t> mPushedBack;
     WString mSection;
+    // The elements open now, and a count of the changes to the section.
+    int mDepth = 0;
+    unsigned mSectionEdits = 0;
+    // The record last given the section, its length then and the change count then.
+    const XMLElement* mFilledElement = nullptr;
+    std::size_t mFilledSize = 0;
+    unsigned mFilledEdits = 0;
     CharReader mGetCharFunc = &XMLParser::ReadUTF8Char;
     bool mForcedEncoding = false;
     bool mFirstChar = true;

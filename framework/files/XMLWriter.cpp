@@ -2,6 +2,10 @@
 #include "framework/files/XMLWriter.h"
 
 #include "platform/files/Files.h"
+#include "platform/files/TemporaryFiles.h"
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace Vesk
 {
@@ -11,7 +15,6 @@ namespace
 
 // Lets XMLParser choose its UTF-8 reader for the file.
 constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-constexpr const char* kTempSuffix = ".tmp";
 
 // Entities escaped; in a name every space is escaped too, since a plain space would end it.
 std::string EncodeName(const WString& name)
@@ -60,8 +63,14 @@ bool XMLWriter::OpenFile(const WString& fileName)
 {
     DiscardFile();
     mTargetPath = WStringToString(fileName);
-    mTempPath = mTargetPath + kTempSuffix;
-    mFile = Platform::OpenFile(mTempPath, "wb");
+    // Named after its writer, so that the one a killed run leaves behind can be recognised.
+    const int fd = Platform::CreateTemporaryBeside(Platform::ResolvePath(mTargetPath), mTempPath);
+    mFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (mFile == nullptr && fd >= 0)
+    {
+        ::close(fd);
+        Platform::DeleteFileA(mTempPath.c_str());
+    }
     if (mFile == nullptr)
     {
         mLineNum = 0;

@@ -4,6 +4,7 @@
 
 #include "framework/sound/DSoundInstance.h"
 #include "framework/sound/FmodInstance.h"
+#include "framework/sound/WaveOutVolume.h"
 #include "framework/util/Common.h"
 #include "graphics/base/DirectXErrors.h"
 #include "platform/audio/MultimediaMixer.h"
@@ -81,9 +82,11 @@ DSoundManager::DSoundManager(Platform::HWND window, bool useFmod) : mUseFmod(use
         return;
     }
 
+    // Without the library, ".mp3" effects stay off and everything else plays.
     if (mUseFmod)
-    {
         mFmod = AcquireFmodInstance();
+    if (mFmod != nullptr)
+    {
         mFmod->FSOUND_SetHWND(window);
         mFmod->FSOUND_SetBufferSize(kFmodBufferMs);
         mFmod->FSOUND_Init(kFmodMixRate, kFmodChannels, kFmodInitFlags);
@@ -440,80 +443,17 @@ void DSoundManager::SetCooperativeWindow(Platform::HWND window, bool /*windowed*
 
 // ---- The master volume: the wave output's volume control of mixer device 0 ----
 
-namespace
-{
-
-// Opens the mixer and finds the wave output's volume control; false when any step fails.
-bool FindWaveOutVolume(Platform::HMIXER& mixer, Platform::MIXERCONTROLA& control)
-{
-    if (Platform::mixerOpen(&mixer, 0, 0, 0, 0) != Platform::MMSYSERR_NOERROR)
-        return false;
-    Platform::MIXERCAPSA caps;
-    Platform::mixerGetDevCapsA(reinterpret_cast<std::uintptr_t>(mixer), &caps, sizeof(caps));
-    Platform::MIXERLINEA line;
-    line.cbStruct = sizeof(line);
-    line.dwComponentType = Platform::MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-    Platform::MIXERLINECONTROLSA controls;
-    controls.cbStruct = sizeof(controls);
-    controls.dwControlType = Platform::MIXERCONTROL_CONTROLTYPE_VOLUME;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof(control);
-    controls.pamxctrl = &control;
-    if (Platform::mixerGetLineInfoA(
-            mixer, &line, Platform::MIXER_OBJECTF_HMIXER | Platform::MIXER_GETLINEINFOF_COMPONENTTYPE) !=
-        Platform::MMSYSERR_NOERROR)
-        return false;
-    controls.dwLineID = line.dwLineID;
-    return Platform::mixerGetLineControlsA(mixer, &controls,
-                                           Platform::MIXER_OBJECTF_HMIXER |
-                                               Platform::MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
-           Platform::MMSYSERR_NOERROR;
-}
-
-Platform::MIXERCONTROLDETAILS OneValue(const Platform::MIXERCONTROLA& control,
-                                       Platform::MIXERCONTROLDETAILS_UNSIGNED* value)
-{
-    Platform::MIXERCONTROLDETAILS details;
-    details.cbStruct = sizeof(details);
-    details.dwControlID = control.dwControlID;
-    details.cChannels = 1;
-    details.cbDetails = sizeof(*value);
-    details.paDetails = value;
-    return details;
-}
-
-} // namespace
-
 double DSoundManager::GetMasterVolume()
 {
     // Without a mixer or its control the volume cannot have been lowered: full volume.
-    Platform::MIXERCONTROLDETAILS_UNSIGNED value{static_cast<Platform::DWORD>(kMixerScale)};
-    Platform::HMIXER mixer = nullptr;
-    Platform::MIXERCONTROLA control;
-    if (FindWaveOutVolume(mixer, control))
-    {
-        Platform::MIXERCONTROLDETAILS details = OneValue(control, &value);
-        Platform::mixerGetControlDetailsA(
-            mixer, &details, Platform::MIXER_OBJECTF_HMIXER | Platform::MIXER_GETCONTROLDETAILSF_VALUE);
-    }
-    if (mixer != nullptr)
-        Platform::mixerClose(mixer);
-    return value.dwValue / kMixerScale;
+    std::uint32_t value = static_cast<std::uint32_t>(kMixerScale);
+    ReadWaveOutVolume(value);
+    return value / kMixerScale;
 }
 
 void DSoundManager::SetMasterVolume(double volume)
 {
-    Platform::HMIXER mixer = nullptr;
-    Platform::MIXERCONTROLA control;
-    if (FindWaveOutVolume(mixer, control))
-    {
-        Platform::MIXERCONTROLDETAILS_UNSIGNED value{static_cast<Platform::DWORD>(volume * kMixerScale)};
-        Platform::MIXERCONTROLDETAILS details = OneValue(control, &value);
-        Platform::mixerSetControlDetails(
-            mixer, &details, Platform::MIXER_OBJECTF_HMIXER | Platform::MIXER_SETCONTROLDETAILSF_VALUE);
-    }
-    if (mixer != nullptr)
-        Platform::mixerClose(mixer);
+    WriteWaveOutVolume(static_cast<std::uint32_t>(volume * kMixerScale));
 }
 
 } // namespace Vesk

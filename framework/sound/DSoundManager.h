@@ -53,6 +53,16 @@ SoundSourceStamp GetSoundSourceStamp(const std::string& fileName);
 // component.
 std::string CachedSoundName(const std::string& fileName);
 
+// Writes a decoded sound as a WAV file at cacheName that names its source with the source's
+// stamp (a "dep " chunk), its data XOR-combined with key (an "xor " chunk; none for key 0, which
+// any WAV reader plays as it is). Written whole to a temporary file and renamed; false when it
+// could not be written.
+bool WriteCachedWave(const std::string& cacheName, const std::string& sourceFileName, int channels,
+                     int frameRate, int bitsPerSample, const void* data, std::uint32_t length,
+                     std::uint8_t key);
+// True when the file is a WAV file that names its source and the source is unchanged since.
+bool CachedCopyIsCurrent(const std::string& cacheName);
+
 class DSoundManager : public SoundManager
 {
 public:

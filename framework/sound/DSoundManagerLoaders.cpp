@@ -204,6 +204,25 @@ long OggTellCallback(void* source)
     return source != nullptr ? PakFTell(static_cast<PakFile*>(source)) : -1;
 }
 
+// Reads a "dep " chunk's body: true when the source it names still has the time (and, in
+// copies that carry it, the size) that the chunk recorded.
+bool DependencyIsCurrent(SoundFile& file, std::uint32_t chunkSize)
+{
+    std::uint16_t nameLength = 0;
+    if (!file.ReadU16(nameLength) || nameLength > kMaxDependencyName)
+        return false;
+    std::string source(nameLength, '\0');
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    if (!file.Read(source.data(), nameLength) || !file.ReadU32(low) || !file.ReadU32(high))
+        return false;
+    const SoundSourceStamp current = GetSoundSourceStamp(source);
+    if (low != current.time.dwLowDateTime || high != current.time.dwHighDateTime)
+        return false;
+    std::uint32_t size = 0;
+    return chunkSize < nameLength + kDependencyFixedBytes || (file.ReadU32(size) && size == current.size);
+}
+
 } // namespace
 
 // The seek callback given to Tremor. An offset the pak layer cannot hold in 32 bits is refused
@@ -293,22 +312,8 @@ bool DSoundManager::LoadWAVSound(unsigned int id, const std::string& fileName)
         }
         else if (IsTag(tag, "dep "))
         {
-            std::uint16_t nameLength = 0;
-            if (!file.ReadU16(nameLength) || nameLength > kMaxDependencyName)
-                return false;
-            std::string source(nameLength, '\0');
-            std::uint32_t low = 0;
-            std::uint32_t high = 0;
-            if (!file.Read(source.data(), nameLength) || !file.ReadU32(low) || !file.ReadU32(high))
-                return false;
-            const SoundSourceStamp current = GetSoundSourceStamp(source);
-            if (low != current.time.dwLowDateTime || high != current.time.dwHighDateTime)
+            if (!DependencyIsCurrent(file, chunkSize))
                 return false; // the cached copy is out of date
-            // Copies that carry the source's size are out of date when it changed too.
-            std::uint32_t size = 0;
-            if (chunkSize >= nameLength + kDependencyFixedBytes &&
-                (!file.ReadU32(size) || size != current.size))
-                return false;
         }
         else if (IsTag(tag, "xor "))
         {
@@ -508,21 +513,36 @@ bool DSoundManager::WriteCachedSound(unsigned int id, const std::string& sourceF
     Platform::WAVEFORMATEX format;
     buffer->GetFormat(&format, std::min<Platform::DWORD>(formatSize, Platform::kWaveFormatExSize), nullptr);
 
+    const bool written = WriteCachedWave(cacheName, sourceFileName, format.nChannels, format.nSamplesPerSec,
+                                         format.wBitsPerSample, part1, bytes1, kCacheKey);
+    const bool unlocked = Platform::SUCCEEDED(buffer->Unlock(part1, bytes1, nullptr, 0));
+    buffer->Release();
+    return written && unlocked;
+}
+
+bool WriteCachedWave(const std::string& cacheName, const std::string& sourceFileName, int channels,
+                     int frameRate, int bitsPerSample, const void* data, std::uint32_t length,
+                     std::uint8_t key)
+{
+    if (cacheName.empty() || sourceFileName.size() > kMaxDependencyName)
+        return false;
     const SoundSourceStamp stamp = GetSoundSourceStamp(sourceFileName);
-    const std::uint32_t blockAlign = std::uint32_t(format.nChannels) * format.wBitsPerSample / 8;
+    const auto blockAlign = static_cast<std::uint32_t>(channels * bitsPerSample / 8);
     std::vector<std::uint8_t> out;
     out.reserve(length + 128 + sourceFileName.size());
     Put(out, "RIFF");
-    Put32(out, bytes1 + kRiffHeaderBytes);
+    // The size counts the plain header and the data only, as readers of these copies expect;
+    // they walk the chunks by their own sizes.
+    Put32(out, length + kRiffHeaderBytes);
     Put(out, "WAVE");
     Put(out, "fmt ");
     Put32(out, kFmtChunkBytes);
     Put16(out, Platform::WAVE_FORMAT_PCM);
-    Put16(out, format.nChannels);
-    Put32(out, format.nSamplesPerSec);
-    Put32(out, blockAlign * format.nSamplesPerSec);
+    Put16(out, static_cast<std::uint32_t>(channels));
+    Put32(out, static_cast<std::uint32_t>(frameRate));
+    Put32(out, blockAlign * static_cast<std::uint32_t>(frameRate));
     Put16(out, blockAlign);
-    Put16(out, format.wBitsPerSample);
+    Put16(out, static_cast<std::uint32_t>(bitsPerSample));
     Put(out, "dep ");
     Put32(out, static_cast<std::uint32_t>(sourceFileName.size()) + kDependencyFixedBytes);
     Put16(out, static_cast<std::uint32_t>(sourceFileName.size()));
@@ -530,20 +550,42 @@ bool DSoundManager::WriteCachedSound(unsigned int id, const std::string& sourceF
     Put32(out, stamp.time.dwLowDateTime);
     Put32(out, stamp.time.dwHighDateTime);
     Put32(out, stamp.size);
-    Put(out, "xor ");
-    Put32(out, 1);
-    out.push_back(kCacheKey);
+    if (key != 0)
+    {
+        Put(out, "xor ");
+        Put32(out, 1);
+        out.push_back(key);
+    }
     Put(out, "data");
-    Put32(out, bytes1);
-    const auto* data = static_cast<const std::uint8_t*>(part1);
-    for (Platform::DWORD i = 0; i < bytes1; ++i)
-        out.push_back(data[i] ^ kCacheKey);
-    const bool unlocked = Platform::SUCCEEDED(buffer->Unlock(part1, bytes1, nullptr, 0));
-    buffer->Release();
+    Put32(out, length);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::uint32_t i = 0; i < length; ++i)
+        out.push_back(bytes[i] ^ key);
 
     // Written whole beside the old copy and renamed over it: a run that stops half-way never
     // leaves a damaged copy.
-    return Platform::WriteFileAtomically(cacheName, out.data(), out.size()) && unlocked;
+    return Platform::WriteFileAtomically(cacheName, out.data(), out.size());
+}
+
+bool CachedCopyIsCurrent(const std::string& cacheName)
+{
+    SoundFile file(cacheName);
+    char tag[4];
+    std::uint32_t riffSize = 0;
+    if (!file || !file.ReadTag(tag) || !IsTag(tag, "RIFF") || !file.ReadU32(riffSize) || !file.ReadTag(tag) ||
+        !IsTag(tag, "WAVE"))
+        return false;
+    for (;;)
+    {
+        std::uint32_t chunkSize = 0;
+        if (!file.ReadTag(tag) || !file.ReadU32(chunkSize) || IsTag(tag, "data"))
+            return false; // a copy that names no source cannot be known to be current
+        const std::int64_t next = file.Tell() + std::int64_t(chunkSize);
+        if (IsTag(tag, "dep "))
+            return DependencyIsCurrent(file, chunkSize);
+        if (!file.Seek(next))
+            return false;
+    }
 }
 
 } // namespace Vesk

@@ -1,12 +1,10 @@
 // Loading "fmod.dll" and looking up its functions.
 #include "framework/sound/FmodInstance.h"
 
-#include "framework/app/VeskAppBase.h"
+#include "framework/sound/AudioLibraryErrors.h"
 #include "framework/util/Common.h"
 #include "platform/libraries/Library.h"
-#include "platform/window/MessageBox.h"
 
-#include <cstdlib>
 #include <mutex>
 
 namespace Vesk
@@ -23,28 +21,25 @@ std::mutex& LoadMutex()
     return mutex;
 }
 
-[[noreturn]] void Fatal(const std::string& text)
-{
-    Platform::MessageBoxA(nullptr, text.c_str(), "Error", Platform::MB_OK | Platform::MB_ICONERROR);
-    if (gVeskApp != nullptr)
-        gVeskApp->DoExit(kFatalExitCode);
-    std::exit(kFatalExitCode);
-}
-
 template <typename Function> void Find(FMOD_INSTANCE& fmod, Function& function, const char* decoratedName)
 {
     Platform::FARPROC found = Platform::GetProcAddress(fmod.module, decoratedName);
     if (found == nullptr)
-        Fatal(StrFormat("\"%s\" function not found in fmod.dll", decoratedName));
+        FatalAudioLibraryError(StrFormat("\"%s\" function not found in fmod.dll", decoratedName));
     function = reinterpret_cast<Function>(found);
 }
 
+// Null when the library is absent.
 FMOD_INSTANCE* Load()
 {
+    Platform::HMODULE module = Platform::LoadLibraryA(kFmodLibrary);
+    if (module == nullptr)
+    {
+        ReportAbsentAudioLibrary("Can't find fmod.dll.");
+        return nullptr;
+    }
     auto* fmod = new FMOD_INSTANCE;
-    fmod->module = Platform::LoadLibraryA(kFmodLibrary);
-    if (fmod->module == nullptr)
-        Fatal("Can't find fmod.dll.");
+    fmod->module = module;
     // In the order the library's table lists them; each is required.
     Find(*fmod, fmod->FSOUND_SetBufferSize, "_FSOUND_SetBufferSize@4");
     Find(*fmod, fmod->FSOUND_SetHWND, "_FSOUND_SetHWND@4");
@@ -84,9 +79,10 @@ FMOD_INSTANCE* Load()
 FMOD_INSTANCE* AcquireFmodInstance()
 {
     std::lock_guard lock(LoadMutex());
-    ++gFMODRefCount;
     if (gFMOD == nullptr)
         gFMOD = Load();
+    if (gFMOD != nullptr)
+        ++gFMODRefCount;
     return gFMOD;
 }
 

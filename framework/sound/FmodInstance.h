@@ -3,8 +3,8 @@
 //
 // The functions are looked up by their decorated standard-call names ("_FSOUND_Init@12"); the
 // library loader finds a shared object's plain exports for them. Boolean results are nonzero
-// for success. Acquiring the instance when the library or one of its functions is missing
-// shows why and ends the program.
+// for success. An absent library leaves FMOD off: acquiring answers null. A library that is
+// there but lacks one of the functions shows why and ends the program.
 #pragma once
 
 #include "platform/system/WinTypes.h"
@@ -72,7 +72,8 @@ struct FMOD_INSTANCE
 inline FMOD_INSTANCE* gFMOD = nullptr;
 inline std::atomic<int> gFMODRefCount{0};
 
-// Takes one more hold of the instance, loading the library on the first.
+// Takes one more hold of the instance, loading the library on the first; null (and no hold)
+// when the library is absent.
 FMOD_INSTANCE* AcquireFmodInstance();
 // Drops one hold; the last unloads the library.
 void ReleaseFmodInstance();

@@ -64,6 +64,13 @@ void Widget::DetachFromManager()
     widgetManager = nullptr;
 }
 
+VeskAppBase* Widget::Application()
+{
+    if (widgetManager != nullptr && widgetManager->application != nullptr)
+        return widgetManager->application;
+    return gVeskApp;
+}
+
 void Widget::OrderInManagerChanged() {}
 
 void Widget::SetVisible(bool isVisible)

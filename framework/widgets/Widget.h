@@ -17,6 +17,7 @@ namespace Vesk
 {
 
 class Image;
+class VeskAppBase;
 
 // The mouse buttons of the decoded click forms.
 inline constexpr int kMouseButtonLeft = 0;
@@ -29,6 +30,8 @@ inline constexpr int kClickCodeMiddle = 3;
 // The cursors a widget asks the application for while the pointer is over it.
 inline constexpr int kCursorPointer = 0;
 inline constexpr int kCursorHand = 1;
+inline constexpr int kCursorDragging = 2;
+inline constexpr int kCursorText = 3;
 
 class Widget : public WidgetContainer
 {
@@ -41,6 +44,8 @@ public:
 
     // The part of a removal that takes the widget and its subtree away from the manager.
     void DetachFromManager();
+    // The application the widget works for: its manager's, else the process-wide one.
+    VeskAppBase* Application();
 
     // Called after the container moved the widget in z-order.
     virtual void OrderInManagerChanged();

@@ -246,8 +246,10 @@ void SwDrawTriangleStrip(const SwVertex* vertices, int count, MemoryImage* textu
         {
             const SwVertex& v = *clipped[i];
             SwFixedVertex& f = fixed[i];
-            f.x = ToFixed(v.x);
-            f.y = ToFixed(v.y);
+            // A crossing of an edge between far-away corners carries their rounding and can land
+            // a few pixels past its limit: held on the limits, no span leaves the clip rectangle.
+            f.x = ToFixed(std::clamp(v.x, xmin, xmax));
+            f.y = ToFixed(std::clamp(v.y, ymin, ymax));
             f.u = ToFixed(v.u * texWidth);
             f.v = ToFixed(v.v * texHeight);
             if (vertexColors)

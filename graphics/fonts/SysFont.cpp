@@ -1,117 +1,124 @@
-// System fonts through fontconfig and FreeType.
+// System fonts over the GDI stand-in: making the font, measuring, and the two ways of drawing.
 #include "graphics/fonts/SysFont.h"
 
+#include "framework/app/VeskAppBase.h"
+#include "graphics/display/DDInterface.h"
 #include "graphics/draw/Graphics.h"
+#include "graphics/fonts/GraphicsGlobals.h"
+#include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
-#include <cstdlib>
-#include <mutex>
+#include <cstdint>
 
 namespace Vesk
 {
 
+using namespace Platform;
+
 namespace
 {
 
-constexpr int kPixelsPerInch = 96;
 constexpr int kPointsPerInch = 72;
-constexpr int kFixedShift = 6; // FreeType's 26.6 fixed point
-constexpr std::uint32_t kAlphaShift = 24;
+// The resource form's resolution, whatever the screen's is.
+constexpr int kResourcePixelsPerInch = 96;
+constexpr std::uint32_t kColorBits = 0xFFFFFF;
+constexpr std::uint32_t kOpaque = 0xFF000000;
 
-// FreeType's library is shared by every face; fonts may be made on the loading thread.
-std::mutex& FreeTypeMutex()
+int Trunc(float value)
 {
-    static std::mutex mutex;
-    return mutex;
+    return static_cast<int>(value);
 }
 
-FT_Library FreeType()
+COLORREF ColorRef(const Color& color)
 {
-    static FT_Library library = [] {
-        FT_Library made = nullptr;
-        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
-    }();
-    return library;
+    auto part = [](int component) { return static_cast<BYTE>(std::clamp(component, 0, 255)); };
+    return RGB(part(color.mRed), part(color.mGreen), part(color.mBlue));
 }
 
-std::string FindFaceFile(const std::string& faceName)
+// One pixel from its rendering on white and its rendering on black (0x00RRGGBB each): the
+// colour the text has there, with how much of it covers the pixel as alpha.
+std::uint32_t Combine(std::uint32_t onWhite, std::uint32_t onBlack)
 {
-    // fontconfig's configuration lives until the program ends, and is let go then.
-    static const bool initialised = [] {
-        if (FcInit() == FcFalse)
-            return false;
-        std::atexit(FcFini);
-        return true;
-    }();
-    std::string path;
-    if (!initialised)
-        return path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(faceName.c_str()));
-    if (pattern == nullptr)
-        return path;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result))
+    onWhite &= kColorBits;
+    onBlack &= kColorBits;
+    if (onWhite == onBlack)
+        return onWhite | kOpaque;
+    if (onWhite == kColorBits && onBlack == 0)
+        return 0;
+    std::uint32_t alpha = 255;
+    std::uint32_t pixel = 0;
+    for (int shift = 16; shift >= 0; shift -= 8)
     {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
+        const std::uint32_t w = (onWhite >> shift) & 0xFF;
+        const std::uint32_t b = (onBlack >> shift) & 0xFF;
+        // Over white a covered channel can only darken, over black only brighten; a channel
+        // that went all the way both times says nothing of its colour, and 0 is as good as any.
+        const std::uint32_t weight = 255 + b - w;
+        const std::uint32_t value = weight != 0 ? b * 255 / weight : 0;
+        alpha = std::min(alpha, weight);
+        pixel |= std::min<std::uint32_t>(value, 255) << shift;
     }
-    FcPatternDestroy(pattern);
-    return path;
+    return (alpha << 24) | pixel;
 }
 
 } // namespace
 
-struct SysFont::Face
+SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline)
+    : mApp(gVeskApp)
 {
-    FT_Face face = nullptr;
-    ~Face()
-    {
-        std::lock_guard lock(FreeTypeMutex());
-        if (face != nullptr)
-            FT_Done_Face(face);
-    }
-};
-
-SysFont::SysFont(VeskAppBase* app, const std::string& faceName, int pointSize, int /*charSet*/)
-    : mApp(app), mFaceName(faceName), mPointSize(pointSize)
-{
-    const std::string file = FindFaceFile(faceName);
-    std::lock_guard lock(FreeTypeMutex());
-    FT_Library library = FreeType();
-    if (library == nullptr || file.empty())
-        return;
-    auto face = std::make_shared<Face>();
-    if (FT_New_Face(library, file.c_str(), 0, &face->face) != 0)
-    {
-        face->face = nullptr;
-        return;
-    }
-    // The character height, not the cell height, is the point size at the resolution.
-    const int pixels = (pointSize * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch;
-    FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixels));
-    mAscent = static_cast<int>(face->face->size->metrics.ascender >> kFixedShift);
-    mHeight = mAscent - static_cast<int>(face->face->size->metrics.descender >> kFixedShift);
-    mFace = std::move(face);
+    Make(faceName, pointSize, kResourcePixelsPerInch, bold, italic, underline, ANSI_CHARSET);
 }
 
-SysFont::SysFont(const SysFont& other)
-    : Font(other), mApp(other.mApp), mFace(other.mFace), mFaceName(other.mFaceName),
-      mPointSize(other.mPointSize)
+SysFont::SysFont(VeskAppBase* app, const std::string& faceName, int pointSize, int charSet) : mApp(app)
+{
+    Make(faceName, pointSize, 0, false, false, false, charSet);
+}
+
+SysFont::SysFont(const SysFont& other) : Font(other), mApp(other.mApp)
 {
     mAscentPadding = 0;
     mLineSpacingOffset = 0;
+    LOGFONTA logFont;
+    if (GetObjectA(other.mHFont, sizeof logFont, &logFont) == sizeof logFont)
+        mHFont = CreateFontIndirectA(&logFont);
 }
 
-SysFont::~SysFont() = default;
+SysFont::~SysFont()
+{
+    if (mHFont != nullptr)
+        DeleteObject(mHFont);
+}
+
+HWND SysFont::MeasureWindow() const
+{
+    return mApp != nullptr ? mApp->mainWindow : nullptr;
+}
+
+void SysFont::Make(const std::string& faceName, int pointSize, int resolution, bool bold, bool italic,
+                   bool underline, int charSet)
+{
+    const HWND window = MeasureWindow();
+    HDC dc = GetDC(window);
+    if (resolution <= 0)
+        resolution = GetDeviceCaps(dc, LOGPIXELSY);
+    // Negative: the character height is matched, not the cell height.
+    const int height = -MulDiv(pointSize, resolution, kPointsPerInch);
+    mHFont = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, FALSE,
+                         static_cast<DWORD>(charSet), OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                         DEFAULT_PITCH, faceName.c_str());
+    HGDIOBJ previous = SelectObject(dc, mHFont);
+    TEXTMETRICA metrics;
+    if (GetTextMetricsA(dc, &metrics))
+    {
+        mHeight = metrics.tmHeight;
+        mAscent = metrics.tmAscent;
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    mDrawShadow = false;
+    mSimulateBold = false;
+}
 
 Font* SysFont::Duplicate()
 {
@@ -120,58 +127,149 @@ Font* SysFont::Duplicate()
 
 int SysFont::StringWidth(const WString& text)
 {
-    if (!mFace)
-        return 0;
-    std::lock_guard lock(FreeTypeMutex());
+    const HWND window = MeasureWindow();
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, mHFont);
     int width = 0;
-    for (char16_t c : text)
+    if (IsWin9x())
     {
-        if (FT_Load_Char(mFace->face, c, FT_LOAD_DEFAULT) == 0)
-            width += static_cast<int>(mFace->face->glyph->advance.x >> kFixedShift);
+        SIZE size;
+        if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size))
+            width = size.cx;
     }
+    else
+    {
+        RECT rect{0, 0, 0, 0};
+        WString copy = text;
+        DrawTextExW(dc, copy.data(), static_cast<int>(copy.size()), &rect, DT_CALCRECT | DT_NOPREFIX,
+                    nullptr);
+        width = rect.right;
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
     return width;
 }
 
-void SysFont::DrawString(Graphics* g, int x, int y, const WString& text, const Color& color, const Rect<int>&)
+void SysFont::WriteText(HDC dc, float x, float y, const WString& text, COLORREF color)
+{
+    const int count = static_cast<int>(text.size());
+    if (mDrawShadow)
+    {
+        SetTextColor(dc, RGB(0, 0, 0));
+        TextOutW(dc, Trunc(x + 1), Trunc(y + 1), text.c_str(), count);
+        if (mSimulateBold)
+            TextOutW(dc, Trunc(x + 2), Trunc(y + 1), text.c_str(), count);
+    }
+    SetTextColor(dc, color);
+    TextOutW(dc, Trunc(x), Trunc(y), text.c_str(), count);
+    if (mSimulateBold)
+        TextOutW(dc, Trunc(x + 1), Trunc(y), text.c_str(), count);
+}
+
+void SysFont::DrawString(Graphics* g, int x, int y, const WString& text, const Color& color,
+                         const Rect<int>& clip)
+{
+    if (g == nullptr || text.empty() || g->mDestImage == &gEmptyImage || g->mDestImage == nullptr)
+        return;
+    auto* surfaceImage = dynamic_cast<DDImage*>(g->mDestImage);
+    // A display image whose pixels live only in memory has no surface to draw on: its memory
+    // pixels take the text, as any other image's do.
+    if (surfaceImage != nullptr && surfaceImage->GetSurface() != nullptr)
+        DrawOnSurface(g, x, y, text, color, clip);
+    else
+        DrawThroughImage(g, x, y, text, color);
+}
+
+void SysFont::DrawOnSurface(Graphics* g, int x, int y, const WString& text, const Color& color,
+                            const Rect<int>& clip)
+{
+    auto* image = static_cast<DDImage*>(g->mDestImage);
+    IDirectDrawSurface* surface = image->GetSurface();
+    // GDI cannot have the surface while it is locked; whoever locked it gets it back locked.
+    const bool wasLocked = image->mLockCount > 0;
+    if (wasLocked)
+        surface->Unlock(nullptr);
+    auto relock = [&] {
+        if (wasLocked)
+            surface->Lock(nullptr, &image->mLockedSurfaceDesc, DDLOCK_WAIT, nullptr);
+    };
+    // What Direct3D has batched for the frame lies under the text.
+    if (image->DrawsThrough3D() && image->mDDInterface->renderer != nullptr)
+        image->mDDInterface->renderer->Flush();
+
+    HDC dc = nullptr;
+    if (FAILED(surface->GetDC(&dc)))
+    {
+        relock();
+        return;
+    }
+    HGDIOBJ previous = SelectObject(dc, mHFont);
+    SetBkMode(dc, TRANSPARENT);
+    IntersectClipRect(dc, clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);
+    // GDI's cell on a surface sits one pixel lower than the picture drawn through the context.
+    const int top = y - mAscent + 1;
+    WriteText(dc, static_cast<float>(x) + g->mTransX, static_cast<float>(top) + g->mTransY, text,
+              ColorRef(color));
+    SelectObject(dc, previous);
+    surface->ReleaseDC(dc);
+    // The surface now holds the only current copy of the pixels.
+    image->FreeMemoryForms();
+    relock();
+}
+
+void SysFont::DrawThroughImage(Graphics* g, int x, int y, const WString& text, const Color& color)
 {
     const int width = StringWidth(text);
-    if (!mFace || width <= 0 || mHeight <= 0 || g == nullptr)
+    const int height = mHeight;
+    if (width <= 0 || height <= 0)
         return;
-    MemoryImage image;
-    image.Create(width, mHeight);
-    std::uint32_t* bits = image.GetBits();
-    const std::uint32_t rgb = (static_cast<std::uint32_t>(color.mRed) << 16) |
-                              (static_cast<std::uint32_t>(color.mGreen) << 8) |
-                              static_cast<std::uint32_t>(color.mBlue);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr)
+        return;
+    HGDIOBJ previousFont = SelectObject(dc, mHFont);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* whiteBits = nullptr;
+    void* blackBits = nullptr;
+    HBITMAP onWhite = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &whiteBits, nullptr, 0);
+    HBITMAP onBlack = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &blackBits, nullptr, 0);
+    if (onWhite != nullptr && onBlack != nullptr)
     {
-        std::lock_guard lock(FreeTypeMutex());
-        int penX = 0;
-        for (char16_t c : text)
-        {
-            if (FT_Load_Char(mFace->face, c, FT_LOAD_RENDER) != 0)
-                continue;
-            const FT_GlyphSlot glyph = mFace->face->glyph;
-            const FT_Bitmap& bitmap = glyph->bitmap;
-            for (unsigned row = 0; row < bitmap.rows; ++row)
-            {
-                const int py = mAscent - glyph->bitmap_top + static_cast<int>(row);
-                for (unsigned column = 0; column < bitmap.width; ++column)
-                {
-                    const int px = penX + glyph->bitmap_left + static_cast<int>(column);
-                    if (px < 0 || py < 0 || px >= width || py >= mHeight)
-                        continue;
-                    const std::uint32_t coverage =
-                        bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
-                    std::uint32_t& pixel = bits[py * width + px];
-                    const std::uint32_t alpha = std::max(pixel >> kAlphaShift, coverage);
-                    pixel = (alpha << kAlphaShift) | rgb;
-                }
-            }
-            penX += static_cast<int>(glyph->advance.x >> kFixedShift);
-        }
+        const COLORREF textColor = ColorRef(color);
+        const RECT whole{0, 0, width, height};
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ previousBitmap = SelectObject(dc, onWhite);
+        FillRect(dc, &whole, GetStockObject(WHITE_BRUSH));
+        WriteText(dc, 0, 0, text, textColor);
+        SelectObject(dc, onBlack);
+        FillRect(dc, &whole, GetStockObject(BLACK_BRUSH));
+        WriteText(dc, 0, 0, text, textColor);
+        SelectObject(dc, previousBitmap);
+
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        auto* white = static_cast<std::uint32_t*>(whiteBits);
+        const auto* black = static_cast<const std::uint32_t*>(blackBits);
+        for (std::size_t i = 0; i < count; ++i)
+            white[i] = Combine(white[i], black[i]);
+
+        MemoryImage picture(mApp);
+        picture.Create(width, height);
+        std::copy(white, white + count, picture.GetBits());
+        picture.BitsChanged();
+        g->DrawImage(&picture, x, y - mAscent);
     }
-    image.BitsChanged();
-    g->DrawImage(&image, x, y - mAscent);
+    if (onWhite != nullptr)
+        DeleteObject(onWhite);
+    if (onBlack != nullptr)
+        DeleteObject(onBlack);
+    SelectObject(dc, previousFont);
+    DeleteDC(dc);
 }
 
 } // namespace Vesk

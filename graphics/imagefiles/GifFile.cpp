@@ -1,7 +1,8 @@
 // ".gif" files: the first image of a GIF87a or GIF89a file, with the program's own LZW
 // decoder. A transparent index from a graphic control block reads as fully transparent black.
-// Codes outside the table and root code sizes outside 2..8 refuse the file; indexes past the
-// colour table read a zeroed colour; data that ends early leaves the rest of the picture zero.
+// Codes outside the table and root code sizes outside 2..8 refuse the file; a table that fills
+// without a clear code is used as it is; indexes past the colour table read a zeroed colour;
+// data that ends early leaves the rest of the picture zero.
 #include "graphics/imagefiles/GifFile.h"
 #include "graphics/imagefiles/ImageFile.h"
 #include "graphics/imagefiles/ImageLib.h"
@@ -167,17 +168,20 @@ int GifLzwDecoder::NextIndex()
         code = mPrefix[code];
     }
     mFirstChar = mSuffix[code];
-    if (mFreeCode >= kTableSize)
-        return kEnd;
     if (!Push(std::uint8_t(mFirstChar)))
         return kBad;
-    mPrefix[mFreeCode] = std::uint16_t(mPrevCode);
-    mSuffix[mFreeCode] = std::uint8_t(mFirstChar);
-    ++mFreeCode;
-    if ((mFreeCode & mCodeMask) == 0 && mFreeCode < kTableSize && mCodeSize < kMaxCodeBits)
+    // A full table stays as it is until a clear code comes (a deferred clear): the codes go on
+    // at the largest size and add nothing.
+    if (mFreeCode < kTableSize)
     {
-        ++mCodeSize;
-        mCodeMask = mCodeMask * 2 + 1;
+        mPrefix[mFreeCode] = std::uint16_t(mPrevCode);
+        mSuffix[mFreeCode] = std::uint8_t(mFirstChar);
+        ++mFreeCode;
+        if ((mFreeCode & mCodeMask) == 0 && mFreeCode < kTableSize && mCodeSize < kMaxCodeBits)
+        {
+            ++mCodeSize;
+            mCodeMask = mCodeMask * 2 + 1;
+        }
     }
     mPrevCode = in;
     return mStack[--mStackTop];

@@ -25,7 +25,7 @@ public:
     static constexpr int kMinRootBits = 2;
     static constexpr int kMaxRootBits = 8;
 
-    // The next index, or kEnd when decoding stops (end code, end of the data, full table), or
+    // The next index, or kEnd when decoding stops (end code, end of the data), or
     // kBad when a code lies outside the table: the file is then refused.
     static constexpr int kEnd = -1;
     static constexpr int kBad = -2;

@@ -199,6 +199,8 @@ public:
     HRESULT GetPixelFormat(DDPIXELFORMAT* format) override;
     HRESULT SetClipper(IDirectDrawClipper* clipper) override;
     HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) override;
+    HRESULT GetDC(HDC* dc) override;
+    HRESULT ReleaseDC(HDC dc) override;
 
     // Version 7 only.
     HRESULT AddAttachedSurface(IDirectDrawSurface7* surface) override;
@@ -254,6 +256,7 @@ private:
     std::vector<std::uint8_t> mPixels;
     DWORD mCaps;
     bool mLocked = false;
+    HDC mDC = nullptr; // the context handed out by GetDC; the surface is locked while it is out
     bool mHasSourceKey = false;
     DDCOLORKEY mSourceKey;
     ClipperObject* mClipper = nullptr;    // counted

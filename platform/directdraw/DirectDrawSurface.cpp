@@ -1,7 +1,8 @@
 // The DirectDraw stand-in's surfaces: memory with a pitch and channel masks, locking, blits
 // with colour keys, stretching and clipping, flip chains, and the presentation of the primary.
-#include "platform/window/Desktop.h"
 #include "platform/directdraw/DirectDrawObjects.h"
+#include "platform/gdi/PixelContext.h"
+#include "platform/window/Desktop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -292,6 +293,9 @@ SurfaceObject::~SurfaceObject()
         mBackBuffer->Release();
     if (mClipper != nullptr)
         mClipper->Release();
+    // A context still out would draw into freed memory.
+    if (mDC != nullptr)
+        DeleteDC(mDC);
     if (mNextMip != nullptr)
         mNextMip->Release();
     if (mDepthBuffer != nullptr)
@@ -772,7 +776,8 @@ HRESULT SurfaceObject::UnlockCore()
 {
     {
         std::lock_guard lock(StandInMutex());
-        if (!mLocked)
+        // A surface whose context is out is released by ReleaseDC, not unlocked.
+        if (!mLocked || mDC != nullptr)
             return DDERR_NOTLOCKED;
         mLocked = false;
     }
@@ -790,6 +795,53 @@ HRESULT SurfaceObject::Unlock(void* /*surfaceData*/)
 HRESULT SurfaceObject::Unlock(RECT* /*rect*/)
 {
     return UnlockCore();
+}
+
+HRESULT SurfaceObject::GetDC(HDC* dc)
+{
+    if (dc == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *dc = nullptr;
+    if (HRESULT injected = InjectedFailure("GetDC"); FAILED(injected))
+        return injected;
+    std::lock_guard lock(StandInMutex());
+    if (mLocked)
+        return DDERR_SURFACEBUSY;
+    PixelTarget target;
+    target.pixels = mPixels.data();
+    target.pitch = mPitch;
+    target.width = mWidth;
+    target.height = mHeight;
+    target.bitsPerPixel = mLayout.bitsPerPixel;
+    target.redMask = mLayout.redMask;
+    target.greenMask = mLayout.greenMask;
+    target.blueMask = mLayout.blueMask;
+    // Palette surfaces have no colours a context could draw in.
+    HDC made = CreatePixelDC(target);
+    if (made == nullptr)
+        return DDERR_NODC;
+    mDC = made;
+    mLocked = true;
+    // The context writes into the pixels, as a lock for writing does.
+    ++mVersion;
+    *dc = made;
+    return DD_OK;
+}
+
+HRESULT SurfaceObject::ReleaseDC(HDC dc)
+{
+    {
+        std::lock_guard lock(StandInMutex());
+        if (dc == nullptr || dc != mDC)
+            return DDERR_INVALIDPARAMS;
+        DeleteDC(mDC);
+        mDC = nullptr;
+        mLocked = false;
+    }
+    // What GDI drew on a visible primary is what the player sees.
+    if (IsVisiblePrimary())
+        Changed();
+    return DD_OK;
 }
 
 // ---- Attached surfaces and palettes ----

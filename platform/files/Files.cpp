@@ -2,6 +2,7 @@
 // folder and file operations, kernel file handles over descriptors, and the safe whole-file write.
 #include "platform/files/Files.h"
 
+#include "platform/files/TemporaryFiles.h"
 #include "platform/system/Handles.h"
 #include "platform/system/Threads.h"
 #include "platform/system/Unicode.h"
@@ -179,7 +180,9 @@ bool IsHiddenName(const std::string& name)
 
 DWORD AttributesOf(const struct stat& st, const std::string& name)
 {
-    DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    DWORD attributes = S_ISDIR(st.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
+                       : S_ISREG(st.st_mode) ? FILE_ATTRIBUTE_ARCHIVE
+                                             : FILE_ATTRIBUTE_DEVICE;
     if ((st.st_mode & S_IWUSR) == 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
     if (IsHiddenName(name))
@@ -626,6 +629,13 @@ std::string CurrentDirectory()
 
 // ---- File handles ----------------------------------------------------------------------
 
+// Clears O_NONBLOCK again once a file is known to be a plain one.
+bool Blocking(int fd)
+{
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 class FileObject : public HandleObject
 {
 public:
@@ -639,6 +649,69 @@ public:
 
     const int fd;
     const DWORD access;
+};
+
+// The rename that puts a written file in place reaches the disk with its folder.
+void SyncFolderOf(const std::string& nativePath)
+{
+    int folder = ::open(ParentOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// A file of CreateReplacingFileA: written as its temporary file, landed on its target when its
+// handle is closed.
+class ReplacingFileObject : public FileObject
+{
+public:
+    ReplacingFileObject(int fd, std::string target, std::string temporary)
+        : FileObject(fd, GENERIC_WRITE), mTarget(std::move(target)), mTemporary(std::move(temporary))
+    {
+    }
+    // A file that was never landed (its handle never closed) leaves nothing behind.
+    ~ReplacingFileObject() override
+    {
+        if (!mLanded)
+            ::unlink(mTemporary.c_str());
+    }
+    ReplacingFileObject(const ReplacingFileObject&) = delete;
+    ReplacingFileObject& operator=(const ReplacingFileObject&) = delete;
+
+    void MarkFailed(int err)
+    {
+        if (mFailure == 0)
+            mFailure = err != 0 ? err : EIO;
+    }
+
+    // Moves the written file over the target; after a failed write, or when the file cannot be
+    // made durable or moved, the target stays as it was, the temporary file goes and the last
+    // error tells why.
+    bool Land()
+    {
+        int err = mFailure;
+        if (err == 0 && ::fsync(fd) != 0)
+            err = errno;
+        if (err == 0 && ::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+            err = errno;
+        mLanded = true;
+        if (err != 0)
+        {
+            ::unlink(mTemporary.c_str());
+            SetLastErrorFromErrno(err);
+            return false;
+        }
+        SyncFolderOf(mTarget);
+        return true;
+    }
+
+private:
+    const std::string mTarget;
+    const std::string mTemporary;
+    std::atomic<int> mFailure{0};
+    bool mLanded = false;
 };
 
 std::shared_ptr<FileObject> FileOf(HANDLE handle)
@@ -697,19 +770,22 @@ HANDLE NativeCreateFile(const std::string& native, DWORD access, DWORD dispositi
     struct stat st;
     bool existed =
         (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && ::stat(native.c_str(), &st) == 0;
-    int fd = ::open(native.c_str(), flags, 0666);
+    // Not blocking: a named pipe would otherwise hold the open until a writer (or reader)
+    // comes; it is refused just below like every other file that is not a plain one.
+    int fd = ::open(native.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0)
     {
         int err = errno;
         if (err == EEXIST)
             SetLastError(ERROR_FILE_EXISTS);
-        else if (err == EISDIR)
+        else if (err == EISDIR || err == ENXIO)
             SetLastError(ERROR_ACCESS_DENIED);
         else
             SetPathError(err, native);
         return INVALID_HANDLE_VALUE;
     }
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    // A descriptor for queries only (O_PATH) takes no file flags.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ((flags & O_PATH) == 0 && !Blocking(fd)))
     {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
@@ -719,8 +795,6 @@ HANDLE NativeCreateFile(const std::string& native, DWORD access, DWORD dispositi
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }
-
-std::atomic<unsigned> gTemporaryCounter{0};
 
 } // namespace
 
@@ -772,10 +846,42 @@ std::FILE* OpenFile(const std::string& programPath, const char* mode)
             nativeMode += *c;
     }
     std::string native = ResolvePath(programPath);
+    if (!nativeMode.empty() && nativeMode[0] == 'r')
+    {
+        bool update = nativeMode.find('+') != std::string::npos;
+        int fd = OpenRegularFile(native, update ? O_RDWR : O_RDONLY);
+        std::FILE* file = fd >= 0 ? ::fdopen(fd, nativeMode.c_str()) : nullptr;
+        if (fd >= 0 && !file)
+        {
+            SetLastErrorFromErrno(errno);
+            ::close(fd);
+        }
+        return file;
+    }
     std::FILE* file = std::fopen(native.c_str(), nativeMode.c_str());
     if (!file)
         SetPathError(errno, native);
     return file;
+}
+
+int OpenRegularFile(const std::string& nativePath, int accessFlags)
+{
+    // Not blocking while it is opened: a named pipe would hold the open until a writer comes.
+    int fd = ::open(nativePath.c_str(), accessFlags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        SetPathError(errno, nativePath);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !Blocking(fd))
+    {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
 }
 
 ULONGLONG FileTimeToU64(const FILETIME& time)
@@ -978,7 +1084,10 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
     if (!WriteAll(file->fd, buffer, toWrite))
     {
         // What reached the file is unknown here; Windows reports nothing written either.
-        SetLastErrorFromErrno(errno);
+        int err = errno;
+        if (auto replacing = std::dynamic_pointer_cast<ReplacingFileObject>(file))
+            replacing->MarkFailed(err);
+        SetLastErrorFromErrno(err);
         return FALSE;
     }
     if (written)
@@ -1101,9 +1210,50 @@ BOOL CloseHandle(HANDLE handle)
 {
     if (handle == GetCurrentThread())
         return TRUE;
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !ReleaseHandle(handle))
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return Fail(ERROR_INVALID_HANDLE);
+    std::shared_ptr<ReplacingFileObject> replacing = LookupHandleAs<ReplacingFileObject>(handle);
+    if (!ReleaseHandle(handle))
+        return Fail(ERROR_INVALID_HANDLE);
+    // Whichever close the caller uses, a written file lands on its target, or the close fails.
+    if (replacing && !replacing->Land())
+        return FALSE;
     return TRUE;
+}
+
+BOOL AbandonReplacingFile(HANDLE handle)
+{
+    std::shared_ptr<ReplacingFileObject> replacing = LookupHandleAs<ReplacingFileObject>(handle);
+    if (!replacing)
+        return Fail(ERROR_INVALID_HANDLE);
+    replacing->MarkFailed(ECANCELED);
+    return TRUE;
+}
+
+HANDLE CreateReplacingFileA(const char* path)
+{
+    std::string target = Native(path);
+    if (target.empty() || target.back() == '/')
+    {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string temporary;
+    int fd = CreateTemporaryBeside(target, temporary);
+    if (fd < 0)
+    {
+        SetPathError(errno, target);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = RegisterHandle(std::make_shared<ReplacingFileObject>(fd, target, temporary));
+    SetLastError(ERROR_SUCCESS);
+    return handle;
 }
 
 int NativeFileDescriptor(HANDLE handle)
@@ -1134,7 +1284,6 @@ bool WriteFileAtomically(const std::string& programPath, const void* data, std::
 
 bool WriteNativeFileAtomically(const std::string& nativePath, const void* data, std::size_t size)
 {
-    constexpr int kNameAttempts = 100;
     if (nativePath.empty() || nativePath.back() == '/' || (!data && size > 0))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -1142,24 +1291,12 @@ bool WriteNativeFileAtomically(const std::string& nativePath, const void* data, 
     }
     // The temporary file sits beside the target, on the same file system, so the rename is atomic.
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt)
-    {
-        temporary =
-            nativePath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaryCounter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    int fd = CreateTemporaryBeside(nativePath, temporary);
     if (fd < 0)
     {
         SetPathError(errno, temporary);
         return false;
     }
-    // A replaced file keeps its permissions.
-    struct stat old;
-    if (::stat(nativePath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok)
@@ -1178,13 +1315,7 @@ bool WriteNativeFileAtomically(const std::string& nativePath, const void* data, 
         SetLastErrorFromErrno(err);
         return false;
     }
-    // The rename itself reaches the disk with the folder.
-    int folder = ::open(ParentOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolderOf(nativePath);
     return true;
 }
 

@@ -22,8 +22,13 @@ namespace Platform
 std::string ResolvePath(const std::string& programPath);
 
 // fopen with a program path, the C library's modes. Text mode ("t") and binary ("b") read
-// the same bytes on this system.
+// the same bytes on this system. Reading modes ("r", "r+") open plain files only: a folder,
+// a named pipe, a device or a socket is refused (ERROR_ACCESS_DENIED) without waiting on it.
 std::FILE* OpenFile(const std::string& programPath, const char* mode);
+// open(2) of a native path for reading (accessFlags O_RDONLY or O_RDWR), for plain files only,
+// as OpenFile reads them; the descriptor, or -1 with the last error and errno set (EINVAL for
+// what is not a plain file).
+int OpenRegularFile(const std::string& nativePath, int accessFlags);
 
 // 100-nanosecond intervals since 1601-01-01 UTC, split as Windows splits it.
 struct FILETIME
@@ -39,6 +44,8 @@ inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+// Anything that is neither a plain file nor a folder: a named pipe, a device, a socket.
+inline constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x40;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
@@ -89,7 +96,8 @@ BOOL FindClose(HANDLE search);
 
 // The attributes of what the path names, following a symbolic link (a link adds
 // FILE_ATTRIBUTE_REPARSE_POINT). Files give FILE_ATTRIBUTE_ARCHIVE (and READONLY when the
-// owner may not write); names starting with '.' are HIDDEN.
+// owner may not write), named pipes, devices and sockets FILE_ATTRIBUTE_DEVICE; names starting
+// with '.' are HIDDEN.
 DWORD GetFileAttributesA(const char* path);
 DWORD GetFileAttributesW(const char16_t* path);
 // Makes one folder; its parent must exist (ERROR_PATH_NOT_FOUND), and an existing one gives
@@ -139,7 +147,8 @@ inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 
 // Opens or creates a file. Access 0 opens for queries only (size, times). Sharing modes are
-// not enforced on this system. A folder is refused (ERROR_ACCESS_DENIED). CREATE_ALWAYS and
+// not enforced on this system. Only plain files are opened: a folder, a named pipe, a device or
+// a socket is refused (ERROR_ACCESS_DENIED) without waiting on it. CREATE_ALWAYS and
 // OPEN_ALWAYS leave ERROR_ALREADY_EXISTS in the last error when the file existed, else
 // ERROR_SUCCESS. Flags, security and template are ignored.
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD disposition,
@@ -156,8 +165,19 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
                  const FILETIME* lastWrite);
 // Closes any handle of the stand-ins (files, mappings, ...; see Handles.h). Closing the calling
-// thread's pseudo-handle does nothing, as on Windows.
+// thread's pseudo-handle does nothing, as on Windows. Closing a file of CreateReplacingFileA
+// puts it in place (below) and answers FALSE when that failed.
 BOOL CloseHandle(HANDLE handle);
+// Opens a file for writing that replaces the path only when its handle is closed: it is
+// written beside the target as a temporary file (TemporaryFiles.h), and CloseHandle makes it
+// durable and renames it over the target. A write that failed, or a rename that fails, leaves
+// the target as it was and removes the temporary file; CloseHandle then answers FALSE with the
+// reason in the last error. A folder is refused (ERROR_ACCESS_DENIED), as is a path whose
+// folder is missing (ERROR_PATH_NOT_FOUND). A replaced file keeps its permissions.
+HANDLE CreateReplacingFileA(const char* path);
+// Gives up a file of CreateReplacingFileA: closing it then leaves the target as it was (and
+// answers FALSE). Any other handle: FALSE with ERROR_INVALID_HANDLE.
+BOOL AbandonReplacingFile(HANDLE file);
 // The system's descriptor behind a file handle (for the other stand-ins); -1 for any other handle.
 int NativeFileDescriptor(HANDLE file);
 // Writes what the system holds of the file through to the disk.

@@ -2,15 +2,23 @@
 // of our own that is loaded on first use and rewritten whole, safely, on every change.
 //
 // Store file, little-endian:
-//   magic "HMRG", u32 version (1), then the root key record.
+//   magic "HMRG", u32 version (2), u32 CRC-32 of every byte after it, then the root key record.
 //   key record:   string name, u32 value count, value records, u32 subkey count, key records
 //   value record: string name, u32 type, u32 data length, data bytes
 //   string:       u32 length, bytes (no terminator)
+// Version 1 stores (the same without the checksum) are still read; every write makes version 2.
+//
+// A store that fails its checksum or does not read back is set aside as "<store>.damaged-N"
+// (N counting up, the last few kept) and reported; the settings then start empty. At the first
+// load, the temporary files that killed writers left beside the store are removed.
 #include "platform/registry/Registry.h"
 
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
+#include "platform/files/TemporaryFiles.h"
+#include "platform/system/Debug.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -23,20 +31,28 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
 namespace Platform
 {
 
 namespace
 {
 
-constexpr std::uint32_t kStoreVersion = 1;
+constexpr std::uint32_t kStoreVersion = 2;
+constexpr std::uint32_t kUncheckedStoreVersion = 1;
+constexpr std::size_t kHeaderSize = 8;         // magic and version
+constexpr std::size_t kCheckedHeaderSize = 12; // and the checksum
+constexpr int kKeptSetAside = 5;
 constexpr BYTE kStoreMagic[4] = {'H', 'M', 'R', 'G'};
 constexpr std::size_t kMaxKeyName = 255; // Windows' limits
 constexpr std::size_t kMaxValueName = 16383;
 constexpr int kMaxDepth = 512;
 constexpr std::size_t kMinKeyRecord = 12;   // empty name and two zero counts
 constexpr std::size_t kMinValueRecord = 12; // empty name, type, zero length
-constexpr const char* kDamagedSuffix = ".damaged";
+constexpr const char* kDamagedSuffix = ".damaged-";
 constexpr const char* kDefaultStore = "/hollowmere/registry.dat";
 
 constexpr std::uintptr_t kCurrentUserKey = 0x80000001; // Windows' value of the predefined key
@@ -144,11 +160,25 @@ void PutKey(std::vector<BYTE>& out, const Key& key)
         PutKey(out, *subkey);
 }
 
+std::uint32_t Checksum(const std::vector<BYTE>& bytes, std::size_t from)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes the length as a 32-bit count: large stores go in parts.
+    constexpr std::size_t kPart = 1u << 30;
+    for (std::size_t at = from; at < bytes.size(); at += kPart)
+        crc = crc32(crc, bytes.data() + at, static_cast<uInt>(std::min(kPart, bytes.size() - at)));
+    return static_cast<std::uint32_t>(crc);
+}
+
 std::vector<BYTE> Serialize(const Key& root)
 {
     std::vector<BYTE> out(std::begin(kStoreMagic), std::end(kStoreMagic));
     PutU32(out, kStoreVersion);
+    PutU32(out, 0); // the checksum, once what it covers is written
     PutKey(out, root);
+    const std::uint32_t crc = Checksum(out, kCheckedHeaderSize);
+    for (int i = 0; i < 4; ++i)
+        out[kHeaderSize + static_cast<std::size_t>(i)] = static_cast<BYTE>(crc >> (8 * i));
     return out;
 }
 
@@ -167,8 +197,16 @@ public:
         std::uint32_t version;
         if (!U32(&version))
             return Fail(error, "it ends inside its header");
-        if (version != kStoreVersion)
+        if (version != kStoreVersion && version != kUncheckedStoreVersion)
             return Fail(error, "its version " + std::to_string(version) + " is not known");
+        if (version == kStoreVersion)
+        {
+            std::uint32_t stored;
+            if (!U32(&stored))
+                return Fail(error, "it ends inside its header");
+            if (stored != Checksum(mBytes, kCheckedHeaderSize))
+                return Fail(error, "its checksum does not match what it holds");
+        }
         auto root = std::make_unique<Key>();
         if (!ReadKey(root.get(), 0, true))
             return Fail(error, mError);
@@ -290,10 +328,14 @@ std::string StorePath(const Store& store)
 
 bool ReadWholeFile(const std::string& path, std::vector<BYTE>* bytes, int* err)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // A plain file only: a named pipe in its place would block the start for good.
+    int fd = OpenRegularFile(path, O_RDONLY);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!file)
     {
         *err = errno;
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     BYTE buffer[1 << 14];
@@ -306,6 +348,49 @@ bool ReadWholeFile(const std::string& path, std::vector<BYTE>* bytes, int* err)
     return ok;
 }
 
+// The number of a set-aside copy of the store ("<store>.damaged-N"), or 0 for another name.
+int SetAsideNumber(const std::string& fileName, const std::string& storeName)
+{
+    const std::string prefix = storeName + kDamagedSuffix;
+    if (fileName.size() <= prefix.size() || fileName.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string digits = fileName.substr(prefix.size());
+    constexpr std::size_t kMaxDigits = 9;
+    if (digits.size() > kMaxDigits || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(digits);
+}
+
+// Renames the damaged store to the next numbered copy beside it and keeps only the last few
+// copies, so a second damaged store never replaces the copy of the first. The copy's name.
+std::string SetAside(const std::string& path, std::error_code& error)
+{
+    const std::filesystem::path store(path);
+    const std::filesystem::path folder = store.parent_path().empty() ? "." : store.parent_path();
+    const std::string storeName = store.filename().string();
+    std::vector<int> numbers;
+    std::error_code listError;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, listError))
+    {
+        if (int number = SetAsideNumber(entry.path().filename().string(), storeName))
+            numbers.push_back(number);
+    }
+    const int next = numbers.empty() ? 1 : *std::max_element(numbers.begin(), numbers.end()) + 1;
+    const std::string aside = path + kDamagedSuffix + std::to_string(next);
+    std::filesystem::rename(path, aside, error);
+    if (error)
+        return aside;
+    for (int number : numbers)
+    {
+        if (number <= next - kKeptSetAside)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path + kDamagedSuffix + std::to_string(number), ignored);
+        }
+    }
+    return aside;
+}
+
 // Loads the store once. A file that cannot be read back is set aside and the store starts empty.
 void EnsureLoaded(Store& store)
 {
@@ -314,6 +399,8 @@ void EnsureLoaded(Store& store)
     store.loaded = true;
     store.root = std::make_unique<Key>();
     std::string path = StorePath(store);
+    // Writes that were killed left their temporary files here.
+    RemoveStaleTemporaryFiles(std::filesystem::path(path).parent_path().string());
     std::vector<BYTE> bytes;
     int err = 0;
     std::string why;
@@ -321,20 +408,22 @@ void EnsureLoaded(Store& store)
     {
         if (err == ENOENT)
             return; // no settings yet
-        why = "it cannot be read (" + std::error_code(err, std::generic_category()).message() + ")";
+        why = err == EINVAL
+                  ? "it is not a plain file"
+                  : "it cannot be read (" + std::error_code(err, std::generic_category()).message() + ")";
     }
     else if (std::unique_ptr<Key> root = StoreReader(bytes).Read(&why))
     {
         store.root = std::move(root);
         return;
     }
-    std::string aside = path + kDamagedSuffix;
     std::error_code renameError;
-    std::filesystem::rename(path, aside, renameError);
+    std::string aside = SetAside(path, renameError);
     store.problem = "The settings store " + path + " was damaged (" + why + "); ";
     store.problem += renameError ? "it could not be set aside (" + renameError.message() + ")"
                                  : "it was set aside as " + aside;
     store.problem += ", and the settings start empty.";
+    ReportProblem(store.problem + "\n");
 }
 
 // Writes the store whole; on failure the change is undone from the bytes it had before.

@@ -1,9 +1,11 @@
 // The registry: HKEY_CURRENT_USER as a typed key/value store (string, 32-bit number, binary)
 // kept in a file under the user's settings folder. Every change is written whole to a
 // temporary file and renamed over the store. Key paths use '\' between subkeys and are
-// matched without regard to case, as Windows does. A store file that cannot be read back
-// is set aside (renamed with a ".damaged" suffix), reported once through RegistryProblem(),
-// and the store starts empty: it never crashes the program.
+// matched without regard to case, as Windows does. The store carries a checksum; a store file
+// that fails it or cannot be read back is set aside (renamed "<store>.damaged-N", N counting
+// up, the last five kept), reported to the debugger output and standard error and through
+// RegistryProblem(), and the store starts empty: it never crashes the program. The first load
+// removes the temporary files that killed writers of the store left beside it.
 #pragma once
 
 #include "platform/system/WinTypes.h"

@@ -50,6 +50,16 @@ void Write(const std::string& text)
 
 } // namespace
 
+void ReportProblem(const std::string& text)
+{
+    if (CurrentSink())
+    {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    }
+    Write(text);
+}
+
 void OutputDebugStringA(const char* text)
 {
     if (text)

@@ -79,7 +79,11 @@ void DeleteCriticalSection(CRITICAL_SECTION*) {}
 
 void EnterCriticalSection(CRITICAL_SECTION* section)
 {
+    if (section->mutex.try_lock())
+        return;
+    ++section->waiting;
     section->mutex.lock();
+    --section->waiting;
 }
 
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section)

@@ -5,6 +5,7 @@
 
 #include "platform/system/WinTypes.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace Platform
@@ -13,6 +14,9 @@ namespace Platform
 struct CRITICAL_SECTION
 {
     std::recursive_mutex mutex;
+    // The threads waiting to enter it at this moment (Windows keeps the like in its lock
+    // count); tests read it to see that a thread waits for the lock.
+    std::atomic<LONG> waiting{0};
 };
 
 void InitializeCriticalSection(CRITICAL_SECTION* section);

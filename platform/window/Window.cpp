@@ -406,6 +406,16 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
 
 void NoteKeyState(const MSG& msg)
 {
+    // Mouse messages carry the buttons held in the low word of wParam, and GetKeyState answers
+    // for the buttons as for keys.
+    if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MOUSEWHEEL)
+    {
+        const WPARAM flags = msg.wParam & 0xFFFF;
+        State().keys[VK_LBUTTON] = (flags & MK_LBUTTON) != 0;
+        State().keys[VK_RBUTTON] = (flags & MK_RBUTTON) != 0;
+        State().keys[VK_MBUTTON] = (flags & MK_MBUTTON) != 0;
+        return;
+    }
     if (msg.wParam >= kKeyStates)
         return;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
@@ -615,6 +625,22 @@ BOOL DestroyWindow(HWND window)
 BOOL IsWindow(HWND window)
 {
     return Find(window) ? TRUE : FALSE;
+}
+
+BOOL EnumWindows(WNDENUMPROC procedure, LPARAM param)
+{
+    if (procedure == nullptr)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::vector<HWND> windows = State().windows;
+    for (HWND window : windows)
+    {
+        if (Find(window) && procedure(window, param) == FALSE)
+            break;
+    }
+    return TRUE;
 }
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/)

@@ -47,6 +47,11 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
 // Sends WM_DESTROY, then removes the window, its timers and its queued messages.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// Calls the procedure for every top-level window of this process, oldest first, until it
+// answers FALSE (other processes' windows are out of reach). Windows made or destroyed by the
+// procedure do not change the walk in progress.
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM param);
+BOOL EnumWindows(WNDENUMPROC procedure, LPARAM param);
 // The default handling: WM_CLOSE destroys the window, Alt+F4 (WM_SYSKEYDOWN with VK_F4) closes
 // it through WM_SYSCOMMAND SC_CLOSE, WM_PAINT validates the window; anything else answers 0.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -94,8 +99,9 @@ BOOL GetCursorPos(POINT* point);
 // The window under the point: the shown window that the pointer is in, when the point lies in
 // its client area; else null.
 HWND WindowFromPoint(POINT point);
-// The state of a key as of the last key message taken from the queue: the high bit while it
-// is down.
+// The state of a key as of the last key message taken from the queue, and of a mouse button
+// (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) as of the last mouse message: the high bit while it is
+// down.
 SHORT GetKeyState(int virtualKey);
 inline constexpr SHORT kKeyDownState = static_cast<SHORT>(0x8000);
 BOOL MessageBeep(UINT type);

@@ -1,5 +1,7 @@
 // hm-pak: a packed tree comes back byte for byte through the pak layer, from the archive and
-// from the disk; listing and extracting; damaged archives and bad command lines.
+// from the disk; listing and extracting; damaged archives and bad command lines; named pipes,
+// names the lookup takes for one, links, and entries no name reaches.
+#include "framework/files/PakFormat.h"
 #include "framework/files/PakInterface.h"
 #include "testing/TempFolder.h"
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -20,12 +23,14 @@ struct ToolRun
     std::string err;
 };
 
+// Runs hm-pak. A run that blocks (on a named pipe, say) is ended after a minute, far more than
+// any run takes, so that it fails instead of hanging the tests.
 ToolRun RunPak(const Testing::TempFolder& folder, const std::string& arguments)
 {
     const std::string out = folder.Str() + "stdout.txt";
     const std::string err = folder.Str() + "stderr.txt";
-    const std::string command =
-        std::string(HM_BINARY_DIR "/bin/hm-pak ") + arguments + " >'" + out + "' 2>'" + err + "'";
+    const std::string command = std::string("timeout 60 " HM_BINARY_DIR "/bin/hm-pak ") + arguments + " >'" +
+                                out + "' 2>'" + err + "'";
     int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -140,6 +145,120 @@ TEST(HmPak, RefusesDamagedArchivesAndBadCommands)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << c.arguments;
     }
+}
+
+// A named pipe blocks whoever reads it until something writes to it: the tools refuse it as an
+// archive and skip it in a folder they pack.
+TEST(HmPak, NamedPipesAreRefusedOrSkipped)
+{
+    Testing::TempFolder folder;
+    std::vector<TreeFile> files = MakeTree(folder);
+    const std::string pipe = folder.Str() + "pipe.pak";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& arguments : {"list " + Quoted(pipe), "cat " + Quoted(pipe) + " readme.txt"})
+    {
+        ToolRun run = RunPak(folder, arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments;
+        EXPECT_NE(run.err.find("not a plain file: " + pipe), std::string::npos)
+            << arguments << ": " << run.err;
+    }
+
+    const std::string inTree = folder.Str() + "tree/Data/queue";
+    ASSERT_EQ(::mkfifo(inTree.c_str(), 0600), 0);
+    const std::string archive = folder.Str() + "packed.pak";
+    ToolRun created = RunPak(folder, "create " + Quoted(archive) + " " + Quoted(folder.Str() + "tree"));
+    ASSERT_EQ(created.exitCode, 0) << created.err;
+    EXPECT_NE(created.err.find("skipped"), std::string::npos) << created.err;
+    EXPECT_NE(created.err.find("queue: not a plain file"), std::string::npos) << created.err;
+    ToolRun listed = RunPak(folder, "list " + Quoted(archive));
+    EXPECT_EQ(listed.out.find("queue"), std::string::npos) << listed.out;
+    for (const TreeFile& file : files)
+        EXPECT_NE(listed.out.find(file.name + "\t"), std::string::npos) << file.name;
+}
+
+// Names the archive lookup takes for one another would leave all but one of them unreadable.
+TEST(HmPak, NamesTheLookupTakesForOneRefuseTheTree)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> paths;
+        std::string first;
+        std::string second;
+    };
+    const Case cases[] = {
+        {"case", {"Data/Foo.png", "Data/foo.PNG"}, "Data\\Foo.png", "Data\\foo.PNG"},
+        {"separator", {"Data/pic.png", "Data\\pic.png"}, "Data\\pic.png", "Data\\pic.png"},
+    };
+    for (const Case& c : cases)
+    {
+        Testing::TempFolder folder;
+        for (const std::string& path : c.paths)
+            folder.Write("tree/" + path, path);
+        const std::string archive = folder.Str() + "packed.pak";
+        ToolRun run = RunPak(folder, "create " + Quoted(archive) + " " + Quoted(folder.Str() + "tree"));
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_NE(run.err.find("are one name to the archive lookup"), std::string::npos) << c.what << run.err;
+        EXPECT_NE(run.err.find(c.first), std::string::npos) << c.what << run.err;
+        EXPECT_NE(run.err.find(c.second), std::string::npos) << c.what << run.err;
+        EXPECT_FALSE(std::filesystem::exists(archive)) << c.what;
+    }
+}
+
+TEST(HmPak, LinksArePackedOnlyWhileTheyStayInsideTheFolder)
+{
+    namespace fs = std::filesystem;
+    Testing::TempFolder folder;
+    folder.Write("tree/real/sprite.png", "sprite");
+    folder.Write("secret.txt", "not to be packed");
+    fs::create_directory_symlink("real", folder.Path() / "tree/alias");
+    fs::create_symlink("real/sprite.png", folder.Path() / "tree/copy.png");
+    const std::string archive = folder.Str() + "packed.pak";
+    const std::string tree = Quoted(folder.Str() + "tree");
+    ToolRun inside = RunPak(folder, "create " + Quoted(archive) + " " + tree);
+    ASSERT_EQ(inside.exitCode, 0) << inside.err;
+    ToolRun listed = RunPak(folder, "list " + Quoted(archive));
+    for (const char* name : {"real\\sprite.png\t6", "alias\\sprite.png\t6", "copy.png\t6"})
+        EXPECT_NE(listed.out.find(name), std::string::npos) << name << " in " << listed.out;
+
+    const std::string outsideArchive = folder.Str() + "outside.pak";
+    fs::create_symlink("../secret.txt", folder.Path() / "tree/leak.txt");
+    ToolRun outside = RunPak(folder, "create " + Quoted(outsideArchive) + " " + tree);
+    EXPECT_EQ(outside.exitCode, 1);
+    EXPECT_NE(outside.err.find("leak.txt leads outside the packed folder"), std::string::npos) << outside.err;
+    EXPECT_FALSE(fs::exists(outsideArchive));
+    fs::remove(folder.Path() / "tree/leak.txt");
+
+    fs::create_directory_symlink("..", folder.Path() / "tree/real/up");
+    ToolRun loop = RunPak(folder, "create " + Quoted(outsideArchive) + " " + tree);
+    EXPECT_EQ(loop.exitCode, 1);
+    EXPECT_NE(loop.err.find("leads back into a folder that holds it"), std::string::npos) << loop.err;
+}
+
+// An archive whose directory holds a name no lookup reaches is listed without it, with a message.
+TEST(HmPak, UnreachableEntriesAreLeftOutWithAMessage)
+{
+    Testing::TempFolder folder;
+    MakeTree(folder);
+    const std::string archive = folder.Str() + "packed.pak";
+    ASSERT_EQ(RunPak(folder, "create " + Quoted(archive) + " " + Quoted(folder.Str() + "tree")).exitCode, 0);
+    // "readme.txt" becomes "../dme.txt" in the plain bytes, the data left as it is.
+    std::string bytes = Testing::TempFolder::Read(archive);
+    auto scrambled = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(c ^ PakFormat::kScramble);
+        return text;
+    };
+    const std::size_t at = bytes.find(scrambled("readme.txt"));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 10, scrambled("../dme.txt"));
+    const std::string damaged = folder.Write("odd.pak", bytes).string();
+
+    ToolRun listed = RunPak(folder, "list " + Quoted(damaged));
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.err.find("Left out entry '../dme.txt'"), std::string::npos) << listed.err;
+    EXPECT_EQ(listed.out.find("dme.txt"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("properties\\strings.xml"), std::string::npos) << listed.out;
 }
 
 } // namespace

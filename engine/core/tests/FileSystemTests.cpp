@@ -1,13 +1,16 @@
 // The file-system wrapper on a scratch folder: path pairs, existence tests, folder making and
-// the text-file writers with their replace-on-close.
+// the text-file writers with their replace-on-close, whichever close lands the file.
 #include "engine/core/FileSystem.h"
 #include "platform/files/Files.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 
 namespace
 {
@@ -32,8 +35,35 @@ protected:
         return CloseFileHandle(file);
     }
 
+    // Whether writing the line throws the engine's failure signal.
+    static bool WriteFails(HANDLE file, const String& line)
+    {
+        try
+        {
+            WriteFileLine(file, line);
+        }
+        catch (int code)
+        {
+            return code == 0;
+        }
+        return false;
+    }
+
+    // The entries of a folder below the scratch folder.
+    int FilesIn(const std::string& relative) const
+    {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Native(relative)))
+        {
+            (void)entry;
+            ++files;
+        }
+        return files;
+    }
+
     Testing::TempFolder temp;
 };
+
 
 TEST_F(FileSystemTest, PathPairs)
 {
@@ -143,24 +173,42 @@ TEST_F(FileSystemTest, AnExistingFileIsReplacedWhenClosed)
 TEST_F(FileSystemTest, AFailedWriteKeepsTheOldFile)
 {
     temp.Write("scores.xml", "nine good scores");
-    // The file being written lands on a device that is always full.
-    std::filesystem::create_symlink("/dev/full", Native("scores.xml.tmp"));
     HANDLE file = INVALID_HANDLE_VALUE;
     OpenFileForWrite(Path(u"scores.xml"), file);
     bool failed = false;
-    try
     {
-        WriteFileLine(file, u"a line that never reaches the disk");
-    }
-    catch (int code)
-    {
-        failed = code == 0;
+        // The file being written runs out of room at once, as on a full disk.
+        Testing::FileSizeLimit full(0);
+        failed = WriteFails(file, u"a line that never reaches the disk");
     }
     EXPECT_TRUE(failed);
     EXPECT_FALSE(CloseFileHandle(file));
     EXPECT_EQ(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Testing::TempFolder::Read(Native("scores.xml")), "nine good scores");
-    EXPECT_FALSE(std::filesystem::is_symlink(Native("scores.xml.tmp")));
+    EXPECT_EQ(FilesIn(""), 1) << "a temporary file was left behind";
+}
+
+// Whichever close the caller uses, the written file lands, or the close reports the failure.
+TEST_F(FileSystemTest, APlainCloseHandleLandsTheWrittenFileToo)
+{
+    temp.Write("players.xml", "old players");
+    HANDLE file = INVALID_HANDLE_VALUE;
+    OpenFileForWrite(Path(u"players.xml"), file);
+    WriteFileLine(file, u"new players");
+    EXPECT_TRUE(Platform::CloseHandle(file));
+    EXPECT_EQ(Testing::TempFolder::Read(Native("players.xml")), "new players\r\n");
+    EXPECT_EQ(FilesIn(""), 1);
+
+    OpenFileForWrite(Path(u"players.xml"), file);
+    bool failed = false;
+    {
+        Testing::FileSizeLimit full(4);
+        failed = WriteFails(file, u"a longer line than the disk takes");
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(Platform::CloseHandle(file));
+    EXPECT_EQ(Testing::TempFolder::Read(Native("players.xml")), "new players\r\n");
+    EXPECT_EQ(FilesIn(""), 1) << "a temporary file was left behind";
 }
 
 TEST_F(FileSystemTest, AnAbandonedFileLeavesTheOldOneAndNoTemporary)

@@ -1,6 +1,6 @@
-// The application's life: construction defaults, start-up, a run that ends when loading has
-// completed, the fatal stops of start-up, and the questions the destructor asks about hardware
-// acceleration.
+// The application's life: construction defaults, start-up (which tidies up after killed
+// writes), a run that ends when loading has completed, the fatal stops of start-up, and the
+// questions the destructor asks about hardware acceleration.
 #include "framework/app/tests/support/TestApp.h"
 
 #include "framework/sound/MusicInterface.h"
@@ -10,13 +10,17 @@
 #include "platform/libraries/Library.h"
 #include "platform/window/MessageBox.h"
 #include "platform/registry/Registry.h"
+#include "testing/EndedProcess.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -128,6 +132,25 @@ INSTANTIATE_TEST_SUITE_P(Names, DemoFileName,
                          ::testing::Values(DemoNameCase{"veskapp.dmo", true}, DemoNameCase{"x", true},
                                            DemoNameCase{"C:\\demos\\run.dmo", false},
                                            DemoNameCase{"/tmp/run.dmo", false}));
+
+// The temporary files that killed writes of saves left in the data folder go at start-up;
+// those of a run still going stay.
+TEST_F(LifecycleTest, StartUpRemovesTheTemporaryFilesOfKilledWrites)
+{
+    const pid_t child = Testing::EndedProcessId();
+    const std::filesystem::path folder = std::filesystem::path(Platform::GetAppDataPath()) / "Tidy Test";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path killed = folder / ("scores.xml.tmp-" + std::to_string(child) + "-0");
+    const std::filesystem::path running = folder / ("scores.xml.tmp-" + std::to_string(::getppid()) + "-0");
+    for (const auto& path : {killed, running})
+        std::ofstream(path) << "cut short";
+    StartupApp app;
+    app.productName = "Tidy Test";
+    app.Init();
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    std::filesystem::remove_all(folder);
+}
 
 struct FatalCase
 {

@@ -1,11 +1,14 @@
 // The main loop on a hand-driven clock: fixed-step updates at each game speed, the cap on
 // updates in a row, stalls, vsync pacing and its give-up, deferred widget deletion at each loop
-// nesting, and shut-down requests from the loading thread.
+// nesting, shut-down requests from the loading thread, and the paused and idle-paused loops
+// that handle input and sleep without updating.
 #include "framework/app/tests/support/TestApp.h"
+#include "framework/app/tests/support/WindowApp.h"
 
 #include "framework/widgets/Widget.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Debug.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -245,13 +248,102 @@ TEST_F(MainLoopTest, LoadingCompletionIsHandledOnceAndRecorded)
     EXPECT_TRUE(stream.AtEnd());
 }
 
-TEST_F(MainLoopTest, PausedLoopStillPumpsButNeverUpdates)
+// The loop of an application with its window, on the hand-driven clock: what the pump takes
+// from the window's queue reaches the widgets.
+class HoldingLoopTest : public ::testing::Test
 {
-    mApp->paused = true;
+protected:
+    HoldingLoopTest()
+    {
+        mApp.Start();
+        mApp.Pump();
+        mApp.widget.calls.clear();
+    }
+    ~HoldingLoopTest() override
+    {
+        // Process-wide state that this test changes.
+        Vesk::idlePause = false;
+        Platform::SetScreenSaverSettings(false, 0, false);
+    }
+
+    void Steps(int count)
+    {
+        bool updated = false;
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(mApp.UpdateStep(&updated));
+    }
+
+    // Characters the widget was handed.
+    std::u16string Typed() const
+    {
+        std::u16string text;
+        for (const auto& call : mApp.widget.Of("char"))
+            text += static_cast<char16_t>(call.a);
+        return text;
+    }
+
+    Platform::ManualClock mClock{Testing::kClockStartMicros};
+    Platform::ScopedClock mScoped{mClock};
+    Testing::WindowApp mApp;
+};
+
+TEST_F(HoldingLoopTest, PausedLoopHandlesInputAndSleepsButNeverUpdates)
+{
+    mApp.loadingThreadCompleted = true;
+    mApp.paused = true;
+    Steps(20);
+    Platform::PostMessageW(mApp.mainWindow, Platform::WM_CHAR, 'p', 0);
+    const int sleeps = mClock.SleepCalls();
+    Steps(50);
+    EXPECT_EQ(Typed(), u"p");
+    EXPECT_GE(mClock.SleepCalls() - sleeps, 10) << "a paused loop waits by sleeping";
+    EXPECT_EQ(mApp.updateCount, 0);
+    // The hook of finished loading still ran.
+    EXPECT_TRUE(mApp.loadingCompletedHandled);
+
+    mApp.paused = false;
+    const int updates = mApp.updateCount;
+    Steps(50);
+    EXPECT_GT(mApp.updateCount, updates);
+}
+
+TEST_F(HoldingLoopTest, IdlePauseSleepsHandlesInputAndEndsWithIt)
+{
+    mApp.loadingThreadCompleted = true;
+    Platform::SetScreenSaverSettings(true, 5, false);
+    mApp.lastInputTick = Platform::GetTickCount();
     bool updated = false;
-    for (int i = 0; i < 100; ++i)
-        EXPECT_TRUE(mApp->UpdateStep(&updated));
-    EXPECT_EQ(mApp->updateCount, 0);
+    for (int i = 0; i < 20000 && !Vesk::idlePause; ++i)
+        mApp.UpdateStep(&updated);
+    ASSERT_TRUE(Vesk::idlePause);
+
+    const int sleeps = mClock.SleepCalls();
+    const int updates = mApp.updateCount;
+    Steps(200);
+    EXPECT_GE(mClock.SleepCalls() - sleeps, 50) << "an idle-paused loop waits by sleeping";
+    EXPECT_EQ(mApp.updateCount, updates);
+
+    // Input is still handled, and ends the pause at the next idle check.
+    Platform::PostMessageW(mApp.mainWindow, Platform::WM_CHAR, 'a', 0);
+    Steps(300);
+    EXPECT_EQ(Typed(), u"a");
+    EXPECT_FALSE(Vesk::idlePause);
+    EXPECT_GT(mApp.updateCount, updates);
+}
+
+TEST_F(HoldingLoopTest, IdlePauseBeforeLoadingCompletedStillRunsTheHook)
+{
+    Platform::SetScreenSaverSettings(true, 5, false);
+    mClock.AdvanceMs(10000);
+    Vesk::idlePause = true;
+    mApp.loadingThreadCompleted = true;
+    Steps(20);
+    Platform::PostMessageW(mApp.mainWindow, Platform::WM_CHAR, 'q', 0);
+    const int sleeps = mClock.SleepCalls();
+    Steps(50);
+    EXPECT_TRUE(mApp.loadingCompletedHandled);
+    EXPECT_EQ(Typed(), u"q");
+    EXPECT_GE(mClock.SleepCalls() - sleeps, 10);
 }
 
 struct StatisticsCase

@@ -1,6 +1,7 @@
 // Drawing and presentation headless, on a hand-driven clock: an unchanged screen is still
 // presented once a second, the frame-rate overlay is drawn into the frame, a lost display is
-// re-initialised and presents again, and the idle pause stops drawing until input comes.
+// re-initialised and presents again, the idle pause stops drawing until input comes, and the
+// display settings a demo records read back as written.
 #include "framework/app/tests/support/TestApp.h"
 #include "framework/app/tests/support/WindowApp.h"
 
@@ -117,6 +118,53 @@ TEST_F(PresentationTest, TheIdlePauseWaitsForInput)
     EXPECT_TRUE(mApp.DrawDirty());
     EXPECT_FALSE(Vesk::idlePause);
     SetScreenSaverSettings(false, 0, false);
+}
+
+struct DisplaySettingsCase
+{
+    bool windowed;
+    int refreshRate;
+};
+
+// A replay takes the display settings from the record that every display set-up writes.
+TEST_F(PresentationTest, TheDisplaySettingsRecordReadsBackAsWritten)
+{
+    auto readBack = [this](DisplaySettingsCase c) {
+        SCOPED_TRACE(c.refreshRate);
+        mApp.demoBuffer.RewindRead();
+        mApp.demoNextRecordTime = mApp.updateCount;
+        mApp.demoNeedRecord = true;
+        ASSERT_TRUE(mApp.DemoReadTime());
+        EXPECT_EQ(mApp.demoCommand, Vesk::kDemoDisplaySettings);
+        mApp.isWindowed = !c.windowed;
+        mApp.vsyncRefreshRate = 0;
+        mApp.DemoReadDisplaySettings();
+        EXPECT_EQ(mApp.isWindowed, c.windowed);
+        EXPECT_EQ(mApp.vsyncRefreshRate, c.refreshRate);
+        EXPECT_TRUE(mApp.demoBuffer.AtEnd());
+        EXPECT_FALSE(mApp.demoBuffer.ReadOverrun());
+    };
+    auto startRecording = [this]() {
+        mApp.demoBuffer.Clear();
+        mApp.demoNextRecordTime = mApp.updateCount;
+    };
+
+    startRecording();
+    mApp.recordingDemo = true;
+    ASSERT_EQ(mApp.InitDisplay(), Vesk::RESULT_OK);
+    mApp.recordingDemo = false;
+    readBack({true, mApp.display->refreshRate});
+
+    for (DisplaySettingsCase c :
+         {DisplaySettingsCase{false, 100}, DisplaySettingsCase{true, 255}, DisplaySettingsCase{false, 1}})
+    {
+        startRecording();
+        mApp.isWindowed = c.windowed;
+        mApp.vsyncRefreshRate = c.refreshRate;
+        mApp.DemoWriteDisplaySettings();
+        readBack(c);
+    }
+    mApp.isWindowed = true;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The pak archive layer: name normalisation, reads from archives and disk, archive order,
-// damaged archives, searches and the published process-wide interface.
+// entries no name reaches, names the writer refuses, damaged archives, searches and the
+// published process-wide interface.
 #include "framework/files/PakFormat.h"
 #include "framework/files/PakInterface.h"
 #include "framework/files/PakWriter.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -288,6 +290,72 @@ TEST_F(PakTest, ArchiveWithEmptyDirectoryHoldsNothing)
     ASSERT_TRUE(mPak.AddPakFile(archive));
     ASSERT_EQ(mPak.GetDirectory().size(), 1u); // the archive itself
     EXPECT_EQ(mPak.GetDirectory().begin()->second.start, 0);
+}
+
+// An archive whose directory holds the given names, whatever they are: written under stand-in
+// names of the same lengths, which are then replaced in the plain bytes.
+std::string ArchiveWithRawNames(const Testing::TempFolder& folder, const std::vector<StoredFile>& files)
+{
+    PakWriter writer;
+    std::vector<std::string> standIns;
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        std::string standIn = "n" + std::to_string(i);
+        standIn.resize(std::max(files[i].name.size(), standIn.size()), 'q');
+        standIns.push_back(standIn);
+        EXPECT_TRUE(writer.AddFile(standIn, files[i].data, {}));
+    }
+    std::string bytes = writer.GetBytes();
+    for (char& c : bytes)
+        c = static_cast<char>(c ^ PakFormat::kScramble);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        bytes.replace(bytes.find(standIns[i]), standIns[i].size(), files[i].name);
+    for (char& c : bytes)
+        c = static_cast<char>(c ^ PakFormat::kScramble);
+    return folder.Write("raw.pak", bytes).string();
+}
+
+// Entries that no name the program asks for can reach are left out, each with a message; the
+// rest of the archive serves as ever.
+TEST_F(PakTest, EntriesNoNameReachesAreLeftOutWithAMessage)
+{
+    const std::vector<StoredFile> files = {
+        {"good.txt", "good"},      {"images/foo.png", "slash"}, {"..\\secret.txt", "parent"},
+        {"\\rooted.txt", "root"},  {"a\\\\b.txt", "twice"},     {"C:\\drive.txt", "drive"},
+        {"a\\..b\\c.txt", "dots"},
+    };
+    ASSERT_TRUE(mPak.AddPakFile(ArchiveWithRawNames(mFolder, files))) << mPak.GetErrorText();
+    const std::vector<std::string>& warnings = mPak.GetWarnings();
+    ASSERT_EQ(warnings.size(), files.size() - 1);
+    for (std::size_t i = 1; i < files.size(); ++i)
+    {
+        EXPECT_NE(warnings[i - 1].find("'" + files[i].name + "'"), std::string::npos) << warnings[i - 1];
+        EXPECT_EQ(mPak.GetDirectory().count(files[i].name), 0u) << files[i].name;
+    }
+    EXPECT_EQ(mPak.GetDirectory().size(), 2u); // the archive itself and good.txt
+    EXPECT_EQ(ReadEntry(mPak, "GOOD.TXT"), "good");
+}
+
+TEST(PakWriter, RefusesNamesTheLookupCannotTellApartOrReach)
+{
+    PakWriter writer;
+    ASSERT_TRUE(writer.AddFile("Data\\Foo.png", "first", {}));
+    EXPECT_FALSE(writer.AddFile("data\\FOO.PNG", "second", {}));
+    EXPECT_EQ(writer.GetErrorText(), "Data\\Foo.png and data\\FOO.PNG are one name to the archive lookup");
+    for (const char* name : {"data/foo.png", "..\\up.png", "\\root.png", "a\\\\b.png", "a\\..b.png", ""})
+    {
+        EXPECT_FALSE(writer.AddFile(name, "x", {})) << name;
+        EXPECT_NE(writer.GetErrorText().find("No name the archive lookup reads leads to"), std::string::npos)
+            << name;
+    }
+    EXPECT_TRUE(writer.AddFile("data\\foo2.png", "other", {}));
+    PakInterface pak;
+    Testing::TempFolder folder;
+    const std::string path = folder.Str() + "w.pak";
+    ASSERT_TRUE(writer.WriteArchive(path));
+    ASSERT_TRUE(pak.AddPakFile(path));
+    EXPECT_EQ(pak.GetDirectory().size(), 3u);
+    EXPECT_TRUE(pak.GetWarnings().empty());
 }
 
 // Damaged archives, made by editing the plain bytes of a good one. Each is refused whole, with a

@@ -1,5 +1,6 @@
 // The XML reader: the grammar's elements, self-closing tags, comments and instructions, the
-// encodings, the error texts with their lines, and malformed files.
+// encodings, the error texts with their lines, the nesting limit and deep sections, and
+// malformed files.
 #include "framework/files/PakInterface.h"
 #include "framework/files/PakWriter.h"
 #include "framework/files/XMLParser.h"
@@ -149,6 +150,74 @@ TEST_F(XMLParserTest, ErrorsNameTheirLine)
     EXPECT_TRUE(missing.failed);
     EXPECT_EQ(missing.error, "Unable to open file " + mFolder.Str() + "missing.xml");
     EXPECT_EQ(missing.line, 0);
+}
+
+// A document nested n deep, one start tag a line, names of the given length.
+std::string Nested(int depth, std::size_t nameLength)
+{
+    std::string xml;
+    for (int level = 0; level < depth; ++level)
+        xml += "<" + std::string(nameLength, static_cast<char>('a' + level % 26)) + ">\n";
+    for (int level = depth - 1; level >= 0; --level)
+        xml += "</" + std::string(nameLength, static_cast<char>('a' + level % 26)) + ">";
+    return xml;
+}
+
+TEST_F(XMLParserTest, NestingDeeperThanTheLimitIsRefusedWithItsLine)
+{
+    const int limit = XMLParser::kMaxNestingDepth;
+    Parsed atLimit = Parse(Nested(limit, 3));
+    EXPECT_FALSE(atLimit.failed) << atLimit.error;
+    EXPECT_EQ(atLimit.elements.size(), 2u * limit); // blank text between the tags is dropped
+
+    Parsed deeper = Parse(Nested(limit + 1, 3));
+    EXPECT_TRUE(deeper.failed);
+    EXPECT_EQ(deeper.error, "Elements Nested Too Deep");
+    EXPECT_EQ(deeper.line, limit + 1);
+    // Far deeper, as a hostile file is: refused at the same place.
+    Parsed hostile = Parse(Nested(100000, 1));
+    EXPECT_EQ(hostile.error, "Elements Nested Too Deep");
+    EXPECT_EQ(hostile.line, limit + 1);
+}
+
+// Every element carries the whole path of open elements, whether the caller reads each
+// element into the same record or into a new one.
+TEST_F(XMLParserTest, SectionsOfDeepLongNamedNesting)
+{
+    constexpr int kDepth = 40;
+    constexpr std::size_t kName = 500;
+    const std::string path = mFolder.Write("deep.xml", Nested(kDepth, kName)).string();
+    for (bool sameRecord : {true, false})
+    {
+        XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(path));
+        XMLElement reused;
+        std::string expected;
+        int starts = 0;
+        int ends = 0;
+        for (;;)
+        {
+            XMLElement fresh;
+            XMLElement& element = sameRecord ? reused : fresh;
+            if (!parser.NextElement(&element))
+                break;
+            ASSERT_EQ(Vesk::WStringToString(element.mSection), expected) << starts << " " << ends;
+            const std::string name = Vesk::WStringToString(element.mValue);
+            if (element.mType == XMLElement::TYPE_START)
+            {
+                expected += (expected.empty() ? "" : "/") + name;
+                ++starts;
+            }
+            else if (element.mType == XMLElement::TYPE_END)
+            {
+                expected.resize(expected.size() - name.size() - (expected.size() > name.size() ? 1 : 0));
+                ++ends;
+            }
+        }
+        EXPECT_FALSE(parser.HasFailed()) << Vesk::WStringToString(parser.GetErrorText());
+        EXPECT_EQ(starts, kDepth);
+        EXPECT_EQ(ends, kDepth);
+    }
 }
 
 // The same document in every encoding the reader knows, with a character that needs more than

@@ -1,7 +1,8 @@
-// The XML writer: its layout, its warnings, its failures, and values and names that come back
-// from the reader exactly as they were written.
+// The XML writer: its layout, its warnings, its failures, the temporary file named after its
+// writer, and values and names that come back from the reader exactly as they were written.
 #include "framework/files/XMLParser.h"
 #include "framework/files/XMLWriter.h"
+#include "platform/files/TemporaryFiles.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -29,6 +32,20 @@ protected:
         return Testing::TempFolder::Read(mFolder.Path() / name);
     }
 
+    // The names of files of the scratch folder that are temporary files of a write.
+    std::vector<std::string> TemporaryFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path()))
+        {
+            long writer = 0;
+            const std::string name = entry.path().filename().string();
+            if (Platform::ParseTemporaryName(name, writer) || name.find(".tmp") != std::string::npos)
+                found.push_back(name);
+        }
+        return found;
+    }
+
     Testing::TempFolder mFolder;
 };
 
@@ -47,7 +64,7 @@ TEST_F(XMLWriterTest, WritesIndentedElements)
     // Closing stops both open elements, the inner first.
     EXPECT_TRUE(writer.CloseFile());
     EXPECT_EQ(Contents("out.xml"), kMark + "<A x=\"1\">\n\t<B empty/>\n\t<C>\n\t\t<D/>\n\t</C>\n</A>\n");
-    EXPECT_FALSE(std::filesystem::exists(mFolder.Path() / "out.xml.tmp"));
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 TEST_F(XMLWriterTest, WarnsAboutUnusualNamesBeforeTheNextTag)
@@ -148,7 +165,7 @@ TEST_F(XMLWriterTest, FailuresStopEveryLaterWrite)
         // An unfinished file never replaces the one that was there.
         EXPECT_FALSE(writer.CloseFile());
         EXPECT_EQ(Contents(name), "old");
-        EXPECT_FALSE(std::filesystem::exists(mFolder.Path() / (name + ".tmp")));
+        EXPECT_TRUE(TemporaryFiles().empty()) << name;
     }
 
     XMLWriter unopened;
@@ -173,7 +190,23 @@ TEST_F(XMLWriterTest, UnclosedWriterKeepsTheOldFile)
         writer.StartElement(u"A");
     }
     EXPECT_EQ(Contents("kept.xml"), "old");
-    EXPECT_FALSE(std::filesystem::exists(mFolder.Path() / "kept.xml.tmp"));
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// A write that is killed leaves its temporary file behind: its name tells which process wrote
+// it, so that a later run can remove it once that process is gone.
+TEST_F(XMLWriterTest, TheFileBeingWrittenNamesItsWriter)
+{
+    XMLWriter writer;
+    ASSERT_TRUE(writer.OpenFile(PathOf("player.xml")));
+    const std::vector<std::string> pending = TemporaryFiles();
+    ASSERT_EQ(pending.size(), 1u);
+    long process = 0;
+    EXPECT_TRUE(Platform::ParseTemporaryName(pending[0], process)) << pending[0];
+    EXPECT_EQ(process, ::getpid());
+    EXPECT_EQ(pending[0].rfind("player.xml.", 0), 0u) << pending[0];
+    EXPECT_TRUE(writer.CloseFile());
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // over it). The committed fixtures are malformed files, some found by fuzzing the reader.
 #include "game/data/Player.h"
 #include "game/data/tests/support/SaveFolder.h"
+#include "testing/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -354,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"player-truncated.xml", false}, FixtureCase{"player-mismatched-end.xml", false},
         FixtureCase{"player-not-a-player.xml", false}, FixtureCase{"player-empty.xml", false},
         FixtureCase{"player-binary.xml", false}, FixtureCase{"player-bad-utf8.xml", false},
-        FixtureCase{"player-utf16.xml", false}, FixtureCase{"player-nested-snapshots.xml", true},
+        FixtureCase{"player-utf16.xml", false}, FixtureCase{"player-nested-snapshots.xml", false},
         FixtureCase{"player-extreme-numbers.xml", true}, FixtureCase{"player-nul-in-name.xml", true},
         FixtureCase{"player-markup-in-names.xml", true}, FixtureCase{"player-repeated-sections.xml", true},
         FixtureCase{"player-byte-order-marks.xml", true},
@@ -379,9 +380,11 @@ TEST_F(PlayerFileTest, AFailedWriteKeepsThePreviousFileAndSaysSo)
     player.name = u"Ann";
     std::string before = SaveAndRead(player);
     player.name = u"Someone else";
-    // The file being written lands on a device that is always full.
-    std::filesystem::create_symlink("/dev/full", Native("player.xml.tmp"));
-    EXPECT_FALSE(player.Save());
+    {
+        // The file being written runs out of room at once, as on a full disk.
+        Testing::FileSizeLimit full(0);
+        EXPECT_FALSE(player.Save());
+    }
     EXPECT_EQ(Read("player.xml"), before);
     EXPECT_NE(debugOutput.find("player.xml; the previous file is kept"), std::string::npos) << debugOutput;
 

@@ -6,6 +6,7 @@
 #include "game/data/StringTable.h"
 #include "game/data/tests/support/FakeGame.h"
 #include "game/data/tests/support/SaveFolder.h"
+#include "testing/FileSizeLimit.h"
 #include "game/data/tests/support/StoppedWriter.h"
 
 #include <gtest/gtest.h>
@@ -190,15 +191,18 @@ TEST_F(PlayerFilesTest, AFirstStartMakesTheFolders)
 TEST_F(PlayerFilesTest, APlayerThatCannotBeWrittenIsHandedBackWithoutAFile)
 {
     std::filesystem::create_directories(Native("Saves"));
-    std::filesystem::create_symlink("/dev/full", Native("Saves/player1.xml.tmp"));
     bool saved = true;
-    gc<Player*> player = files->CreatePlayer(u"Ann", &saved);
+    gc<Player*> player;
+    {
+        // The file being written runs out of room at once, as on a full disk.
+        Testing::FileSizeLimit full(0);
+        player = files->CreatePlayer(u"Ann", &saved);
+    }
     ASSERT_TRUE(player);
     EXPECT_FALSE(saved);
     EXPECT_EQ(player->name, u"Ann");
     EXPECT_EQ(player->fileNumber, 0);
     EXPECT_FALSE(Exists("Saves/player1.xml"));
-    std::filesystem::remove(Native("Saves/player1.xml.tmp"));
     EXPECT_EQ(files->CreatePlayer(u"Bo", &saved)->fileNumber, 1) << "no gap was left";
     EXPECT_TRUE(saved);
 }

@@ -3,6 +3,7 @@
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "game/data/tests/support/SaveFolder.h"
+#include "testing/FileSizeLimit.h"
 #include "game/data/tests/support/StoppedWriter.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,11 @@ TEST_F(SettingsTest, NothingIsWrittenBeforeLoadOrWhenTheWriteFails)
     ASSERT_TRUE(settings.Save());
     std::string before = Read(kFile);
     settings.playerName = u"Bo";
-    std::filesystem::create_symlink("/dev/full", Native("properties/settings.xml.tmp"));
-    EXPECT_FALSE(settings.Save());
+    {
+        // The file being written runs out of room at once, as on a full disk.
+        Testing::FileSizeLimit full(0);
+        EXPECT_FALSE(settings.Save());
+    }
     EXPECT_EQ(Read(kFile), before);
     EXPECT_NE(debugOutput.find("settings.xml; the previous file is kept"), std::string::npos) << debugOutput;
 }

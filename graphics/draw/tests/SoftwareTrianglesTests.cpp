@@ -202,6 +202,29 @@ TEST(SoftwareTriangles, ClipKeepsTheLastColumnAndRowAndNothingOutside)
             EXPECT_EQ(PixelOf(*image, x, y), Contains(clip, x, y) ? 0xFFFF0000u : kBlack) << x << "," << y;
 }
 
+TEST(SoftwareTriangles, HugeTurnedTrianglesStayInsideTheClip)
+{
+    // Corners far outside the image: the crossings made by clipping carry the rounding of such
+    // large coordinates, which must not reach a pixel outside the clip rectangle.
+    for (float reach : {1e5f, 1e7f, 1e8f, 3e9f})
+    {
+        auto image = MakeFilled(24, 16, kBlack);
+        const Rect<int> clip(3, 2, 18, 12);
+        const std::vector<TriVertex> tris = {V(-reach, -0.7f * reach, 0xFF00FF00),
+                                             V(0.9f * reach, -reach, 0xFF00FF00),
+                                             V(0.3f * reach, reach, 0xFF00FF00)};
+        image->BlitTriangles(nullptr, tris.data(), 1, clip, Color::White, 0, 0.0f, 0.0f, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+            {
+                if (!Contains(clip, x, y))
+                {
+                    ASSERT_EQ(PixelOf(*image, x, y), kBlack) << reach << ": " << x << "," << y;
+                }
+            }
+    }
+}
+
 TEST(SoftwareTriangles, EachDestinationFormatPacksTheColour)
 {
     struct Case

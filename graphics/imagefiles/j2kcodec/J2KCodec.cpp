@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #define J2K_EXPORT extern "C" __attribute__((visibility("default")))
 
 using namespace ImageLib;
@@ -351,9 +355,26 @@ J2K_EXPORT void* J2K_OpenCustom(void* file, const J2KCallbacks* callbacks)
     return Open(std::move(bytes));
 }
 
+// A plain file only, opened without waiting: a named pipe would block the read for good.
+static std::FILE* OpenPlainFile(const char* nativeFileName)
+{
+    int fd = nativeFileName ? ::open(nativeFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        file = ::fdopen(fd, "rb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
 J2K_EXPORT void* J2K_OpenFile(const char* nativeFileName)
 {
-    std::FILE* file = nativeFileName ? std::fopen(nativeFileName, "rb") : nullptr;
+    std::FILE* file = OpenPlainFile(nativeFileName);
     if (file == nullptr)
     {
         Fail(kJ2KErrorRead);

@@ -28,29 +28,15 @@ bool Decode(const std::string& file, ImageLib::Image& image)
     return ImageLib::DecodeGif(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), image);
 }
 
-// Codes packed least significant bit first, each with its own size.
 std::string PackCodes(const std::vector<std::pair<int, int>>& codes)
 {
-    std::string data;
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (auto [code, size] : codes)
-    {
-        buffer |= std::uint32_t(code) << bits;
-        for (bits += size; bits >= 8; bits -= 8, buffer >>= 8)
-            data += char(buffer & 0xFF);
-    }
-    if (bits > 0)
-        data += char(buffer & 0xFF);
-    return data;
+    return ImageFixtures::GifPackCodes(codes);
 }
 
 // A GIF of the given size over kPalette (8 entries) whose image data is the given code stream.
 std::string GifWithData(int width, int height, int rootBits, const std::string& codes)
 {
-    std::string file = MakeGif(width, height, kPalette, {}, {});
-    file = file.substr(0, file.find(',') + 10); // up to the image descriptor's flags
-    return file + char(rootBits) + ImageFixtures::GifSubBlocks(codes) + ';';
+    return ImageFixtures::MakeGifWithCodes(width, height, kPalette, rootBits, codes);
 }
 
 std::vector<std::uint32_t> Expected(const std::vector<int>& indexes, int transparent = -1)
@@ -98,24 +84,15 @@ TEST(GifFile, LzwGrowsTheCodeSizeAndDecodesTheCodeBeingDefined)
     EXPECT_EQ(Pixels(image), Expected({0, 0, 0, 0, 0, 0, 1}));
 }
 
-TEST(GifFile, FullTableWithoutClearStopsDecoding)
+// A table that fills without a clear code is used as it is until a clear comes, as GIF allows.
+TEST(GifFile, FullTableWithoutClearKeepsDecodingWithTheTable)
 {
-    // Root codes only, code sizes as the decoder grows them; the 4091st code fills the table.
-    std::vector<std::pair<int, int>> codes = {{4, 3}};
-    int freeCode = 6;
-    int size = 3;
-    for (int i = 0; i < 4100; ++i)
-    {
-        codes.push_back({1, size});
-        if (i > 0 && freeCode < 4096 && (++freeCode & ((1 << size) - 1)) == 0 && size < 12)
-            ++size;
-    }
     ImageLib::Image image;
-    ASSERT_TRUE(Decode(GifWithData(4200, 1, 2, PackCodes(codes)), image));
+    ASSERT_TRUE(Decode(GifWithData(4104, 1, 2, PackCodes(ImageFixtures::GifDeferredClearCodes())), image));
     const std::vector<std::uint32_t> pixels = Pixels(image);
-    EXPECT_EQ(pixels[4090], 0xFF00FF00u);
-    EXPECT_EQ(pixels[4091], 0u);
-    EXPECT_EQ(pixels[4199], 0u);
+    std::vector<int> expected(4102, 1);
+    expected.insert(expected.end(), {2, 3});
+    EXPECT_EQ(pixels, Expected(expected));
 }
 
 TEST(GifFile, MissingDataLeavesTheRestZeroAndOddIndexesReadZeroedColours)

@@ -119,6 +119,12 @@ TEST_F(ReferenceDecoder, GifFilesDecodeAlike)
     folder.Write("plain-clear.gif", ImageFixtures::MakeGif(9, 13, palette, indexes, {.transparent = 2}));
     folder.Write("plain-local.gif", ImageFixtures::MakeGif(9, 13, palette, indexes, {.localTable = true}));
     files.insert(files.end(), {"plain.gif", "plain-laced.gif", "plain-clear.gif", "plain-local.gif"});
+    // A table that fills without a clear and is used as it is.
+    folder.Write(
+        "deferred-clear.gif",
+        ImageFixtures::MakeGifWithCodes(4104, 1, palette, 2,
+                                        ImageFixtures::GifPackCodes(ImageFixtures::GifDeferredClearCodes())));
+    files.push_back("deferred-clear.gif");
 
     for (const std::string& file : files)
     {

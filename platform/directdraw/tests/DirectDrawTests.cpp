@@ -1,9 +1,10 @@
 // The DirectDraw stand-in: surfaces in every layout, locks, blits with colour keys, stretching
-// and clipping, flip chains, display modes, presentation and the entry points of "ddraw.dll".
-#include "platform/window/Desktop.h"
+// and clipping, flip chains, display modes, presentation, GDI contexts on surfaces and the entry
+// points of "ddraw.dll".
 #include "platform/directdraw/DirectDraw.h"
 #include "platform/directdraw/FramePresenter.h"
 #include "platform/libraries/Library.h"
+#include "platform/window/Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,73 @@ TEST_F(DirectDrawTest, SurfacesKeepTheirLayoutAndLockOnce)
         first->Release();
         surface->Release();
     }
+}
+
+TEST_F(DirectDrawTest, ContextsDrawIntoTheSurfaceAndHoldItLocked)
+{
+    HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0,
+                             ANTIALIASED_QUALITY, 0, "Tahoma");
+    for (const Layout& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        IDirectDrawSurface7* surface = OffScreen(24, 20, layout);
+        HDC dc = nullptr;
+        ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+        ASSERT_NE(dc, nullptr);
+        HDC second = nullptr;
+        EXPECT_EQ(surface->GetDC(&second), DDERR_SURFACEBUSY);
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+        EXPECT_EQ(surface->Blt(nullptr, surface, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY);
+        EXPECT_EQ(surface->Unlock(nullptr), DDERR_NOTLOCKED);
+
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+        IntersectClipRect(dc, 0, 0, 12, 20);
+        EXPECT_TRUE(TextOutW(dc, 2, 0, u"HH", 2));
+        EXPECT_EQ(surface->ReleaseDC(reinterpret_cast<HDC>(&desc)), DDERR_INVALIDPARAMS);
+        EXPECT_EQ(surface->ReleaseDC(dc), DD_OK);
+        EXPECT_EQ(surface->ReleaseDC(dc), DDERR_INVALIDPARAMS);
+        // The context is gone with its release.
+        EXPECT_FALSE(TextOutW(dc, 2, 0, u"H", 1));
+
+        const std::vector<DWORD> pixels = Read(surface);
+        const DWORD white = layout.red | layout.green | layout.blue;
+        int full = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 24; ++x)
+            {
+                const DWORD pixel = pixels[y * 24 + x];
+                full += pixel == white;
+                if (x >= 12)
+                {
+                    EXPECT_EQ(pixel, 0u) << x << "," << y;
+                }
+            }
+        EXPECT_GT(full, 5);
+        surface->Release();
+    }
+    DeleteObject(font);
+}
+
+TEST_F(DirectDrawTest, AFailedContextLeavesTheSurfaceFree)
+{
+    IDirectDrawSurface7* surface = OffScreen(4, 4, kLayouts[0]);
+    FailDirectDrawCall("GetDC", DDERR_SURFACELOST);
+    HDC dc = reinterpret_cast<HDC>(1);
+    EXPECT_EQ(surface->GetDC(&dc), DDERR_SURFACELOST);
+    EXPECT_EQ(dc, nullptr);
+    EXPECT_EQ(surface->GetDC(nullptr), DDERR_INVALIDPARAMS);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    surface->Unlock(nullptr);
+    // Released with its context still out, the surface takes the context with it.
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    surface->Release();
+    EXPECT_FALSE(TextOutW(dc, 0, 0, u"a", 1));
 }
 
 TEST_F(DirectDrawTest, BltCopiesStretchesAndSkipsTheSourceKey)
@@ -336,6 +404,25 @@ TEST(DirectDrawLibrary, EntryPointsAreBuiltIn)
     GUID someDriver{1};
     EXPECT_NE(create(&someDriver, &dd, nullptr), DD_OK);
     FreeLibrary(module);
+}
+
+TEST(DirectDrawVideoMemory, TheVersionFourInterfaceAnswersAsVersionSeven)
+{
+    SetVideoMemorySize(1000);
+    IDirectDraw* dd = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    IDirectDraw4* dd4 = nullptr;
+    ASSERT_EQ(dd->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4)), DD_OK);
+    EXPECT_EQ(dd->Release(), 1u);
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_LOCALVIDMEM;
+    DWORD total = 0;
+    DWORD free = 0;
+    EXPECT_EQ(dd4->GetAvailableVidMem(&caps, &total, &free), DD_OK);
+    EXPECT_EQ(total, 1000u);
+    EXPECT_EQ(free, 1000u);
+    EXPECT_EQ(dd4->Release(), 0u);
+    SetVideoMemorySize(0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The file stand-in: path resolution without regard to case, searches, folder and file
-// operations with their Windows error codes, file handles, and the safe whole-file write.
+// operations with their Windows error codes, file handles, plain files only for reading, and
+// the safe whole-file write.
 #include "platform/files/Files.h"
 #include "platform/system/Unicode.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -477,6 +479,50 @@ TEST(Files, WriteFileAtomicallyReplacesWholeOrNothing)
     for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path() / "Save"))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"Busy", "Empty.dat", "slot.dat"}));
+}
+
+// A named pipe, a device or a folder opened for reading would block or read forever: each is
+// refused at once, however it is opened.
+TEST(Files, OnlyPlainFilesAreOpenedForReading)
+{
+    Testing::TempFolder temp;
+    temp.Write("plain.txt", "plain");
+    fs::create_directories(temp.Path() / "folder");
+    const fs::path pipe = temp.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(GetFileAttributesA(pipe.c_str()), FILE_ATTRIBUTE_DEVICE);
+
+    for (const std::string& path :
+         {std::string("/dev/null"), (temp.Path() / "folder").string(), pipe.string()})
+    {
+        SCOPED_TRACE(path);
+        for (const char* mode : {"rb", "rt", "r+b"})
+        {
+            EXPECT_EQ(OpenFile(path, mode), nullptr) << mode;
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << mode;
+        }
+        for (DWORD access : {GENERIC_READ, GENERIC_READ | GENERIC_WRITE, DWORD(GENERIC_WRITE)})
+        {
+            EXPECT_EQ(CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+                      INVALID_HANDLE_VALUE)
+                << access;
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << access;
+        }
+    }
+
+    // A plain file still reads as ever, blocking reads and all.
+    std::FILE* file = OpenFile((temp.Path() / "plain.txt").string(), "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[16] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, file), 5u);
+    std::fclose(file);
+    HANDLE handle = CreateFileA((temp.Path() / "plain.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(handle, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, 5u);
+    EXPECT_TRUE(CloseHandle(handle));
 }
 
 TEST(Files, FileTimeSplitsAsWindowsDoes)

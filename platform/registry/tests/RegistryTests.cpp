@@ -1,8 +1,11 @@
 // The registry store: typed values across a reload, keys without regard to case, value names
-// holding '\', the size protocol, damaged store files set aside, and honest write failures.
+// holding '\', the size protocol, damaged store files (every flipped bit) set aside in
+// numbered copies and reported, killed writers' leftovers removed, and honest write failures.
 #include "platform/files/Folders.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/Debug.h"
 
+#include "testing/EndedProcess.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +13,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace
 {
@@ -59,6 +65,32 @@ protected:
         Bytes data(size);
         EXPECT_EQ(RegQueryValueExA(key, name, nullptr, &type, data.data(), &size), ERROR_SUCCESS);
         return {type, data};
+    }
+
+    // The set-aside copy with the highest number.
+    fs::path NewestSetAside() const
+    {
+        fs::path newest;
+        int highest = 0;
+        const std::string prefix = "registry.dat.damaged-";
+        for (const fs::directory_entry& entry : fs::directory_iterator(mTemp.Path()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && std::stoi(name.substr(prefix.size())) > highest)
+            {
+                highest = std::stoi(name.substr(prefix.size()));
+                newest = entry.path();
+            }
+        }
+        return newest;
+    }
+
+    // The checksum a store carries: CRC-32 of everything after its 12-byte header.
+    static std::uint32_t Checksum(const std::string& bytes)
+    {
+        const auto* data = reinterpret_cast<const Bytef*>(bytes.data()) + 12;
+        return static_cast<std::uint32_t>(
+            crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(bytes.size() - 12)));
     }
 
     Testing::TempFolder mTemp;
@@ -206,22 +238,25 @@ TEST_F(RegistryTest, DamagedStoresAreSetAsideAndStartEmpty)
     const std::string valid = Testing::TempFolder::Read(mStore);
     ASSERT_GT(valid.size(), 40u);
 
-    auto withU32At = [&](std::size_t offset, std::uint32_t value) {
-        std::string bytes = valid;
+    auto withU32At = [](std::string bytes, std::size_t offset, std::uint32_t value) {
         for (int i = 0; i < 4; ++i)
             bytes[offset + i] = static_cast<char>(value >> (8 * i));
         return bytes;
     };
-    // Layout: magic 0, version 4, root name length 8, root value count 12, subkey count 16,
-    // "Software" name length 20.
+    // The damage behind a checksum that matches it, as a store written wrong would be.
+    auto checked = [&](const std::string& bytes) { return withU32At(bytes, 8, Checksum(bytes)); };
+    // Layout: magic 0, version 4, checksum 8, root name length 12, root value count 16, subkey
+    // count 20, "Software" name length 24.
     std::vector<std::pair<std::string, std::string>> damaged = {
         {"empty file", ""},
         {"bad magic", "XXXX" + valid.substr(4)},
-        {"unknown version", withU32At(4, 2)},
-        {"absurd value count", withU32At(12, 0xFFFFFFFF)},
-        {"absurd subkey count", withU32At(16, 0x40000000)},
-        {"name length past the end", withU32At(20, 0x7FFFFFF0)},
-        {"bytes after the end", valid + "junk"},
+        {"unknown version", withU32At(valid, 4, 3)},
+        {"wrong checksum", withU32At(valid, 8, Checksum(valid) ^ 1)},
+        {"absurd value count", checked(withU32At(valid, 16, 0xFFFFFFFF))},
+        {"absurd subkey count", checked(withU32At(valid, 20, 0x40000000))},
+        {"name length past the end", checked(withU32At(valid, 24, 0x7FFFFFF0))},
+        {"bytes after the end", checked(valid + "junk")},
+        {"unchecked store with bytes after the end", withU32At(valid, 4, 1).erase(8, 4) + "junk"},
     };
     for (std::size_t cut = 0; cut < valid.size(); ++cut)
         damaged.push_back({"cut at " + std::to_string(cut), valid.substr(0, cut)});
@@ -229,14 +264,14 @@ TEST_F(RegistryTest, DamagedStoresAreSetAsideAndStartEmpty)
     for (const auto& [what, bytes] : damaged)
     {
         mTemp.Write("registry.dat", bytes);
-        fs::remove(mTemp.Path() / "registry.dat.damaged");
         Reload();
         HKEY game = nullptr;
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Game", 0, KEY_READ, &game),
                   ERROR_FILE_NOT_FOUND)
             << what;
-        EXPECT_NE(RegistryProblem().find("registry.dat.damaged"), std::string::npos) << what;
-        EXPECT_EQ(Testing::TempFolder::Read(mTemp.Path() / "registry.dat.damaged"), bytes) << what;
+        const fs::path aside = NewestSetAside();
+        EXPECT_NE(RegistryProblem().find(aside.string()), std::string::npos) << what;
+        EXPECT_EQ(Testing::TempFolder::Read(aside), bytes) << what;
         EXPECT_FALSE(fs::exists(mStore)) << what;
     }
 
@@ -247,6 +282,87 @@ TEST_F(RegistryTest, DamagedStoresAreSetAsideAndStartEmpty)
     Reload();
     EXPECT_EQ(RegistryProblem(), "");
     EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Game\\Name").second, (Bytes{'N', 'e', 'w', 0}));
+}
+
+// Without the checksum most flipped bits would load as changed or lost settings; with it every
+// one is caught.
+TEST_F(RegistryTest, EveryFlippedBitSetsTheStoreAside)
+{
+    HKEY key = Create("Software\\Game");
+    ASSERT_EQ(RegSetValueExA(key, "Player", 0, REG_SZ, AsBytes("Ann"), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Level", 0, REG_DWORD, AsBytes("\7\0\0\0"), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string valid = Testing::TempFolder::Read(mStore);
+    int loaded = 0;
+    for (std::size_t bit = 0; bit < valid.size() * 8; ++bit)
+    {
+        std::string bytes = valid;
+        bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+        mTemp.Write("registry.dat", bytes);
+        Reload();
+        if (RegistryProblem().empty())
+            ++loaded;
+    }
+    EXPECT_EQ(loaded, 0) << "of " << valid.size() * 8 << " flipped bits";
+}
+
+// The report reaches the user at start-up, not only a function that tests call.
+TEST_F(RegistryTest, ADamagedStoreIsReportedToTheDebuggerOutputAndStandardError)
+{
+    mTemp.Write("registry.dat", "HMRG damaged");
+    std::string debugger;
+    SetDebugOutputSink([&debugger](const std::string& text) { debugger += text; });
+    ::testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    SetDebugOutputSink({});
+    for (const std::string* seen : {static_cast<const std::string*>(&debugger), &errors})
+    {
+        EXPECT_NE(seen->find("The settings store " + mStore.string() + " was damaged"), std::string::npos)
+            << *seen;
+        EXPECT_NE(seen->find("registry.dat.damaged-1"), std::string::npos) << *seen;
+    }
+}
+
+// Each damaged store gets a copy of its own; the last five are kept.
+TEST_F(RegistryTest, SetAsideCopiesAreNumberedAndTheLastFewKept)
+{
+    for (int round = 1; round <= 7; ++round)
+    {
+        mTemp.Write("registry.dat", "damaged " + std::to_string(round));
+        Reload();
+        EXPECT_NE(RegistryProblem().find("registry.dat.damaged-" + std::to_string(round)), std::string::npos)
+            << RegistryProblem();
+    }
+    std::set<std::string> copies;
+    for (const fs::directory_entry& entry : fs::directory_iterator(mTemp.Path()))
+        copies.insert(entry.path().filename().string());
+    EXPECT_EQ(copies, (std::set<std::string>{"registry.dat.damaged-3", "registry.dat.damaged-4",
+                                             "registry.dat.damaged-5", "registry.dat.damaged-6",
+                                             "registry.dat.damaged-7"}));
+    EXPECT_EQ(Testing::TempFolder::Read(mTemp.Path() / "registry.dat.damaged-3"), "damaged 3");
+    EXPECT_EQ(Testing::TempFolder::Read(mTemp.Path() / "registry.dat.damaged-7"), "damaged 7");
+}
+
+// The temporary files of writes that were killed go at the first load; a named pipe in the
+// store's place is set aside instead of blocking the start.
+TEST_F(RegistryTest, FirstLoadRemovesWhatKilledWritersLeft)
+{
+    const pid_t child = Testing::EndedProcessId();
+    const std::string killed = "registry.dat.tmp-" + std::to_string(child) + "-";
+    for (int i = 0; i < 20; ++i)
+        mTemp.Write(killed + std::to_string(i), std::string(1000, 'x'));
+    HKEY key = Create("Software\\Game");
+    RegCloseKey(key);
+    for (const fs::directory_entry& entry : fs::directory_iterator(mTemp.Path()))
+        EXPECT_EQ(entry.path().filename().string(), "registry.dat");
+
+    fs::remove(mStore);
+    ASSERT_EQ(::mkfifo(mStore.c_str(), 0600), 0);
+    Reload();
+    EXPECT_NE(RegistryProblem().find("it is not a plain file"), std::string::npos) << RegistryProblem();
+    EXPECT_TRUE(fs::exists(mTemp.Path() / "registry.dat.damaged-1"));
 }
 
 TEST_F(RegistryTest, DeeplyNestedStoreIsRefusedNotOverflowed)
@@ -270,7 +386,7 @@ TEST_F(RegistryTest, DeeplyNestedStoreIsRefusedNotOverflowed)
     mTemp.Write("registry.dat", bytes);
     Reload();
     EXPECT_NE(RegistryProblem(), "");
-    EXPECT_TRUE(fs::exists(mTemp.Path() / "registry.dat.damaged"));
+    EXPECT_TRUE(fs::exists(mTemp.Path() / "registry.dat.damaged-1"));
 }
 
 TEST_F(RegistryTest, WritesThatFailAreReportedAndUndone)

@@ -1,5 +1,5 @@
-// The critical section (re-entrant for its owner, excluding others), per-thread priorities
-// and the ids.
+// The critical section (re-entrant for its owner, excluding others, counting its waiters),
+// per-thread priorities and the ids.
 #include "platform/files/Files.h"
 #include "platform/system/Threads.h"
 #include "testing/ScopedEnv.h"
@@ -65,6 +65,29 @@ TEST(CriticalSection, ExcludesOtherThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter, long(kThreads) * kRounds);
+}
+
+TEST(CriticalSection, CountsTheThreadsWaitingToEnter)
+{
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    EnterCriticalSection(&section);
+    EnterCriticalSection(&section); // the owner never waits
+    EXPECT_EQ(section.waiting, 0);
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        ScopedCriticalSection hold(section);
+        entered = true;
+    });
+    while (section.waiting == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(entered);
+    LeaveCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    other.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(section.waiting, 0);
+    DeleteCriticalSection(&section);
 }
 
 TEST(Threads, PriorityIsKeptPerThread)

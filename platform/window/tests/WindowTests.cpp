@@ -58,6 +58,12 @@ protected:
 
     void TearDown() override
     {
+        // Input state outlives a test: a test that presses a button releases it, or the next
+        // test's pointer messages carry it.
+        for (WPARAM button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+        {
+            EXPECT_EQ(GetKeyState(static_cast<int>(button)), 0) << "mouse button " << button << " left down";
+        }
         if (IsWindow(mWindow))
             DestroyWindow(mWindow);
         Drain();
@@ -271,6 +277,11 @@ TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem)
         std::vector<MSG> messages = Drain();
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().message, target == plain ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK);
+        EXPECT_EQ(GetKeyState(static_cast<int>(VK_LBUTTON)), kKeyDownState);
+        click.type = SDL_MOUSEBUTTONUP;
+        click.button.clicks = 1;
+        Push(click);
+        Drain();
     }
     DestroyWindow(plain);
     Drain();
@@ -318,6 +329,30 @@ TEST_F(WindowTest, RegisteredMessagesKeepTheirIds)
     std::vector<MSG> messages = Drain();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].hwnd, mWindow);
+}
+
+TEST_F(WindowTest, EnumWindowsWalksTheTopLevelWindowsUntilTold)
+{
+    HWND second = CreateWindowExW(0, u"TestWindow", u"Second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::vector<HWND> seen;
+    auto collect = [](HWND window, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+        return TRUE;
+    };
+    EXPECT_TRUE(EnumWindows(collect, reinterpret_cast<LPARAM>(&seen)));
+    EXPECT_EQ(seen, (std::vector<HWND>{mWindow, second}));
+
+    seen.clear();
+    auto first = [](HWND window, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+        return FALSE;
+    };
+    EnumWindows(first, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen, (std::vector<HWND>{mWindow}));
+    EXPECT_FALSE(EnumWindows(nullptr, 0));
+    DestroyWindow(second);
 }
 
 } // namespace

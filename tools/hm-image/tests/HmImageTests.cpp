@@ -1,11 +1,13 @@
 // hm-image convert: any picture the program reads, with its alpha picture, becomes a PNG; a
-// file that does not decode, and a wrong command line, end with a message and a failure code.
+// file that does not decode, one that is not a plain file, and a wrong command line, end with a
+// message and a failure code.
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/tests/support/ImageFixtures.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -19,11 +21,12 @@ namespace
 class HmImage : public ::testing::Test
 {
 protected:
-    // Runs hm-image with the arguments; its exit code, with what it wrote to stderr kept.
+    // Runs hm-image with the arguments; its exit code, with what it wrote to stderr kept. A run
+    // that blocks (on a named pipe, say) is ended after a minute, far more than any run takes.
     int Run(const std::string& arguments)
     {
-        const std::string command =
-            std::string(HM_BINARY_DIR) + "/bin/hm-image " + arguments + " 2>" + folder.Str() + "stderr.txt";
+        const std::string command = "timeout 60 " + std::string(HM_BINARY_DIR) + "/bin/hm-image " +
+                                    arguments + " 2>" + folder.Str() + "stderr.txt";
         const int status = std::system(command.c_str());
         errors = Testing::TempFolder::Read(folder.Path() / "stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -79,6 +82,19 @@ TEST_F(HmImage, FailsCleanly)
     {
         EXPECT_EQ(Run(arguments), 2) << arguments;
         EXPECT_NE(errors.find("usage: hm-image convert IN OUT.png"), std::string::npos) << errors;
+    }
+}
+
+// A named pipe would block the read until something writes to it; a folder holds no picture.
+TEST_F(HmImage, RefusesWhatIsNotAPlainFile)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directories(Path("folder.png"));
+    for (const char* name : {"pipe.png", "folder.png"})
+    {
+        EXPECT_EQ(Run("convert " + Path(name) + " " + Path("out.png")), 1) << name;
+        EXPECT_NE(errors.find("'" + Path(name) + "' is not a plain file"), std::string::npos) << errors;
+        EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }
 }
 

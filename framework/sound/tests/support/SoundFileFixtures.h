@@ -104,9 +104,9 @@ inline std::string ReadFixture(const std::string& relative)
     return Testing::TempFolder::Read(FixturePath(relative));
 }
 
-// A manager with a device in pull mode, working in a scratch folder that is the current folder;
-// the data folder is its "data\".
-class SoundManagerTest : public ::testing::Test
+// The mixer in pull mode, and a scratch folder that is the current folder; the data folder is
+// its "data\".
+class ScratchFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -118,14 +118,34 @@ protected:
         ASSERT_TRUE(Platform::SetCurrentDirectoryA(folder.Str().c_str()));
         mOldDataFolder = Vesk::GetAppDataFolder();
         Vesk::SetAppDataFolder("data\\");
+    }
+    void TearDown() override
+    {
+        Vesk::SetAppDataFolder(mOldDataFolder);
+        Platform::SetCurrentDirectoryA(mOldFolder.c_str());
+    }
+
+    Testing::TempFolder folder;
+
+private:
+    std::string mOldFolder;
+    std::string mOldDataFolder;
+};
+
+// A manager with a device in pull mode, in a scratch folder.
+class SoundManagerTest : public ScratchFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
         manager = std::make_unique<Vesk::DSoundManager>(Window(), false);
         ASSERT_TRUE(manager->Initialized());
     }
     void TearDown() override
     {
         manager.reset();
-        Vesk::SetAppDataFolder(mOldDataFolder);
-        Platform::SetCurrentDirectoryA(mOldFolder.c_str());
+        ScratchFolderTest::TearDown();
         Platform::ClearDirectSoundFailures();
         EXPECT_EQ(Platform::LiveSoundBufferCount(), 0);
     }
@@ -166,12 +186,7 @@ protected:
         return out;
     }
 
-    Testing::TempFolder folder;
     std::unique_ptr<Vesk::DSoundManager> manager;
-
-private:
-    std::string mOldFolder;
-    std::string mOldDataFolder;
 };
 
 } // namespace SoundTesting

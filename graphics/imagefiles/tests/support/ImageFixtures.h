@@ -123,6 +123,46 @@ inline std::string GifCodes(const std::vector<int>& indexes, int rootBits)
     return data;
 }
 
+// Codes packed least significant bit first, each with its own size.
+inline std::string GifPackCodes(const std::vector<std::pair<int, int>>& codes)
+{
+    std::string data;
+    std::uint32_t buffer = 0;
+    int bits = 0;
+    for (auto [code, size] : codes)
+    {
+        buffer |= std::uint32_t(code) << bits;
+        for (bits += size; bits >= 8; bits -= 8, buffer >>= 8)
+            data += char(buffer & 0xFF);
+    }
+    if (bits > 0)
+        data += char(buffer & 0xFF);
+    return data;
+}
+
+// A code stream at root size 2 (clear 4, end 5) whose table fills without a clear code and is
+// used as it is (a deferred clear): 4100 codes of index 1, with the code size growing as a
+// decoder grows it, then code 4000 (an entry made before the table filled: "1 1"), index 2,
+// a clear at last, index 3 and the end code. It stands for 4104 pixels: 4102 of index 1, one
+// of 2 and one of 3.
+inline std::vector<std::pair<int, int>> GifDeferredClearCodes()
+{
+    constexpr int kTableSize = 4096;
+    constexpr int kMaxCodeBits = 12;
+    std::vector<std::pair<int, int>> codes = {{4, 3}};
+    int freeCode = 6;
+    int size = 3;
+    for (int i = 0; i < 4100; ++i)
+    {
+        codes.push_back({1, size});
+        // The first code after a clear makes no entry.
+        if (i > 0 && freeCode < kTableSize && (++freeCode & ((1 << size) - 1)) == 0 && size < kMaxCodeBits)
+            ++size;
+    }
+    codes.insert(codes.end(), {{4000, kMaxCodeBits}, {2, kMaxCodeBits}, {4, kMaxCodeBits}, {3, 3}, {5, 3}});
+    return codes;
+}
+
 // Sub-blocks of at most 255 bytes and the terminator.
 inline std::string GifSubBlocks(const std::string& data)
 {
@@ -217,6 +257,16 @@ inline std::vector<std::uint32_t> Pixels(const ImageLib::Image& image)
 {
     return std::vector<std::uint32_t>(image.GetBits(),
                                       image.GetBits() + std::size_t(image.mWidth) * image.mHeight);
+}
+
+// A one-image GIF over the palette whose image data is the given code stream at the given
+// root code size. The palette must not hold the byte 0x2C (the image introducer).
+inline std::string MakeGifWithCodes(int width, int height, const std::vector<std::uint32_t>& palette,
+                                    int rootBits, const std::string& codes)
+{
+    std::string file = MakeGif(width, height, palette, {}, {});
+    file = file.substr(0, file.find(',') + 10); // up to the image descriptor's flags
+    return file + char(rootBits) + GifSubBlocks(codes) + ';';
 }
 
 } // namespace ImageFixtures
