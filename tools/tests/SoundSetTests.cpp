@@ -2,8 +2,11 @@
 // the programs), heard as the game hears them: each is found as the sound manager finds it,
 // decoded by the game's own loaders, and checked for its length, its level, its edges or its
 // loop seam; the sounds must differ from one another, the young animals' voices sit above
-// their elders', and the songs last a minute and loop without a click.
+// their elders', and the songs last a minute and loop without a click. The title song is also
+// played through the game's music player, faded in as the first change of screen does it, and
+// heard going round its seam.
 #include "framework/files/PakInterface.h"
+#include "framework/sound/BassMusicInterface.h"
 #include "framework/sound/DSoundManager.h"
 #include "platform/audio/Mixer.h"
 #include "platform/files/Files.h"
@@ -436,6 +439,79 @@ TEST_F(SoundSetTest, SongsLastAMinuteAndLoopWithoutAClick)
         for (std::size_t j = i + 1; j < features.size(); ++j)
             EXPECT_GT(Distance(features[i], features[j]), 0.05)
                 << sTracks[i].file << " and " << sTracks[j].file;
+}
+
+// The game registers the title song under id 1 and fades it in at the first change of screen
+// (offset 1, speed 0.02, looping); the player reads it from the disk and plays it through the
+// mixer, here pulled by hand a hundredth of a second at a time as the updates go.
+TEST_F(SoundSetTest, TitleSongPlaysThroughTheMusicPlayerAndGoesRound)
+{
+    constexpr int kTitleSong = 1;
+    constexpr std::size_t kUpdateFrames = kRate / 100;
+    constexpr std::size_t kSecond = kRate;
+    const std::string file = "Data\\Sounds\\MenuMusic.ogg";
+    Decoded song;
+    ASSERT_TRUE(Decode(file, song));
+    const std::vector<float>& original = song.samples[0];
+    const std::size_t length = original.size();
+
+    Vesk::BassMusicInterface music(reinterpret_cast<Platform::HWND>(std::uintptr_t(1)));
+    ASSERT_TRUE(music.HasLibrary()) << "the music library is built beside the programs";
+    ASSERT_TRUE(music.LoadMusic(kTitleSong, file));
+    music.FadeIn(kTitleSong, 1, 0.02, false);
+    // The left side of everything played, from the first update on.
+    std::vector<float> heard;
+    std::vector<std::int16_t> both(kUpdateFrames * 2);
+    while (heard.size() < length + 2 * kSecond)
+    {
+        music.Update();
+        Platform::PullMixedFrames(both.data(), kUpdateFrames);
+        for (std::size_t i = 0; i < kUpdateFrames; ++i)
+            heard.push_back(both[2 * i] / 32768.0f);
+    }
+    EXPECT_TRUE(music.IsPlaying(kTitleSong)) << "it plays on past its end";
+
+    // Where the player's start lies in the song: the lag that lines them up best, found on a
+    // second after the fade.
+    auto match = [&](std::size_t heardAt, std::size_t songAt, long& bestLag) {
+        double best = -1.0;
+        for (long lag = -256; lag <= 256; ++lag)
+        {
+            double sum = 0.0, a2 = 0.0, b2 = 0.0;
+            for (std::size_t i = 0; i < kSecond / 4; ++i)
+            {
+                const long k = static_cast<long>(songAt + i) + lag;
+                const double a = heard[heardAt + i];
+                const double b =
+                    original[static_cast<std::size_t>((k % static_cast<long>(length) + length) % length)];
+                sum += a * b;
+                a2 += a * a;
+                b2 += b * b;
+            }
+            const double c = sum / std::sqrt(std::max(a2 * b2, 1e-18));
+            if (c > best)
+            {
+                best = c;
+                bestLag = lag;
+            }
+        }
+        return best;
+    };
+    long lag = 0;
+    EXPECT_GT(match(kSecond, kSecond, lag), 0.98) << "after the fade the player gives the song itself";
+    long lagAfterSeam = 0;
+    EXPECT_GT(match(length + kSecond / 2, kSecond / 2, lagAfterSeam), 0.98)
+        << "it starts again after its end";
+    EXPECT_EQ(lagAfterSeam, lag) << "and goes round without a gap or a skip";
+    // The level heard once the fade is over is the song's own: the player plays it at full
+    // volume.
+    EXPECT_NEAR(Db(Rms(heard, kSecond, 4 * kSecond)), Db(Rms(original, kSecond, 4 * kSecond)), 1.0);
+    // Around the seam the wave goes on without a step that stands out from the music.
+    const std::size_t seam = length - static_cast<std::size_t>(lag);
+    double jump = 0.0;
+    for (std::size_t i = seam - 2; i < seam + 2; ++i)
+        jump = std::max(jump, static_cast<double>(std::fabs(heard[i + 1] - heard[i])));
+    EXPECT_LE(jump, TypicalJump(original));
 }
 
 } // namespace
