@@ -21,7 +21,6 @@ public:
     bool Parse(const std::string& text, std::string& error);
 
     const std::string& Family() const { return mFamily; }
-    bool Has(const std::string& key) const { return mValues.count(key) != 0 || mFlags.count(key) != 0; }
 
     double Num(const std::string& key, double fallback);
     int Int(const std::string& key, int fallback);

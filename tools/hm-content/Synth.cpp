@@ -120,14 +120,6 @@ double Contour::At(double t) const
     return points[i] + (points[i + 1] - points[i]) * frac;
 }
 
-Contour Contour::Scaled(double f) const
-{
-    Contour c = *this;
-    for (double& p : c.points)
-        p *= f;
-    return c;
-}
-
 void PanGains(double pan, double& left, double& right)
 {
     const double a = (std::clamp(pan, -1.0, 1.0) + 1.0) * kPi / 4.0;

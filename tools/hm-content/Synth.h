@@ -67,10 +67,6 @@ double Sine(double cycles);
 // Band-limited waves for a phase in [0, 1) advancing by step cycles a sample (poly-BLEP).
 double Saw(double phase, double step);
 double Pulse(double phase, double step, double width);
-inline double Triangle(double phase)
-{
-    return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
-}
 
 // A two-pole filter in the common forms; coefficients may be changed while it runs.
 class Biquad
@@ -89,7 +85,6 @@ public:
         y1 = y;
         return y;
     }
-    void Reset() { x1 = x2 = y1 = y2 = 0; }
 
 private:
     void Set(double nb0, double nb1, double nb2, double na0, double na1, double na2);
@@ -107,7 +102,6 @@ public:
         mY += mA * (x - mY);
         return mY;
     }
-    double Value() const { return mY; }
 
 private:
     double mA = 1.0;
@@ -119,7 +113,6 @@ struct Contour
 {
     std::vector<double> points;
     double At(double t) const;
-    Contour Scaled(double f) const;
 };
 
 // Equal-power pan gains for -1 (left) .. 1 (right).
