@@ -191,8 +191,7 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
 SourceFiles::SourceFiles(const std::string& c)
     : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"),
       sounds(c + "/sounds.tsv"), strings(c + "/text/strings.tsv"), stringKeys(c + "/tables/string-keys.txt"),
-      prices(c + "/text/prices.tsv"), introIds(c + "/tables/intro-ids.txt"),
-      gameIds(c + "/tables/game-ids.txt"), animationTable(c + "/tables/animation-table.tsv")
+      prices(c + "/text/prices.tsv")
 {
 }
 

@@ -10,6 +10,7 @@
 #include "tools/hm-content/FileOut.h"
 #include "tools/hm-content/FontBuilder.h"
 #include "tools/hm-content/PngWrite.h"
+#include "tools/hm-content/PresetBuilder.h"
 #include "tools/hm-content/SoundBuilder.h"
 
 #include <algorithm>
@@ -391,6 +392,19 @@ int main(int argc, char** argv)
                             return Generator::BuildSound(s.recipe, path, err);
                         },
                         s.id});
+    }
+
+    std::vector<std::pair<std::string, std::string>> presets;
+    if (!Generator::ListPresets(contentFolder + "/particles", presets, error))
+        return Fail(error);
+    for (const auto& [name, description] : presets)
+    {
+        jobs.push_back({rel("data", lower("Data\\Particles\\" + name) + ".psi"), description,
+                        [description](const std::string& path, bool& ph, std::string& err) {
+                            ph = false;
+                            return Generator::BuildPreset(description, path, err);
+                        },
+                        name});
     }
 
     // Stamps of the last run: output, fingerprint, placeholder flag.
