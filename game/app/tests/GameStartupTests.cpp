@@ -14,11 +14,15 @@
 #include "game/resources/ResourceBinding.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
+#include "platform/registry/Registry.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -34,6 +38,32 @@ protected:
     {
         ASSERT_TRUE(GameTesting::ContentSetBuilt()) << "the content set is made by scripts/build-content.sh";
         ASSERT_EQ(chdir(GameTesting::BinFolder().c_str()), 0);
+        // Every test starts as a first start: no registry values, an empty data folder.
+        Platform::SetRegistryFile((folder.Path() / "registry.dat").string());
+        if (const char* data = std::getenv("XDG_DATA_HOME"))
+            dataHome = data;
+        std::filesystem::create_directories(folder.Path() / "data");
+        setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        Platform::SetRegistryFile(std::string());
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    }
+
+    // A value as the program's own key holds it, written with no game running (a game writes
+    // its settings when it ends).
+    static void WriteRegistryNumber(const char* name, Platform::DWORD value)
+    {
+        Platform::HKEY key = nullptr;
+        ASSERT_EQ(Platform::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Hollowmere", 0, nullptr, 0,
+                                            Platform::KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  0);
+        EXPECT_EQ(Platform::RegSetValueExA(key, name, 0, Platform::REG_DWORD,
+                                           reinterpret_cast<const Platform::BYTE*>(&value), sizeof value),
+                  0);
+        Platform::RegCloseKey(key);
     }
 
     // Every global of the group holds what the resource manager gives for its id.
@@ -59,6 +89,9 @@ protected:
             }
         }
     }
+
+    Testing::TempFolder folder;
+    std::string dataHome;
 };
 
 TEST_F(GameStartupTest, LoadsTheWholeContentSetBindsEveryIdAndBuildsTheLoadedGame)
@@ -177,6 +210,55 @@ TEST_F(GameStartupTest, AShutDownDuringRegistrationEndsTheLoadingWithoutAFailure
     EXPECT_FALSE(game.fontGame);
     EXPECT_FALSE(game.player);
     EXPECT_EQ(game.exitCode, 0);
+}
+
+TEST_F(GameStartupTest, IsThreeDIsRewrittenAtEveryStartAndAStoredScreenModeStays)
+{
+    {
+        Game first;
+        EXPECT_FALSE(first.isWindowed); // a first start runs full screen
+    }
+    WriteRegistryNumber("Is3D", 0);
+    WriteRegistryNumber("ScreenMode", 0);
+    Game game;
+    int value = -1;
+    EXPECT_TRUE(game.RegistryReadInteger("Is3D", value));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(game.RegistryReadInteger("ScreenMode", value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(game.isWindowed);
+}
+
+TEST_F(GameStartupTest, TheFirstPlayerNamedExactlyAsTheSettingsSayIsCurrent)
+{
+    {
+        Game first;
+        for (const char16_t* name : {u"anna", u"Anna", u"Anna", u"Bert"})
+            ASSERT_TRUE(first.CreatePlayer(name));
+        first.settings->playerName = u"Anna";
+    }
+    {
+        // Of the two players named Anna the one of the lower file number; "anna" does not match.
+        Game game;
+        ASSERT_TRUE(game.player);
+        EXPECT_EQ(game.player->name, u"Anna");
+        EXPECT_EQ(game.player->fileNumber, 2);
+        // Quitting before loading has ended still saves the current player.
+        game.player->soundVolume = 0.25f;
+    }
+    Settings settings;
+    settings.Load();
+    EXPECT_EQ(settings.playerName, u"Anna");
+    settings.playerName = u"ANNA";
+    ASSERT_TRUE(settings.Save());
+    Game game;
+    // A name that differs only in letter case selects nobody: the end of loading picks one.
+    EXPECT_FALSE(game.player);
+    List<gc<Player*>> players;
+    game.LoadPlayers(players);
+    ASSERT_EQ(players.Count(), 4);
+    EXPECT_EQ(players.At(1)->soundVolume, 0.25f);
+    EXPECT_EQ(players.At(2)->soundVolume, 1.0f);
 }
 
 } // namespace
