@@ -213,9 +213,7 @@ bool LoadSourceFolder(const std::string& folder, const std::string& extension,
 SourceFiles::SourceFiles(const std::string& c)
     : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"),
       sounds(c + "/sounds.tsv"), songs(c + "/music"), strings(c + "/text/strings.tsv"),
-      stringKeys(c + "/tables/string-keys.txt"), prices(c + "/text/prices.tsv"),
-      introIds(c + "/tables/intro-ids.txt"), gameIds(c + "/tables/game-ids.txt"),
-      animationTable(c + "/tables/animation-table.tsv"), musicTracks(c + "/tables/music-tracks.tsv")
+      stringKeys(c + "/tables/string-keys.txt"), prices(c + "/text/prices.tsv")
 {
 }
 

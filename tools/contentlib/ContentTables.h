@@ -1,7 +1,7 @@
 // The content set's source tables, read by the generator, the validator and the contact sheet:
 // one line per picture, animation pack, font and sound, tab-separated, '#' starting a comment
 // line. The generator makes the content from them; the validator checks the built content
-// against the program's tables kept beside them.
+// against the program's own tables (its bindings and its animation table).
 #pragma once
 
 #include <map>
@@ -111,7 +111,6 @@ struct SourceFiles
 {
     explicit SourceFiles(const std::string& contentFolder);
     std::string images, packs, fonts, sounds, songs, strings, stringKeys, prices;
-    std::string introIds, gameIds, animationTable, musicTracks;
 };
 
 // '\' to '/' for a file below a folder on disk.

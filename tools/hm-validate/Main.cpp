@@ -1,5 +1,5 @@
 // hm-validate: checks a built content set the way the game will read it.
-//   hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER]
+//   hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER] [--tables FOLDER]
 // GAME_FOLDER is the folder the game runs in: main.pak, data.pak and the loose files of
 // "properties". The archives are added to the pak layer as the game adds them, and every file is
 // read through it. Checked: the manifest reads in the game's own resource manager, which then
@@ -15,7 +15,10 @@
 // table, vehicle speeds, prices and their margins, spline tracks, particle presets, hints and the
 // frames of the packs hold what the program relies on (HomesteadChecks.h). --lists names a
 // folder of cross-check lists (the species' sprite names) whose names must all be registered.
-// It prints how many stand-ins remain, and exits 1 on a fault.
+// --tables checks a partial set against tables of its own instead of the program's:
+// intro-ids.txt and game-ids.txt (one id a line), animation-table.tsv (row, pack file opened,
+// key, Name, registered name) and music-tracks.tsv (song id, file) in that folder. It prints how
+// many stand-ins remain, and exits 1 on a fault.
 #include "engine/animation/AnimationRegistry.h"
 #include "framework/app/VeskAppBase.h"
 #include "framework/files/PakInterface.h"
@@ -25,6 +28,10 @@
 #include "framework/util/Common.h"
 #include "platform/audio/Mixer.h"
 #include "platform/files/Files.h"
+
+#include "game/resources/AnimationTable.h"
+#include "game/resources/MusicTracks.h"
+#include "game/resources/ResourceBinding.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
 #include "tools/hm-validate/HomesteadChecks.h"
@@ -367,31 +374,68 @@ void CheckPrices()
         Fault("properties\\prices.xml holds no prices");
 }
 
+// The program's own tables: the ids its two bindings set and the rows of its animation table,
+// each row as the pack file the loading step opens, its key, the Name the pack must give and the
+// name the registry keeps it under.
+bool ProgramTables(std::vector<std::string>& introIds, std::vector<std::string>& gameIds,
+                   std::vector<std::vector<std::string>>& table, std::vector<Content::TrackEntry>& tracks)
+{
+    for (const MusicTrack& track : kMusicTracks)
+        tracks.push_back({track.id, track.file});
+    for (const ResourceBinding& entry : GetResourceBindings(ResourceGroup::Intro))
+        introIds.emplace_back(entry.id);
+    for (const ResourceBinding& entry : GetResourceBindings(ResourceGroup::Game))
+        gameIds.emplace_back(entry.id);
+    int number = 0;
+    for (const AnimationTableRow& row : kAnimationTable)
+    {
+        const String key = row.key;
+        table.push_back({std::to_string(++number), NarrowString(ToLower(String(row.path)) + u".xml"),
+                         NarrowString(key), NarrowString(String(row.name)),
+                         NarrowString(ToLower(key + row.name))});
+    }
+    return true;
+}
+
+bool ReadTables(const std::string& folder, std::vector<std::string>& introIds,
+                std::vector<std::string>& gameIds, std::vector<std::vector<std::string>>& table,
+                std::vector<Content::TrackEntry>& tracks, std::string& error)
+{
+    return Content::ReadList(folder + "/intro-ids.txt", introIds, error) &&
+           Content::ReadList(folder + "/game-ids.txt", gameIds, error) &&
+           Content::ReadTable(folder + "/animation-table.tsv", table, error) &&
+           Content::LoadTracks(folder + "/music-tracks.tsv", tracks, error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER]\n");
+        std::fprintf(stderr,
+                     "usage: hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER] [--tables FOLDER]\n");
         return 2;
     }
     // Absolute, since the checks read the content folder from inside the game folder.
     const std::string contentFolder = std::filesystem::absolute(argv[1]).string();
     std::string listsFolder;
+    std::string tablesFolder;
     for (int i = 3; i + 1 < argc; ++i)
+    {
         if (std::string(argv[i]) == "--lists")
             listsFolder = argv[i + 1];
+        else if (std::string(argv[i]) == "--tables")
+            tablesFolder = argv[i + 1];
+    }
     const Content::SourceFiles src(contentFolder);
     std::vector<std::string> introIds, gameIds, stringKeys;
     std::vector<std::vector<std::string>> table;
     std::vector<Content::TrackEntry> tracks;
     std::string error;
-    if (!Content::ReadList(src.introIds, introIds, error) ||
-        !Content::ReadList(src.gameIds, gameIds, error) ||
-        !Content::ReadList(src.stringKeys, stringKeys, error) ||
-        !Content::ReadTable(src.animationTable, table, error) ||
-        !Content::LoadTracks(src.musicTracks, tracks, error))
+    if (!Content::ReadList(src.stringKeys, stringKeys, error) ||
+        (tablesFolder.empty() ? !ProgramTables(introIds, gameIds, table, tracks)
+                              : !ReadTables(tablesFolder, introIds, gameIds, table, tracks, error)))
     {
         std::fprintf(stderr, "hm-validate: %s\n", error.c_str());
         return 2;

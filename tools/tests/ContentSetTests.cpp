@@ -130,7 +130,12 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    ToolRun Validate() { return Tool("hm-validate '" + Content() + "' '" + Game() + "'"); }
+    // The small set is checked against small tables of its own: the program's tables name every
+    // resource of the game.
+    ToolRun Validate()
+    {
+        return Tool("hm-validate '" + Content() + "' '" + Game() + "' --tables '" + Content() + "/tables'");
+    }
 
     std::string Content() const { return folder.Str() + "content"; }
     std::string Stage() const { return folder.Str() + "stage/"; }
@@ -179,6 +184,20 @@ TEST_F(ContentSetTest, RemakesOnlyWhatChanged)
     const ToolRun run = Generate();
     EXPECT_NE(run.out.find(" 1 made, 2 removed"), std::string::npos) << run.out; // the manifest, two pictures
     EXPECT_FALSE(fs::exists(Stage() + "data/data/images/gui/coin.png"));
+}
+
+TEST_F(ContentSetTest, ParticlePresetDescriptionsBecomeRecords)
+{
+    Write("particles/Sparks.txt", "rate = 100\nlife = 0.5 1\nblend = additive\n");
+    ASSERT_EQ(Generate().exitCode, 0);
+    // Named as the preset, below Data\Particles\ in data.pak's tree.
+    EXPECT_EQ(Testing::TempFolder::Read(Stage() + "data/data/particles/sparks.psi").size(), 128u);
+    EXPECT_NE(Generate().out.find(" 0 made, 0 removed"), std::string::npos);
+
+    Write("particles/Sparks.txt", "rate = 100\nlife = 0.5 1\nblend = sideways\n");
+    const ToolRun refused = Generate();
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("particles/Sparks.txt: line 3"), std::string::npos) << refused.err;
 }
 
 TEST_F(ContentSetTest, ValidatorFindsEachKindOfFault)
@@ -275,6 +294,20 @@ TEST_F(ContentSetTest, DescriptionsThatDoNotReadStopTheBuild)
         EXPECT_NE(made.exitCode, 0) << c.reason;
         EXPECT_NE(made.err.find(c.reason), std::string::npos) << made.err;
     }
+}
+
+TEST_F(ContentSetTest, ValidatorChecksAgainstTheProgramsOwnTablesByDefault)
+{
+    ASSERT_EQ(Generate().exitCode, 0);
+    Pack();
+    const ToolRun checked = Tool("hm-validate '" + Content() + "' '" + Game() + "'");
+    EXPECT_EQ(checked.exitCode, 1);
+    // Ids of both bindings that the small set lacks.
+    EXPECT_NE(checked.err.find("binding id FONT_BUTTON is not in the manifest"), std::string::npos)
+        << checked.err;
+    EXPECT_NE(checked.err.find("binding id FONT_GAMEFONT is not in the manifest"), std::string::npos)
+        << checked.err;
+    EXPECT_NE(checked.out.find("11 + 918 bound ids, 995 animation rows"), std::string::npos) << checked.out;
 }
 
 TEST_F(ContentSetTest, ValidatorReadsAndLoadsTheManifestThroughTheResourceManager)

@@ -8,6 +8,7 @@
 #include "framework/files/PakInterface.h"
 #include "framework/sound/BassMusicInterface.h"
 #include "framework/sound/DSoundManager.h"
+#include "game/resources/MusicTracks.h"
 #include "platform/audio/Mixer.h"
 #include "platform/files/Files.h"
 #include "testing/TempFolder.h"
@@ -214,7 +215,8 @@ protected:
         std::string error;
         const Content::SourceFiles src(HM_SOURCE_DIR "/content");
         ASSERT_TRUE(Content::LoadSounds(src.sounds, sSounds, error)) << error;
-        ASSERT_TRUE(Content::LoadTracks(src.musicTracks, sTracks, error)) << error;
+        for (const MusicTrack& track : kMusicTracks)
+            sTracks.push_back({track.id, track.file});
         ASSERT_TRUE(Platform::SetCurrentDirectoryA(HM_BINARY_DIR "/bin"));
         for (const char* archive : {"main.pak", "data.pak"})
             ASSERT_TRUE(GetPakPtr()->AddPakFile(archive))
