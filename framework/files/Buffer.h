@@ -39,6 +39,8 @@ public:
 
     const std::uint8_t* GetDataPtr() const;
     int GetDataLen() const;
+    // The stored data in bits (the last byte may be partly used).
+    int GetBitLength() const { return mBitLength; }
     bool AtEnd() const;
     // True once any read asked for bits past the stored data (cleared by Clear and RewindRead).
     bool ReadOverrun() const { return mReadOverrun; }
