@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -96,6 +97,8 @@ public:
     // Rewrites the logical addresses of the program's own module in the report into symbols and
     // source lines from the program's map file.
     static void ReadMapFile(std::string& report);
+    // The same from an open map file, which must name the build id (in hexadecimal digits).
+    static void ReadMapFile(std::FILE* file, const std::string& buildId, std::string& report);
     static bool HexToInt(const std::string& text, std::uint32_t& value);
     // The map file that belongs to the program file: beside it, with ".map" added.
     static std::string MapFilePath(const std::string& programPath);

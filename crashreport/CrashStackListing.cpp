@@ -58,6 +58,36 @@ bool DecimalField(const std::string& field, int& value)
     return true;
 }
 
+// Whether the program's map file is there and carries the program's build id (looked for among
+// its first lines, where the build writes it).
+bool ProgramMapMatches(const CrashCapture::Fault& fault)
+{
+    constexpr int kHeaderLines = 8;
+    if (fault.programPath.empty() || fault.buildId.empty())
+        return false;
+    std::FILE* file = std::fopen(CrashReporter::MapFilePath(fault.programPath).c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const std::string wanted = std::string(kBuildIdLine) + Platform::BuildIdText(fault.buildId);
+    bool matches = false;
+    char line[kMapLineBytes];
+    for (int i = 0; i < kHeaderLines && std::fgets(line, sizeof line, file) != nullptr; ++i)
+    {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (text.rfind(kBuildIdLine, 0) == 0)
+        {
+            matches = text == wanted;
+            break;
+        }
+    }
+    std::fclose(file);
+    return matches;
+}
+
+bool gProgramMapMatches = false;
+
 template <typename Value>
 const std::pair<const MapKey, Value>* GreatestNotAbove(const std::map<MapKey, Value>& table,
                                                        const MapKey& key)
@@ -72,6 +102,7 @@ const std::pair<const MapKey, Value>* GreatestNotAbove(const std::map<MapKey, Va
 
 bool CrashReporter::LoadImageHlp()
 {
+    gProgramMapMatches = fault != nullptr && ProgramMapMatches(*fault);
     return fault != nullptr && CrashModules::Image(fault->programPath) != nullptr;
 }
 
@@ -97,7 +128,10 @@ std::string CrashReporter::WalkStack(const Platform::CONTEXT& /*context*/)
         const Platform::ElfImage* image = nullptr;
         std::uint64_t displacement = 0;
         const Platform::ElfImage::Symbol* symbol = nullptr;
-        if (CrashModules::Find(fault, lookup, path, fileAddress, image))
+        // The program's own frames take their names and source lines from its map file when it has
+        // one: they are listed by logical address, which the map's lines then replace.
+        if (CrashModules::Find(fault, lookup, path, fileAddress, image) &&
+            !(gProgramMapMatches && path == fault->programPath))
             symbol = image->SymbolAt(fileAddress, displacement);
         if (symbol != nullptr)
         {
@@ -182,10 +216,15 @@ void CrashReporter::ReadMapFile(std::string& report)
     std::FILE* file = std::fopen(MapFilePath(fault->programPath).c_str(), "rb");
     if (file == nullptr)
         return;
+    ReadMapFile(file, Platform::BuildIdText(fault->buildId), report);
+    std::fclose(file);
+}
 
+void CrashReporter::ReadMapFile(std::FILE* file, const std::string& buildId, std::string& report)
+{
     std::map<MapKey, std::string> symbols;
     std::map<MapKey, SourceLine> lines;
-    const std::string wantedBuild = Platform::BuildIdText(fault->buildId);
+    const std::string& wantedBuild = buildId;
     bool buildMatches = false;
     std::string currentFile;
     std::vector<char> buffer(kMapLineBytes);
@@ -246,7 +285,6 @@ void CrashReporter::ReadMapFile(std::string& report)
             }
         }
     }
-    std::fclose(file);
     if (!buildMatches || symbols.empty())
         return;
 
