@@ -21,6 +21,11 @@ HollowmereApp::HollowmereApp()
     Init();
 }
 
+void HollowmereApp::UpdateGame()
+{
+    Vesk::VeskAppBase::Update();
+}
+
 void HollowmereApp::LoadingThreadProc()
 {
     // Nothing to load yet.

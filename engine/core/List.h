@@ -106,3 +106,13 @@ private:
 
     std::vector<T> mItems;
 };
+
+// Removes the last element of a list that is not empty and returns it: the pop of the engine's
+// saved-value stacks.
+template <class T> T TakeLast(List<T>& list)
+{
+    int last = list.Count() - 1;
+    T value = list.At(last);
+    list.RemoveAt(last);
+    return value;
+}

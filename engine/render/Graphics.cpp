@@ -8,20 +8,6 @@
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
 
-namespace
-{
-
-// Removes the last saved value of a stack that is not empty and returns it.
-template <class T> T TakeLast(List<T>& stack)
-{
-    int last = stack.Count() - 1;
-    T value = stack.At(last);
-    stack.RemoveAt(last);
-    return value;
-}
-
-} // namespace
-
 Graphics::Graphics(Vesk::VeskAppBase* app) : application(app)
 {
     whiteImage = gc<Vesk::MemoryImage>(new Vesk::MemoryImage(app));
@@ -383,4 +369,10 @@ void DrawImagePart(Graphics& g, Vesk::MemoryImage* image, const FRect& dest, con
 {
     FRect d = NarrowSize(dest);
     g.DrawImage(image, d, NarrowSize(src), Matrix::Identity, FPoint(d.width * 0.5, d.height * 0.5), color);
+}
+
+void DrawImageTransformed(Graphics& g, Vesk::MemoryImage* image, const FRect& dest, const Matrix& m,
+                          const FPoint& pivot, const Color& color)
+{
+    g.DrawImage(image, dest, FRect(0.0, 0.0, 1.0, 1.0), m, pivot, color);
 }

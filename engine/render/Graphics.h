@@ -16,6 +16,7 @@
 #include "engine/core/FRect.h"
 #include "engine/core/List.h"
 #include "engine/core/Matrix.h"
+#include "engine/core/String.h"
 #include "engine/core/gc.h"
 #include "engine/render/BaseShader.h"
 #include "engine/render/RenderTarget.h"
@@ -23,6 +24,8 @@
 #include "graphics/draw/TriVertex.h"
 
 #include <memory>
+
+class Font;
 
 namespace Vesk
 {
@@ -84,6 +87,12 @@ public:
     void DrawRectOutline(const FRect& rect, const Color& color);
     // Triangles of three vertices each, through the world transform; the shader may drop some.
     void DrawVertices(Vesk::Image* image, const Vertex* vertices, int triangleCount);
+
+    // Text through the engine font, smoothed, under the world transform times M: one line with
+    // its top-left corner at (x, y), or laid out in the rectangle by the layout flags. A null
+    // font draws nothing; the reference is let go when the call returns.
+    void DrawWithTransform(const String& text, float x, float y, const Matrix& m, gc<Font> font);
+    void DrawText(const String& text, const FRect& rect, int flags, const Matrix& m, gc<Font> font);
 
     // Each setter returns a copy of the matrix it stored. Push saves the current matrix and
     // replaces it (callers multiply first when they want nesting); Pop restores the saved one
@@ -176,3 +185,6 @@ void DrawImageRect(Graphics& g, Vesk::MemoryImage* image, const FRect& dest, con
 // The source part (texture units) over the rectangle.
 void DrawImagePart(Graphics& g, Vesk::MemoryImage* image, const FRect& dest, const FRect& src,
                    const Color& color);
+// The whole image over the rectangle, M applied about the pivot (relative to the corner).
+void DrawImageTransformed(Graphics& g, Vesk::MemoryImage* image, const FRect& dest, const Matrix& m,
+                          const FPoint& pivot, const Color& color);

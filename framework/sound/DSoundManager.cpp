@@ -48,19 +48,8 @@ int VolumeToAttenuation(double volume)
 
 std::string CachedSoundName(const std::string& fileName)
 {
-    if (fileName.size() <= 2 || fileName[0] == '\\' || fileName[0] == '/' || fileName[1] == ':')
+    if (fileName.size() <= 2 || !IsPathInsideFolder(fileName))
         return std::string();
-    // A ".." anywhere would climb out of the cache folder.
-    std::size_t start = 0;
-    while (start <= fileName.size())
-    {
-        std::size_t end = fileName.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = fileName.size();
-        if (fileName.compare(start, end - start, "..") == 0 && end - start == 2)
-            return std::string();
-        start = end + 1;
-    }
     return GetAppDataFolder() + "cached\\" + fileName + ".wav";
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <climits>
 #include <cwctype>
 
 namespace Vesk
@@ -311,6 +312,23 @@ std::string AddTrailingSlash(const std::string& path)
     return path + '\\';
 }
 
+bool IsPathInsideFolder(const std::string& path)
+{
+    if (path.empty() || IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'))
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end - start == 2 && path.compare(start, 2, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string ResolveRelativePath(const std::string& relative, const std::string& base)
 {
     if (relative.size() >= 2 && relative[1] == ':')
@@ -369,6 +387,26 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
             c = sep;
     }
     return result;
+}
+
+int NumberInFileName(const std::string& fileName, const std::string& stem, const std::string& extension)
+{
+    if (fileName.size() <= stem.size() + extension.size())
+        return -1;
+    const std::size_t digitsEnd = fileName.size() - extension.size();
+    if (StringToLower(fileName.substr(0, stem.size())) != StringToLower(stem) ||
+        StringToLower(fileName.substr(digitsEnd)) != StringToLower(extension))
+        return -1;
+    long long number = 0;
+    for (std::size_t i = stem.size(); i < digitsEnd; ++i)
+    {
+        if (fileName[i] < '0' || fileName[i] > '9')
+            return -1;
+        number = number * 10 + (fileName[i] - '0');
+        if (number >= INT_MAX)
+            return -1;
+    }
+    return static_cast<int>(number);
 }
 
 void CreateFolderPath(const std::string& path)

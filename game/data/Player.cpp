@@ -2,10 +2,10 @@
 #include "game/data/Player.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/TextFile.h"
 #include "framework/files/XMLParser.h"
 #include "framework/util/Common.h"
 #include "framework/util/Debug.h"
-#include "game/data/GameTextFile.h"
 #include "game/data/MarketTable.h"
 #include "game/data/PlayerFiles.h"
 #include "game/data/PlayerHost.h"
@@ -243,7 +243,7 @@ bool Player::Save() const
         Vesk::OutputDebug(u"Player \"%s\" has no file to be saved to\n", name.c_str());
         return false;
     }
-    return WriteGameTextFile(filePath, u"player file", [this](Platform::HANDLE file) {
+    return WriteTextFile(filePath, u"player file", [this](Platform::HANDLE file) {
         WriteFileLine(file, u"<Player>");
         WriteFileLine(file, ValueLine(u"Name", AttributeText(name)));
         WriteFileLine(file, ValueLine(u"SoundVolume", FloatToString(soundVolume)));

@@ -3,9 +3,9 @@
 #include "game/data/PlayerProgress.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/TextFile.h"
 #include "framework/files/XMLParser.h"
 #include "framework/util/Debug.h"
-#include "game/data/GameTextFile.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,10 +2,10 @@
 #include "game/data/Settings.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/TextFile.h"
 #include "framework/files/XMLParser.h"
 #include "framework/util/Common.h"
 #include "framework/util/Debug.h"
-#include "game/data/GameTextFile.h"
 #include "game/data/Player.h"
 
 bool Settings::Load()
@@ -44,7 +44,7 @@ bool Settings::Save() const
 {
     if (path.empty())
         return false;
-    return WriteGameTextFile(WidenString(path), u"settings file", [this](Platform::HANDLE file) {
+    return WriteTextFile(WidenString(path), u"settings file", [this](Platform::HANDLE file) {
         WriteFileLine(file, u"<Settings>");
         WriteFileLine(file, u"\t<Player Value=\"" + AttributeText(playerName) + u"\"/>");
         WriteFileLine(file, u"</Settings>");

@@ -97,6 +97,9 @@ public:
     virtual WString GetDefineString(const WString& name);
     // Rebuilds the active layers when a setting changed since they were built.
     virtual void PrepareLayers();
+    // The code of a character in the font's character tables: the character itself in a 16-bit
+    // font; in an 8-bit one the byte it was written as, or '?' when it has none.
+    int CharCode(char16_t c) const;
 
     FontData* mFontData;
     int mPointSize = 0;
@@ -108,8 +111,6 @@ public:
 private:
     // The settings and layers of freshly loaded font data (a failed load gives no layers).
     void TakeLoadedData();
-    // The code of a character in the font's character tables.
-    int CharCode(char16_t c) const;
 };
 
 } // namespace Vesk

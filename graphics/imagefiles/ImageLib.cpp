@@ -62,6 +62,21 @@ std::unique_ptr<Image> LoadAlphaPicture(const std::string& name)
 
 } // namespace
 
+namespace
+{
+thread_local std::uint32_t gAlphaComposeColor = kDefaultAlphaComposeColor;
+} // namespace
+
+void SetAlphaComposeColor(std::uint32_t color)
+{
+    gAlphaComposeColor = color;
+}
+
+std::uint32_t GetAlphaComposeColor()
+{
+    return gAlphaComposeColor;
+}
+
 std::unique_ptr<Image> LoadImageByName(const std::string& name, bool lookForAlpha,
                                        std::uint32_t alphaComposeColor)
 {

@@ -19,13 +19,20 @@ namespace ImageLib
 // gives another for that load.
 inline constexpr std::uint32_t kDefaultAlphaComposeColor = 0xFFFFFF;
 
+// The compose colour that loads on this thread use when their caller gives none: the default
+// until it is set. The resource manager sets a manifest entry's colour around that entry's load
+// and sets the default back afterwards. Kept per thread, so a load on the loading thread never
+// colours a picture that the main thread loads meanwhile.
+void SetAlphaComposeColor(std::uint32_t color);
+std::uint32_t GetAlphaComposeColor();
+
 // Loads "name": with an extension, only the loader of that extension (ignoring case); without
 // one, the first format found in the fixed order .bit, .png, .jpg, .tga, .gif, .j2k, .jp2.
 // With lookForAlpha, the alpha picture "folder\_file" (else "name_") is merged: its blue
 // channel becomes the alpha; alone it makes a picture of alphaComposeColor. Null when nothing
 // loads.
 std::unique_ptr<Image> LoadImageByName(const std::string& name, bool lookForAlpha,
-                                       std::uint32_t alphaComposeColor = kDefaultAlphaComposeColor);
+                                       std::uint32_t alphaComposeColor = GetAlphaComposeColor());
 
 // One format each, given the full file name. Null when the file is missing or does not decode.
 std::unique_ptr<Image> LoadBit(const std::string& name);

@@ -128,7 +128,7 @@ template <typename Desc> void DescribeMode(const DeviceState& device, Desc& desc
     desc.ddpfPixelFormat.dwBBitMask = layout.blueMask;
 }
 
-class DirectDrawObject final : public IDirectDraw, public IDirectDraw7
+class DirectDrawObject final : public IDirectDraw, public IDirectDraw4, public IDirectDraw7
 {
 public:
     DirectDrawObject() : mDevice(std::make_shared<DeviceState>())
@@ -140,8 +140,15 @@ public:
     {
         if (object == nullptr)
             return DDERR_INVALIDPARAMS;
+        if (HRESULT injected = InjectedFailure("QueryInterface"); FAILED(injected))
+        {
+            *object = nullptr;
+            return injected;
+        }
         if (iid == IID_IDirectDraw)
             *object = static_cast<IDirectDraw*>(this);
+        else if (iid == IID_IDirectDraw4)
+            *object = static_cast<IDirectDraw4*>(this);
         else if (iid == IID_IDirectDraw7)
             *object = static_cast<IDirectDraw7*>(this);
         else if (iid == IID_IDirect3D7)

@@ -17,6 +17,7 @@
 //   made the DirectDraw object at once, from any other thread at that thread's next
 //   PresentChangedPrimary.
 // - GetMonitorFrequency reports the desktop's refresh rate; DDERR_UNSUPPORTED when it has none.
+// - The object also answers for IDirectDraw4, whose video-memory query is the version-7 one.
 // - GetDC hands out a GDI context (Gdi.h) that draws into the surface's pixels; until ReleaseDC
 //   the surface counts as locked (DDERR_SURFACEBUSY for a second context or a lock).
 // - Textures may have an alpha mask or be 8-bit palettised, and may carry a chain of mip-map
@@ -90,6 +91,7 @@ inline constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 inline constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
 inline constexpr DWORD DDSCAPS_ZBUFFER = 0x20000;
 inline constexpr DWORD DDSCAPS_MIPMAP = 0x400000;
+inline constexpr DWORD DDSCAPS_LOCALVIDMEM = 0x10000000;
 // Second capabilities: Direct3D pages the texture in and out of video memory.
 inline constexpr DWORD DDSCAPS2_D3DTEXTUREMANAGE = 0x20000;
 
@@ -231,6 +233,7 @@ struct DDBLTFX
 // ---- Interfaces ----
 
 inline constexpr IID IID_IDirectDraw{0x48D00001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '1'}};
+inline constexpr IID IID_IDirectDraw4{0x48D00004, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '4'}};
 inline constexpr IID IID_IDirectDraw7{0x48D00007, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '7'}};
 inline constexpr IID IID_IDirectDrawSurface{
     0x48D10001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'S', 'R', 'F', '1'}};
@@ -361,6 +364,16 @@ protected:
     ~IDirectDraw7() = default;
 };
 
+// The version-4 interface of the DirectDraw object: only its video-memory query.
+class IDirectDraw4 : public IUnknown
+{
+public:
+    virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
+
+protected:
+    ~IDirectDraw4() = default;
+};
+
 // The entry points of "ddraw.dll", which the program looks up by name. Only the default driver
 // (a null GUID) exists.
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer);
@@ -370,7 +383,7 @@ using DirectDrawCreateExFunc = HRESULT (*)(GUID*, void**, REFIID, IUnknown*);
 
 // For tests: the next calls of an operation fail. The operation is named as the interface
 // method or entry point ("CreateSurface", "Lock", "Blt", "SetDisplayMode", "DirectDrawCreateEx",
-// ...); the call after `skip` further successful ones gives `result`. Cleared by
+// "QueryInterface", ...); the call after `skip` further successful ones gives `result`. Cleared by
 // ClearDirectDrawFailures.
 void FailDirectDrawCall(const std::string& operation, HRESULT result, int skip = 0);
 void ClearDirectDrawFailures();

@@ -2,17 +2,21 @@
 //   hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER]
 // GAME_FOLDER is the folder the game runs in: main.pak, data.pak and the loose files of
 // "properties". The archives are added to the pak layer as the game adds them, and every file is
-// read through it. Checked: the manifest's grammar and that every id of the program's binding
-// tables resolves to a resource of its kind in its group whose file exists and has the right
-// form; every row of the program's animation table finds its pack, with an animation under
-// the name the lookups use (registered by the program's own animation registry), frames inside
-// the sheet and a delay of at least one update step;
-// the string table names its locale first and holds every key the game looks up; the price
-// table reads. --lists names a folder of cross-check lists (the species' sprite names) whose
-// names must all be registered. It prints how many stand-ins remain, and exits 1 on a fault.
+// read through it. Checked: the manifest reads in the game's own resource manager, which then
+// loads every picture and font it lists as the game would (sounds are checked as files: decoding
+// them would leave decoded copies behind); every id of the program's binding tables resolves to
+// a resource of its kind in its group whose file exists and has the right form; every row of the
+// program's animation table finds its pack, with an animation under the name the lookups use
+// (registered by the program's own animation registry), frames inside the sheet and a delay of
+// at least one update step; the string table names its locale first and holds every key the
+// game looks up; the price table reads. --lists names a folder of cross-check lists (the
+// species' sprite names) whose names must all be registered. It prints how many stand-ins
+// remain, and exits 1 on a fault.
 #include "engine/animation/AnimationRegistry.h"
+#include "framework/app/VeskAppBase.h"
 #include "framework/files/PakInterface.h"
 #include "framework/files/XMLParser.h"
+#include "framework/resources/ResourceManager.h"
 #include "framework/util/Common.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
@@ -44,12 +48,6 @@ std::string Narrow(const Vesk::WString& text)
     return Vesk::WStringToString(text);
 }
 
-std::string Attr(const Vesk::XMLElement& e, const char* name)
-{
-    const auto it = e.mAttributes.find(Vesk::StringToWString(name));
-    return it == e.mAttributes.end() ? std::string() : Narrow(it->second);
-}
-
 bool ReadWhole(const std::string& name, std::string& bytes)
 {
     PakFile* file = PakFOpen(name.c_str(), "rb");
@@ -64,127 +62,26 @@ bool ReadWhole(const std::string& name, std::string& bytes)
     return true;
 }
 
-struct Resource
-{
-    int kind = 0; // 0 image, 1 sound, 2 font
-    std::string group;
-    std::string path;
-};
-
 struct Counts
 {
     int pictures = 0;
     int placeholderPictures = 0;
     int sounds = 0;
     int placeholderSounds = 0;
+    int loadedImages = 0; // through the resource manager
+    int loadedFonts = 0;
 };
 
-// The manifest, read as the resource manager reads it: only Resources sections at the top,
-// only self-closed Image, Sound, Font and SetDefaults entries inside them.
-bool ReadManifest(std::map<std::string, Resource> (&maps)[3])
+// The application the resource manager loads through: no window, no display; what the font
+// reader would show in a message box is a fault.
+class ValidatorApp : public Vesk::VeskAppBase
 {
-    Vesk::XMLParser parser;
-    if (!parser.OpenFile("properties\\resources.xml"))
-    {
-        Fault("properties\\resources.xml cannot be opened");
-        return false;
-    }
-    Vesk::XMLElement e;
-    bool sawRoot = false;
-    std::string group, defaultPath, idPrefix;
-    std::string open; // the entry waiting for its end tag
-    while (parser.NextElement(&e))
-    {
-        const std::string name = Narrow(e.mValue);
-        const std::string where = " (line " + std::to_string(parser.GetCurrentLineNum()) + ")";
-        if (!sawRoot)
-        {
-            if (e.mType != Vesk::XMLElement::TYPE_START)
-                continue;
-            if (name != "ResourceManifest")
-            {
-                Fault("the manifest does not start with ResourceManifest" + where);
-                return false;
-            }
-            sawRoot = true;
-            continue;
-        }
-        if (e.mType == Vesk::XMLElement::TYPE_TEXT)
-        {
-            Fault("text in the manifest" + where);
-            continue;
-        }
-        if (!open.empty())
-        {
-            if (e.mType != Vesk::XMLElement::TYPE_END || name != open)
-                Fault("entry " + open + " is not closed at once" + where);
-            open.clear();
-            continue;
-        }
-        if (e.mType != Vesk::XMLElement::TYPE_START)
-            continue;
-        if (name == "Resources")
-        {
-            group = Attr(e, "id");
-            if (group.empty())
-                Fault("a Resources section without id" + where);
-            continue;
-        }
-        if (group.empty())
-        {
-            Fault("entry " + name + " outside a Resources section" + where);
-            continue;
-        }
-        open = name;
-        if (name == "SetDefaults")
-        {
-            std::string p = Attr(e, "path");
-            if (!p.empty())
-            {
-                if (p.back() == '\\' || p.back() == '/')
-                    p.pop_back();
-                defaultPath = p + "/";
-            }
-            std::string prefix = Attr(e, "idprefix");
-            if (!prefix.empty())
-            {
-                if (prefix.back() == '\\' || prefix.back() == '/')
-                    prefix.pop_back();
-                idPrefix = prefix;
-            }
-            continue;
-        }
-        const int kind = name == "Image" ? 0 : name == "Sound" ? 1 : name == "Font" ? 2 : -1;
-        if (kind < 0)
-        {
-            Fault("unknown entry " + name + where);
-            continue;
-        }
-        std::string path = Attr(e, "path");
-        if (path.empty())
-        {
-            Fault(name + " without path" + where);
-            continue;
-        }
-        if (path[0] != '!')
-            path = defaultPath + path;
-        std::string id = Attr(e, "id");
-        if (id.empty())
-        {
-            const std::size_t slash = path.find_last_of("\\/");
-            id = path.substr(slash == std::string::npos ? 0 : slash + 1);
-            id = id.substr(0, id.find('.'));
-        }
-        id = idPrefix + id;
-        if (!maps[kind].emplace(id, Resource{kind, group, path}).second)
-            Fault(name + " " + id + " defined twice" + where);
-    }
-    if (parser.HasFailed())
-        Fault("the manifest does not parse: " + Narrow(parser.GetErrorText()));
-    if (!sawRoot)
-        Fault("the manifest has no ResourceManifest");
-    return sawRoot;
-}
+public:
+    void Popup(const std::string& text) override { Fault(text); }
+    void PopupW(const Vesk::WString& text) override { Fault(Narrow(text)); }
+};
+
+using Manager = Vesk::ResourceManager;
 
 void CheckPicture(const std::string& id, const std::string& path, Counts& counts)
 {
@@ -206,31 +103,6 @@ void CheckPicture(const std::string& id, const std::string& path, Counts& counts
         ++counts.placeholderPictures;
 }
 
-void CheckFont(const std::string& id, const std::string& path)
-{
-    std::string text;
-    if (!ReadWhole(path, text))
-    {
-        Fault(id + ": no font description at " + path);
-        return;
-    }
-    for (const char* command : {"CreateLayer", "LayerSetImage", "LayerSetImageMap", "LayerSetCharWidths"})
-        if (text.find(command) == std::string::npos)
-            Fault(id + ": the description has no " + command);
-    const std::size_t at = text.find("LayerSetImage Main \"");
-    if (at != std::string::npos)
-    {
-        const std::size_t start = at + 20;
-        const std::string sheet = text.substr(start, text.find('"', start) - start);
-        const std::size_t slash = path.find_last_of('\\');
-        const std::string sheetPath = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + sheet;
-        std::string bytes;
-        Content::PngInfo info;
-        if (!ReadWhole(sheetPath, bytes) || !Content::ReadPngInfo(bytes, info))
-            Fault(id + ": its glyph sheet " + sheetPath + " is missing or damaged");
-    }
-}
-
 void CheckSound(const std::string& id, const std::string& path, Counts& counts)
 {
     std::string bytes;
@@ -249,26 +121,61 @@ void CheckSound(const std::string& id, const std::string& path, Counts& counts)
         ++counts.placeholderSounds;
 }
 
-void CheckBinding(const std::vector<std::string>& ids, const std::string& group,
-                  std::map<std::string, Resource> (&maps)[3], Counts& counts)
+void CheckBinding(const std::vector<std::string>& ids, const std::string& group, Manager& manager,
+                  Counts& counts)
 {
     for (const std::string& id : ids)
     {
         const int kind = id.rfind("FONT_", 0) == 0 ? 2 : id.rfind("SOUND_", 0) == 0 ? 1 : 0;
-        const auto it = maps[kind].find(id);
-        if (it == maps[kind].end())
+        Manager::ResMap& map = kind == 2   ? manager.mFontMap
+                               : kind == 1 ? manager.mSoundMap
+                                           : manager.mImageMap;
+        const auto it = map.find(id);
+        if (it == map.end())
         {
             Fault("binding id " + id + " is not in the manifest");
             continue;
         }
-        if (it->second.group != group)
-            Fault("binding id " + id + " is in group " + it->second.group + ", not " + group);
+        const Manager::BaseRes& res = *it->second;
+        if (res.mResGroup != group)
+            Fault("binding id " + id + " is in group " + res.mResGroup + ", not " + group);
         if (kind == 0)
-            CheckPicture(id, it->second.path, counts);
+            CheckPicture(id, res.mPath, counts);
         else if (kind == 1)
-            CheckSound(id, it->second.path, counts);
-        else
-            CheckFont(id, it->second.path);
+            CheckSound(id, res.mPath, counts);
+    }
+}
+
+// Loads every picture and font of the manifest through the manager, group by group in manifest
+// order, and reports each one that does not load; each picture is let go once it loaded, fonts
+// stay for the copies that refer to them.
+void LoadEveryResource(ValidatorApp& app, Manager& manager, Counts& counts)
+{
+    for (auto& [group, records] : manager.mResGroupMap)
+    {
+        for (Manager::BaseRes* res : records)
+        {
+            if (res->mFromProgram)
+                continue;
+            manager.mHasFailed = false;
+            manager.mError.clear();
+            bool loaded = true;
+            if (res->mType == Manager::ResType_Image)
+                loaded = manager.DoLoadImage(static_cast<Manager::ImageRes*>(res));
+            else if (res->mType == Manager::ResType_Font)
+                loaded = manager.DoLoadFont(static_cast<Manager::FontRes*>(res));
+            if (!loaded)
+                Fault(group + ": " + manager.GetErrorText());
+            else if (res->mType == Manager::ResType_Image)
+                ++counts.loadedImages;
+            else if (res->mType == Manager::ResType_Font)
+                ++counts.loadedFonts;
+            if (res->mType == Manager::ResType_Image)
+            {
+                res->Unload();
+                app.RemoveUnusedSharedImages();
+            }
+        }
     }
 }
 
@@ -437,15 +344,18 @@ int main(int argc, char** argv)
         if (paks == nullptr || !paks->AddPakFile(archive))
             Fault(std::string(archive) + ": " + (paks ? paks->GetErrorText() : "no pak layer"));
 
-    std::map<std::string, Resource> maps[3];
     Counts counts;
-    if (ReadManifest(maps))
+    ValidatorApp app;
+    Manager& manager = *app.resourceManager;
+    if (!manager.ParseResourcesFile("properties\\resources.xml"))
     {
-        CheckBinding(introIds, "Intro", maps, counts);
-        CheckBinding(gameIds, "Game", maps, counts);
-        for (const auto& [id, res] : maps[2])
-            if (res.group != "Intro" && res.group != "Game")
-                CheckFont(id, res.path);
+        Fault("the manifest: " + manager.GetErrorText());
+    }
+    else
+    {
+        CheckBinding(introIds, "Intro", manager, counts);
+        CheckBinding(gameIds, "Game", manager, counts);
+        LoadEveryResource(app, manager, counts);
     }
     const std::set<std::string> registered = CheckAnimations(table, counts);
     std::size_t crossChecked = 0;
@@ -469,6 +379,8 @@ int main(int argc, char** argv)
                 gameIds.size(), static_cast<std::size_t>(rows), stringKeys.size());
     if (crossChecked)
         std::printf(", %zu species names", crossChecked);
+    std::printf("\nhm-validate: the resource manager loaded %d pictures and %d fonts", counts.loadedImages,
+                counts.loadedFonts);
     std::printf("\nhm-validate: stand-ins remaining: %d of %d pictures and sheets, %d of %d sounds\n",
                 counts.placeholderPictures, counts.pictures, counts.placeholderSounds, counts.sounds);
     if (gFaults > 0)

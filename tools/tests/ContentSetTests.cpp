@@ -177,6 +177,31 @@ TEST_F(ContentSetTest, ValidatorFindsEachKindOfFault)
     }
 }
 
+TEST_F(ContentSetTest, ValidatorReadsAndLoadsTheManifestThroughTheResourceManager)
+{
+    ASSERT_EQ(Generate().exitCode, 0);
+    // A picture that does not decode is refused by the loaders the game loads it with.
+    folder.Write("stage/data/data/images/gui/coin.png", "not a picture");
+    Pack();
+    ToolRun checked = Validate();
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_NE(checked.err.find("Game: Failed to load image: Data\\Images\\Gui\\coin"), std::string::npos)
+        << checked.err;
+
+    // A manifest the resource manager refuses is reported with the manager's own text.
+    folder.Write("stage/main/properties/resources.xml",
+                 "<ResourceManifest>\n<Resources id=\"Intro\">\n<Image id=\"A\" path=\"a\"/>\n"
+                 "<Image id=\"A\" path=\"b\"/>\n</Resources>\n</ResourceManifest>\n");
+    fs::remove_all(Game());
+    Pack();
+    checked = Validate();
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_NE(checked.err.find("the manifest: Resource already defined. on Line 4 in File "
+                               "'properties\\resources.xml'"),
+              std::string::npos)
+        << checked.err;
+}
+
 TEST_F(ContentSetTest, FontDescriptionLoadsInTheFontReader)
 {
     ASSERT_EQ(Generate().exitCode, 0);

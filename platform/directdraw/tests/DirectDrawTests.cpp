@@ -406,4 +406,23 @@ TEST(DirectDrawLibrary, EntryPointsAreBuiltIn)
     FreeLibrary(module);
 }
 
+TEST(DirectDrawVideoMemory, TheVersionFourInterfaceAnswersAsVersionSeven)
+{
+    SetVideoMemorySize(1000);
+    IDirectDraw* dd = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    IDirectDraw4* dd4 = nullptr;
+    ASSERT_EQ(dd->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4)), DD_OK);
+    EXPECT_EQ(dd->Release(), 1u);
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_LOCALVIDMEM;
+    DWORD total = 0;
+    DWORD free = 0;
+    EXPECT_EQ(dd4->GetAvailableVidMem(&caps, &total, &free), DD_OK);
+    EXPECT_EQ(total, 1000u);
+    EXPECT_EQ(free, 1000u);
+    EXPECT_EQ(dd4->Release(), 0u);
+    SetVideoMemorySize(0);
+}
+
 } // namespace

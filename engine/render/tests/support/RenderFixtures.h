@@ -9,6 +9,7 @@
 #include "graphics/imagefiles/Image.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/Image.h"
+#include "graphics/images/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,24 @@ inline void BeginScreenFrame(Graphics& g, Vesk::Graphics* frame)
     g.SetViewTransform(Matrix::Identity);
     g.SetProjection(ScreenProjection());
     g.currentColor = Color::White;
+}
+
+// Draws onto a memory image of the size filled with the background colour, in a screen frame
+// of the engine context, and returns its pixels.
+template <class Draw>
+std::vector<std::uint32_t> DrawPicture(int width, int height, std::uint32_t background, Draw draw)
+{
+    Vesk::MemoryImage target(nullptr);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, background);
+    target.SetBits(pixels.data(), width, height);
+    {
+        Vesk::Graphics frame(&target);
+        Graphics g(nullptr);
+        BeginScreenFrame(g, &frame);
+        draw(g);
+        g.Flush();
+    }
+    return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + width * height);
 }
 
 // Compares the pixels with the golden PNG of that name in the folder. With HM_UPDATE_GOLDEN set

@@ -1,12 +1,12 @@
-// Writing the game's own text files.
-#include "game/data/GameTextFile.h"
+// Writing the program's own text files.
+#include "engine/core/TextFile.h"
 
 #include "engine/core/FileSystem.h"
 #include "framework/util/Common.h"
 #include "framework/util/Debug.h"
 
-bool WriteGameTextFile(const String& path, const char16_t* what,
-                       const std::function<void(Platform::HANDLE file)>& write)
+bool WriteTextFile(const String& path, const char16_t* what,
+                   const std::function<void(Platform::HANDLE file)>& write)
 {
     if (path.empty())
     {
