@@ -269,7 +269,7 @@ Platform::LONG CrashReporter::UnhandledExceptionFilter(Platform::EXCEPTION_POINT
         SayHex(pointers->ExceptionRecord->ExceptionAddress);
         Say("; the crash reporter ");
         Say(gPrepared.reporterPath);
-        Say(" did not run\n");
+        Say(" could not report it\n");
     }
     return Platform::EXCEPTION_CONTINUE_SEARCH;
 }

@@ -15,6 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
+// The system's message-bus library, which SDL starts on a real display, keeps a block until the
+// process ends; it is not the program's to free (this matters to builds with the leak checker).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace
 {
 

@@ -380,3 +380,31 @@ TEST_F(WholeReportTest, PlayingBackADemoLeavesTheClipboardAlone)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(MapFileFixturesTest, MalformedMapsRewriteSafely)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(HM_SOURCE_DIR) / "crashreport/tests/fixtures/map";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string map = bytes.str();
+        CrashReporter::programAddresses = {{1, 0x100}, {1, 0x108}, {1, 0x300}, {1, 0xFFFFFFFF}};
+        std::string report = "Logical Address: 0001:00000108\r\n0001:00000300 0001:FFFFFFFF 0001:0000";
+        std::FILE* file = fmemopen(const_cast<char*>(map.data()), map.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        CrashReporter::ReadMapFile(file, "0a0b", report);
+        std::fclose(file);
+        EXPECT_FALSE(report.empty()) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -91,6 +92,9 @@ TEST(XvfbCrashWindowTest, CloseNowEndsTheCrashedGame)
     {
         if (chdir(folder.Path().c_str()) != 0)
             _exit(126);
+        const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errors >= 0)
+            dup2(errors, STDERR_FILENO);
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-crash"), nullptr};
         execve(argv[0], argv, envp.data());
         _exit(127);
@@ -98,8 +102,8 @@ TEST(XvfbCrashWindowTest, CloseNowEndsTheCrashedGame)
     ASSERT_GT(game, 0);
 
     const std::string display = "DISPLAY=" + server.Display() + " ";
-    const std::string window =
-        Testing::Shell(display + "timeout 60 xdotool search --sync --name 'Fatal Error!' | tail -1");
+    const std::string window = Testing::Shell(
+        display + "timeout 60 xdotool search --sync --onlyvisible --name 'Fatal Error!' | tail -1");
     ASSERT_FALSE(window.empty()) << "no crash window";
     const std::string reporter = Testing::Shell(display + "xdotool getwindowpid " + window);
     ASSERT_FALSE(reporter.empty());
@@ -113,14 +117,17 @@ TEST(XvfbCrashWindowTest, CloseNowEndsTheCrashedGame)
             EXPECT_EQ(network.count(inode), 0u) << "process " << pid << " has network socket " << inode;
     }
 
-    // "Close Now" spans the window at the bottom: 8 to 392 across, 268 to 292 down.
-    Testing::Shell(display + "xdotool mousemove --sync --window " + window + " 200 280 click 1");
-
+    // "Close Now" spans the window at the bottom: 8 to 392 across, 268 to 292 down. The window may
+    // be shown before its loop takes input: the click is repeated until the game has ended.
     int status = 0;
     pid_t ended = 0;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while ((ended = waitpid(game, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        Testing::Shell(display + "xdotool mousemove --sync --window " + window + " 200 280 click 1");
+        for (int i = 0; i < 40 && (ended = waitpid(game, &status, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (ended == 0)
     {
         kill(game, SIGKILL);
@@ -132,6 +139,9 @@ TEST(XvfbCrashWindowTest, CloseNowEndsTheCrashedGame)
     const std::string report = CrashTesting::ReadFile(folder.Path() / "crash.txt");
     EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << report;
     EXPECT_NE(report.find("Product: Hollowmere\r\n"), std::string::npos) << report;
+    // The reporter itself ended well.
+    const std::string errors = CrashTesting::ReadFile(folder.Path() / "stderr.txt");
+    EXPECT_EQ(errors.find("could not report it"), std::string::npos) << errors;
 }
 
 } // namespace

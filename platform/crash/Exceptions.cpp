@@ -223,7 +223,8 @@ void FaultHandler(int signal, siginfo_t* info, void* userContext)
     record.ExceptionAddress = context.Rip;
     record.Signal = signal;
     record.SignalCode = info != nullptr ? info->si_code : 0;
-    if (signal == SIGSEGV || signal == SIGBUS)
+    // A signal that another process or the program sent has no faulting address.
+    if ((signal == SIGSEGV || signal == SIGBUS) && info != nullptr && info->si_code > 0)
     {
         record.NumberParameters = 2;
 #if defined(__x86_64__)

@@ -201,6 +201,42 @@ TEST(ElfFixturesTest, MalformedFilesAreRefusedOrReadSafely)
     EXPECT_GT(files, 0);
 }
 
+TEST(ElfFixturesTest, SmallFileGivesItsSectionsSymbolsBuildIdAndLines)
+{
+    const std::vector<std::uint8_t> bytes =
+        ReadBytes(std::filesystem::path(HM_SOURCE_DIR) / "platform/crash/tests/fixtures/elf/valid-small.elf");
+    Platform::ElfImage image;
+    std::string error;
+    ASSERT_TRUE(image.LoadBytes(bytes.data(), bytes.size(), error)) << error;
+    EXPECT_EQ(Platform::BuildIdText(image.BuildId()), "0001020304050607");
+    std::uint32_t number = 0;
+    std::uint64_t offset = 0;
+    ASSERT_TRUE(image.SectionOf(0x1018, number, offset));
+    EXPECT_EQ(image.Sections()[number].name, ".text");
+    EXPECT_EQ(offset, 0x18u);
+    // The end of the last code section still counts as its own: nothing starts there.
+    ASSERT_TRUE(image.SectionOf(0x1040, number, offset));
+    EXPECT_EQ(offset, 0x40u);
+    EXPECT_FALSE(image.SectionOf(0x1041, number, offset));
+    std::uint64_t displacement = 0;
+    const Platform::ElfImage::Symbol* symbol = image.SymbolAt(0x1014, displacement);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->name, "_ZN5Level6UpdateEv");
+    EXPECT_EQ(displacement, 4u);
+    symbol = image.SymbolAt(0x100F, displacement);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->name, "main");
+    EXPECT_EQ(image.SymbolAt(0x1040, displacement), nullptr);
+    std::vector<Platform::LineRow> rows;
+    ASSERT_TRUE(Platform::ReadLineRows(image, rows, error));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].file, "a.cpp");
+    EXPECT_EQ(rows[0].address, 0x1000u);
+    EXPECT_EQ(rows[0].line, 3);
+    EXPECT_EQ(rows[1].address, 0x1001u);
+    EXPECT_EQ(rows[1].line, 4);
+}
+
 TEST(DemangleTest, GivesTheReadableNameCutToTheBuffer)
 {
     char name[64];

@@ -101,7 +101,7 @@ TEST(FaultCatcherTest, EachSignalReachesTheFilterWithItsCodeAndEndsTheProcess)
         {"null write", [] { Platform::RaiseAccessViolation(); }, SIGSEGV, "C0000005 1 0 crash"},
         {"trap", [] { Trap(); }, SIGILL, "C000001D crash"},
         // Signals sent rather than caused by an instruction.
-        {"raised bus error", [] { std::raise(SIGBUS); }, SIGBUS, "C0000006 0 0 crash"},
+        {"raised bus error", [] { std::raise(SIGBUS); }, SIGBUS, "C0000006 crash"},
         {"raised breakpoint", [] { std::raise(SIGTRAP); }, SIGTRAP, "80000003 crash"},
         {"raised floating point", [] { std::raise(SIGFPE); }, SIGFPE, "E0000008 crash"},
         {"abort", [] { std::abort(); }, SIGABRT, "E0000006 crash"},
