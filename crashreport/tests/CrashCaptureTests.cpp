@@ -123,7 +123,9 @@ TEST(CrashCaptureTest, DamagedCapturesAreRefused)
         CrashCapture::Fault fault;
         std::string error;
         if (!CrashCapture::Read(cut, fault, error))
+        {
             EXPECT_FALSE(error.empty()) << size;
+        }
     }
     struct Damage
     {
