@@ -327,6 +327,7 @@ public:
     // it with the recorded one.
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncString(std::string& text);
+    void DemoSyncBool(bool& value);
     // Feeds back every record due now.
     void PlayDemoRecords();
     bool ReadDemoFile(std::string& error);
