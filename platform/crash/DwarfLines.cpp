@@ -11,6 +11,7 @@ namespace
 {
 
 constexpr std::uint64_t kMaxSectionBytes = 1ull << 31;
+constexpr std::uint64_t kSectionCompressed = 0x800;
 
 // DWARF's forms of the v5 directory and file entries.
 enum Form : std::uint64_t
@@ -282,7 +283,7 @@ void ReadUnit(Reader& in, std::size_t unitEnd, bool offset64, const Tables& tabl
     const std::uint64_t minimumInstruction = in.Fixed(1);
     if (version >= 4)
         in.Fixed(1); // operations per instruction: one, on this machine
-    const bool defaultIsStatement = in.Fixed(1) != 0;
+    in.Fixed(1); // whether rows start as statements: every row is taken
     const auto lineBase = static_cast<std::int8_t>(in.Fixed(1));
     const std::uint64_t lineRange = in.Fixed(1);
     const std::uint64_t opcodeBase = in.Fixed(1);
@@ -328,7 +329,6 @@ void ReadUnit(Reader& in, std::size_t unitEnd, bool offset64, const Tables& tabl
     std::uint64_t address = 0;
     std::uint64_t file = 1;
     std::int64_t line = 1;
-    (void)defaultIsStatement;
     auto emit = [&]() {
         LineRow row;
         row.address = address;
@@ -430,6 +430,11 @@ bool ReadLineRows(const ElfImage& image, std::vector<LineRow>& rows, std::string
     if (lineSection == nullptr || !image.ReadSection(*lineSection, lines, kMaxSectionBytes))
     {
         error = "the file has no line tables";
+        return false;
+    }
+    if (lineSection->flags & kSectionCompressed)
+    {
+        error = "the file's line tables are compressed, which is not read";
         return false;
     }
     std::vector<std::uint8_t> lineStrings;
