@@ -298,6 +298,11 @@ int FaultsWaiting()
 ThreadFaultGuard::ThreadFaultGuard()
 {
     const pid_t self = CurrentThread();
+    // A thread already prepared keeps its preparation: a second guard (a thread body run on the
+    // main thread when no thread could be started) must not take the alternate stack away when
+    // it ends.
+    if (FindSlot(self) != nullptr)
+        return;
     for (int i = 0; i < kMaxThreads; ++i)
     {
         pid_t free = 0;

@@ -213,6 +213,26 @@ TEST(ThreadFaultGuardTest, PreparedThreadKnowsItsStack)
     thread.join();
 }
 
+// A thread body run on a thread that is already prepared (the loading thread's body on the main
+// thread, when no thread can be started) must leave that thread's alternate stack in place.
+TEST(ThreadFaultGuardTest, SecondGuardOnAThreadKeepsTheFirst)
+{
+    std::thread thread([] {
+        const Platform::DWORD self = static_cast<Platform::DWORD>(gettid());
+        std::uintptr_t low = 0;
+        std::uintptr_t high = 0;
+        Platform::ThreadFaultGuard outer;
+        {
+            Platform::ThreadFaultGuard inner;
+        }
+        EXPECT_TRUE(Platform::GetThreadStackBounds(self, low, high));
+        stack_t current = {};
+        ASSERT_EQ(sigaltstack(nullptr, &current), 0);
+        EXPECT_EQ(current.ss_flags & SS_DISABLE, 0);
+    });
+    thread.join();
+}
+
 TEST(SafeReadTest, ReadsWhatIsThereAndRefusesWhatIsNot)
 {
     const std::uint64_t value = 0x1122334455667788ull;
