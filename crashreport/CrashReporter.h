@@ -15,14 +15,17 @@
 #pragma once
 
 #include "crashreport/CrashCapture.h"
+#include "framework/net/HTTPTransfer.h"
 #include "platform/crash/Exceptions.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vesk
 {
@@ -109,7 +112,51 @@ public:
     // window and returns when it has been closed.
     static void ShowCrashWindow(const std::string& report, const std::string& title);
 
-    // The report server's host; empty by default, and then nothing is ever sent.
+    // ---- The upload ----
+
+    struct UploadField
+    {
+        std::string name;
+        std::string value;
+    };
+    // Whether the text names a report server the transfer can reach: a host name or address,
+    // an optional port 1 to 65535, and the forms with a scheme and "//" and with a path.
+    static bool IsValidServerHost(const std::string& host);
+    // The fields the report sends, in their order: the application's extra fields by name
+    // (names holding quotation marks or line breaks are left out), then "prod", "version",
+    // "usertext", "errortitle" and "errortext".
+    static std::vector<UploadField> UploadFields();
+    // Reads the upload file through the files of the application given (pack files too); false
+    // when it cannot be read, and then nothing can be attached.
+    static bool ReadAttachment(Vesk::VeskAppBase& files);
+    // The report's boundary: drawn from the system's generator, and drawn again while any field
+    // or the attachment holds it; kept for the retries of the report.
+    static std::string Boundary(const std::vector<UploadField>& fields, const std::string* attached);
+    static void SetBoundary(const std::string& boundary);
+    // The whole multipart request: the fields, the attachment when given, the closing line.
+    static std::string BuildRequest(const std::vector<UploadField>& fields, const std::string* attached,
+                                    const std::string& host, const std::string& boundary);
+    // The "Host: " header's value of a server address: the host, and its port unless 80.
+    static std::string HostHeader(const std::string& serverHost);
+    // The request of the report as it stands (the attachment only when attachFile is set).
+    static std::string ReportRequest();
+    // Starts the upload of the report on the transfer; nothing when the server host is not valid.
+    static void SubmitReport();
+    // Reads the report server from the settings store (HKEY_CURRENT_USER\Software\CrashReporter,
+    // "ServerHost"); a value that is no valid server leaves it empty, so nothing is sent.
+    static void LoadServerHost();
+
+    static Vesk::HTTPTransfer Transfer;
+    // The application's product name and version from the capture, and its extra fields.
+    static std::string productName;
+    static std::string productVersion;
+    static std::map<std::string, std::string> extraFields;
+    // The upload file's bytes, once read.
+    static std::string attachment;
+    static bool attachmentRead;
+
+    // The report server, from the settings store; empty by default, and then nothing is ever
+    // sent.
     static std::string ServerHost;
     static std::string errorTitle;
     static std::string errorText;
@@ -126,4 +173,5 @@ private:
     static std::atomic<Vesk::VeskAppBase*> sApplication;
     static Platform::LPTOP_LEVEL_EXCEPTION_FILTER sPreviousFilter;
     static bool sImageHlpReady;
+    static std::string sBoundary;
 };

@@ -228,17 +228,22 @@ void CrashReporter::OnException(const CrashCapture::Fault& capture)
     WriteCrashFile(report);
 
     uploadFileName.clear();
+    // Nothing is attached unless the user ticks it on the review, a recorded demo too.
     attachFile = false;
+    productName.clear();
+    productVersion.clear();
     if (capture.hasApplication)
     {
+        productName = capture.application.productName;
+        productVersion = capture.application.productVersion;
         if (capture.application.recordingDemo && capture.hasDemo)
         {
             Vesk::Buffer records;
             EndDemoWithCrashRecord(capture.demo, records);
             uploadFileName = capture.demo.fileName;
         }
-        attachFile = capture.application.recordingDemo;
     }
+    LoadServerHost();
 
     ShowCrashWindow(report, title);
     UnloadImageHlp();

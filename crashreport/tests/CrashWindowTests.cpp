@@ -33,7 +33,7 @@ const char* const kReport =
 
 std::unique_ptr<CrashWindowApp> MakeWindow()
 {
-    auto window = std::make_unique<CrashWindowApp>(kReport);
+    auto window = std::make_unique<CrashWindowApp>(kReport, false, true);
     window->Init();
     window->MakeWidgets();
     return window;
