@@ -59,7 +59,8 @@ bool BoundaryFree(const std::string& boundary, const std::vector<CrashReporter::
     return attachment == nullptr || attachment->find(boundary) == std::string::npos;
 }
 
-void AppendPart(std::string& body, const std::string& boundary, const std::string& name, const std::string& value)
+void AppendPart(std::string& body, const std::string& boundary, const std::string& name,
+                const std::string& value)
 {
     body += "--" + boundary + "\r\n";
     body += "Content-Disposition: form-data; name=\"" + name + "\"\r\n";
@@ -137,8 +138,8 @@ std::string CrashReporter::BuildRequest(const std::vector<UploadField>& fields, 
     if (attached != nullptr)
     {
         body += "--" + boundary + "\r\n";
-        body += std::string("Content-Disposition: form-data; name=\"") + kAttachmentField + "\"; filename=\"" +
-                kAttachmentSentName + "\"\r\n";
+        body += std::string("Content-Disposition: form-data; name=\"") + kAttachmentField +
+                "\"; filename=\"" + kAttachmentSentName + "\"\r\n";
         body += "Content-Type: application/octet-stream\r\n";
         body += "\r\n";
         body += *attached + "\r\n";

@@ -131,8 +131,9 @@ CrashWindowApp::~CrashWindowApp()
     for (Vesk::Widget* widget :
          {static_cast<Vesk::Widget*>(waitField.get()), static_cast<Vesk::Widget*>(sendButton.get()),
           static_cast<Vesk::Widget*>(attachButton.get()), static_cast<Vesk::Widget*>(abortButton.get()),
-          static_cast<Vesk::Widget*>(continueButton.get()), static_cast<Vesk::Widget*>(descriptionField.get()),
-          static_cast<Vesk::Widget*>(closeButton.get()), static_cast<Vesk::Widget*>(sendReportButton.get()),
+          static_cast<Vesk::Widget*>(continueButton.get()),
+          static_cast<Vesk::Widget*>(descriptionField.get()), static_cast<Vesk::Widget*>(closeButton.get()),
+          static_cast<Vesk::Widget*>(sendReportButton.get()),
           static_cast<Vesk::Widget*>(reportScrollbar.get()), static_cast<Vesk::Widget*>(reportField.get()),
           static_cast<Vesk::Widget*>(header.get()), background.get()})
     {
@@ -302,13 +303,15 @@ void CrashWindowApp::ShowPage(Page page)
     case Page::Review:
         title = kReviewTitle;
         header->Resize(kCrashMargin, kCrashMargin, kCrashFieldWidth, kReviewHeaderHeight);
-        SetHeaderText(Vesk::StringToWString("Send Report sends these fields to " +
-                                            CrashReporter::HostHeader(CrashReporter::ServerHost) + ":"));
+        SetHeaderText(Vesk::StringToWString("These fields go to " +
+                                            CrashReporter::HostHeader(CrashReporter::ServerHost) +
+                                            " when you press Send:"));
         FillReportField(ReviewLines());
         if (attachButton != nullptr)
-            attachButton->label = Vesk::StringToWString(
-                std::string(CrashReporter::attachFile ? "[x]" : "[ ]") + " Attach " + CrashReporter::uploadFileName +
-                " (" + std::to_string(CrashReporter::attachment.size()) + " bytes)");
+            attachButton->label =
+                Vesk::StringToWString(std::string(CrashReporter::attachFile ? "[x]" : "[ ]") + " Attach " +
+                                      CrashReporter::uploadFileName + " (" +
+                                      std::to_string(CrashReporter::attachment.size()) + " bytes)");
         break;
     case Page::Progress:
         title = kProgressTitle;
@@ -326,7 +329,8 @@ std::vector<Vesk::WString> CrashWindowApp::ReviewLines()
     const int wrapWidth = kCrashFieldWidth - kCrashScrollbarWidth - 2 * kListMargin;
     for (const CrashReporter::UploadField& field : CrashReporter::UploadFields())
     {
-        lines.push_back(Vesk::StringToWString(field.name + " (" + std::to_string(field.value.size()) + " bytes):"));
+        lines.push_back(
+            Vesk::StringToWString(field.name + " (" + std::to_string(field.value.size()) + " bytes):"));
         for (const Vesk::WString& line : WrapLines(reportFont.get(), field.value, wrapWidth))
             lines.push_back(u"  " + line);
     }
@@ -386,7 +390,8 @@ void CrashWindowApp::PollTransfer()
 {
     if (mPage != Page::Progress || done)
         return;
-    const int seconds = static_cast<int>((Platform::GetTickCount() - mProgressStartTick) / kMillisecondsPerSecond);
+    const int seconds =
+        static_cast<int>((Platform::GetTickCount() - mProgressStartTick) / kMillisecondsPerSecond);
     if (seconds != dotSeconds && waitField != nullptr)
     {
         dotSeconds = seconds;
@@ -405,12 +410,14 @@ void CrashWindowApp::PollTransfer()
     default:
         break;
     }
-    // One box per failure: the transfer is Idle while it is open.
+    // One box per failure: the transfer is Idle while it is open. A box that cannot be shown
+    // answers with its default, Cancel, so that nothing is sent again and again unasked.
     CrashReporter::Transfer.Reset();
     bool retry = false;
     if (Platform::IsHeadless())
     {
-        std::fprintf(stderr, "%s\n%s\n", Narrow(kConnectionFailedCaption).c_str(), Narrow(kFailedToConnectText).c_str());
+        std::fprintf(stderr, "%s\n%s\n", Narrow(kConnectionFailedCaption).c_str(),
+                     Narrow(kFailedToConnectText).c_str());
         const std::string step = mScript.empty() ? "Cancel" : mScript.front();
         if (!mScript.empty())
             mScript.pop_front();
@@ -418,7 +425,8 @@ void CrashWindowApp::PollTransfer()
         retry = step == "Retry";
     }
     else
-        retry = MsgBoxW(kFailedToConnectText, kConnectionFailedCaption, Platform::MB_RETRYCANCEL) == Platform::IDRETRY;
+        retry = MsgBoxW(kFailedToConnectText, kConnectionFailedCaption,
+                        Platform::MB_RETRYCANCEL | Platform::MB_DEFBUTTON2) == Platform::IDRETRY;
     if (retry)
         CrashReporter::SubmitReport();
     else
@@ -512,7 +520,8 @@ void CrashWindowApp::RunWindow()
         while (start <= steps.size() && !steps.empty())
         {
             const std::size_t end = steps.find(kStepSeparator, start);
-            const std::string step = steps.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string step =
+                steps.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!step.empty())
                 mScript.push_back(step);
             if (end == std::string::npos)

@@ -20,14 +20,16 @@ void CrashReporter::LoadServerHost()
     ServerHost.clear();
     Platform::HKEY key = nullptr;
     const auto success = static_cast<Platform::LONG>(Platform::ERROR_SUCCESS);
-    if (Platform::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, Platform::KEY_QUERY_VALUE, &key) != success)
+    if (Platform::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, Platform::KEY_QUERY_VALUE, &key) !=
+        success)
         return;
     char value[kMaxHostBytes] = {};
     Platform::DWORD size = sizeof value;
     Platform::DWORD type = 0;
-    const bool read = Platform::RegQueryValueExA(key, kServerHostValue, nullptr, &type,
-                                                 reinterpret_cast<Platform::BYTE*>(value), &size) == success &&
-                      type == Platform::REG_SZ;
+    const bool read =
+        Platform::RegQueryValueExA(key, kServerHostValue, nullptr, &type,
+                                   reinterpret_cast<Platform::BYTE*>(value), &size) == success &&
+        type == Platform::REG_SZ;
     Platform::RegCloseKey(key);
     if (!read)
         return;
@@ -36,8 +38,9 @@ void CrashReporter::LoadServerHost()
         return;
     if (!IsValidServerHost(host))
     {
-        std::fprintf(stderr, "The report server setting is not a host name or address with a port; nothing will be "
-                             "sent.\n");
+        std::fprintf(stderr,
+                     "The report server setting is not a host name or address with a port; nothing will be "
+                     "sent.\n");
         return;
     }
     ServerHost = host;

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     // Receive sizes cycle through the first two bytes (1 to 256 each).
-    const std::size_t steps[2] = {static_cast<std::size_t>(data[0]) + 1, static_cast<std::size_t>(data[1]) + 1};
+    const std::size_t steps[2] = {static_cast<std::size_t>(data[0]) + 1,
+                                  static_cast<std::size_t>(data[1]) + 1};
     const char* bytes = reinterpret_cast<const char*>(data + 2);
     const std::size_t length = size - 2;
     Vesk::HttpResponseParser parser;

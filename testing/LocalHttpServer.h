@@ -135,7 +135,8 @@ private:
         const std::size_t step = mScript.byteByByte ? 1 : bytes.size();
         for (std::size_t at = 0; at < bytes.size() && Wait(connection, POLLOUT);)
         {
-            const ssize_t sent = ::send(connection, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL);
+            const ssize_t sent =
+                ::send(connection, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL);
             if (sent <= 0)
                 return;
             at += static_cast<std::size_t>(sent);

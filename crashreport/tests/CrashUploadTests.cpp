@@ -50,23 +50,24 @@ protected:
 
 std::string Part(const std::string& name, const std::string& value)
 {
-    return "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    return "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+           "\r\n";
 }
 
 TEST_F(UploadTest, RequestIsByteExact)
 {
     CrashReporter::extraFields = {{"b", "second"}, {"a", "first"}};
     const std::string attached("one\rtwo\nthree\0four", 18);
-    const std::string request =
-        CrashReporter::BuildRequest(CrashReporter::UploadFields(), &attached, "reports.example:8080", kBoundary);
+    const std::string request = CrashReporter::BuildRequest(CrashReporter::UploadFields(), &attached,
+                                                            "reports.example:8080", kBoundary);
 
-    const std::string body = Part("a", "first") + Part("b", "second") + Part("prod", "Hollowmere") +
-                             Part("version", "1.0") + Part("usertext", "") +
-                             Part("errortitle", "Exception at 0001:00000010") +
-                             Part("errortext", "Exception: Access Violation\r\n") + "--" + kBoundary +
-                             "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"quillo.dmo\"\r\n"
-                             "Content-Type: application/octet-stream\r\n\r\n" +
-                             attached + "\r\n--" + kBoundary + "--\r\n";
+    const std::string body =
+        Part("a", "first") + Part("b", "second") + Part("prod", "Hollowmere") + Part("version", "1.0") +
+        Part("usertext", "") + Part("errortitle", "Exception at 0001:00000010") +
+        Part("errortext", "Exception: Access Violation\r\n") + "--" + kBoundary +
+        "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"quillo.dmo\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\n" +
+        attached + "\r\n--" + kBoundary + "--\r\n";
     const std::string expected = "POST /vorlex_error.php HTTP/1.1\r\n"
                                  "Content-Type: multipart/form-data; boundary=" +
                                  kBoundary +
@@ -115,18 +116,22 @@ TEST_F(UploadTest, RetryIsByteIdenticalAndABoundaryInAValueIsDrawnAgain)
 
 TEST_F(UploadTest, FieldNamesWithQuotesOrLineBreaksAreRefused)
 {
-    CrashReporter::extraFields = {{"ok", "1"}, {"bad\"name", "2"}, {"line\r\nbreak", "3"}, {"feed\n", "4"}, {"", "5"}};
+    CrashReporter::extraFields = {
+        {"ok", "1"}, {"bad\"name", "2"}, {"line\r\nbreak", "3"}, {"feed\n", "4"}, {"", "5"}};
     std::vector<std::string> names;
     for (const CrashReporter::UploadField& field : CrashReporter::UploadFields())
         names.push_back(field.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ok", "prod", "version", "usertext", "errortitle", "errortext"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ok", "prod", "version", "usertext", "errortitle", "errortext"}));
 }
 
 TEST_F(UploadTest, OnlyValidServerHostsAreOffered)
 {
-    for (const char* host : {"reports.example", "reports.example:8080", "http://reports.example/up", "10.0.0.1:1"})
+    for (const char* host :
+         {"reports.example", "reports.example:8080", "http://reports.example/up", "10.0.0.1:1"})
         EXPECT_TRUE(CrashReporter::IsValidServerHost(host)) << host;
-    for (const char* host : {"", " reports.example", "reports.example\r\n", "name:99999", "name:0", "a b", "na\"me"})
+    for (const char* host :
+         {"", " reports.example", "reports.example\r\n", "name:99999", "name:0", "a b", "na\"me"})
         EXPECT_FALSE(CrashReporter::IsValidServerHost(host)) << host;
     EXPECT_EQ(CrashReporter::HostHeader("http://reports.example:81/up"), "reports.example:81");
     EXPECT_EQ(CrashReporter::HostHeader("reports.example:80"), "reports.example");
@@ -136,7 +141,8 @@ TEST_F(UploadTest, OnlyValidServerHostsAreOffered)
 std::unique_ptr<CrashWindowApp> RunWindow(const char* script, bool canSend, bool hasApplication)
 {
     PlatformTesting::ScopedEnv answers("HM_CRASH_WINDOW_ANSWER", script);
-    auto window = std::make_unique<CrashWindowApp>("Exception: Access Violation\r\n", canSend, hasApplication);
+    auto window =
+        std::make_unique<CrashWindowApp>("Exception: Access Violation\r\n", canSend, hasApplication);
     window->Init();
     window->MakeWidgets();
     window->RunWindow();
@@ -175,8 +181,9 @@ TEST_F(UploadTest, TickedAttachmentGoesAlong)
     CrashReporter::attachmentRead = true;
     RunWindow("Send Report|Continue|tick|Send", true, true);
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_NE(server.Requests()[0].find("filename=\"quillo.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
-                                        CrashReporter::attachment + "\r\n"),
+    EXPECT_NE(server.Requests()[0].find(
+                  "filename=\"quillo.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
+                  CrashReporter::attachment + "\r\n"),
               std::string::npos);
 }
 

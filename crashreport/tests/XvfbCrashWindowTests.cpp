@@ -87,7 +87,8 @@ void SetServerHost(const std::string& host)
 class CrashedGame
 {
 public:
-    CrashedGame(const Testing::XServer& server, const Testing::TempFolder& folder) : mDisplay(server.Display())
+    CrashedGame(const Testing::XServer& server, const Testing::TempFolder& folder)
+        : mDisplay(server.Display())
     {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -144,8 +145,10 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < deadline)
         {
-            Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
-                std::to_string(y) + " click 1");
+            // Not "--sync": a pointer already at the point (the buttons of one row share their
+            // places from page to page) would never be seen to move there.
+            Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+                " sleep 0.1 click 1");
             for (int i = 0; i < 40; ++i)
             {
                 if (!nextTitle.empty() && Run("xdotool getwindowname " + window) == nextTitle)
@@ -246,7 +249,8 @@ TEST(XvfbCrashWindowTest, SendReportUploadsExactlyTheReviewedFields)
     const std::size_t at = request.find("boundary=") + 9;
     const std::string boundary = request.substr(at, request.find("\r\n", at) - at);
     auto part = [&](const std::string& name, const std::string& value) {
-        return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+               "\r\n";
     };
     const std::string body = request.substr(request.find("\r\n\r\n") + 4);
     // Exactly the fields of the review, in its order, and no attachment.

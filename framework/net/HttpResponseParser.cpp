@@ -107,7 +107,8 @@ void HttpResponseParser::HeaderLine(const std::string& line)
 
 void HttpResponseParser::ChunkSizeLine(const std::string& line)
 {
-    const std::string size = Trim(line);
+    // Chunk extensions (after ";") say nothing this reader needs.
+    const std::string size = Trim(line.substr(0, line.find(';')));
     if (size.empty() || size.size() > kMaxChunkDigits)
         return Fail("the chunk size is unreadable");
     std::size_t value = 0;
@@ -149,7 +150,8 @@ HttpResponseParser::State HttpResponseParser::Feed(const char* data, std::size_t
         case Phase::ChunkSize:
         case Phase::ChunkEnd: {
             const char* end = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
-            const std::size_t take = end != nullptr ? static_cast<std::size_t>(end - (data + at)) + 1 : size - at;
+            const std::size_t take =
+                end != nullptr ? static_cast<std::size_t>(end - (data + at)) + 1 : size - at;
             if (mPhase == Phase::Headers)
             {
                 mHeaderBytes += take;
@@ -226,7 +228,8 @@ HttpResponseParser::State HttpResponseParser::Close()
         mPhase = Phase::Over;
     }
     else if (mPhase == Phase::Headers)
-        Fail(mSawStatus ? "the connection closed within the headers" : "the connection closed before a status line");
+        Fail(mSawStatus ? "the connection closed within the headers"
+                        : "the connection closed before a status line");
     else
         Fail("the connection closed before the body was complete");
     return mState;

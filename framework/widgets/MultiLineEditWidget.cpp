@@ -64,13 +64,13 @@ std::vector<MultiLineEditWidget::ShownLine> MultiLineEditWidget::ShownLines() co
         // The text line [start, end) is cut into shown lines that fit.
         int from = start;
         while (font != nullptr && end - from > 1 &&
-               font->StringWidth(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from))) >
-                   WrapWidth())
+               font->StringWidth(text.substr(static_cast<std::size_t>(from),
+                                             static_cast<std::size_t>(end - from))) > WrapWidth())
         {
             int fits = 1;
             while (from + fits < end &&
-                   font->StringWidth(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(fits + 1))) <=
-                       WrapWidth())
+                   font->StringWidth(text.substr(static_cast<std::size_t>(from),
+                                                 static_cast<std::size_t>(fits + 1))) <= WrapWidth())
                 ++fits;
             int cut = fits;
             for (int i = fits; i > 0; --i)
@@ -101,8 +101,7 @@ int MultiLineEditWidget::CaretLine() const
         // A caret at the very end of a wrapped line belongs to the next line.
         if (cursorPos >= lines[i].start &&
             (cursorPos < lines[i].start + lines[i].length ||
-             (cursorPos == lines[i].start + lines[i].length &&
-              (last || lines[i + 1].start != cursorPos))))
+             (cursorPos == lines[i].start + lines[i].length && (last || lines[i + 1].start != cursorPos))))
             return static_cast<int>(i);
     }
     return static_cast<int>(lines.size()) - 1;
@@ -155,7 +154,8 @@ void MultiLineEditWidget::ProcessKey(int key, char16_t c)
     else if (key == kKeyHome)
         cursorPos = lines[static_cast<std::size_t>(line)].start;
     else if (key == kKeyEnd)
-        cursorPos = lines[static_cast<std::size_t>(line)].start + lines[static_cast<std::size_t>(line)].length;
+        cursorPos =
+            lines[static_cast<std::size_t>(line)].start + lines[static_cast<std::size_t>(line)].length;
     else if (key == kKeyUp || key == kKeyDown)
     {
         const int target = line + (key == kKeyUp ? -1 : 1);
@@ -179,7 +179,7 @@ void MultiLineEditWidget::ProcessKey(int key, char16_t c)
         if (cursorPos < length)
             text.erase(static_cast<std::size_t>(cursorPos), 1);
     }
-    else if (key == 0 && c == kCharEnter)
+    else if (key == 0 && (c == kCharEnter || c == u'\n'))
         Insert(WString(1, u'\n'));
     else if (key == 0 && c == kCharPaste)
     {
@@ -221,13 +221,13 @@ void MultiLineEditWidget::MouseDown(int localX, int localY, int button, int clic
 {
     Widget::MouseDown(localX, localY, button, clickCount);
     const std::vector<ShownLine> lines = ShownLines();
-    const int row = std::clamp(topLine + (localY - kTextMargin) / LineHeight(), 0,
-                               static_cast<int>(lines.size()) - 1);
+    const int row =
+        std::clamp(topLine + (localY - kTextMargin) / LineHeight(), 0, static_cast<int>(lines.size()) - 1);
     const ShownLine& line = lines[static_cast<std::size_t>(row)];
     int at = 0;
     while (at < line.length && font != nullptr &&
-           font->StringWidth(text.substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(at + 1))) <=
-               localX - kTextMargin)
+           font->StringWidth(text.substr(static_cast<std::size_t>(line.start),
+                                         static_cast<std::size_t>(at + 1))) <= localX - kTextMargin)
         ++at;
     cursorPos = line.start + at;
     showingCursor = true;
@@ -277,13 +277,15 @@ void MultiLineEditWidget::Draw(Graphics* g)
             if (top >= height)
                 break;
             const ShownLine& line = lines[static_cast<std::size_t>(i)];
-            const WString shown = text.substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.length));
+            const WString shown =
+                text.substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.length));
             copy->SetColor(GetColor(kMultiLineColorText));
             copy->DrawString(shown, kTextMargin, top + font->GetAscent());
             if (i == caretLine && hasFocus && showingCursor)
             {
                 const int caretX =
-                    kTextMargin + font->StringWidth(shown.substr(0, static_cast<std::size_t>(cursorPos - line.start)));
+                    kTextMargin +
+                    font->StringWidth(shown.substr(0, static_cast<std::size_t>(cursorPos - line.start)));
                 copy->SetColor(GetColor(kMultiLineColorCaret));
                 copy->FillRect(caretX, top, kCaretWidth, LineHeight());
             }

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -45,20 +50,23 @@ LocalHttpServer::Script ByteByByte(const std::string& response)
 const Exchange kExchanges[] = {
     {"length 5 on an open connection", Respond("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false),
      HTTPTransfer::Done, "hello"},
-    {"not found", Respond("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!", false), HTTPTransfer::NotFound,
-     ""},
+    {"not found", Respond("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!", false),
+     HTTPTransfer::NotFound, ""},
     {"redirect", Respond("HTTP/1.1 302 Found\r\n\r\n"), HTTPTransfer::HttpError, ""},
     {"short status line", Respond("HTTP/1.1\r\n\r\n"), HTTPTransfer::HttpError, ""},
-    {"gzip coding", Respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n5\r\nhello\r\n0\r\n\r\n", false),
+    {"gzip coding",
+     Respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n5\r\nhello\r\n0\r\n\r\n", false),
      HTTPTransfer::Done, "hello"},
-    {"identity coding", Respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\n\r\nhello"), HTTPTransfer::Done,
-     "hello"},
-    {"chunked hello", Respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", false),
+    {"identity coding", Respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\n\r\nhello"),
+     HTTPTransfer::Done, "hello"},
+    {"chunked hello",
+     Respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", false),
      HTTPTransfer::Done, "hello"},
     {"size line a and a blank",
      Respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\na \r\nabcdefghij\r\n0\r\n\r\n", false),
      HTTPTransfer::Done, "abcdefghij"},
-    {"sent byte by byte", ByteByByte("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
+    {"sent byte by byte",
+     ByteByByte("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
      HTTPTransfer::Done, "hello"},
     {"close without a response", Respond(""), HTTPTransfer::HttpError, ""},
     {"close short of the length", Respond("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhello"),
@@ -234,6 +242,32 @@ TEST(HTTPTransferAbortTest, AbortAtEachWaitEndsAborted)
     transfer.Abort();
     transfer.WaitFor();
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::Aborted);
+
+    // The connect wait: a listener that accepts nothing, its queue filled, leaves the next
+    // connection in progress.
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 0), 0);
+        socklen_t size = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        std::vector<int> fillers;
+        for (int i = 0; i < 4; ++i)
+        {
+            fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            ::connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        transfer.SendRequest("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), kRequest);
+        transfer.Abort();
+        transfer.WaitFor();
+        EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::Aborted);
+        for (int filler : fillers)
+            ::close(filler);
+        ::close(listener);
+    }
 
     // At once, wherever the worker is.
     transfer.SendRequest(quiet.Address(), kRequest);
