@@ -18,12 +18,47 @@
 //   </level>
 //
 // Each direct child of "level" is a settings element whose attributes carry values; each
-// element inside "need" names a needed item. Element and attribute names are read in any
-// letter case, values are lower-cased. Times are written in seconds and kept in ticks of 10 ms
-// (times 100); the plants' growth phases are kept as the written value times 10 / 6. A number is
-// an optional "-" and the digits 0 to 9 only, the empty text being 0; an attribute whose value
-// is no number, or whose number or stored value leaves the 32-bit range, is dropped and its
-// target keeps what it had. Whatever the reader does not know is ignored.
+// element inside "need" names a needed item (its attributes are not read; a young animal is
+// needed as its adult, and a name given twice, in one file or in both, counts twice). Element
+// and attribute names are read in any letter case, values are lower-cased. A number is an
+// optional "-" and the digits 0 to 9 only, the empty text being 0; an attribute whose value is
+// no number, or whose number or stored value leaves the 32-bit range, is dropped and its target
+// keeps what it had. The attributes of one element apply in ascending order of their names, so
+// of "apple" and "apples" on one goal the second wins; later elements win over earlier ones.
+// Whatever the reader does not know is ignored. [s] is a time in seconds, kept in ticks of 10 ms
+// (times 100); [p] a growth phase, kept as the value times 10 / 6 (truncated).
+//
+//   element       attributes (default)
+//   goal          one per goal kind: the target (0, no goal): pumpkins cabbages watermelons melons
+//                 apples|apple pears|pear plums|plum peaches|peach gooses gooseeggs sheeps wool
+//                 goats goatmilk hens heneggs breads honey honeypies turkeys cows cowmilk
+//                 sourcream cheese melonpies|melonpie applepies|applepie plumpies|plumpie
+//                 pumpkinpies|pumpkinpie brownwool|brownwools peachcurds|peachcurd scarfs|scarf
+//                 threads woolmittens|woolmitten pearyoghurts|pearyoghurt turkeyeggs|turkeyegg
+//                 brownsheeps|brownsheep browncows|browncow whitegoats|whitegoat (kinds 0 to 37
+//                 in this order), money (kind 99)
+//   money         value: start money (0)
+//   time          value: day length in seconds (180); failvalue: per cent of it added per failed
+//                 attempt (25); failmood: per cent added to waiting times per failed attempt (25);
+//                 remind: seconds between a building's reminders (25); moneypersecond: time
+//                 bonus per second left (4)
+//   animalwait    value: seconds the pans' waiting rings last (20)
+//   background    value: scenery variant 1 to 3 (1)
+//   minigame      file: the bonus game's file name, plain (no folder, drive, "." or ".."); a
+//                 point with one is a bonus game (none)
+//   raven         throwdelay[s] (10), mindelay[s] (5), maxdelay[s] (10), count (2), eatcount
+//                 (1); any other name: 1 adds it to the fields the ravens go for ("grain",
+//                 "clover", "hay"), another number takes it away (none)
+//   hare          throwdelay[s] (10), mindelay[s] (5), maxdelay[s] (10), count (2), trackid (1),
+//                 wild (0); any other name as for the raven
+//   gosling goose lamb sheep cow calf turkey turkeykid goat goatkid whitegoat whitegoatkid hen
+//   chicken browncalf browncow brownlamb brownsheep
+//                 eatdelay[s] (20), drinkdelay[s] (10), eatcount (1); waitdelay[s] (120) only on
+//                 sheep, cow, goat, whitegoat, browncow and brownsheep
+//   pumpkin cabbage watermelon melon apple peach pear plum flower
+//                 phase1[p] phase2[p] phase3[p] (150 each: kept 250), waterdelay[s]
+//                 hoedelay[s] handdelay[s] (60 each)
+//   need          children: the needed items by element name (none)
 #pragma once
 
 #include "engine/core/List.h"

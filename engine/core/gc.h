@@ -1,6 +1,11 @@
-// gc<T>: the engine's shared owning pointer. The count of owners lives in an integer of its
-// own; the last owner to let go deletes the object. A weak gc points without owning.
-// The count is a plain integer: shared objects belong to one thread at a time.
+// gc<T>: the engine's shared owning pointer. The count of owners lives in a small record of its
+// own beside the object; the last owner to let go deletes the object. A weak gc points without
+// owning. The count is a plain integer: shared objects belong to one thread at a time.
+//
+// The record also keeps how to delete the object, as the class it was made with: the object is
+// deleted as that class whatever the gc it goes through, and a gc of a class that is only
+// declared there may be held, copied and let go (the play screen holds the objects of every
+// later layer this way).
 //
 // The system also spells the type gc<T*>; that spelling is accepted and converts freely to
 // and from gc<T>, sharing the same count.
@@ -9,6 +14,22 @@
 #include <cstddef>
 #include <type_traits>
 
+namespace GcDetail
+{
+// The owners' count of one object and the deletion of it as the class it was made with.
+struct Count
+{
+    int owners;
+    void* object;
+    void (*destroy)(void*);
+};
+
+template <class T> void Destroy(void* object)
+{
+    delete static_cast<T*>(object);
+}
+} // namespace GcDetail
+
 template <class T> class gc
 {
 public:
@@ -16,7 +37,7 @@ public:
 
     gc() = default;
     // Owns p (a new count of 1); a null pointer gives the null gc, without a count.
-    explicit gc(T* p) : mPtr(p), mCount(p != nullptr ? CreateCount() : nullptr) {}
+    explicit gc(T* p) : mPtr(p), mCount(p != nullptr ? CreateCount(p) : nullptr) {}
     gc(std::nullptr_t) {}
     gc(const gc& other) : mPtr(other.mPtr), mCount(other.mCount) { AddOwner(); }
     // A gc of a derived class converts to a gc of its base, sharing the count.
@@ -33,9 +54,9 @@ public:
     gc& operator=(const gc& other)
     {
         T* ptr = other.mPtr;
-        int* count = other.mCount;
+        GcDetail::Count* count = other.mCount;
         if (count != nullptr)
-            ++*count;
+            ++count->owners;
         Release();
         mPtr = ptr;
         mCount = count;
@@ -68,14 +89,15 @@ public:
     // this gc null, so a later release or destruction does nothing more.
     void Release()
     {
-        int* count = mCount;
-        T* ptr = mPtr;
+        GcDetail::Count* count = mCount;
         mPtr = nullptr;
         mCount = nullptr;
-        if (count != nullptr && --*count == 0)
+        if (count != nullptr && --count->owners == 0)
         {
+            void* object = count->object;
+            void (*destroy)(void*) = count->destroy;
             delete count;
-            delete ptr;
+            destroy(object);
         }
     }
 
@@ -85,7 +107,7 @@ public:
     explicit operator bool() const { return mPtr != nullptr; }
 
     // Owners sharing the object (0 for a null or weak gc).
-    int UseCount() const { return mCount != nullptr ? *mCount : 0; }
+    int UseCount() const { return mCount != nullptr ? mCount->owners : 0; }
 
     template <class U> bool operator==(const gc<U>& other) const { return mPtr == other.mPtr; }
     template <class U> bool operator==(const U* other) const { return mPtr == other; }
@@ -95,15 +117,15 @@ public:
 private:
     template <class U> friend class gc;
 
-    static int* CreateCount() { return new int(1); }
+    static GcDetail::Count* CreateCount(T* p) { return new GcDetail::Count{1, p, &GcDetail::Destroy<T>}; }
     void AddOwner()
     {
         if (mCount != nullptr)
-            ++*mCount;
+            ++mCount->owners;
     }
 
     T* mPtr = nullptr;
-    int* mCount = nullptr;
+    GcDetail::Count* mCount = nullptr;
 };
 
 // gc<T*> is gc<T> under the system's other spelling.

@@ -218,6 +218,55 @@ TEST(GcTest, PointerSpellingSharesTheSameCount)
     EXPECT_EQ(spelledBase.UseCount(), 1);
 }
 
+// Only declared here: the holder below is let go where the class is still incomplete.
+class Opaque;
+struct OpaqueHolder
+{
+    gc<Opaque> object;
+};
+int LetGo(OpaqueHolder holder)
+{
+    int owners = holder.object.UseCount();
+    holder.object.Release();
+    return owners;
+}
+
+class Opaque
+{
+public:
+    explicit Opaque(int* deletions) : deletions(deletions) {}
+    ~Opaque() { ++*deletions; }
+    int* deletions;
+};
+
+// Without a virtual destructor: only the class the object was made with deletes it whole.
+struct PlainBase
+{
+    int kind = 0;
+};
+struct PlainDerived : PlainBase
+{
+    explicit PlainDerived(int* deletions) : deletions(deletions) {}
+    ~PlainDerived() { ++*deletions; }
+    int* deletions;
+};
+
+TEST(GcTest, TheObjectIsDeletedAsTheClassItWasMadeWith)
+{
+    int deletions = 0;
+    OpaqueHolder holder{gc<Opaque>(new Opaque(&deletions))};
+    EXPECT_EQ(LetGo(holder), 2);
+    EXPECT_EQ(deletions, 0);
+    holder.object.Release();
+    EXPECT_EQ(deletions, 1);
+
+    int derivedDeletions = 0;
+    gc<PlainBase> base = gc<PlainDerived>(new PlainDerived(&derivedDeletions));
+    EXPECT_EQ(base.UseCount(), 1);
+    base.Release();
+    EXPECT_EQ(derivedDeletions, 1);
+}
+
 TEST(FindOrThrowTest, OnlyTheExactKeyIsFound)
 {
     std::map<String, int> table{{u"cow", 1}, {u"cowbell", 2}};
