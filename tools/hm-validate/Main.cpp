@@ -9,7 +9,9 @@
 // program's animation table finds its pack, with an animation under the name the lookups use
 // (registered by the program's own animation registry), frames inside the sheet and a delay of
 // at least one update step; the string table names its locale first and holds every key the
-// game looks up; the price table reads. --lists names a folder of cross-check lists (the
+// game looks up; the price table reads; the homestead's recipe table, vehicle speeds, prices and
+// their margins, spline tracks, particle presets, hints and the frames of the packs hold what the
+// program relies on (HomesteadChecks.h). --lists names a folder of cross-check lists (the
 // species' sprite names) whose names must all be registered. It prints how many stand-ins
 // remain, and exits 1 on a fault.
 #include "engine/animation/AnimationRegistry.h"
@@ -20,11 +22,14 @@
 #include "framework/util/Common.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/hm-validate/HomesteadChecks.h"
+#include "tools/hm-validate/PakRead.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -48,19 +53,7 @@ std::string Narrow(const Vesk::WString& text)
     return Vesk::WStringToString(text);
 }
 
-bool ReadWhole(const std::string& name, std::string& bytes)
-{
-    PakFile* file = PakFOpen(name.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    char chunk[8192];
-    std::size_t got = 0;
-    while ((got = PakFRead(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.append(chunk, got);
-    PakFClose(file);
-    return true;
-}
+using Validate::ReadWhole;
 
 struct Counts
 {
@@ -182,9 +175,9 @@ void LoadEveryResource(ValidatorApp& app, Manager& manager, Counts& counts)
 // Registers every pack of the animation table with the program's animation registry, as the
 // loading step does, then checks each row's lookup: the animation exists, has frames inside its
 // sheet and lasts at least one update step a frame.
-std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts)
+std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts,
+                                      AnimationRegistry& registry)
 {
-    AnimationRegistry registry(nullptr);
     for (const auto& row : table)
     {
         if (row.size() < 5)
@@ -313,7 +306,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER]\n");
         return 2;
     }
-    const std::string contentFolder = argv[1];
+    // Absolute, since the checks read the content folder from inside the game folder.
+    const std::string contentFolder = std::filesystem::absolute(argv[1]).string();
     std::string listsFolder;
     for (int i = 3; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--lists")
@@ -357,7 +351,9 @@ int main(int argc, char** argv)
         CheckBinding(gameIds, "Game", manager, counts);
         LoadEveryResource(app, manager, counts);
     }
-    const std::set<std::string> registered = CheckAnimations(table, counts);
+    AnimationRegistry registry(nullptr);
+    const std::set<std::string> registered = CheckAnimations(table, counts, registry);
+    Validate::CheckHomestead(contentFolder, registry, Fault);
     std::size_t crossChecked = 0;
     if (!listsFolder.empty())
     {
