@@ -239,19 +239,7 @@ public:
     int* deletions;
 };
 
-// Without a virtual destructor: only the class the object was made with deletes it whole.
-struct PlainBase
-{
-    int kind = 0;
-};
-struct PlainDerived : PlainBase
-{
-    explicit PlainDerived(int* deletions) : deletions(deletions) {}
-    ~PlainDerived() { ++*deletions; }
-    int* deletions;
-};
-
-TEST(GcTest, TheObjectIsDeletedAsTheClassItWasMadeWith)
+TEST(GcTest, AClassOnlyDeclaredWhereItIsLetGoIsStillDeleted)
 {
     int deletions = 0;
     OpaqueHolder holder{gc<Opaque>(new Opaque(&deletions))};
@@ -259,12 +247,30 @@ TEST(GcTest, TheObjectIsDeletedAsTheClassItWasMadeWith)
     EXPECT_EQ(deletions, 0);
     holder.object.Release();
     EXPECT_EQ(deletions, 1);
+}
 
-    int derivedDeletions = 0;
-    gc<PlainBase> base = gc<PlainDerived>(new PlainDerived(&derivedDeletions));
-    EXPECT_EQ(base.UseCount(), 1);
+// A base whose destructor is not virtual: deleting the object through it would leave the derived
+// part (and its log entry) out.
+struct PlainBase
+{
+    int id = 0;
+};
+struct LoggedPart : PlainBase
+{
+    explicit LoggedPart(std::vector<int>* log) : log(log) {}
+    ~LoggedPart() { log->push_back(8); }
+    std::vector<int>* log;
+};
+
+TEST(GcTest, TheLastOwnerDeletesTheObjectAsItWasMade)
+{
+    std::vector<int> deleted;
+    gc<LoggedPart> made(new LoggedPart(&deleted));
+    gc<PlainBase> base = made;
+    made.Release();
+    EXPECT_TRUE(deleted.empty());
     base.Release();
-    EXPECT_EQ(derivedDeletions, 1);
+    EXPECT_EQ(deleted, std::vector<int>{8});
 }
 
 TEST(FindOrThrowTest, OnlyTheExactKeyIsFound)
