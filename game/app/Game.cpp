@@ -31,22 +31,6 @@ constexpr const char* kIntroGroup = "Intro";
 constexpr const char16_t* kCheatWords[] = {u"QZJ", u"QZV", u"XJW",  u"XJK", u"WQY",
                                            u"WQU", u"QX",  u"VYXQ", u"ZKQ", u"QUIVO"};
 
-struct MusicTrack
-{
-    int id;
-    const char* file;
-};
-
-constexpr MusicTrack kMusicTracks[] = {
-    {kMusicMenu, "Data\\Sounds\\MenuMusic.ogg"},
-    {kMusicWin, "Data\\Sounds\\GameWin.ogg"},
-    {kMusicBonusLevel, "Data\\Sounds\\BonusLevelMusic.ogg"},
-    {kMusicGameOver, "Data\\Sounds\\GameOver.ogg"},
-    {kMusicLevel1, "Data\\Sounds\\GameMusic1.ogg"},
-    {kMusicLevel2, "Data\\Sounds\\GameMusic2.ogg"},
-    {kMusicLevel3, "Data\\Sounds\\GameMusic3.ogg"},
-};
-
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr int kColourDepth = 32;

@@ -32,6 +32,7 @@
 #include "game/data/PlayerFiles.h"
 #include "game/data/PlayerHost.h"
 #include "game/data/Prices.h"
+#include "game/resources/MusicTracks.h"
 #include "game/data/StringTable.h"
 
 #include <atomic>
@@ -243,14 +244,3 @@ private:
     std::atomic<bool> loadingFailed{false};
 };
 
-// The music tracks the game registers with the music interface.
-enum GameMusic
-{
-    kMusicMenu = 1,
-    kMusicWin = 2,
-    kMusicBonusLevel = 3,
-    kMusicGameOver = 4,
-    kMusicLevel1 = 11,
-    kMusicLevel2 = 12,
-    kMusicLevel3 = 13,
-};
