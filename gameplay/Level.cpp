@@ -17,9 +17,10 @@ constexpr int kMusicDrawHigh = 1000;
 
 } // namespace
 
-Level::Level(Game*, bool shopPreview, int setupArg, gc<LevelData*> data)
-    : ShopPreview(shopPreview), Data(data)
+Level::Level(Game* game, bool shopPreview, int setupArg, gc<LevelData*> data)
+    : GameWidget(game), ShopPreview(shopPreview), Data(data)
 {
+    escapeOpensMenu = true;
     HasGoals = Data && HasAnyGoal(*Data);
     Setup(setupArg);
     BlastCursorEnabled = false;
@@ -27,6 +28,11 @@ Level::Level(Game*, bool shopPreview, int setupArg, gc<LevelData*> data)
 }
 
 Level::~Level() = default;
+
+int Level::GetMusicNumber() const
+{
+    return MusicTrack;
+}
 
 bool Level::HasAnyGoal(const LevelData& data)
 {

@@ -15,6 +15,7 @@
 #include "engine/core/List.h"
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
+#include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
 
 class Animation;
@@ -120,7 +121,7 @@ enum LevelPan
     kPanGooseWater = 5,
 };
 
-class Level
+class Level : public GameWidget
 {
 public:
     // The play screen of the level data. A shop preview (shopPreview) draws the homestead as
@@ -130,7 +131,10 @@ public:
     Level& operator=(const Level&) = delete;
     // The members go in the reverse order of their declaration, and with them every object of
     // the level; nothing else happens.
-    virtual ~Level();
+    ~Level() override;
+
+    // The level's song, MusicTrack, for the screen switch that brings the level in.
+    int GetMusicNumber() const override;
 
     // Makes the homestead's objects for the level data anew. The objects the last day retired
     // are let go first.

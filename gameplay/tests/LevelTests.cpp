@@ -2,9 +2,11 @@
 // of its objects, and how long the level keeps its objects and the ones it took out of play.
 #include "gameplay/Level.h"
 
+#include "game/ui/GameMenu.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "platform/system/Random.h"
+#include "platform/window/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,25 @@ TEST(LevelTest, ConstructionKeepsTheDataAndThePreviewFlagAndStartsEmpty)
     EXPECT_FALSE(bare.ShopPreview);
 }
 
+gc<GameMenu*> MakeMenu(Game* game)
+{
+    return gc<GameMenu*>(new GameMenu(game));
+}
+
+TEST(LevelTest, EscapeOpensTheMenuOnEveryLevel)
+{
+    GameMenu::maker = &MakeMenu;
+    for (bool preview : {false, true})
+    {
+        Level level(nullptr, preview, 0, gc<LevelData*>(new LevelData()));
+        EXPECT_TRUE(level.escapeOpensMenu);
+        EXPECT_FALSE(level.IsMenuShown());
+        level.KeyDown(static_cast<int>(Platform::VK_ESCAPE));
+        EXPECT_TRUE(level.IsMenuShown()) << "preview " << preview;
+    }
+    GameMenu::maker = nullptr;
+}
+
 TEST(LevelTest, TheSongIsAlwaysOneOfTheThree)
 {
     std::set<int> seen;
@@ -96,6 +117,8 @@ TEST(LevelTest, TheSongIsAlwaysOneOfTheThree)
         Level level(nullptr, false, 0, data);
         EXPECT_GE(level.MusicTrack, 1);
         EXPECT_LE(level.MusicTrack, 3);
+        // The screen switch plays the level's song from it.
+        EXPECT_EQ(level.GetMusicNumber(), level.MusicTrack);
         seen.insert(level.MusicTrack);
     }
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
