@@ -101,6 +101,24 @@ bool RuleTarget(const std::string& rule, TrackPoint& target)
     return rule.rfind(prefix, 0) == 0 && ParsePoint(rule.substr(prefix.size()), target);
 }
 
+bool RuleServes(const std::string& rule, std::vector<ServedPlace>& places)
+{
+    const std::string prefix = "serves ";
+    if (rule.rfind(prefix, 0) != 0)
+        return false;
+    places.clear();
+    for (const std::string& word : Spaced(rule.substr(prefix.size())))
+    {
+        const auto equals = word.find('=');
+        ServedPlace place;
+        if (equals == std::string::npos || !ToInt(word.substr(0, equals), place.point) || place.point < 0 ||
+            !ParsePoint(word.substr(equals + 1), place.at))
+            return false;
+        places.push_back(place);
+    }
+    return !places.empty();
+}
+
 bool LoadPresetSources(const std::string& folder, std::vector<PresetSource>& out, std::string& error)
 {
     std::vector<std::pair<std::string, std::string>> texts;

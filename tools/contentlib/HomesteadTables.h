@@ -68,7 +68,7 @@ inline constexpr TrackPoint kPlantingPlaces[] = {{547, 437}, {586, 415}, {578, 4
 struct TrackRule
 {
     std::string path;
-    std::string rule; // "hare", "inside" or "ends-at X,Y"
+    std::string rule; // "hare", "inside", "ends-at X,Y" or "serves N=X,Y ..."
 };
 
 // Where the generator puts the recipe table and the vehicle speeds, and the folder of presets.
@@ -82,6 +82,15 @@ bool LoadSplines(const std::string& file, std::vector<SplineEntry>& out, std::st
 bool LoadTrackRules(const std::string& file, std::vector<TrackRule>& out, std::string& error);
 // The point of an "ends-at X,Y" rule; false for the other rules.
 bool RuleTarget(const std::string& rule, TrackPoint& target);
+// A control point of a track and a place it serves.
+struct ServedPlace
+{
+    int point = 0;
+    TrackPoint at;
+};
+// The places of a "serves N=X,Y ..." rule (control point N serves the place X,Y); false for the
+// other rules.
+bool RuleServes(const std::string& rule, std::vector<ServedPlace>& places);
 // Every "*.txt" of the folder, by name in byte order.
 bool LoadPresetSources(const std::string& folder, std::vector<PresetSource>& out, std::string& error);
 

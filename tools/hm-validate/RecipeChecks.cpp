@@ -380,4 +380,17 @@ void CheckRecipesAndPrices(const Content::HomesteadFiles& files, const Report& r
     CheckEconomy(t, recipes, report);
 }
 
+std::map<std::string, Content::RecipeEntry> ReadRecipeTable(const Content::HomesteadFiles& files)
+{
+    // The faults were said by the recipe checks already.
+    const Report silent{+[](const std::string&) {}};
+    Tables t;
+    std::map<std::string, Content::RecipeEntry> out;
+    if (!ReadTables(files, t, silent))
+        return out;
+    for (const auto& [kind, recipe] : ReadRecipes(t, silent))
+        out[kind] = Content::RecipeEntry{kind, static_cast<int>(recipe.seconds), recipe.inputs};
+    return out;
+}
+
 } // namespace Validate
