@@ -1,11 +1,12 @@
-// gc<T>: the engine's shared owning pointer. The count of owners lives in a small record of its
-// own beside the object; the last owner to let go deletes the object. A weak gc points without
-// owning. The count is a plain integer: shared objects belong to one thread at a time.
+// gc<T>: the engine's shared owning pointer. The count of owners lives in a block of its own;
+// the last owner to let go deletes the object. A weak gc points without owning.
+// The count is a plain integer: shared objects belong to one thread at a time.
 //
-// The record also keeps how to delete the object, as the class it was made with: the object is
-// deleted as that class whatever the gc it goes through, and a gc of a class that is only
-// declared there may be held, copied and let go (the play screen holds the objects of every
-// later layer this way).
+// The count's block also keeps how to delete the object, taken when the first gc was made from
+// the new object: the object is deleted as what it was made, whatever gc lets go of it last. So
+// a class may hold a gc of a type that is only declared where the class is destroyed (the game's
+// screens, which its members name before they are written), and a gc of a base without a
+// virtual destructor still deletes the whole object.
 //
 // The system also spells the type gc<T*>; that spelling is accepted and converts freely to
 // and from gc<T>, sharing the same count.
@@ -14,21 +15,14 @@
 #include <cstddef>
 #include <type_traits>
 
-namespace GcDetail
-{
-// The owners' count of one object and the deletion of it as the class it was made with.
-struct Count
+// The block every owner of one object shares: the count, the object as it was made, and the
+// deletion of that type.
+struct GcCount
 {
     int owners;
     void* object;
     void (*destroy)(void*);
 };
-
-template <class T> void Destroy(void* object)
-{
-    delete static_cast<T*>(object);
-}
-} // namespace GcDetail
 
 template <class T> class gc
 {
@@ -54,7 +48,7 @@ public:
     gc& operator=(const gc& other)
     {
         T* ptr = other.mPtr;
-        GcDetail::Count* count = other.mCount;
+        GcCount* count = other.mCount;
         if (count != nullptr)
             ++count->owners;
         Release();
@@ -89,7 +83,7 @@ public:
     // this gc null, so a later release or destruction does nothing more.
     void Release()
     {
-        GcDetail::Count* count = mCount;
+        GcCount* count = mCount;
         mPtr = nullptr;
         mCount = nullptr;
         if (count != nullptr && --count->owners == 0)
@@ -117,7 +111,12 @@ public:
 private:
     template <class U> friend class gc;
 
-    static GcDetail::Count* CreateCount(T* p) { return new GcDetail::Count{1, p, &GcDetail::Destroy<T>}; }
+    static GcCount* CreateCount(T* p)
+    {
+        static_assert(sizeof(T) > 0, "a gc is made from an object of a complete type");
+        return new GcCount{1, const_cast<void*>(static_cast<const volatile void*>(p)),
+                           [](void* object) { delete static_cast<T*>(object); }};
+    }
     void AddOwner()
     {
         if (mCount != nullptr)
@@ -125,7 +124,7 @@ private:
     }
 
     T* mPtr = nullptr;
-    GcDetail::Count* mCount = nullptr;
+    GcCount* mCount = nullptr;
 };
 
 // gc<T*> is gc<T> under the system's other spelling.

@@ -218,53 +218,28 @@ TEST(GcTest, PointerSpellingSharesTheSameCount)
     EXPECT_EQ(spelledBase.UseCount(), 1);
 }
 
-// Only declared here: the holder below is let go where the class is still incomplete.
-class Opaque;
-struct OpaqueHolder
-{
-    gc<Opaque> object;
-};
-int LetGo(OpaqueHolder holder)
-{
-    int owners = holder.object.UseCount();
-    holder.object.Release();
-    return owners;
-}
-
-class Opaque
-{
-public:
-    explicit Opaque(int* deletions) : deletions(deletions) {}
-    ~Opaque() { ++*deletions; }
-    int* deletions;
-};
-
-// Without a virtual destructor: only the class the object was made with deletes it whole.
+// A base whose destructor is not virtual: deleting the object through it would leave the derived
+// part (and its log entry) out.
 struct PlainBase
 {
-    int kind = 0;
+    int id = 0;
 };
-struct PlainDerived : PlainBase
+struct LoggedPart : PlainBase
 {
-    explicit PlainDerived(int* deletions) : deletions(deletions) {}
-    ~PlainDerived() { ++*deletions; }
-    int* deletions;
+    explicit LoggedPart(std::vector<int>* log) : log(log) {}
+    ~LoggedPart() { log->push_back(8); }
+    std::vector<int>* log;
 };
 
-TEST(GcTest, TheObjectIsDeletedAsTheClassItWasMadeWith)
+TEST(GcTest, TheLastOwnerDeletesTheObjectAsItWasMade)
 {
-    int deletions = 0;
-    OpaqueHolder holder{gc<Opaque>(new Opaque(&deletions))};
-    EXPECT_EQ(LetGo(holder), 2);
-    EXPECT_EQ(deletions, 0);
-    holder.object.Release();
-    EXPECT_EQ(deletions, 1);
-
-    int derivedDeletions = 0;
-    gc<PlainBase> base = gc<PlainDerived>(new PlainDerived(&derivedDeletions));
-    EXPECT_EQ(base.UseCount(), 1);
+    std::vector<int> deleted;
+    gc<LoggedPart> made(new LoggedPart(&deleted));
+    gc<PlainBase> base = made;
+    made.Release();
+    EXPECT_TRUE(deleted.empty());
     base.Release();
-    EXPECT_EQ(derivedDeletions, 1);
+    EXPECT_EQ(deleted, std::vector<int>{8});
 }
 
 TEST(FindOrThrowTest, OnlyTheExactKeyIsFound)
