@@ -25,7 +25,10 @@ constexpr int kLateFirst = 41;
 constexpr double kEarlyRatio = 0.5;   // of the day, at most, early on
 constexpr double kExpertRatio = 0.75; // the expert time: the estimate must leave it possible
 constexpr double kLateRatio = 0.6;    // late levels ask for at least this much of the day
-constexpr double kRatioRise = 0.15;   // from one homestead level to the next, at most
+// Over the hardest of the three homestead levels before, at most: a level that brings something
+// new may be easier than the ones before it, the next one returns to the curve.
+constexpr double kRatioRise = 0.15;
+constexpr std::size_t kRatioMemory = 3;
 constexpr int kEarlyGoals = 2;
 constexpr int kLateGoals = 4;
 constexpr int kMostGoals = 5;
@@ -279,15 +282,18 @@ private:
                           std::to_string(level.Background));
         if (!owned.Has(kind))
             return Closed("the player does not own the " + kind + " by then");
-        if (b.building != kind)
+        if (b.building == "windmill")
+        {
+            if (RecipeOf("bakery").empty())
+                return Closed("the windmill only turns beside a bakery");
+        }
+        else
         {
             const std::string current = RecipeOf(b.building);
             if (current != kind)
                 return Closed("the " + b.building + " makes " + (current.empty() ? "nothing" : current) +
                               " in this level, not " + kind);
         }
-        else if (kind == "windmill" && RecipeOf("bakery").empty())
-            return Closed("the windmill only turns beside a bakery");
         const auto recipe = set.recipes.find(kind);
         if (recipe == set.recipes.end())
             return Closed("the recipe table has no " + kind);
@@ -588,7 +594,7 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
                    std::vector<CurveRow>* curve)
 {
     const bool marketKnown = !set.market.empty();
-    double previousRatio = -1;
+    std::vector<double> previousRatios;
     int previousMoney = 0;
     std::map<int, int> previousTarget;
     long long earnedBefore = 0, spent = 0;
@@ -799,9 +805,12 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
             if (number >= kLateFirst && ratio < kLateRatio)
                 rule(std::string(text) + ", too easy for a late level (at least " +
                      std::to_string(static_cast<int>(kLateRatio * 100)) + " hundredths)");
-            if (previousRatio >= 0 && ratio > previousRatio + kRatioRise)
-                rule(std::string(text) + ", a jump from the level before");
-            previousRatio = ratio;
+            if (!previousRatios.empty() &&
+                ratio > *std::max_element(previousRatios.begin(), previousRatios.end()) + kRatioRise)
+                rule(std::string(text) + ", a jump from the levels before");
+            previousRatios.push_back(ratio);
+            if (previousRatios.size() > kRatioMemory)
+                previousRatios.erase(previousRatios.begin());
         }
         if (curve)
             curve->push_back(row);
