@@ -95,6 +95,41 @@ bool LoadTrackRules(const std::string& file, std::vector<TrackRule>& out, std::s
     });
 }
 
+std::set<int> ParseBackgrounds(const std::string& text)
+{
+    std::set<int> out;
+    for (const std::string& word : Spaced(text))
+    {
+        int b = 0;
+        if (ToInt(word, b))
+            out.insert(b);
+    }
+    return out;
+}
+
+bool LoadBuildingKinds(const std::string& file, std::vector<std::pair<std::string, BuildingKind>>& out,
+                       std::string& error)
+{
+    out.clear();
+    return ForEachRow(file, "kind, building, backgrounds, product", error, [&](const auto& r) {
+        if (r.size() != 4 || ParseBackgrounds(r[2]).empty())
+            return false;
+        out.emplace_back(r[0], BuildingKind{r[1], ParseBackgrounds(r[2]), r[3]});
+        return true;
+    });
+}
+
+bool LoadRecipeInputs(const std::string& file, std::map<std::string, RecipeInput>& out, std::string& error)
+{
+    out.clear();
+    return ForEachRow(file, "input, value, backgrounds", error, [&](const auto& r) {
+        if (r.size() != 3 || ParseBackgrounds(r[2]).empty())
+            return false;
+        out[r[0]] = RecipeInput{r[1], ParseBackgrounds(r[2])};
+        return true;
+    });
+}
+
 bool RuleTarget(const std::string& rule, TrackPoint& target)
 {
     const std::string prefix = "ends-at ";

@@ -4,6 +4,8 @@
 // them in content/tables/, which the validator checks the built files against.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,28 @@ struct HomesteadFiles
 // The six planting places of the homestead, where the plants stand that the hares raid.
 inline constexpr TrackPoint kPlantingPlaces[] = {{547, 437}, {586, 415}, {578, 481},
                                                  {634, 452}, {614, 529}, {682, 492}};
+
+// A kind that a production building looks up (content/tables/building-kinds.tsv).
+struct BuildingKind
+{
+    std::string building;
+    std::set<int> backgrounds; // the homesteads it stands on
+    std::string product;       // price key, "-" for none
+};
+
+// An input name of the recipe table (content/tables/recipe-inputs.tsv).
+struct RecipeInput
+{
+    std::string value; // price key, "field:KEY", "made:KIND" or "-"
+    std::set<int> backgrounds;
+};
+
+// Both refuse a row without a homestead.
+bool LoadBuildingKinds(const std::string& file, std::vector<std::pair<std::string, BuildingKind>>& out,
+                       std::string& error);
+bool LoadRecipeInputs(const std::string& file, std::map<std::string, RecipeInput>& out, std::string& error);
+// The homestead numbers of a blank-separated list.
+std::set<int> ParseBackgrounds(const std::string& text);
 
 // One row of the program's track table: a track file and the rule it keeps.
 struct TrackRule

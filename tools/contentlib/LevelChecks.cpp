@@ -61,18 +61,6 @@ std::string LevelName(int number)
     return "level " + std::to_string(number);
 }
 
-std::set<int> Backgrounds(const std::string& text)
-{
-    std::set<int> out;
-    for (const std::string& w : SplitWords(text, ' '))
-    {
-        int b = 0;
-        if (ToInt(w, b))
-            out.insert(b);
-    }
-    return out;
-}
-
 // What the player owns when a level starts: the pumpkin, and every need of the levels up to it
 // with the largest count needed, in the order first needed (which is the order bought).
 struct Owned
@@ -229,7 +217,7 @@ private:
         return Closed(good + " has no source the checker knows (" + source + ")");
     }
 
-    Chain Input(const std::string& name, const LevelTables::Input& input, int depth) const
+    Chain Input(const std::string& name, const RecipeInput& input, int depth) const
     {
         if (input.backgrounds.count(level.Background) == 0)
             return Closed(name + " cannot be had on homestead " + std::to_string(level.Background));
@@ -276,7 +264,7 @@ private:
                                       [&](const auto& r) { return r.first == kind; });
         if (row == tables.buildingKinds.end())
             return Closed("no building makes the kind " + kind);
-        const LevelTables::BuildingKind& b = row->second;
+        const BuildingKind& b = row->second;
         if (b.backgrounds.count(level.Background) == 0)
             return Closed("the " + b.building + " cannot make " + kind + " on homestead " +
                           std::to_string(level.Background));
@@ -516,20 +504,8 @@ bool LoadLevelTables(const std::string& c, LevelTables& t, std::string& error)
                        t.goodSources[r[0]] = r[1];
                        return true;
                    }) &&
-        ForEachRow(tables + "building-kinds.tsv", "kind, building, backgrounds, product", error,
-                   [&](const std::vector<std::string>& r) {
-                       if (r.size() != 4)
-                           return false;
-                       t.buildingKinds.push_back({r[0], {r[1], Backgrounds(r[2]), r[3]}});
-                       return true;
-                   }) &&
-        ForEachRow(tables + "recipe-inputs.tsv", "input, value, backgrounds", error,
-                   [&](const std::vector<std::string>& r) {
-                       if (r.size() != 3)
-                           return false;
-                       t.inputs[r[0]] = {r[1], Backgrounds(r[2])};
-                       return true;
-                   }) &&
+        LoadBuildingKinds(tables + "building-kinds.tsv", t.buildingKinds, error) &&
+        LoadRecipeInputs(tables + "recipe-inputs.tsv", t.inputs, error) &&
         ReadList(tables + "need-items.txt", needs, error);
     t.needItems.insert(needs.begin(), needs.end());
     return read;
@@ -597,6 +573,7 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
     std::vector<double> previousRatios;
     int previousMoney = 0;
     std::map<int, int> previousTarget;
+    std::set<int> goalsSeen;
     long long earnedBefore = 0, spent = 0;
     Owned before = OwnedAt(set, 0);
     int lastGoals = 0;
@@ -752,14 +729,14 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
         // What the level newly needs: the items and the animals beyond those owned before.
         const Owned now = model.Owns();
         long long cost = 0;
-        std::string news;
+        std::vector<std::string> news;
         for (const std::string& item : now.order)
         {
             const int more = now.Count(item) - before.Count(item);
             if (more <= 0)
                 continue;
             if (!before.Has(item))
-                news += (news.empty() ? "" : ", ") + item;
+                news.push_back(item);
             if (marketKnown)
             {
                 const auto animal = tables.animals.find(item);
@@ -771,11 +748,16 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
                     cost += static_cast<long long>(price->second) * more;
             }
         }
+        for (int kind : kinds)
+            if (goalsSeen.insert(kind).second &&
+                std::find(news.begin(), news.end(), GoalName(tables, kind)) == news.end())
+                news.push_back(GoalName(tables, kind));
         if (level.HareSettings.Count > 0 && number == kFirstHareLevel)
-            news += std::string(news.empty() ? "" : ", ") + "hares";
+            news.push_back("hares");
         if (ravens && number == kFirstRavenLevel)
-            news += std::string(news.empty() ? "" : ", ") + "ravens";
-        row.news = news;
+            news.push_back("ravens");
+        for (const std::string& item : news)
+            row.news += (row.news.empty() ? "" : ", ") + item;
         row.goals = Describe(tables, level, kinds);
         spent += cost;
         if (marketKnown && spent > earnedBefore)

@@ -73,22 +73,11 @@ struct LevelTables
         std::string young;
         std::string field;
     };
-    struct BuildingKind
-    {
-        std::string building;
-        std::set<int> backgrounds;
-        std::string product; // price key, "-" none
-    };
-    struct Input
-    {
-        std::string value; // a price key, "field:KEY", "made:KIND" or "-"
-        std::set<int> backgrounds;
-    };
     std::map<int, GoalKind> goalKinds;
     std::map<std::string, AnimalKind> animals;                       // by adult
     std::map<std::string, std::string> goodSources;                  // good -> "plant KIND" ...
     std::vector<std::pair<std::string, BuildingKind>> buildingKinds; // in table order
-    std::map<std::string, Input> inputs;                             // by the recipes' input names
+    std::map<std::string, RecipeInput> inputs;                       // by the recipes' input names
     std::set<std::string> needItems;
 };
 bool LoadLevelTables(const std::string& contentFolder, LevelTables& tables, std::string& error);

@@ -11,18 +11,6 @@ namespace Content
 namespace
 {
 
-// Names written into a level file as element or attribute names: lower-case letters and digits,
-// starting with a letter.
-bool IsPlainName(const std::string& name)
-{
-    if (name.empty() || name[0] < 'a' || name[0] > 'z')
-        return false;
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    return true;
-}
-
 std::vector<std::string> Words(const std::string& text, char separator)
 {
     std::vector<std::string> words;

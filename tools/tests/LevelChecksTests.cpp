@@ -130,7 +130,9 @@ TEST_F(LevelChecksTest, AGoodSetPassesAndPrintsItsCurve)
     EXPECT_EQ(curve[0].goals, "pumpkin 3");
     EXPECT_EQ(curve[1].goals, "pumpkin 5, money 120");
     EXPECT_EQ(curve[2].news, "goose");
-    EXPECT_EQ(curve[3].news, "hares");
+    EXPECT_EQ(curve[0].news, "pumpkin");
+    EXPECT_EQ(curve[1].news, "money");
+    EXPECT_EQ(curve[3].news, "gooseegg, hares");
     EXPECT_EQ(curve[4].bonusGame, "mini01_meadow");
     // The first level: three pumpkins grow together (30 s), the girl's 13.5 tasks of 2 s, and the
     // trip that sells the last ones.
