@@ -3,6 +3,7 @@
 
 #include "framework/files/XMLParser.h"
 #include "framework/util/Common.h"
+#include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "tools/contentlib/ContentTables.h"
 
@@ -639,7 +640,8 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
 
         // The goals.
         const std::vector<int> kinds = GoalKindsOf(level);
-        if (kinds.empty())
+        // The play screen's own test: a level without one counts nothing and never ends early.
+        if (kinds.empty() || !Level::HasAnyGoal(level))
         {
             rule("a homestead level needs a goal");
             if (curve)

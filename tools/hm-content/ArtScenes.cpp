@@ -427,10 +427,11 @@ void Homestead(cairo_t* cr, double w, double h, int season)
     FillOnly(cr, Shade(Palette::Soil, 1.25), 0.35);
     if (season == 2)
     {
-        // The pond the fish jumps in: its eleven surfacing points lie in (655..718, 126..162).
-        Ellipse(cr, 687, 145, 64, 34);
+        // The pond the fish jumps in: its eleven surfacing points lie in (655..718, 126..162),
+        // right of the well (which reaches x 635).
+        Ellipse(cr, 690, 145, 52, 30);
         FillInk(cr, Palette::Water, 2.5);
-        Ellipse(cr, 680, 139, 40, 16);
+        Ellipse(cr, 684, 139, 32, 14);
         FillOnly(cr, Shade(Palette::Water, 1.2), 0.6);
     }
     else if (season == 3)
