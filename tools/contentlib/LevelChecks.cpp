@@ -44,7 +44,6 @@ constexpr double kHarvestSeconds = 4.0;
 constexpr double kWellSeconds = 5.0;
 constexpr double kHiveLead = 20.0;
 constexpr double kHiveCycle = 15.0;
-constexpr int kPlantingPlaces = 6;
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 // The hand's picture is drawn at this offset from the point it points at, in this size.
 constexpr int kHandOffsetX = -33, kHandOffsetY = -58, kHandSize = 48;
@@ -183,7 +182,7 @@ private:
                 c.lead = p.Phase1 + p.Phase2 + p.Phase3;
             }
             c.cycle = c.lead;
-            c.producers = kPlantingPlaces;
+            c.producers = static_cast<int>(std::size(kPlantingPlaces));
             c.tasks = 4;
             return c;
         }

@@ -4,6 +4,7 @@
 #include "engine/text/Font.h"
 #include "framework/files/PakInterface.h"
 #include "framework/files/XMLParser.h"
+#include "framework/resources/ResourceManager.h"
 #include "framework/util/Common.h"
 #include "game/data/Prices.h"
 #include "game/data/StringTable.h"
@@ -132,7 +133,7 @@ void PrintCurve(const std::vector<Content::CurveRow>& curve)
 
 } // namespace
 
-void CheckLevels(const std::string& contentFolder, Vesk::Font* hintFont, FaultFunction fault)
+void CheckLevels(const std::string& contentFolder, Vesk::ResourceManager& manager, FaultFunction fault)
 {
     const Report report{fault};
     if (!std::filesystem::exists(contentFolder + "/levels/plan.tsv"))
@@ -150,6 +151,11 @@ void CheckLevels(const std::string& contentFolder, Vesk::Font* hintFont, FaultFu
         return;
     }
     auto say = [&](const std::string& message) { report(message); };
+    // (A manifest that did not read is reported once, by the manifest's check.)
+    for (const auto& [kind, goal] : tables.goalKinds)
+        if (!manager.mImageMap.empty() && manager.mImageMap.count(goal.icon) == 0)
+            report("goal-kinds.tsv: the icon " + goal.icon + " of goal kind " + std::to_string(kind) +
+                   " is not in the manifest");
 
     // The files' grammar, asked of the game's reader.
     Content::LevelReaderProbe probe;
@@ -190,6 +196,7 @@ void CheckLevels(const std::string& contentFolder, Vesk::Font* hintFont, FaultFu
 
     // The hints, measured in the font the window draws them in.
     gc<Font> font;
+    Vesk::Font* hintFont = manager.GetFont("FONT_FONT");
     if (hintFont != nullptr)
     {
         font = gc<Font>(new Font(hintFont));

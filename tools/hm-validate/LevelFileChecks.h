@@ -10,7 +10,7 @@
 
 namespace Vesk
 {
-class Font;
+class ResourceManager;
 }
 
 namespace Validate
@@ -18,8 +18,9 @@ namespace Validate
 
 using FaultFunction = void (*)(const std::string& message);
 
-// Nothing is checked for a content folder without a level plan (content/levels/plan.tsv).
-// hintFont is the game's text font (FONT_FONT), null when it did not load.
-void CheckLevels(const std::string& contentFolder, Vesk::Font* hintFont, FaultFunction fault);
+// Nothing is checked for a content folder without a level plan (content/levels/plan.tsv). The
+// manager has read the manifest and loaded its fonts: the goals' icons must be among its
+// pictures, and the hints are measured in its text font (FONT_FONT).
+void CheckLevels(const std::string& contentFolder, Vesk::ResourceManager& manager, FaultFunction fault);
 
 } // namespace Validate

@@ -473,7 +473,7 @@ int main(int argc, char** argv)
     AnimationRegistry registry(nullptr);
     const std::set<std::string> registered = CheckAnimations(table, counts, registry);
     Validate::CheckHomestead(contentFolder, registry, Fault);
-    Validate::CheckLevels(contentFolder, manager.GetFont("FONT_FONT"), Fault);
+    Validate::CheckLevels(contentFolder, manager, Fault);
     std::size_t crossChecked = 0;
     if (!listsFolder.empty())
     {
