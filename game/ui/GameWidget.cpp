@@ -181,10 +181,10 @@ void GameWidget::MouseMove(int x, int y)
 {
     ConvertPointer(x, y);
     if (IsMenuShown())
-    {
         menu->MouseMove(x, y);
+    // The menu may have closed itself meanwhile.
+    if (IsMenuShown())
         return;
-    }
     List<gc<GUIObject*>> moved = controls;
     for (gc<GUIObject*>& control : moved)
         control->MouseMove(pointerX, pointerY);
@@ -194,10 +194,10 @@ void GameWidget::MouseDrag(int x, int y)
 {
     ConvertPointer(x, y);
     if (IsMenuShown())
-    {
         menu->MouseDrag(x, y);
+    // The menu may have closed itself meanwhile.
+    if (IsMenuShown())
         return;
-    }
     List<gc<GUIObject*>> moved = controls;
     for (gc<GUIObject*>& control : moved)
         control->MouseMove(pointerX, pointerY);
