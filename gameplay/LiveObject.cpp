@@ -6,6 +6,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/effects/NaturalCubicSpline.h"
 #include "engine/render/Graphics.h"
+#include "game/app/Game.h"
 #include "graphics/images/MemoryImage.h"
 
 #include <algorithm>
@@ -30,7 +31,11 @@ LiveObject::LiveObject(Level* owner, float x, float y)
 {
 }
 
-LiveObject::~LiveObject() = default;
+LiveObject::~LiveObject()
+{
+    // A shared sound that this object asked for must not keep a pointer to it.
+    Game::SoundOwnerGone(this);
+}
 
 gc<Animation> LiveObject::GetLayer(int i) const
 {
