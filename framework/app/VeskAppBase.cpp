@@ -256,7 +256,11 @@ void VeskAppBase::Init()
         }
     }
 
-    Platform::srand(timeLoaded);
+    // A recorded or played-back run draws fixed sequences; the tick count differs between runs.
+    if (recordingDemo || playingDemo)
+        SeedDemoGenerators();
+    else
+        Platform::srand(timeLoaded);
 
     RegisterWindowClasses();
     MakeHandCursors();
@@ -280,14 +284,6 @@ void VeskAppBase::Init()
         SetDesktopModeForFullScreen();
 
     MakeWindow();
-
-    if (playingDemo)
-    {
-        // The first record of every recording holds the display settings it was made with.
-        DemoReadTime();
-        demoNeedRecord = true;
-        DemoReadDisplaySettings();
-    }
 
     if (soundManager == nullptr)
         soundManager = new (std::nothrow) DSoundManager(noSound ? nullptr : mainWindow, useFmod);
@@ -454,11 +450,12 @@ void VeskAppBase::Shutdown()
     exitToTop = true;
     shutdown = true;
     ShutdownHook();
-    if (playingDemo)
-    {
+    // Only what the playback key silenced is given back: a playback that never silenced the
+    // sound keeps the volumes it has.
+    if (playingDemo && mDemoMusicSilenced)
         SetMusicVolume(savedMusicVolume);
+    if (playingDemo && mDemoSfxSilenced)
         SetSfxVolume(savedSfxVolume);
-    }
 
     while (cursorThreadRunning)
         Platform::Sleep(kCursorWaitStepMs);

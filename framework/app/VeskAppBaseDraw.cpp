@@ -247,9 +247,23 @@ int VeskAppBase::InitDisplay()
     PreDisplayHook();
     DropImageDisplayData();
     const int result = display->Init(mainWindow, physicallyWindowed);
-    vsyncRefreshRate = display->refreshRate;
-    if (recordingDemo)
+    // A played-back run keeps the refresh rate of the recording, which paces its updates.
+    if (!playingDemo || !mDemoStreamStarted)
+        vsyncRefreshRate = display->refreshRate;
+    if (recordingDemo && !mDemoStreamStarted && !shutdown)
+        StartDemoStream();
+    if (DemoRecording())
+    {
         DemoWriteDisplaySettings();
+    }
+    else if (playingDemo && !mDemoStreamStarted)
+    {
+        // The first record of every recording holds the display settings it was made with.
+        StartDemoStream();
+        if (DemoReplayFor(kDemoDisplaySettings) != DemoReplay::kRecorded)
+            DemoPlaybackFailed();
+        DemoReadDisplaySettings();
+    }
     if (result == RESULT_OK)
     {
         drawOffset = Rect<int>((width - display->displayWidth) / 2, (height - display->displayHeight) / 2,
@@ -293,7 +307,8 @@ void VeskAppBase::Set3DAcceleration(bool is3D, bool reinit)
 
 void VeskAppBase::CheckIdlePause()
 {
-    if (!physicallyWindowed || screensaverMode)
+    // Someone watching a playback gives no input, and the recording's own input is replayed.
+    if (!physicallyWindowed || screensaverMode || playingDemo)
         return;
     const DWORD now = GetTickCount();
     if (!mScreenSaverRead || now - mLastScreenSaverReadTick >= kScreenSaverReadMs)

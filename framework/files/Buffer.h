@@ -40,6 +40,9 @@ public:
     const std::uint8_t* GetDataPtr() const;
     int GetDataLen() const;
     bool AtEnd() const;
+    // The read position and the stored bits after it.
+    int GetReadBitPos() const { return mReadBitPos; }
+    int BitsLeft() const { return mBitLength > mReadBitPos ? mBitLength - mReadBitPos : 0; }
     // True once any read asked for bits past the stored data (cleared by Clear and RewindRead).
     bool ReadOverrun() const { return mReadOverrun; }
 
