@@ -116,7 +116,8 @@ void VeskAppBase::UpdateWidgetTree(Vesk::WidgetContainer* container, float fract
 void VeskAppBase::SeedDemoGenerators()
 {
     Vesk::VeskAppBase::SeedDemoGenerators();
-    Ruv::SetParticleRandomSeed(0);
+    // Otherwise the particle generator seeds itself from the clock at its first use.
+    Ruv::SetParticleRandomSeed(timeLoaded);
 }
 
 void VeskAppBase::ReInitImages()

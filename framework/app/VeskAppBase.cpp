@@ -256,11 +256,10 @@ void VeskAppBase::Init()
         }
     }
 
-    // A recorded or played-back run draws fixed sequences; the tick count differs between runs.
+    // A played-back run has the recording's start tick here, so it draws the same numbers.
+    Platform::srand(timeLoaded);
     if (recordingDemo || playingDemo)
         SeedDemoGenerators();
-    else
-        Platform::srand(timeLoaded);
 
     RegisterWindowClasses();
     MakeHandCursors();
@@ -316,8 +315,9 @@ void VeskAppBase::FindAppDataFolder()
             folder += companyName + "\\";
         folder += productName;
         SetAppDataFolder(folder + "\\");
-        // Writes of saves that were killed left their temporary files here.
-        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder());
+        // Writes that were killed (saves, settings, cached sounds, corrections) left their
+        // temporary files here or in a folder below.
+        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder(), true);
 
         if (IsRelativeFileName(demoFileName))
             demoFileName = GetAppDataFolder() + demoFileName;

@@ -462,8 +462,7 @@ bool VeskAppBase::ReadDemoFile(std::string& error)
 
 void VeskAppBase::SeedDemoGenerators()
 {
-    // Fixed seeds: a played-back run draws the same numbers as the recorded one.
-    Platform::srand(0);
+    // The framework's own generators are seeded from timeLoaded in Init.
 }
 
 void VeskAppBase::DemoPlaybackKey(Platform::WPARAM key)

@@ -246,20 +246,23 @@ int VeskAppBase::InitDisplay()
 {
     PreDisplayHook();
     DropImageDisplayData();
+    // Recording and playback begin with the first display initialisation, before the display
+    // runs its 3D test: the test's outcome is passed through the demo, ahead of the display
+    // settings.
+    const bool firstPlayback = playingDemo && !mDemoStreamStarted;
+    if ((recordingDemo || playingDemo) && !mDemoStreamStarted && !shutdown)
+        StartDemoStream();
     const int result = display->Init(mainWindow, physicallyWindowed);
     // A played-back run keeps the refresh rate of the recording, which paces its updates.
-    if (!playingDemo || !mDemoStreamStarted)
+    if (!playingDemo || firstPlayback)
         vsyncRefreshRate = display->refreshRate;
-    if (recordingDemo && !mDemoStreamStarted && !shutdown)
-        StartDemoStream();
     if (DemoRecording())
     {
         DemoWriteDisplaySettings();
     }
-    else if (playingDemo && !mDemoStreamStarted)
+    else if (firstPlayback && mDemoStreamStarted)
     {
-        // The first record of every recording holds the display settings it was made with.
-        StartDemoStream();
+        // The settings the recording's display was made with.
         if (DemoReplayFor(kDemoDisplaySettings) != DemoReplay::kRecorded)
             DemoPlaybackFailed();
         DemoReadDisplaySettings();
