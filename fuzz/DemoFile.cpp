@@ -28,7 +28,9 @@ public:
     void URLOpenSucceeded(const std::string&) override {}
 };
 
-// Plays the stream update by update; false when a record is left that the playback never took.
+// Plays the stream record by record (the updates between two records change nothing here, so
+// the count goes straight on to the next record's); false when a record is left that the
+// playback never took, or one is stamped after the end.
 bool PlaysToTheEnd(PlaybackApp& app, const Vesk::DemoFileContents& contents)
 {
     app.shutdown = false;
@@ -38,39 +40,45 @@ bool PlaysToTheEnd(PlaybackApp& app, const Vesk::DemoFileContents& contents)
     app.StartDemoStream();
     if (!app.SetDemoStream(contents.stream, contents.endUpdate))
         return false;
-    for (int update = 0; update <= contents.endUpdate && !app.shutdown; ++update)
+    bool tookAll = true;
+    while (!app.shutdown && tookAll)
     {
-        app.updateCount = update;
-        for (;;)
+        app.PlayDemoRecords();
+        if (app.shutdown)
+            break;
+        if (!app.DemoReadTime())
         {
-            app.PlayDemoRecords();
-            if (app.shutdown || !app.DemoReadTime())
-                break;
-            // A record its owner takes when it asks.
-            Vesk::Buffer block;
-            Platform::DWORD length = 0;
-            Platform::DWORD type = 0;
-            switch (app.demoCommand)
-            {
-            case Vesk::kDemoRegistryRead:
-                app.RegistryRead("Value", &type, nullptr, &length);
-                break;
-            case Vesk::kDemoRegistryWrite:
-                app.RegistryWriteInteger("Value", 1);
-                break;
-            case Vesk::kDemoUploadPoll:
-                app.DemoSyncUploadPoll(0);
-                break;
-            case Vesk::kDemoDataBlock:
-                app.DemoSyncBuffer(block);
-                break;
-            default:
-                return false;
-            }
+            if (app.demoNeedRecord)
+                break; // no record is left
+            app.updateCount = app.demoNextRecordTime;
+            continue;
+        }
+        // A record its owner takes when it asks.
+        Vesk::Buffer block;
+        Platform::DWORD length = 0;
+        Platform::DWORD type = 0;
+        switch (app.demoCommand)
+        {
+        case Vesk::kDemoRegistryRead:
+            app.RegistryRead("Value", &type, nullptr, &length);
+            break;
+        case Vesk::kDemoRegistryWrite:
+            app.RegistryWriteInteger("Value", 1);
+            break;
+        case Vesk::kDemoUploadPoll:
+            app.DemoSyncUploadPoll(0);
+            break;
+        case Vesk::kDemoDataBlock:
+            app.DemoSyncBuffer(block);
+            break;
+        default:
+            tookAll = false;
+            break;
         }
     }
     app.playingDemo = false;
-    return app.shutdown || app.demoBuffer.BitsLeft() < Vesk::kDemoMinRecordBits;
+    return tookAll && app.updateCount <= contents.endUpdate &&
+           (app.shutdown || app.demoBuffer.BitsLeft() < Vesk::kDemoMinRecordBits);
 }
 
 } // namespace

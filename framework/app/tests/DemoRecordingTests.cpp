@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -411,6 +413,77 @@ TEST_F(DemoFileReadTest, MissingAndForeignFilesAreRefused)
     mApp.demoFileName = mFile;
     EXPECT_FALSE(mApp.ReadDemoFile(error));
     EXPECT_EQ(error, "This demo file appears to be for '9.9'");
+}
+
+// Files the fuzzer found that read as demos: their records play through the application to the
+// end of the stream, each record taken where the program takes it, whatever the values.
+TEST(DemoStartup, KeptPlayableFilesPlayToTheirEnd)
+{
+    ManualClock clock{Testing::kClockStartMicros};
+    ScopedClock scoped{clock};
+    const std::filesystem::path folder =
+        std::filesystem::path(HM_SOURCE_DIR) / "framework/app/tests/fixtures/demos-playable";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        Vesk::DemoFileContents contents;
+        std::string error;
+        ASSERT_TRUE(Vesk::ParseDemoFile(bytes, "1.0", contents, error)) << error;
+
+        Testing::WindowApp app;
+        app.Start();
+        app.Pump();
+        app.registryKey = "Hollowmere Demo Tests";
+        app.playingDemo = true;
+        app.updateCount = 0;
+        app.StartDemoStream();
+        ASSERT_TRUE(app.SetDemoStream(contents.stream, contents.endUpdate));
+        // The updates between two records change nothing here: the count goes straight on to
+        // the next record's.
+        while (!app.shutdown)
+        {
+            app.PlayDemoRecords();
+            if (app.shutdown)
+                break;
+            if (!app.DemoReadTime())
+            {
+                if (app.demoNeedRecord)
+                    break; // no record is left
+                app.updateCount = app.demoNextRecordTime;
+                continue;
+            }
+            // A record its owner takes when it asks.
+            Vesk::Buffer block;
+            DWORD length = 0;
+            DWORD type = 0;
+            switch (app.demoCommand)
+            {
+            case Vesk::kDemoRegistryRead:
+                app.RegistryRead("Value", &type, nullptr, &length);
+                break;
+            case Vesk::kDemoRegistryWrite:
+                app.RegistryWriteInteger("Value", 1);
+                break;
+            case Vesk::kDemoUploadPoll:
+                app.DemoSyncUploadPoll(0);
+                break;
+            case Vesk::kDemoDataBlock:
+                app.DemoSyncBuffer(block);
+                break;
+            default:
+                FAIL() << "record " << app.demoCommand << " left over";
+            }
+        }
+        EXPECT_LE(app.updateCount, contents.endUpdate);
+        EXPECT_TRUE(app.shutdown || app.demoBuffer.BitsLeft() < Vesk::kDemoMinRecordBits);
+        app.playingDemo = false;
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST(DemoStartup, ADamagedDemoStopsThePlaybackWithItsText)

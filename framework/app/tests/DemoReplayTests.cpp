@@ -1,9 +1,10 @@
 // A recorded run played back: a scripted run with its window (clicks, drags outside the window,
 // keys, characters, the wheel, focus and minimising, a debug key that the program takes, the
-// clipboard, registry reads and writes in updates and in the loading hook, a loading phase) is
-// recorded into a demo file, the outside world is changed, and the file is played back, at
-// normal speed and fast-forwarded to the end: the widgets get the same calls at the same
-// updates, the run ends at the same update and the final frame is the same, pixel for pixel.
+// clipboard, registry reads and writes in updates and in the loading hook, a loading phase, the
+// display's 3D test) is recorded into a demo file, the outside world is changed, and the file is
+// played back, at normal speed and fast-forwarded to the end: the widgets get the same calls at
+// the same updates, the run ends at the same update and the final frame is the same, pixel for
+// pixel.
 #include "framework/app/VeskAppBase.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -107,6 +108,8 @@ public:
         registryKey = kRegistryKey;
         productVersion = kVersion;
         commandLineRead = true;
+        // The display's 3D test runs in the recording; the playback takes its outcome.
+        autoTest3D = true;
     }
     ~DemoApp() override
     {
