@@ -622,6 +622,8 @@ private:
     void RecordActive();
     void RecordMinimized(bool minimizedNow);
     void RecordKey(DemoCommand command, int key);
+    // The window was minimised or restored (live, or from the recording).
+    void ApplyMinimized(bool nowMinimized);
     // Recording or playback has reached its first display initialisation.
     bool mDemoStreamStarted = false;
     // The playback key silenced the music or the effects; shut-down gives them back.

@@ -323,27 +323,9 @@ void VeskAppBase::PlayDemoRecord()
         if (urlOpening && !active)
             URLOpenSucceeded(url);
         break;
-    case kDemoMinimize: {
-        const bool nowMinimized = demoBuffer.ReadNumBits(kDemoFlagBits, false) != 0;
-        if (nowMinimized != minimized)
-        {
-            minimized = nowMinimized;
-            if (minimized)
-            {
-                if (autoMuteOnFocus)
-                    Mute(true);
-            }
-            else
-            {
-                if (autoMuteOnFocus)
-                    Unmute(true);
-                if (widgetManager != nullptr)
-                    widgetManager->MarkAllDirty();
-            }
-        }
-        RehupFocus();
+    case kDemoMinimize:
+        ApplyMinimized(demoBuffer.ReadNumBits(kDemoFlagBits, false) != 0);
         break;
-    }
     case kDemoKeyDown:
     case kDemoKeyUp: {
         const int key = demoBuffer.ReadNumBits(kDemoKeyBits, false);

@@ -399,22 +399,7 @@ bool VeskAppBase::ProcessQueuedEvent()
                 const bool nowMinimized = event.wParam == SIZE_MINIMIZED;
                 if (DemoRecording())
                     RecordMinimized(nowMinimized);
-                if (nowMinimized != minimized)
-                {
-                    minimized = nowMinimized;
-                    if (minimized)
-                    {
-                        if (autoMuteOnFocus)
-                            Mute(true);
-                    }
-                    else
-                    {
-                        if (autoMuteOnFocus)
-                            Unmute(true);
-                        widgetManager->MarkAllDirty();
-                    }
-                }
-                RehupFocus();
+                ApplyMinimized(nowMinimized);
                 if (event.wParam == SIZE_MAXIMIZED)
                     SwitchScreenMode(false);
             }
@@ -615,6 +600,27 @@ void VeskAppBase::RehupFocus()
         if (widgetManager != nullptr)
             widgetManager->SendPendingMouseUps();
     }
+}
+
+void VeskAppBase::ApplyMinimized(bool nowMinimized)
+{
+    if (nowMinimized != minimized)
+    {
+        minimized = nowMinimized;
+        if (minimized)
+        {
+            if (autoMuteOnFocus)
+                Mute(true);
+        }
+        else
+        {
+            if (autoMuteOnFocus)
+                Unmute(true);
+            if (widgetManager != nullptr)
+                widgetManager->MarkAllDirty();
+        }
+    }
+    RehupFocus();
 }
 
 void VeskAppBase::ClearKeyStates()

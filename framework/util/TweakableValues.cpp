@@ -424,11 +424,8 @@ TweakableValueTable& GetTweakableValues()
 
 bool ReloadTweakableValues()
 {
-#if defined(HM_DEBUG_KEYS)
+    // A player's build has no descriptors: the reload finds no file and says so.
     return GetTweakableValues().Reload();
-#else
-    return false;
-#endif
 }
 
 TweakableHolder* UseTweakableValue(TweakableDescriptor& descriptor)

@@ -89,7 +89,7 @@ private:
 
 // The process's own table over every descriptor of the program.
 TweakableValueTable& GetTweakableValues();
-// The process's reload (the Alt+R debug key); false at once in player's builds.
+// The process's reload (the Alt+R debug key); in player's builds it finds no file to read.
 bool ReloadTweakableValues();
 TweakableHolder* UseTweakableValue(TweakableDescriptor& descriptor);
 

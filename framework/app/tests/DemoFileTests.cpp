@@ -2,14 +2,13 @@
 // too), and every kind of damage, hand-made or found by the fuzzer, is refused with its error
 // text and never read past its end.
 #include "framework/app/DemoFile.h"
+#include "framework/app/tests/support/DemoPlayThrough.h"
 #include "framework/files/Buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace
 {
@@ -293,22 +292,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedDemo,
 // Files the fuzzer found, and hand-made ones, kept beside the tests.
 TEST(DemoFile, KeptDamagedFilesAreRefused)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(HM_SOURCE_DIR) / "framework/app/tests/fixtures/demos";
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    const auto files =
+        Testing::KeptDemoFiles(std::filesystem::path(HM_SOURCE_DIR) / "framework/app/tests/fixtures/demos");
+    ASSERT_FALSE(files.empty());
+    for (const auto& [name, bytes] : files)
     {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
+        SCOPED_TRACE(name);
         DemoFileContents read;
         std::string error;
         EXPECT_FALSE(Vesk::ParseDemoFile(bytes, kVersion, read, error));
         EXPECT_FALSE(error.empty());
-        ++files;
     }
-    EXPECT_GT(files, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // events the program takes itself (never recorded), the display settings, outside results
 // passed through, the playback keys, the reading of demo files, and a playback that leaves the
 // recording, which stops the program instead of replaying something else.
+#include "framework/app/tests/support/DemoPlayThrough.h"
 #include "framework/app/tests/support/TestApp.h"
 #include "framework/app/tests/support/WindowApp.h"
 
@@ -16,7 +17,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -421,15 +421,12 @@ TEST(DemoStartup, KeptPlayableFilesPlayToTheirEnd)
 {
     ManualClock clock{Testing::kClockStartMicros};
     ScopedClock scoped{clock};
-    const std::filesystem::path folder =
-        std::filesystem::path(HM_SOURCE_DIR) / "framework/app/tests/fixtures/demos-playable";
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    const auto files = Testing::KeptDemoFiles(std::filesystem::path(HM_SOURCE_DIR) /
+                                              "framework/app/tests/fixtures/demos-playable");
+    ASSERT_FALSE(files.empty());
+    for (const auto& [name, bytes] : files)
     {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
+        SCOPED_TRACE(name);
         Vesk::DemoFileContents contents;
         std::string error;
         ASSERT_TRUE(Vesk::ParseDemoFile(bytes, "1.0", contents, error)) << error;
@@ -442,48 +439,9 @@ TEST(DemoStartup, KeptPlayableFilesPlayToTheirEnd)
         app.updateCount = 0;
         app.StartDemoStream();
         ASSERT_TRUE(app.SetDemoStream(contents.stream, contents.endUpdate));
-        // The updates between two records change nothing here: the count goes straight on to
-        // the next record's.
-        while (!app.shutdown)
-        {
-            app.PlayDemoRecords();
-            if (app.shutdown)
-                break;
-            if (!app.DemoReadTime())
-            {
-                if (app.demoNeedRecord)
-                    break; // no record is left
-                app.updateCount = app.demoNextRecordTime;
-                continue;
-            }
-            // A record its owner takes when it asks.
-            Vesk::Buffer block;
-            DWORD length = 0;
-            DWORD type = 0;
-            switch (app.demoCommand)
-            {
-            case Vesk::kDemoRegistryRead:
-                app.RegistryRead("Value", &type, nullptr, &length);
-                break;
-            case Vesk::kDemoRegistryWrite:
-                app.RegistryWriteInteger("Value", 1);
-                break;
-            case Vesk::kDemoUploadPoll:
-                app.DemoSyncUploadPoll(0);
-                break;
-            case Vesk::kDemoDataBlock:
-                app.DemoSyncBuffer(block);
-                break;
-            default:
-                FAIL() << "record " << app.demoCommand << " left over";
-            }
-        }
-        EXPECT_LE(app.updateCount, contents.endUpdate);
-        EXPECT_TRUE(app.shutdown || app.demoBuffer.BitsLeft() < Vesk::kDemoMinRecordBits);
+        EXPECT_TRUE(Testing::PlayDemoThrough(app, contents.endUpdate));
         app.playingDemo = false;
-        ++files;
     }
-    EXPECT_GT(files, 0);
 }
 
 TEST(DemoStartup, ADamagedDemoStopsThePlaybackWithItsText)

@@ -43,9 +43,11 @@ TEST(TweakableMacros, CallsGiveTheirValuesBeforeAndAfterTheReload)
     EXPECT_DOUBLE_EQ(Scale(), 0.25);
     EXPECT_STREQ(Name(), "tweaked\tname");
 #else
-    // A player's build: the literals themselves, and nothing to reload.
+    // A player's build: the literals themselves, and no file to read.
     EXPECT_EQ(Speed(), 5);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Vesk::ReloadTweakableValues());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Files parsed: \r\n  none"), std::string::npos);
 #endif
 }
 
