@@ -6,7 +6,7 @@
 
 #include "framework/app/ClipboardText.h"
 #include "framework/app/CrashInfoText.h"
-#include "framework/app/DemoRecords.h"
+#include "framework/app/DemoFile.h"
 #include "framework/files/Buffer.h"
 #include "framework/util/Common.h"
 #include "platform/crash/ElfImage.h"
@@ -130,15 +130,22 @@ bool CrashReporter::EndDemoWithCrashRecord(const CrashCapture::Demo& demo, Vesk:
     int lastRecordTime = demo.nextRecordTime;
     int recordCount = demo.recordCount;
     Vesk::WriteDemoTimeStep(records, demo.updateCount, lastRecordTime, recordCount);
-    records.WriteNumBits(0, 1);
-    records.WriteNumBits(Vesk::kDemoFillerCommand, 5);
+    records.WriteNumBits(0, Vesk::kDemoShortBits);
+    records.WriteNumBits(Vesk::kDemoTimeFiller, Vesk::kDemoLongCommandBits);
 
+    if (demo.fileName.empty())
+        return false;
+    // The demo's markers are not in the capture: the file carries the records alone, which is
+    // all a playback up to the fault needs.
     Vesk::DemoFileContents contents;
-    contents.fileName = demo.fileName;
+    contents.timeLoaded = fault != nullptr ? fault->application.timeLoaded : 0;
     contents.productVersion = fault != nullptr ? fault->application.productVersion : std::string();
     contents.endUpdate = demo.updateCount;
-    contents.records = &records;
-    return Vesk::WriteDemoFileContents(contents);
+    const std::uint8_t* stream = records.GetDataPtr();
+    if (stream != nullptr)
+        contents.stream.assign(stream, stream + records.GetDataLen());
+    const std::vector<std::uint8_t> bytes = Vesk::BuildDemoFile(contents);
+    return Platform::WriteFileAtomically(demo.fileName, bytes.data(), bytes.size());
 }
 
 std::string CrashReporter::BuildReport(const CrashCapture::Fault& capture, std::string& title)

@@ -3,6 +3,7 @@
 // crash record that ends a recorded demo.
 #include "crashreport/CrashReporter.h"
 #include "crashreport/MapFileWriter.h"
+#include "framework/app/DemoFile.h"
 #include "framework/files/Buffer.h"
 #include "platform/crash/DwarfLines.h"
 #include "platform/crash/ElfImage.h"
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -273,15 +275,16 @@ TEST(CrashFileTest, IsTheReportAndALineEndWrittenThroughATemporaryFile)
 
 TEST(CrashDemoTest, RecordedDemoEndsWithTheCrashRecordAtTheCrashTime)
 {
+    Testing::TempFolder folder;
     CrashCapture::Demo demo;
-    demo.fileName = "crashed.dmo";
+    demo.fileName = folder.Str() + "crashed.dmo";
     demo.bitLength = 3;
     demo.bytes = {0x05};
     demo.nextRecordTime = 2;
     demo.updateCount = 40;
     Vesk::Buffer records;
-    // The demo file itself is the demo recorder's to write.
-    EXPECT_FALSE(CrashReporter::EndDemoWithCrashRecord(demo, records));
+    EXPECT_TRUE(CrashReporter::EndDemoWithCrashRecord(demo, records));
+    EXPECT_TRUE(std::filesystem::exists(demo.fileName));
     records.RewindRead();
     EXPECT_EQ(records.ReadNumBits(3, false), 5);
     // 38 updates: two filler records of 15, then 8, then the crash record.
@@ -295,6 +298,28 @@ TEST(CrashDemoTest, RecordedDemoEndsWithTheCrashRecordAtTheCrashTime)
     EXPECT_EQ(records.ReadNumBits(1, false), 0);
     EXPECT_EQ(records.ReadNumBits(5, false), 31);
     EXPECT_EQ(records.GetBitLength(), 3 + 3 * 10);
+}
+
+// The demo of a run that crashed is written as the recorder writes its files, and reads back.
+TEST(CrashDemoTest, TheCrashedRunsDemoFileReadsBackEndingAtTheCrash)
+{
+    Testing::TempFolder folder;
+    CrashCapture::Demo demo;
+    demo.fileName = folder.Str() + "crashed.dmo";
+    demo.updateCount = 20;
+    Vesk::Buffer records;
+    ASSERT_TRUE(CrashReporter::EndDemoWithCrashRecord(demo, records));
+    const std::string text = Testing::TempFolder::Read(demo.fileName);
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    Vesk::DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(Vesk::ParseDemoFile(bytes, "", contents, error)) << error;
+    EXPECT_EQ(contents.endUpdate, 20);
+    EXPECT_TRUE(contents.markers.empty());
+
+    // Where it cannot be written the answer says so.
+    demo.fileName = folder.Str() + "absent/crashed.dmo";
+    EXPECT_FALSE(CrashReporter::EndDemoWithCrashRecord(demo, records));
 }
 
 // A fault in this very program, reported in full: its file linked into a scratch folder with

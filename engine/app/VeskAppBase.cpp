@@ -2,6 +2,7 @@
 // hooks into the loop, and the video-memory probe.
 #include "engine/app/VeskAppBase.h"
 
+#include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -110,6 +111,13 @@ void VeskAppBase::UpdateWidgetTree(Vesk::WidgetContainer* container, float fract
         if (!container->updateIteratorModified && container->updateIterator != container->widgets.end())
             ++container->updateIterator;
     }
+}
+
+void VeskAppBase::SeedDemoGenerators()
+{
+    Vesk::VeskAppBase::SeedDemoGenerators();
+    // Otherwise the particle generator seeds itself from the clock at its first use.
+    Ruv::SetParticleRandomSeed(timeLoaded);
 }
 
 void VeskAppBase::ReInitImages()

@@ -46,6 +46,8 @@ public:
     // layout editor runs.
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force) override;
     using Vesk::VeskAppBase::SwitchScreenMode;
+    // A recorded or played-back run seeds the particle effects' generator too.
+    void SeedDemoGenerators() override;
     // F4 key-down toggles the layout editor. Never handled here: F4 reaches the widgets too.
     bool OnWindowMessage(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
                          Platform::LPARAM lParam) override;

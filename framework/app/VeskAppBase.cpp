@@ -262,7 +262,10 @@ void VeskAppBase::Init()
         }
     }
 
+    // A played-back run has the recording's start tick here, so it draws the same numbers.
     Platform::srand(timeLoaded);
+    if (recordingDemo || playingDemo)
+        SeedDemoGenerators();
 
     RegisterWindowClasses();
     MakeHandCursors();
@@ -286,14 +289,6 @@ void VeskAppBase::Init()
         SetDesktopModeForFullScreen();
 
     MakeWindow();
-
-    if (playingDemo)
-    {
-        // The first record of every recording holds the display settings it was made with.
-        DemoReadTime();
-        demoNeedRecord = true;
-        DemoReadDisplaySettings();
-    }
 
     if (soundManager == nullptr)
         soundManager = new (std::nothrow) DSoundManager(noSound ? nullptr : mainWindow, useFmod);
@@ -465,11 +460,12 @@ void VeskAppBase::Shutdown()
     exitToTop = true;
     shutdown = true;
     ShutdownHook();
-    if (playingDemo)
-    {
+    // Only what the playback key silenced is given back: a playback that never silenced the
+    // sound keeps the volumes it has.
+    if (playingDemo && mDemoMusicSilenced)
         SetMusicVolume(savedMusicVolume);
+    if (playingDemo && mDemoSfxSilenced)
         SetSfxVolume(savedSfxVolume);
-    }
 
     while (cursorThreadRunning)
         Platform::Sleep(kCursorWaitStepMs);

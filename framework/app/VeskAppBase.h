@@ -8,6 +8,7 @@
 // threads share with the main thread are atomics.
 #pragma once
 
+#include "framework/app/DemoFile.h"
 #include "framework/files/Buffer.h"
 #include "framework/util/Common.h"
 #include "framework/widgets/ButtonListener.h"
@@ -45,16 +46,6 @@ class WidgetManager;
 // broken manifest). Never 0, so that scripts and the crash tools can tell it from a normal end.
 inline constexpr int kFatalExitCode = 1;
 
-// Commands of the long records of a demo's record stream.
-enum DemoCommand
-{
-    kDemoLoadingCompleted = 9,
-    kDemoRegistryRead = 11,
-    kDemoRegistryWrite = 12,
-    kDemoDisplaySettings = 23,
-    kDemoTimeFiller = 31,
-};
-
 // The number of cursor numbers that may carry a drawn cursor image.
 inline constexpr int kCursorCount = 13;
 
@@ -85,13 +76,6 @@ public:
     {
         int nesting = 0;
         Widget* widget = nullptr;
-    };
-
-    // A named moment of a recorded demo.
-    struct DemoMarker
-    {
-        std::string name;
-        int updateCount = 0;
     };
 
     VeskAppBase();
@@ -312,7 +296,13 @@ public:
     // caller to free, and is null when the function was not found.
     Platform::FARPROC FindSHGetFolderPath(const char* libraryName, Platform::HMODULE* module);
 
-    // ---- Demo records ----
+    // ---- Demo records (VeskAppBaseDemo.cpp) ----
+    // Recording and playback begin with the first display initialisation: what the program
+    // asks of the registry before it is neither recorded nor played back. Only the main thread
+    // records and plays back; the outside results of other threads are always live.
+    bool DemoRecording() const;
+    // Marks the stream as begun (the first display initialisation does it).
+    void StartDemoStream();
     // Writes the time step of a new record (filler records first for long gaps).
     void DemoWriteTime();
     // Starts a long record of the command at this update; the caller writes its data.
@@ -323,15 +313,46 @@ public:
     // (re)initialisation and taken from the recording's first record at start-up.
     void DemoWriteDisplaySettings();
     void DemoReadDisplaySettings();
+    // Where a played-back outside result comes from.
+    enum class DemoReplay
+    {
+        kLive,     // not playing, the stream has not begun, or another thread asks
+        kNone,     // the recorded input is over (closed by the user, shut down, no more records)
+        kRecorded, // the record's header is taken; its data follows in demoBuffer
+    };
+    // During playback takes the next record for the owner of the command. A record of another
+    // command, or one that is not due now, means that the run left the recording: the program
+    // stops with "Invalid demo file.".
+    DemoReplay DemoReplayFor(DemoCommand command);
     // Passes an outside result through the demo: a recording stores it, a playback replaces
     // it with the recorded one.
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncString(std::string& text);
     void DemoSyncBool(bool& value);
+    // The crash reporter's upload polls: recorded, and the recorded result played back.
+    int DemoSyncUploadPoll(int liveResult);
+    // The crash reporter's marker, written right before it takes the recording's bytes.
+    void DemoWriteCrashMarker();
+    // The bytes of the demo file as it would be written now (header, markers, records).
+    std::vector<std::uint8_t> GetDemoFileBytes() const;
     // Feeds back every record due now.
     void PlayDemoRecords();
+    // Reads demoFileName for playback; false with the error text.
     bool ReadDemoFile(std::string& error);
+    // Installs a record stream for playback after checking it; false when it does not check.
+    bool SetDemoStream(const std::vector<std::uint8_t>& stream, int endUpdate);
+    // Writes the file when recording (the destructor does it).
     void WriteDemoFile();
+    // During playback takes the next record when it is due now and of the command (its data
+    // follows in demoBuffer); false, leaving the stream as it is, otherwise.
+    bool DemoTakeDueRecord(DemoCommand command);
+    // A played demo that cannot go on: "Invalid demo file." and the fatal exit.
+    [[noreturn]] void DemoPlaybackFailed();
+    // A character typed during playback: the playback keys.
+    void DemoPlaybackKey(Platform::WPARAM key);
+    // Seeds the random generators of a recorded or played-back run; a derived class seeds its
+    // own generators too (after calling this one).
+    virtual void SeedDemoGenerators();
 
     // ---- Window, screen mode and cursor services ----
     // The procedure of both window classes: answers Windows and queues every input message.
@@ -535,6 +556,8 @@ public:
     int demoRecordCount = 0;
     bool demoLoadingCompleted = false;
     std::list<DemoMarker> demoMarkers;
+    // The buffer position of the record header just read, in bits.
+    int demoRecordStart = 0;
     bool debugKeysEnabled = false;
     bool allowMaximize = false;
     bool ctrlDown = false;
@@ -594,6 +617,21 @@ private:
     void DeleteOpenDialogs();
     bool AskKeepHardwareAcceleration(const std::string& textKey, const WString& defaultText);
     void RecordRegistryResult(DemoCommand command, bool result);
+    // One record of playback.
+    void PlayDemoRecord();
+    void RecordActive();
+    void RecordMinimized(bool minimizedNow);
+    void RecordKey(DemoCommand command, int key);
+    // The window was minimised or restored (live, or from the recording).
+    void ApplyMinimized(bool nowMinimized);
+    // Recording or playback has reached its first display initialisation.
+    bool mDemoStreamStarted = false;
+    // The playback key silenced the music or the effects; shut-down gives them back.
+    bool mDemoMusicSilenced = false;
+    bool mDemoSfxSilenced = false;
+    // Live input of the player watching a playback is being handled (the playback and debug
+    // keys): it must not touch what the widget manager was given from the recording.
+    bool mLivePlaybackInput = false;
 
     Platform::DWORD mConstructionTick = 0;
     Platform::DWORD mLastFastForwardDrawTick = 0;
@@ -615,7 +653,6 @@ private:
     // The queueing step of the window procedure.
     Platform::LRESULT QueueWindowEvent(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
                                        Platform::LPARAM lParam);
-    void RecordQueuedEvent(const QueuedEvent& event);
     void RecordMouse(int x, int y);
     void HandleMouseEvent(const QueuedEvent& event);
     void PointerTest();

@@ -161,7 +161,9 @@ void VeskAppBase::EndPopup()
     ClearUpdateBacklog();
     ClearKeyStates();
     // A button held when the box came up was released in it, where nobody saw.
-    if (widgetManager != nullptr && widgetManager->downButtons != 0)
+    // (Not when the box came from the keys of someone watching a playback: the buttons are the
+    // recording's.)
+    if (widgetManager != nullptr && widgetManager->downButtons != 0 && !mLivePlaybackInput)
     {
         widgetManager->SendPendingMouseUps();
         Platform::ReleaseCapture();
@@ -342,6 +344,9 @@ int VeskAppBase::RunDemoDialog(Dialog* dialog)
     const int dialogWidth = width / 2;
     dialog->Resize((width - dialogWidth) / 2, height / 5, dialogWidth,
                    dialog->GetPreferredHeight(dialogWidth));
+    // The box is worked with the live pointer and keys; the played-back run gets its own back
+    // afterwards, so that it goes on exactly as recorded.
+    const auto keysBefore = widgetManager->keyDown;
     widgetManager->AddWidget(dialog);
     widgetManager->AddBaseModal(dialog);
 
@@ -402,6 +407,13 @@ int VeskAppBase::RunDemoDialog(Dialog* dialog)
         Platform::Sleep(static_cast<Platform::DWORD>(std::max(updatePeriod, 1)));
     }
 
+    if (playingDemo)
+    {
+        widgetManager->keyDown = keysBefore;
+        widgetManager->lastMouseX = demoMouseX;
+        widgetManager->lastMouseY = demoMouseY;
+        widgetManager->mouseIn = mouseInWindow;
+    }
     widgetManager->RemoveBaseModal(dialog);
     widgetManager->RemoveWidget(dialog);
     eventQueue.splice(eventQueue.begin(), waiting);

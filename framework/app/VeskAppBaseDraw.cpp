@@ -246,10 +246,27 @@ int VeskAppBase::InitDisplay()
 {
     PreDisplayHook();
     DropImageDisplayData();
+    // Recording and playback begin with the first display initialisation, before the display
+    // runs its 3D test: the test's outcome is passed through the demo, ahead of the display
+    // settings.
+    const bool firstPlayback = playingDemo && !mDemoStreamStarted;
+    if ((recordingDemo || playingDemo) && !mDemoStreamStarted && !shutdown)
+        StartDemoStream();
     const int result = display->Init(mainWindow, physicallyWindowed);
-    vsyncRefreshRate = display->refreshRate;
-    if (recordingDemo)
+    // A played-back run keeps the refresh rate of the recording, which paces its updates.
+    if (!playingDemo || firstPlayback)
+        vsyncRefreshRate = display->refreshRate;
+    if (DemoRecording())
+    {
         DemoWriteDisplaySettings();
+    }
+    else if (firstPlayback && mDemoStreamStarted)
+    {
+        // The settings the recording's display was made with.
+        if (DemoReplayFor(kDemoDisplaySettings) != DemoReplay::kRecorded)
+            DemoPlaybackFailed();
+        DemoReadDisplaySettings();
+    }
     if (result == RESULT_OK)
     {
         drawOffset = Rect<int>((width - display->displayWidth) / 2, (height - display->displayHeight) / 2,
@@ -293,7 +310,8 @@ void VeskAppBase::Set3DAcceleration(bool is3D, bool reinit)
 
 void VeskAppBase::CheckIdlePause()
 {
-    if (!physicallyWindowed || screensaverMode)
+    // Someone watching a playback gives no input, and the recording's own input is replayed.
+    if (!physicallyWindowed || screensaverMode || playingDemo)
         return;
     const DWORD now = GetTickCount();
     if (!mScreenSaverRead || now - mLastScreenSaverReadTick >= kScreenSaverReadMs)

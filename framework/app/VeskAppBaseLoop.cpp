@@ -200,6 +200,9 @@ bool VeskAppBase::ProcessTiming(bool allowSleep)
 
     if (playingDemo)
     {
+        // Running to the end stops there: past it the game would race on without input.
+        if (demoFastForward && updateCount >= demoEndUpdate)
+            demoFastForward = false;
         while (updateCount < demoJumpTarget || demoFastForward)
         {
             if (!demoRedrawNow && !fastForwardMuted)
@@ -209,15 +212,24 @@ bool VeskAppBase::ProcessTiming(bool allowSleep)
             }
             timeBank = 0.0;
             lastTimeSample = Platform::timeGetTime();
-            if (!ReadyToUpdate())
+            // The records due now, as the pump would play them between two updates; the pump
+            // itself gets its turn (for the player's keys and a close) whenever this returns.
+            PlayDemoRecords();
+            if (shutdown || !ReadyToUpdate())
+            {
+                pumpState = kPumpDone;
                 return true;
+            }
             RunFractionalUpdates(step, false);
+            if (demoFastForward && updateCount >= demoEndUpdate)
+                demoFastForward = false;
             Platform::DWORD tick = Platform::GetTickCount();
             if (tick - mLastFastForwardDrawTick >= kFastForwardDrawMs || demoRedrawNow)
             {
                 demoRedrawNow = false;
                 mLastFastForwardDrawTick = tick;
                 DrawDirty();
+                pumpState = kPumpDone;
                 return true;
             }
         }
@@ -366,9 +378,11 @@ void VeskAppBase::HandleFinishedLoading()
 {
     if (!loadingThreadCompleted || loadingCompletedHandled)
         return;
-    HandleLoadingCompleted();
-    if (recordingDemo)
+    // Recorded before the hook runs: what the hook asks of the registry is recorded after it,
+    // and a playback takes those records once it has run the hook at this record.
+    if (DemoRecording())
         DemoWriteLongCommand(kDemoLoadingCompleted);
+    HandleLoadingCompleted();
 }
 
 bool VeskAppBase::ReadyToUpdate()
@@ -381,7 +395,13 @@ bool VeskAppBase::ReadyToUpdate()
         if (loadingCompletedHandled != demoLoadingCompleted)
             return false;
         if (DemoReadTime())
+        {
+            // A registry, clipboard or upload record that nothing asked for before the update
+            // was recorded: the run has left the recording.
+            if (IsOwnedDemoRecord(demoShortRecord, demoCommand))
+                DemoPlaybackFailed();
             return false;
+        }
     }
     else
     {

@@ -43,7 +43,7 @@ void SplitValuePath(const std::string& registryKey, const std::string& name, std
 void VeskAppBase::RecordRegistryResult(DemoCommand command, bool result)
 {
     DemoWriteLongCommand(command);
-    demoBuffer.WriteNumBits(result ? 1 : 0, 1);
+    demoBuffer.WriteNumBits(result ? 1 : 0, kDemoFlagBits);
 }
 
 bool VeskAppBase::RegistryWrite(const std::string& name, Platform::DWORD type, const Platform::BYTE* data,
@@ -54,12 +54,11 @@ bool VeskAppBase::RegistryWrite(const std::string& name, Platform::DWORD type, c
 
     if (playingDemo)
     {
-        // The recorded answer stands in for the write; nothing is written.
-        if (closedByUser)
+        // The recorded answer stands in for the write; nothing is written, also where the
+        // recording has no answer (before it began, after its input is over).
+        if (DemoReplayFor(kDemoRegistryWrite) != DemoReplay::kRecorded)
             return true;
-        DemoReadTime();
-        demoNeedRecord = true;
-        return demoBuffer.ReadNumBits(1, false) != 0;
+        return demoBuffer.ReadNumBits(kDemoFlagBits, false) != 0;
     }
 
     std::string keyPath;
@@ -77,7 +76,7 @@ bool VeskAppBase::RegistryWrite(const std::string& name, Platform::DWORD type, c
                                       &key,
                                       &disposition) != static_cast<Platform::LONG>(Platform::ERROR_SUCCESS))
         {
-            if (recordingDemo)
+            if (DemoRecording())
                 RecordRegistryResult(kDemoRegistryWrite, false);
             return false;
         }
@@ -86,7 +85,7 @@ bool VeskAppBase::RegistryWrite(const std::string& name, Platform::DWORD type, c
     bool written = Platform::RegSetValueExA(key, valueName.c_str(), 0, type, data, length) ==
                    static_cast<Platform::LONG>(Platform::ERROR_SUCCESS);
     Platform::RegCloseKey(key);
-    if (recordingDemo)
+    if (DemoRecording())
         RecordRegistryResult(kDemoRegistryWrite, written);
     return written;
 }
@@ -122,13 +121,12 @@ bool VeskAppBase::RegistryRead(const std::string& name, Platform::DWORD* type, P
     if (length == nullptr)
         length = &localLength;
 
-    if (playingDemo)
+    const DemoReplay replay = playingDemo ? DemoReplayFor(kDemoRegistryRead) : DemoReplay::kLive;
+    if (replay == DemoReplay::kNone)
+        return false;
+    if (replay == DemoReplay::kRecorded)
     {
-        if (closedByUser)
-            return false;
-        DemoReadTime();
-        demoNeedRecord = true;
-        if (demoBuffer.ReadNumBits(1, false) == 0)
+        if (demoBuffer.ReadNumBits(kDemoFlagBits, false) == 0)
             return false;
         auto recordedType = static_cast<Platform::DWORD>(demoBuffer.ReadLong());
         auto recordedLength = static_cast<Platform::DWORD>(demoBuffer.ReadLong());
@@ -159,7 +157,7 @@ bool VeskAppBase::RegistryRead(const std::string& name, Platform::DWORD* type, P
         if (Platform::RegQueryValueExA(key, valueName.c_str(), nullptr, type, data, length) ==
             static_cast<Platform::LONG>(Platform::ERROR_SUCCESS))
         {
-            if (recordingDemo)
+            if (DemoRecording())
             {
                 RecordRegistryResult(kDemoRegistryRead, true);
                 demoBuffer.WriteLong(static_cast<std::int32_t>(*type));
@@ -174,7 +172,7 @@ bool VeskAppBase::RegistryRead(const std::string& name, Platform::DWORD* type, P
         Platform::RegCloseKey(key);
     }
 
-    if (recordingDemo)
+    if (DemoRecording())
         RecordRegistryResult(kDemoRegistryRead, false);
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/util/CriticalSection.h"
 #include "framework/util/PerfProfiler.h"
+#include "framework/util/TweakableValues.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
@@ -43,27 +44,6 @@ constexpr int kClickMiddle = 3;
 constexpr int kButtonLeft = 1;
 constexpr int kButtonRight = 2;
 constexpr int kButtonMiddle = 4;
-
-// Demo records of window events.
-constexpr int kDemoShortMouseMove = 0;
-constexpr int kDemoShortButton = 1;
-constexpr int kDemoMouseMoveTo = 0;
-constexpr int kDemoActivate = 1;
-constexpr int kDemoMinimize = 2;
-constexpr int kDemoKeyDown = 3;
-constexpr int kDemoKeyUp = 4;
-constexpr int kDemoChar = 5;
-constexpr int kDemoClose = 6;
-constexpr int kDemoMouseEnter = 7;
-constexpr int kDemoMouseLeave = 8;
-constexpr int kDemoMouseWheel = 21;
-constexpr int kShortDeltaBits = 6;
-constexpr int kShortDeltaLimit = 31;
-constexpr int kLongPositionBits = 12;
-constexpr int kLongPositionMask = 0xFFF;
-constexpr int kClickCodeBits = 3;
-constexpr int kKeyBits = 8;
-constexpr int kCharBits = 16;
 
 // The timer of the main window, at the update period.
 constexpr UINT_PTR kMainTimerId = 100;
@@ -297,8 +277,18 @@ LRESULT VeskAppBase::QueueWindowEvent(HWND window, UINT message, WPARAM wParam, 
             return 0;
     }
 
-    if (playingDemo && message == WM_KEYDOWN)
-        DebugKeyDown(static_cast<int>(wParam));
+    // During playback the keyboard belongs to the player watching it: characters are the
+    // playback keys, key presses the debug keys. A box that a playback key opened takes its
+    // input from the queue instead.
+    if (playingDemo && !mLivePlaybackInput && (message == WM_CHAR || message == WM_KEYDOWN))
+    {
+        mLivePlaybackInput = true;
+        if (message == WM_CHAR)
+            DemoPlaybackKey(wParam);
+        else
+            DebugKeyDown(static_cast<int>(wParam));
+        mLivePlaybackInput = false;
+    }
 
     // Coalescing: nothing follows a close; timer passes and display changes that are already
     // waiting need no second one.
@@ -343,80 +333,27 @@ LRESULT VeskAppBase::QueueWindowEvent(HWND window, UINT message, WPARAM wParam, 
 
 void VeskAppBase::RecordMouse(int x, int y)
 {
+    // Every mouse message is recorded, a move by nothing too: the widget manager is handed a
+    // move for each of them.
     const int dx = x - demoMouseX;
     const int dy = y - demoMouseY;
-    if (dx == 0 && dy == 0)
-        return;
     DemoWriteTime();
-    if (dx >= -kShortDeltaLimit && dx <= kShortDeltaLimit && dy >= -kShortDeltaLimit &&
-        dy <= kShortDeltaLimit)
+    if (dx >= -kDemoDeltaLimit && dx <= kDemoDeltaLimit && dy >= -kDemoDeltaLimit && dy <= kDemoDeltaLimit)
     {
-        demoBuffer.WriteNumBits(1, 1);
-        demoBuffer.WriteNumBits(kDemoShortMouseMove, 1);
-        demoBuffer.WriteNumBits(dx, kShortDeltaBits);
-        demoBuffer.WriteNumBits(dy, kShortDeltaBits);
+        demoBuffer.WriteNumBits(1, kDemoShortBits);
+        demoBuffer.WriteNumBits(kDemoShortMouseMove, kDemoShortCommandBits);
+        demoBuffer.WriteNumBits(dx, kDemoDeltaBits);
+        demoBuffer.WriteNumBits(dy, kDemoDeltaBits);
     }
     else
     {
-        demoBuffer.WriteNumBits(0, 1);
-        demoBuffer.WriteNumBits(kDemoMouseMoveTo, 5);
-        demoBuffer.WriteNumBits(x & kLongPositionMask, kLongPositionBits);
-        demoBuffer.WriteNumBits(y & kLongPositionMask, kLongPositionBits);
+        demoBuffer.WriteNumBits(0, kDemoShortBits);
+        demoBuffer.WriteNumBits(kDemoMouseMoveTo, kDemoLongCommandBits);
+        demoBuffer.WriteNumBits(x, kDemoPositionBits);
+        demoBuffer.WriteNumBits(y, kDemoPositionBits);
     }
     demoMouseX = x;
     demoMouseY = y;
-}
-
-void VeskAppBase::RecordQueuedEvent(const QueuedEvent& event)
-{
-    const UINT message = event.message;
-    if (message == WM_ACTIVATEAPP && event.window == mainWindow)
-    {
-        DemoWriteLongCommand(static_cast<DemoCommand>(kDemoActivate));
-        demoBuffer.WriteNumBits(event.wParam != 0 ? 1 : 0, 1);
-    }
-    else if (message == WM_CLOSE)
-    {
-        DemoWriteLongCommand(static_cast<DemoCommand>(kDemoClose));
-    }
-    else if (message == WM_SIZE)
-    {
-        DemoWriteLongCommand(static_cast<DemoCommand>(kDemoMinimize));
-        demoBuffer.WriteBoolean(event.wParam == SIZE_MINIMIZED);
-    }
-    else if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
-             message == WM_SYSKEYUP)
-    {
-        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-        DemoWriteLongCommand(static_cast<DemoCommand>(down ? kDemoKeyDown : kDemoKeyUp));
-        demoBuffer.WriteNumBits(static_cast<int>(event.wParam & 0xFF), kKeyBits);
-    }
-    else if (message == WM_CHAR)
-    {
-        DemoWriteLongCommand(static_cast<DemoCommand>(kDemoChar));
-        demoBuffer.WriteNumBits(1, 1);
-        demoBuffer.WriteNumBits(static_cast<int>(event.wParam & 0xFFFF), kCharBits);
-    }
-    else if (IsMouseMessage(message) && widgetManager != nullptr)
-    {
-        int x = GET_X_LPARAM(event.lParam);
-        int y = GET_Y_LPARAM(event.lParam);
-        widgetManager->RemapMouse(x, y);
-        RecordMouse(x, y);
-        if (int code = ClickCode(message); code != 0)
-        {
-            DemoWriteTime();
-            demoBuffer.WriteNumBits(1, 1);
-            demoBuffer.WriteNumBits(kDemoShortButton, 1);
-            demoBuffer.WriteNumBits(IsButtonDown(message) ? 1 : 0, 1);
-            demoBuffer.WriteNumBits(code, kClickCodeBits);
-        }
-    }
-    else if (message == WM_MOUSEWHEEL)
-    {
-        DemoWriteLongCommand(static_cast<DemoCommand>(kDemoMouseWheel));
-        demoBuffer.WriteNumBits(GET_WHEEL_DELTA_WPARAM(event.wParam) / WHEEL_DELTA, kKeyBits);
-    }
 }
 
 bool VeskAppBase::ProcessQueuedEvent()
@@ -427,9 +364,6 @@ bool VeskAppBase::ProcessQueuedEvent()
     eventQueue.pop_front();
     const UINT message = event.message;
 
-    if (recordingDemo && !shutdown)
-        RecordQueuedEvent(event);
-
     if (!playingDemo && widgetManager != nullptr)
     {
         switch (message)
@@ -437,6 +371,9 @@ bool VeskAppBase::ProcessQueuedEvent()
         case WM_ACTIVATEAPP:
             if (event.window == mainWindow && !crashed && !shutdown)
             {
+                // The state the handling goes by: later activations may already have changed it.
+                if (DemoRecording())
+                    RecordActive();
                 RehupFocus();
                 if (active && !isWindowed)
                     widgetManager->MarkAllDirty();
@@ -460,22 +397,9 @@ bool VeskAppBase::ProcessQueuedEvent()
             if (event.window == mainWindow && !shutdown)
             {
                 const bool nowMinimized = event.wParam == SIZE_MINIMIZED;
-                if (nowMinimized != minimized)
-                {
-                    minimized = nowMinimized;
-                    if (minimized)
-                    {
-                        if (autoMuteOnFocus)
-                            Mute(true);
-                    }
-                    else
-                    {
-                        if (autoMuteOnFocus)
-                            Unmute(true);
-                        widgetManager->MarkAllDirty();
-                    }
-                }
-                RehupFocus();
+                if (DemoRecording())
+                    RecordMinimized(nowMinimized);
+                ApplyMinimized(nowMinimized);
                 if (event.wParam == SIZE_MAXIMIZED)
                     SwitchScreenMode(false);
             }
@@ -488,9 +412,12 @@ bool VeskAppBase::ProcessQueuedEvent()
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
             lastInputTick = lastEventTick;
-            const int key = static_cast<int>(event.wParam);
+            // Virtual keys are below 256: the widgets get the key as the demo keeps it.
+            const int key = static_cast<int>(event.wParam & 0xFF);
             if (message == WM_SYSKEYDOWN && event.wParam == VK_RETURN)
             {
+                // The screen-mode switch takes the key: it is not recorded, as the widgets never
+                // see it.
                 if (!forcedFullScreen && !fullScreenFailed)
                 {
                     SwitchScreenMode(!isWindowed);
@@ -506,20 +433,36 @@ bool VeskAppBase::ProcessQueuedEvent()
                     PlaySample(debugKeySound);
                 debugKeysEnabled = !debugKeysEnabled;
             }
+            // A debug key that is taken never reaches the widgets and is not recorded.
             if (debugKeysEnabled && DebugKeyDown(key))
                 break;
+            if (DemoRecording())
+                RecordKey(kDemoKeyDown, key);
             widgetManager->KeyDown(key);
             break;
         }
         case WM_KEYUP:
-        case WM_SYSKEYUP:
+        case WM_SYSKEYUP: {
             lastInputTick = lastEventTick;
-            widgetManager->KeyUp(static_cast<int>(event.wParam));
+            const int key = static_cast<int>(event.wParam & 0xFF);
+            if (DemoRecording())
+                RecordKey(kDemoKeyUp, key);
+            widgetManager->KeyUp(key);
             break;
-        case WM_CHAR:
+        }
+        case WM_CHAR: {
             lastInputTick = lastEventTick;
-            widgetManager->KeyChar(static_cast<char16_t>(event.wParam));
+            const auto c = static_cast<char16_t>(event.wParam);
+            if (DemoRecording())
+            {
+                // Characters are always recorded wide.
+                DemoWriteLongCommand(kDemoChar);
+                demoBuffer.WriteNumBits(1, kDemoFlagBits);
+                demoBuffer.WriteNumBits(c, kDemoWideCharBits);
+            }
+            widgetManager->KeyChar(c);
             break;
+        }
         case WM_TIMER:
             if (running && !crashed)
             {
@@ -537,9 +480,18 @@ bool VeskAppBase::ProcessQueuedEvent()
                 PointerTest();
             }
             break;
-        case WM_MOUSEWHEEL:
-            widgetManager->MouseWheel(GET_WHEEL_DELTA_WPARAM(event.wParam) / WHEEL_DELTA);
+        case WM_MOUSEWHEEL: {
+            // The steps as the demo keeps them, in 8 signed bits.
+            const int steps =
+                std::clamp(GET_WHEEL_DELTA_WPARAM(event.wParam) / WHEEL_DELTA, kDemoWheelMin, kDemoWheelMax);
+            if (DemoRecording())
+            {
+                DemoWriteLongCommand(kDemoMouseWheel);
+                demoBuffer.WriteNumBits(steps, kDemoWheelBits);
+            }
+            widgetManager->MouseWheel(steps);
             break;
+        }
         default:
             if (IsMouseMessage(message) && !crashed)
                 HandleMouseEvent(event);
@@ -549,6 +501,8 @@ bool VeskAppBase::ProcessQueuedEvent()
 
     if (message == WM_CLOSE && (event.window == mainWindow || event.window == invisibleWindow))
     {
+        if (DemoRecording())
+            DemoWriteLongCommand(kDemoClose);
         closedByUser = true;
         Shutdown();
     }
@@ -568,8 +522,8 @@ void VeskAppBase::PointerTest()
                         cursor.y < origin.y + client.bottom;
     if (inside == mouseInWindow)
         return;
-    if (recordingDemo)
-        DemoWriteLongCommand(static_cast<DemoCommand>(inside ? kDemoMouseEnter : kDemoMouseLeave));
+    if (DemoRecording())
+        DemoWriteLongCommand(inside ? kDemoMouseEnter : kDemoMouseLeave);
     if (!inside)
         widgetManager->MouseExit();
     mouseInWindow = inside;
@@ -581,18 +535,31 @@ void VeskAppBase::HandleMouseEvent(const QueuedEvent& event)
     int x = GET_X_LPARAM(event.lParam);
     int y = GET_Y_LPARAM(event.lParam);
     widgetManager->RemapMouse(x, y);
+    // The widgets get the point as the demo keeps it, in 16 signed bits.
+    x = std::clamp(x, kDemoPositionMin, kDemoPositionMax);
+    y = std::clamp(y, kDemoPositionMin, kDemoPositionMax);
     lastInputTick = lastEventTick;
+    if (DemoRecording())
+        RecordMouse(x, y);
     widgetManager->MouseMove(x, y);
     if (!mouseInWindow)
     {
-        if (recordingDemo)
-            DemoWriteLongCommand(static_cast<DemoCommand>(kDemoMouseEnter));
+        if (DemoRecording())
+            DemoWriteLongCommand(kDemoMouseEnter);
         mouseInWindow = true;
         EnforceCursor();
     }
     const int code = ClickCode(event.message);
     if (code == 0)
         return;
+    if (DemoRecording())
+    {
+        DemoWriteTime();
+        demoBuffer.WriteNumBits(1, kDemoShortBits);
+        demoBuffer.WriteNumBits(kDemoShortButton, kDemoShortCommandBits);
+        demoBuffer.WriteNumBits(IsButtonDown(event.message) ? 1 : 0, kDemoFlagBits);
+        demoBuffer.WriteNumBits(code, kDemoClickCodeBits);
+    }
     if (IsButtonDown(event.message))
     {
         SetCapture(event.window);
@@ -635,10 +602,37 @@ void VeskAppBase::RehupFocus()
     }
 }
 
+void VeskAppBase::ApplyMinimized(bool nowMinimized)
+{
+    if (nowMinimized != minimized)
+    {
+        minimized = nowMinimized;
+        if (minimized)
+        {
+            if (autoMuteOnFocus)
+                Mute(true);
+        }
+        else
+        {
+            if (autoMuteOnFocus)
+                Unmute(true);
+            if (widgetManager != nullptr)
+                widgetManager->MarkAllDirty();
+        }
+    }
+    RehupFocus();
+}
+
 void VeskAppBase::ClearKeyStates()
 {
-    if (widgetManager != nullptr)
+    // The keys of the widget manager are the recording's during playback: the live keys of the
+    // player watching it leave them alone.
+    if (widgetManager != nullptr && !mLivePlaybackInput)
+    {
+        if (DemoRecording())
+            DemoWriteLongCommand(kDemoKeyStatesCleared);
         widgetManager->keyDown.fill(false);
+    }
     ctrlDown = false;
     altDown = false;
 }
@@ -839,9 +833,27 @@ void VeskAppBase::MakeWindow()
 
     sizeMinimized = false;
     const bool wasActive = active;
-    active = GetActiveWindow() == mainWindow;
+    if (playingDemo)
+    {
+        // Focus is the recording's: the record written here when it was made. A window made
+        // where the recording made none (or after its input is over) keeps the focus it has.
+        if (DemoTakeDueRecord(kDemoActivate))
+            active = demoBuffer.ReadNumBits(kDemoFlagBits, false) != 0;
+    }
+    else
+    {
+        active = GetActiveWindow() == mainWindow;
+        // Written whether or not it changed, so that a playback that makes its window here
+        // finds the record that belongs to this moment.
+        if (DemoRecording())
+            RecordActive();
+    }
     if (minimized)
     {
+        if (DemoRecording())
+            RecordMinimized(false);
+        else if (DemoTakeDueRecord(kDemoMinimize))
+            demoBuffer.ReadNumBits(kDemoFlagBits, false);
         if (autoMuteOnFocus)
             Unmute(true);
         minimized = false;
@@ -862,15 +874,27 @@ void VeskAppBase::MakeWindow()
 
 bool VeskAppBase::DebugKeyDown(int key)
 {
-    const bool ctrl = widgetManager != nullptr && widgetManager->keyDown[kKeyTableCtrl];
-    const bool shift = widgetManager != nullptr && widgetManager->keyDown[VK_SHIFT];
-    const bool alt = widgetManager != nullptr && widgetManager->keyDown[kKeyTableAlt];
+    // The widget manager's keys are the recording's during playback: the player's own
+    // modifiers are the live ones.
+    const bool live = mLivePlaybackInput || widgetManager == nullptr;
+    const bool ctrl = live ? ctrlDown : widgetManager->keyDown[kKeyTableCtrl];
+    const bool shift = live ? GetKeyState(VK_SHIFT) < 0 : widgetManager->keyDown[VK_SHIFT];
+    const bool alt = live ? altDown : widgetManager->keyDown[kKeyTableAlt];
     const auto vk = static_cast<WPARAM>(key);
 
     if (vk == 'R' && alt)
     {
-        // The tweakable values are re-read by their owner; without them nothing changed.
-        ClearKeyStates();
+        // Acknowledged like Ctrl+Alt+D when a source file changed; otherwise the warning box
+        // took the key's release, so no key is left held.
+        if (ReloadTweakableValues())
+        {
+            if (debugKeySound >= 0)
+                PlaySample(debugKeySound);
+        }
+        else
+        {
+            ClearKeyStates();
+        }
         return false;
     }
     if (vk == VK_F3)

@@ -42,9 +42,10 @@ public:
     // The stored data in bits (the last byte may be partly used).
     int GetBitLength() const { return mBitLength; }
     bool AtEnd() const;
-    // The read position in bits, to look ahead and go back.
+    // The read position in bits, to look ahead and go back, and the stored bits after it.
     int GetReadBitPos() const { return mReadBitPos; }
     void SetReadBitPos(int position) { mReadBitPos = position < 0 ? 0 : position; }
+    int BitsLeft() const { return mBitLength > mReadBitPos ? mBitLength - mReadBitPos : 0; }
     // True once any read asked for bits past the stored data (cleared by Clear and RewindRead).
     bool ReadOverrun() const { return mReadOverrun; }
 

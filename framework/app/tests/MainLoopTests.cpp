@@ -230,6 +230,7 @@ TEST_F(MainLoopTest, ShutdownFromLoadingThreadActsAtNextProcessTiming)
 TEST_F(MainLoopTest, LoadingCompletionIsHandledOnceAndRecorded)
 {
     mApp->recordingDemo = true;
+    mApp->StartDemoStream();
     mApp->throttleWhileLoading = true;
     mApp->updateCount = 3;
     mApp->demoNextRecordTime = 3;

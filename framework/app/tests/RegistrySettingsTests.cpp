@@ -204,11 +204,13 @@ TEST_F(RegistryTest, FailedWriteIsReported)
     std::filesystem::remove(store);
     std::filesystem::create_directory(store);
     mApp->recordingDemo = true;
+    mApp->StartDemoStream();
     EXPECT_FALSE(mApp->RegistryWriteInteger("MusicVolume", 50));
 
     // The recording keeps the real answer, so a playback gives the same.
     auto playback = MakeApp();
     playback->playingDemo = true;
+    playback->StartDemoStream();
     playback->demoBuffer.AssignBytes(mApp->demoBuffer.GetDataPtr(), mApp->demoBuffer.GetDataLen());
     EXPECT_FALSE(playback->RegistryWriteInteger("MusicVolume", 50));
     std::filesystem::remove(store);
@@ -217,6 +219,7 @@ TEST_F(RegistryTest, FailedWriteIsReported)
 TEST_F(RegistryTest, RecordIsStampedWithItsUpdateAfterFillers)
 {
     mApp->recordingDemo = true;
+    mApp->StartDemoStream();
     mApp->updateCount = 40;
     ASSERT_TRUE(mApp->RegistryWriteInteger("Level", 1));
 
@@ -241,6 +244,7 @@ protected:
     void Record()
     {
         mApp->recordingDemo = true;
+        mApp->StartDemoStream();
         ASSERT_TRUE(mApp->RegistryWriteInteger("Level", 7));
         ASSERT_TRUE(mApp->RegistryWriteString("Name", "hello"));
         int level = 0;
@@ -260,6 +264,7 @@ protected:
 
         mPlayback = MakeApp();
         mPlayback->playingDemo = true;
+        mPlayback->StartDemoStream();
         mPlayback->demoBuffer.AssignBytes(mApp->demoBuffer.GetDataPtr(), mApp->demoBuffer.GetDataLen());
     }
 

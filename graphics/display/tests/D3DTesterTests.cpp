@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/libraries/Library.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/Threads.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -303,7 +304,10 @@ TEST_F(D3DTesterTest, SixteenBitDesktopsPassToo)
 TEST_F(D3DTesterTest, ADemoCarriesTheOutcome)
 {
     DisplayHarness recorder(Testing::k888, 64, 48, 0, 0, 1024, 768);
+    // The main thread records, once the first display initialisation has begun the stream.
+    recorder.app.primaryThreadId = Platform::GetCurrentThreadId();
     recorder.app.recordingDemo = true;
+    recorder.app.StartDemoStream();
     Vesk::D3DTester recorded;
     recorded.useRegistry = false;
     recorded.application = &recorder.app;
@@ -314,7 +318,9 @@ TEST_F(D3DTesterTest, ADemoCarriesTheOutcome)
 
     // The playback tests nothing and takes the recorded texts and flag.
     DisplayHarness player(Testing::k888, 64, 48, 0, 0, 1024, 768);
+    player.app.primaryThreadId = Platform::GetCurrentThreadId();
     player.app.playingDemo = true;
+    player.app.StartDemoStream();
     player.app.demoBuffer.AssignBytes(recorder.app.demoBuffer.GetDataPtr(),
                                       recorder.app.demoBuffer.GetDataLen());
     Vesk::D3DTester played;
