@@ -9,9 +9,6 @@
 namespace Content
 {
 
-namespace
-{
-
 bool ToInt(const std::string& text, int& value)
 {
     if (text.empty())
@@ -28,29 +25,6 @@ std::string Where(const std::string& file, std::size_t line)
 {
     return file + ", line " + std::to_string(line);
 }
-
-// Reads the table and hands every row that is not blank or a comment to the parser, which
-// answers false for a row it refuses; the error then names the file and the line.
-template <typename Parse>
-bool ForEachRow(const std::string& file, const char* expected, std::string& error, Parse parse)
-{
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadTable(file, rows, error))
-        return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        if (rows[i].empty())
-            continue;
-        if (!parse(rows[i]))
-        {
-            error = Where(file, i + 1) + ": expected " + expected;
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 std::string ToLower(std::string text)
 {

@@ -59,6 +59,31 @@ struct SoundEntry
 bool ReadTable(const std::string& file, std::vector<std::vector<std::string>>& rows, std::string& error);
 // Plain lists: one entry a line, blank lines and '#' lines skipped.
 bool ReadList(const std::string& file, std::vector<std::string>& lines, std::string& error);
+// A decimal whole number in -1000000..1000000 and nothing else.
+bool ToInt(const std::string& text, int& value);
+// "FILE, line N", for messages about a row.
+std::string Where(const std::string& file, std::size_t line);
+
+// Reads the table and hands every row that is not blank or a comment to the parser, which
+// answers false for a row it refuses; the error then names the file and the line.
+template <typename Parse>
+bool ForEachRow(const std::string& file, const char* expected, std::string& error, Parse parse)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadTable(file, rows, error))
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].empty())
+            continue;
+        if (!parse(rows[i]))
+        {
+            error = Where(file, i + 1) + ": expected " + expected;
+            return false;
+        }
+    }
+    return true;
+}
 
 bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error);
 bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error);

@@ -600,6 +600,31 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
     }
     if (id == "gloves")
         return DrawItem(cr, "woolmittens", x, y, s);
+    if (id == "wateringcan")
+    {
+        // A green can with its long spout and a handle over the top.
+        cairo_move_to(cr, x + s * 0.62, y + s * 0.55);
+        cairo_line_to(cr, x + s * 0.92, y + s * 0.28);
+        SetColor(cr, Palette::Ink);
+        cairo_set_line_width(cr, s * 0.1);
+        cairo_stroke(cr);
+        cairo_move_to(cr, x + s * 0.62, y + s * 0.55);
+        cairo_line_to(cr, x + s * 0.92, y + s * 0.28);
+        SetColor(cr, Hex(0x4FA35A));
+        cairo_set_line_width(cr, s * 0.06);
+        cairo_stroke(cr);
+        Ellipse(cr, x + s * 0.93, y + s * 0.27, s * 0.06, s * 0.04);
+        FillInk(cr, Hex(0x3E8A48), lw);
+        cairo_arc(cr, x + s * 0.42, y + s * 0.38, s * 0.2, M_PI, 2 * M_PI);
+        SetColor(cr, Palette::Ink);
+        cairo_set_line_width(cr, s * 0.08);
+        cairo_stroke(cr);
+        RoundRect(cr, x + s * 0.18, y + s * 0.38, s * 0.48, s * 0.5, s * 0.08);
+        FillInk(cr, Hex(0x4FA35A), lw);
+        RoundRect(cr, x + s * 0.24, y + s * 0.46, s * 0.1, s * 0.3, s * 0.04);
+        FillOnly(cr, Palette::White, 0.4);
+        return true;
+    }
     if (id == "vyxqs" || id == "hisvyxqs")
     {
         const Rgb c = id == "vyxqs" ? Hex(0xD9433A) : Hex(0x7A4A2A);

@@ -19,7 +19,9 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/Common.h"
 #include "tools/contentlib/ContentTables.h"
+#include "tools/contentlib/PakRead.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/hm-validate/ScreenChecks.h"
 
 #include <unistd.h>
 
@@ -48,20 +50,6 @@ std::string Narrow(const Vesk::WString& text)
     return Vesk::WStringToString(text);
 }
 
-bool ReadWhole(const std::string& name, std::string& bytes)
-{
-    PakFile* file = PakFOpen(name.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    char chunk[8192];
-    std::size_t got = 0;
-    while ((got = PakFRead(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.append(chunk, got);
-    PakFClose(file);
-    return true;
-}
-
 struct Counts
 {
     int pictures = 0;
@@ -87,7 +75,7 @@ void CheckPicture(const std::string& id, const std::string& path, Counts& counts
 {
     std::string bytes;
     // The image loader tries its formats in turn; the content set makes PNG files.
-    if (!ReadWhole(path + ".png", bytes))
+    if (!Content::ReadPakFile(path + ".png", bytes))
     {
         Fault(id + ": no picture at " + path);
         return;
@@ -106,7 +94,7 @@ void CheckPicture(const std::string& id, const std::string& path, Counts& counts
 void CheckSound(const std::string& id, const std::string& path, Counts& counts)
 {
     std::string bytes;
-    if (!ReadWhole(path + ".ogg", bytes))
+    if (!Content::ReadPakFile(path + ".ogg", bytes))
     {
         Fault(id + ": no sound at " + path);
         return;
@@ -182,7 +170,7 @@ void LoadEveryResource(ValidatorApp& app, Manager& manager, Counts& counts)
 // Registers every pack of the animation table with the program's animation registry, as the
 // loading step does, then checks each row's lookup: the animation exists, has frames inside its
 // sheet and lasts at least one update step a frame.
-std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts)
+Checks::AnimationFrames CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts)
 {
     AnimationRegistry registry(nullptr);
     for (const auto& row : table)
@@ -211,7 +199,7 @@ std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>
             continue;
         std::string bytes;
         Content::PngInfo info;
-        if (!ReadWhole(sheet, bytes) || !Content::ReadPngInfo(bytes, info))
+        if (!Content::ReadPakFile(sheet, bytes) || !Content::ReadPngInfo(bytes, info))
         {
             Fault(NarrowString(name) + ": no sheet " + sheet);
             info = Content::PngInfo();
@@ -251,23 +239,29 @@ std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>
             }
         }
     }
-    std::set<std::string> registered;
-    for (const auto& entry : registry.animations)
-        registered.insert(NarrowString(entry.first));
+    Checks::AnimationFrames registered;
+    for (const auto& [name, data] : registry.animations)
+    {
+        std::vector<FRect>& frames = registered[NarrowString(name)];
+        for (int f = 0; f < data->GetFrameCount(); ++f)
+            frames.push_back(data->frames[f]);
+    }
     return registered;
 }
 
-void CheckStrings(const std::vector<std::string>& keys)
+// True when the table names its locale first, as the game's string table insists.
+bool CheckStrings(const std::vector<std::string>& keys)
 {
     Vesk::XMLParser parser;
     parser.SetUTF8Encoding();
     if (!parser.OpenFile("properties\\strings.xml"))
     {
         Fault("properties\\strings.xml cannot be opened");
-        return;
+        return false;
     }
     std::set<std::string> ids;
     bool first = true;
+    bool languageFirst = false;
     Vesk::XMLElement e;
     while (parser.NextElement(&e))
     {
@@ -277,6 +271,7 @@ void CheckStrings(const std::vector<std::string>& keys)
         std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
         if (first && id != "LANGUAGE")
             Fault("the string table's first entry is " + id + ", not LANGUAGE");
+        languageFirst = languageFirst || (first && id == "LANGUAGE");
         first = false;
         ids.insert(id);
     }
@@ -285,6 +280,7 @@ void CheckStrings(const std::vector<std::string>& keys)
     for (const std::string& key : keys)
         if (ids.count(key) == 0)
             Fault("the string table has no \"" + key + "\"");
+    return languageFirst;
 }
 
 void CheckPrices()
@@ -337,7 +333,7 @@ int main(int argc, char** argv)
     }
 
     // The loose files are read before any archive is added, as the game does.
-    CheckStrings(stringKeys);
+    const bool stringsUsable = CheckStrings(stringKeys);
     CheckPrices();
     PakInterface* paks = GetPakPtr();
     for (const char* archive : {"main.pak", "data.pak"})
@@ -357,7 +353,7 @@ int main(int argc, char** argv)
         CheckBinding(gameIds, "Game", manager, counts);
         LoadEveryResource(app, manager, counts);
     }
-    const std::set<std::string> registered = CheckAnimations(table, counts);
+    const Checks::AnimationFrames registered = CheckAnimations(table, counts);
     std::size_t crossChecked = 0;
     if (!listsFolder.empty())
     {
@@ -374,6 +370,10 @@ int main(int argc, char** argv)
         }
     }
 
+    Checks::ScreenContext screenContext{app, manager, registered, stringsUsable,
+                                        [](const std::string& message) { Fault(message); }};
+    const std::vector<std::string> screens = Checks::CheckScreens(contentFolder, screenContext);
+
     const auto rows = std::count_if(table.begin(), table.end(), [](const auto& r) { return r.size() >= 5; });
     std::printf("hm-validate: %zu + %zu bound ids, %zu animation rows, %zu string keys", introIds.size(),
                 gameIds.size(), static_cast<std::size_t>(rows), stringKeys.size());
@@ -381,6 +381,8 @@ int main(int argc, char** argv)
         std::printf(", %zu species names", crossChecked);
     std::printf("\nhm-validate: the resource manager loaded %d pictures and %d fonts", counts.loadedImages,
                 counts.loadedFonts);
+    for (const std::string& line : screens)
+        std::printf("\nhm-validate: %s", line.c_str());
     std::printf("\nhm-validate: stand-ins remaining: %d of %d pictures and sheets, %d of %d sounds\n",
                 counts.placeholderPictures, counts.pictures, counts.placeholderSounds, counts.sounds);
     if (gFaults > 0)
