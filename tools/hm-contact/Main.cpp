@@ -42,10 +42,9 @@ struct Entry
 bool ReadInfo(const std::string& file, Content::PngInfo& info)
 {
     std::ifstream in(file, std::ios::binary);
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return Content::ReadPngInfo(head, info);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return Content::ReadPngInfo(bytes.str(), info);
 }
 
 bool IsPlaceholder(const std::string& file)
@@ -111,8 +110,10 @@ int main(int argc, char** argv)
     std::vector<Content::ComixText> comix;
     std::vector<Content::BonusGameEntry> games;
     if ((Content::HasSource(screens.pictures) && !Content::LoadPictures(screens.pictures, pictures, error)) ||
-        (Content::HasSource(screens.comixPages) && !Content::LoadComixTexts(screens.comixPages, comix, error)) ||
-        (Content::HasSource(screens.bonusGames) && !Content::LoadBonusGames(screens.bonusGames, games, error)))
+        (Content::HasSource(screens.comixPages) &&
+         !Content::LoadComixTexts(screens.comixPages, comix, error)) ||
+        (Content::HasSource(screens.bonusGames) &&
+         !Content::LoadBonusGames(screens.bonusGames, games, error)))
     {
         std::fprintf(stderr, "hm-contact: %s\n", error.c_str());
         return 1;
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
             addFile(t.picture, Content::DiskPath(stage + "/data", Content::ToLower(t.picture)) + ".png");
     for (const auto& g : games)
     {
-        const std::string folder = Content::DiskPath(stage + "/data", Content::ToLower("Data\\Images\\" + g.name));
+        const std::string folder =
+            Content::DiskPath(stage + "/data", Content::ToLower("Data\\Images\\" + g.name));
         std::vector<std::string> files;
         std::error_code ec;
         for (const auto& f : std::filesystem::directory_iterator(folder, ec))

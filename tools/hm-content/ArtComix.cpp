@@ -178,7 +178,8 @@ void Rain(cairo_t* cr, const Box& b)
 
 void Lightning(cairo_t* cr, double x, double y)
 {
-    Polygon(cr, {x, y, x + 16, y, x + 6, y + 30, x + 18, y + 30, x - 6, y + 74, x + 2, y + 40, x - 10, y + 40});
+    Polygon(cr,
+            {x, y, x + 16, y, x + 6, y + 30, x + 18, y + 30, x - 6, y + 74, x + 2, y + 40, x - 10, y + 40});
     FillInk(cr, Hex(0xFFF07A), 1.5);
 }
 
@@ -249,7 +250,8 @@ void DrawVoice(cairo_t* cr, const ComixBalloon& balloon, const Voice& v)
             cairo_new_path(cr);
             RoundRect(cr, x + 1.5, y + 1.5, w - 3, h - 3, std::min(16.5, h / 2 - 1.5));
             FillOnly(cr, Palette::White);
-            Polygon(cr, {bx - 7, by, v.tailX - (v.tailX - bx) * 0.15, v.tailY - (v.tailY - by) * 0.15, bx + 7, by});
+            Polygon(cr, {bx - 7, by, v.tailX - (v.tailX - bx) * 0.15, v.tailY - (v.tailY - by) * 0.15, bx + 7,
+                         by});
             FillOnly(cr, Palette::White);
         }
     }
@@ -364,7 +366,7 @@ void Page2(cairo_t* cr)
         FillInk(cr, Palette::Soil, 1.5);
     }
     Pumpkins(cr, 160, 458, 5, 34);
-    Well(cr, 300, 380, 70);
+    Well(cr, 320, 450, 58);
     Person(cr, Art::Person::Grand, 90, 585, 1.45, View::Front, 0.2, 2.0);
     cairo_restore(cr);
     PanelBorder(cr, left);
@@ -377,9 +379,9 @@ void Page2(cairo_t* cr)
     SetColor(cr, Hex(0xD8B98A));
     cairo_set_line_width(cr, 36);
     cairo_stroke(cr);
-    Bike(cr, 600, 390, 150);
-    Pumpkins(cr, 700, 372, 2, 26);
-    Person(cr, Art::Person::Girl, 520, 585, 1.4, View::FrontLeft, 0.2, 0.4, Hold::None, Hold::Pumpkin);
+    Bike(cr, 430, 360, 140);
+    Pumpkins(cr, 522, 344, 2, 24);
+    PersonRight(cr, Art::Person::Girl, 700, 585, 1.4, View::FrontLeft, 0.2, 0.4, Hold::None, Hold::Pumpkin);
     cairo_restore(cr);
     PanelBorder(cr, right);
 }
@@ -407,15 +409,16 @@ void Page3(cairo_t* cr)
     cairo_save(cr);
     Panel(cr, bottom);
     Meadow(cr, bottom, 420, Hex(0x8FD0F2), Hex(0xE6F5FB), Palette::Grass);
-    Person(cr, Art::Person::Grand, 130, 585, 1.4, View::FrontLeft, 0.3, 1.6);
-    Ellipse(cr, 215, 420, 26, 26);
+    PersonRight(cr, Art::Person::Grand, 130, 585, 1.4, View::FrontLeft, 0.3, 1.6);
+    const double wx = 250, wy = 470; // his pocket watch
+    Ellipse(cr, wx, wy, 26, 26);
     FillInk(cr, Palette::Gold, 2.5);
-    Ellipse(cr, 215, 420, 20, 20);
+    Ellipse(cr, wx, wy, 20, 20);
     FillInk(cr, Palette::White, 1.5);
-    cairo_move_to(cr, 215, 420);
-    cairo_line_to(cr, 215, 404);
-    cairo_move_to(cr, 215, 420);
-    cairo_line_to(cr, 227, 424);
+    cairo_move_to(cr, wx, wy);
+    cairo_line_to(cr, wx, wy - 16);
+    cairo_move_to(cr, wx, wy);
+    cairo_line_to(cr, wx + 12, wy + 4);
     StrokeInk(cr, 2);
     for (int i = 0; i < 4; ++i)
     {
@@ -466,7 +469,7 @@ void Page4(cairo_t* cr)
     Meadow(cr, right, 440, Hex(0x8FD0F2), Hex(0xE6F5FB), Palette::Grass);
     Animal(cr, "bull", 430, 420, 180, 150, true);
     for (int i = 0; i < 3; ++i)
-        DrawItem(cr, i == 1 ? "hay" : "grain", 470 + i * 40, 398 - (i % 2) * 14, 46);
+        DrawItem(cr, i == 1 ? "hay" : "grain", 478 + i * 36, 446 - (i % 2) * 8, 42);
     Person(cr, Art::Person::Girl, 690, 585, 1.3, View::FrontLeft, 0.3, 2.2);
     cairo_restore(cr);
     PanelBorder(cr, right);
@@ -488,7 +491,7 @@ void Page5(cairo_t* cr)
     for (int i = 0; i < 4; ++i)
         Tree(cr, 60 + i * 70, 210, 90, Hex(0x4F9A3A));
     Person(cr, Art::Person::Marta, 560, 292, 1.5, View::FrontLeft, 0.3, 0.1, Hold::None, Hold::Basket);
-    DrawItem(cr, "bread", 600, 205, 34);
+    DrawItem(cr, "bread", 531, 222, 30);
     Person(cr, Art::Person::Girl, 330, 292, 1.3, View::Front, 2.5, 0.2);
     cairo_restore(cr);
     PanelBorder(cr, top);
@@ -496,14 +499,13 @@ void Page5(cairo_t* cr)
     cairo_save(cr);
     Panel(cr, left);
     Meadow(cr, left, 440, Hex(0x8FD0F2), Hex(0xE6F5FB), Palette::Grass);
-    Hill(cr, 395, 600, 470, 40, 2.3, Hex(0x86BD52));
     // The windmill that is not there yet, drawn faintly as Grandpa sees it.
     cairo_push_group(cr);
     Windmill(cr, 290, 430, 110);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, 0.45);
-    DrawItem(cr, "grain", 200, 520, 44);
-    Person(cr, Art::Person::Grand, 100, 585, 1.4, View::FrontLeft, 0.2, 2.3);
+    DrawItem(cr, "grain", 180, 530, 44);
+    PersonRight(cr, Art::Person::Grand, 100, 585, 1.4, View::FrontLeft, 0.2, 2.3);
     cairo_restore(cr);
     PanelBorder(cr, left);
     // The girl dreams of the bakery.
@@ -544,7 +546,7 @@ void Page6(cairo_t* cr)
     Animal(cr, "bull", 520, 470, 120, 100);
     for (int i = 0; i < 6; ++i)
     {
-        Star(cr, 60 + i * 130, 230 + (i % 2) * 30, 10, 4);
+        Star(cr, 60 + i * 130, 24 + (i % 2) * 26, 8, 3.5);
         FillInk(cr, Hex(0xFFE14A), 1);
     }
     cairo_restore(cr);
@@ -555,14 +557,23 @@ void Page6(cairo_t* cr)
 Voice VoiceOf(int part, int index)
 {
     static const Voice kVoices[6][5] = {
-        {{Speech::Caption}, {Speech::Balloon, 640, 120}, {Speech::Thought, 235, 470},
+        {{Speech::Caption},
+         {Speech::Balloon, 640, 120},
+         {Speech::Thought, 235, 470},
          {Speech::Balloon, 530, 430}},
-        {{Speech::Caption}, {Speech::Balloon, 420, 150}, {Speech::Balloon, 110, 420},
-         {Speech::Balloon, 540, 400}, {Speech::Caption}},
+        {{Speech::Caption},
+         {Speech::Balloon, 420, 150},
+         {Speech::Balloon, 110, 420},
+         {Speech::Balloon, 700, 440},
+         {Speech::Caption}},
         {{Speech::Balloon, 700, 160}, {Speech::Balloon, 140, 430}},
-        {{Speech::Caption}, {Speech::Balloon, 690, 170}, {Speech::Balloon, 100, 430},
+        {{Speech::Caption},
+         {Speech::Balloon, 690, 170},
+         {Speech::Balloon, 100, 430},
          {Speech::Balloon, 690, 440}},
-        {{Speech::Caption}, {Speech::Balloon, 565, 140}, {Speech::Balloon, 110, 430},
+        {{Speech::Caption},
+         {Speech::Balloon, 565, 140},
+         {Speech::Balloon, 110, 430},
          {Speech::Balloon, 520, 440}},
         {{Speech::Plate}, {Speech::Plate}, {Speech::Plate}, {Speech::Caption}},
     };

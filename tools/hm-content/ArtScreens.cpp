@@ -278,7 +278,7 @@ bool ShopFrame(cairo_t* cr, double w, double h, const Words& words)
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     // Flower pots on the sill for colour.
-    for (double x : {190.0, 600.0})
+    for (double x : {150.0, 230.0})
     {
         Polygon(cr, {x - 14, 500, x + 14, 500, x + 10, 524, x - 10, 524});
         FillInk(cr, Hex(0xC4503A), 1.5);
@@ -299,9 +299,9 @@ bool ShopFrame(cairo_t* cr, double w, double h, const Words& words)
 Hold HoldOf(const std::string& name)
 {
     static const std::pair<const char*, Hold> kHolds[] = {
-        {"bucket", Hold::Bucket}, {"pumpkin", Hold::Pumpkin}, {"hoe", Hold::Hoe},
-        {"spray", Hold::Spray},   {"scissors", Hold::Scissors}, {"razor", Hold::Razor},
-        {"basket", Hold::Basket}, {"scythe", Hold::Scythe},   {"hay", Hold::Hay},
+        {"bucket", Hold::Bucket},    {"pumpkin", Hold::Pumpkin},   {"hoe", Hold::Hoe},
+        {"spray", Hold::Spray},      {"scissors", Hold::Scissors}, {"razor", Hold::Razor},
+        {"basket", Hold::Basket},    {"scythe", Hold::Scythe},     {"hay", Hold::Hay},
         {"seedling", Hold::Seedling}};
     for (const auto& [n, hold] : kHolds)
         if (name == n)
@@ -471,8 +471,8 @@ bool MarkRecipe(cairo_t* cr, double w, double h, const Words& words)
     }
     if (a == "arrow")
     {
-        Polygon(cr, {2, h * 0.35, w * 0.6, h * 0.35, w * 0.6, 2, w - 2, h / 2, w * 0.6, h - 2, w * 0.6, h * 0.65,
-                     2, h * 0.65});
+        Polygon(cr, {2, h * 0.35, w * 0.6, h * 0.35, w * 0.6, 2, w - 2, h / 2, w * 0.6, h - 2, w * 0.6,
+                     h * 0.65, 2, h * 0.65});
         FillInk(cr, Hex(0xFFD23A), 1.8);
         return true;
     }
@@ -582,7 +582,8 @@ bool DrawVignette(cairo_t* cr, int wi, int hi, const std::string& spec)
                 // "#INDEX/COUNT": a frame of an animation's drawing.
                 frame.index = std::atoi(extra.c_str() + 1);
                 const auto slash = extra.find('/');
-                frame.count = slash == std::string::npos ? 1 : std::max(1, std::atoi(extra.c_str() + slash + 1));
+                frame.count =
+                    slash == std::string::npos ? 1 : std::max(1, std::atoi(extra.c_str() + slash + 1));
                 frame.t = static_cast<double>(frame.index) / frame.count;
             }
         }

@@ -31,6 +31,7 @@ constexpr int kLandTop = 130;
 constexpr int kThingMargin = 10;
 // An animal keeps at least this many of its own pixels in sight, however well it hides.
 constexpr int kMinVisiblePixels = 300;
+constexpr int kLeastVisiblePixels = 220;
 constexpr int kPlacementTries = 4000;
 constexpr const char* kBackgroundName = "background";
 
@@ -40,13 +41,13 @@ struct Pixels
     std::vector<unsigned char> alpha;
     int Opaque() const
     {
-        return static_cast<int>(std::count_if(alpha.begin(), alpha.end(), [](unsigned char a) { return a >= 128; }));
+        return static_cast<int>(
+            std::count_if(alpha.begin(), alpha.end(), [](unsigned char a) { return a >= 128; }));
     }
 };
 
 // Draws into a new picture of the size and hands it to the callback.
-template <typename Draw>
-cairo_surface_t* Paint(int w, int h, Draw draw)
+template <typename Draw> cairo_surface_t* Paint(int w, int h, Draw draw)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
@@ -93,8 +94,10 @@ std::string XmlText(const std::string& text)
 {
     std::string out;
     for (char c : text)
-        out += c == '"' ? std::string("&quot;") : c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;")
-                                                                                         : std::string(1, c);
+        out += c == '"'   ? std::string("&quot;")
+               : c == '&' ? std::string("&amp;")
+               : c == '<' ? std::string("&lt;")
+                          : std::string(1, c);
     return out;
 }
 
@@ -188,7 +191,8 @@ struct Rect
     double x, y, w, h;
     bool Overlaps(const Rect& o, double margin) const
     {
-        return x < o.x + o.w + margin && o.x < x + w + margin && y < o.y + o.h + margin && o.y < y + h + margin;
+        return x < o.x + o.w + margin && o.x < x + w + margin && y < o.y + o.h + margin &&
+               o.y < y + h + margin;
     }
 };
 
@@ -247,24 +251,37 @@ int VisiblePixels(const Pixels& animal, const Thing& t)
     return n;
 }
 
-// A hiding place over the thing: from below, or from one side, covering `share` of its box.
+// A hiding place over the thing: from below, or from one side, covering `share` of its box. A
+// hiding place is never smaller than a bush or a stone would be, however small the animal.
 Art::Box CoverBox(const Thing& t, double share, bool side, bool fromLeft)
 {
     const double w = t.pack->width, h = t.pack->height;
+    const double jitter = (t.cover.seed % 21 - 10) / 100.0;
     if (!side)
-        return {t.x - w * 0.12, t.y + h * (1 - share), w * 1.24, h * share + 6};
-    const double cw = w * share;
-    return {fromLeft ? t.x - 6.0 : t.x + w - cw, t.y - 4.0, cw + 6, h + 10};
+    {
+        const double cw = std::max(w * 1.25, 62.0 + t.cover.seed % 36);
+        const double ch = std::max(h * share + 6, 28.0 + t.cover.seed % 14);
+        const double top = t.y + h * (1 - share);
+        return {t.x + w / 2 - cw / 2 + cw * jitter, top, cw, ch};
+    }
+    // Beside the animal the hiding place reaches over `share` of its width, however wide it is.
+    const double over = w * share;
+    const double cw = std::max(over + 6, 30.0);
+    const double ch = std::max(h + 10, 56.0);
+    return {fromLeft ? t.x + over - cw : t.x + w - over, t.y + h + 6 - ch, cw, ch};
 }
 
 // Hides the thing behind its cover so that about `cover` of its pixels are hidden, keeping at
-// least kMinVisiblePixels in sight.
-void FitCover(Thing& t, double cover, bool side, bool fromLeft)
+// least kMinVisiblePixels in sight; false when even the least cover hides more than it may.
+bool FitCover(Thing& t, double cover, bool side, bool fromLeft)
 {
     cairo_surface_t* frame = DrawFrame(t);
     const Pixels animal = AlphaOf(frame);
     cairo_surface_destroy(frame);
     const int total = animal.Opaque();
+    // A small animal (a chick has under 300 pixels) keeps more of itself in sight, and never
+    // fewer than the pixels a player needs to spot and click it.
+    const int keep = std::clamp(total * 3 / 4, kLeastVisiblePixels, kMinVisiblePixels);
     double lo = 0.05, hi = 1.0;
     for (int i = 0; i < 12; ++i)
     {
@@ -272,12 +289,13 @@ void FitCover(Thing& t, double cover, bool side, bool fromLeft)
         t.cover.box = CoverBox(t, mid, side, fromLeft);
         const int visible = VisiblePixels(animal, t);
         const double hidden = total > 0 ? 1.0 - static_cast<double>(visible) / total : 0;
-        if (hidden < cover && visible > kMinVisiblePixels)
+        if (hidden < cover && visible >= keep)
             lo = mid;
         else
             hi = mid;
     }
     t.cover.box = CoverBox(t, lo, side, fromLeft);
+    return VisiblePixels(animal, t) >= keep;
 }
 
 bool Allowed(const Rect& r, const std::vector<Rect>& keepOut, const std::vector<Rect>& taken)
@@ -342,14 +360,18 @@ bool LayOut(const Content::BonusGameEntry& game, const std::vector<Content::Pack
             t.cover.kind = covers[static_cast<std::size_t>(random.Below(static_cast<int>(covers.size())))];
             t.cover.seed = static_cast<int>(random.Next() * 1000);
             t.cover.night = game.darkness;
-            const bool side = random.Next() < 0.3 && t.cover.kind != Art::Cover::Reeds;
+            // Tall hiding places stand beside an animal as well as in front of it.
+            const bool tall = t.cover.kind == Art::Cover::Rock || t.cover.kind == Art::Cover::Hay ||
+                              t.cover.kind == Art::Cover::Crates || t.cover.kind == Art::Cover::Fence;
+            const bool side = tall && random.Next() < 0.4;
             const bool fromLeft = random.Next() < 0.5;
             t.cover.box = CoverBox(t, game.cover, side, fromLeft);
-            const Rect body{static_cast<double>(t.x), static_cast<double>(t.y), static_cast<double>(t.pack->width),
-                            static_cast<double>(t.pack->height)};
+            const Rect body{static_cast<double>(t.x), static_cast<double>(t.y),
+                            static_cast<double>(t.pack->width), static_cast<double>(t.pack->height)};
             if (!Allowed(Union(body, t.cover.box), keepOut, taken))
                 continue;
-            FitCover(t, game.cover, side, fromLeft);
+            if (!FitCover(t, game.cover, side, fromLeft))
+                continue;
             const Rect whole = Union(body, t.cover.box);
             if (!Allowed(whole, keepOut, taken))
                 continue;
@@ -371,8 +393,8 @@ bool LayOut(const Content::BonusGameEntry& game, const std::vector<Content::Pack
         o.seed = static_cast<int>(random.Next() * 1000);
         o.night = game.darkness;
         const double w = 50 + random.Next() * 70, h = 24 + random.Next() * 34;
-        o.box = {8 + random.Next() * (kScreenWidth - 16 - w), kLandTop + random.Next() * (kScreenHeight - kLandTop - h),
-                 w, h};
+        o.box = {8 + random.Next() * (kScreenWidth - 16 - w),
+                 kLandTop + random.Next() * (kScreenHeight - kLandTop - h), w, h};
         const Rect r{o.box.x, o.box.y, o.box.w, o.box.h};
         if (!Allowed(r, keepOut, taken))
             continue;
@@ -394,10 +416,10 @@ std::string BonusXml(const Content::BonusGameEntry& game, const BonusLayout& lay
     for (std::size_t i = 0; i < layout.things.size(); ++i)
     {
         const Thing& t = layout.things[i];
-        x << "\t<item img=\"thing" << Content::TwoDigits(static_cast<int>(i + 1)) << "\" x=\"" << t.x << "\" y=\""
-          << t.y << "\" animation=\"" << XmlText(t.group.animation) << "\" frame=\"" << t.group.frame << "\" ax=\""
-          << t.x << "\" ay=\"" << t.y << "\" group=\"" << t.group.group << "\"" << (t.flip ? " flipx=\"true\"" : "")
-          << "/>\r\n";
+        x << "\t<item img=\"thing" << Content::TwoDigits(static_cast<int>(i + 1)) << "\" x=\"" << t.x
+          << "\" y=\"" << t.y << "\" animation=\"" << XmlText(t.group.animation) << "\" frame=\""
+          << t.group.frame << "\" ax=\"" << t.x << "\" ay=\"" << t.y << "\" group=\"" << t.group.group << "\""
+          << (t.flip ? " flipx=\"true\"" : "") << "/>\r\n";
     }
     x << "</minigame>\r\n";
     return x.str();
@@ -419,31 +441,35 @@ void AddBonusJobs(const Content::BonusGameEntry& game, const BonusLayout& layout
     const auto layout = std::make_shared<BonusLayout>(layoutIn);
     const std::string recipe = BonusRecipe(game, *layout);
     const std::string xml = BonusXml(game, *layout);
-    add(data("properties\\" + game.name + ".xml"), xml,
+    add(
+        data("properties\\" + game.name + ".xml"), xml,
         [xml](const std::string& path, bool& ph, std::string& err) {
             ph = false;
             return Generator::WriteFileAtomically(path, xml, err);
         },
         game.name);
     const std::string folder = "Data\\Images\\" + game.name + "\\";
-    add(data(folder + kBackgroundName + ".png"), recipe,
+    add(
+        data(folder + kBackgroundName + ".png"), recipe,
         [game, layout](const std::string& path, bool& ph, std::string& err) {
             std::vector<Art::Hideout> hideouts = layout->decoys;
             for (const Thing& t : layout->things)
                 hideouts.push_back(t.cover);
-            return WriteDrawn(path, kScreenWidth, kScreenHeight, game.name,
-                              [&](cairo_t* cr) {
-                                  Art::DrawBonusScene(cr, kScreenWidth, kScreenHeight, game.scene, game.darkness,
-                                                      game.level, hideouts);
-                                  return true;
-                              },
-                              ph, err);
+            return WriteDrawn(
+                path, kScreenWidth, kScreenHeight, game.name,
+                [&](cairo_t* cr) {
+                    Art::DrawBonusScene(cr, kScreenWidth, kScreenHeight, game.scene, game.darkness,
+                                        game.level, hideouts);
+                    return true;
+                },
+                ph, err);
         },
         game.name + " background");
     for (std::size_t i = 0; i < layout->things.size(); ++i)
     {
         const std::string name = "thing" + Content::TwoDigits(static_cast<int>(i + 1));
-        add(data(folder + name + ".png"), recipe + "|" + name,
+        add(
+            data(folder + name + ".png"), recipe + "|" + name,
             [game, layout, i](const std::string& path, bool& ph, std::string& err) {
                 const Thing& t = layout->things[i];
                 cairo_surface_t* surface = DrawFrame(t);
@@ -482,15 +508,17 @@ std::string MarketXml(const std::vector<Content::MarketEntry>& market)
     std::ostringstream x;
     x << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Market>\r\n";
     for (const Content::MarketEntry& m : market)
-        x << "\t<" << Content::ToLower(m.id) << " price=\"" << m.price << "\" value=\"" << m.value << "\" mood=\""
-          << m.mood << "\" speed=\"" << m.speed << "\" equipment=\"" << m.equipment << "\"/>\r\n";
+        x << "\t<" << Content::ToLower(m.id) << " price=\"" << m.price << "\" value=\"" << m.value
+          << "\" mood=\"" << m.mood << "\" speed=\"" << m.speed << "\" equipment=\"" << m.equipment
+          << "\"/>\r\n";
     x << "</Market>\r\n";
     return x.str();
 }
 
 void AddText(const AddJob& add, const std::string& output, const std::string& text, const std::string& label)
 {
-    add(output, text,
+    add(
+        output, text,
         [text](const std::string& path, bool& ph, std::string& err) {
             ph = false;
             return Generator::WriteFileAtomically(path, text, err);
@@ -506,7 +534,8 @@ bool LoadScreenSet(const std::string& contentFolder, ScreenSet& set, std::string
     auto load = [&](const std::string& file, auto loader, auto& out) {
         return !Content::HasSource(file) || loader(file, out, error);
     };
-    return load(src.pictures, Content::LoadPictures, set.pictures) && load(src.road, Content::LoadRoad, set.road) &&
+    return load(src.pictures, Content::LoadPictures, set.pictures) &&
+           load(src.road, Content::LoadRoad, set.road) &&
            load(src.briefings, Content::LoadBriefings, set.briefings) &&
            load(src.bonusGames, Content::LoadBonusGames, set.bonusGames) &&
            load(src.market, Content::LoadMarket, set.market) &&
@@ -533,7 +562,8 @@ bool AddScreenJobs(const ScreenSet& set, const std::vector<Content::PackEntry>& 
     if (!set.road.empty())
     {
         const auto road = set.road;
-        add(data(Content::kLevelPointsFile), "road " + RoadText(set),
+        add(
+            data(Content::kLevelPointsFile), "road " + RoadText(set),
             [road](const std::string& path, bool& ph, std::string& err) {
                 ph = false;
                 NaturalCubicSpline spline;
@@ -551,15 +581,17 @@ bool AddScreenJobs(const ScreenSet& set, const std::vector<Content::PackEntry>& 
     }
     // Pictures opened by their path: drawn by a recipe, or a small scene of layers.
     for (const Content::PictureEntry& p : set.pictures)
-        add(data(p.path + ".png"), p.drawing + "|" + std::to_string(p.width) + "x" + std::to_string(p.height),
+        add(
+            data(p.path + ".png"), p.drawing + "|" + std::to_string(p.width) + "x" + std::to_string(p.height),
             [p](const std::string& path, bool& ph, std::string& err) {
-                return WriteDrawn(path, p.width, p.height, p.path,
-                                  [&](cairo_t* cr) {
-                                      if (p.drawing.rfind("vignette", 0) == 0)
-                                          return Art::DrawVignette(cr, p.width, p.height, p.drawing);
-                                      return Art::Draw(cr, p.width, p.height, p.drawing, Art::Frame{});
-                                  },
-                                  ph, err);
+                return WriteDrawn(
+                    path, p.width, p.height, p.path,
+                    [&](cairo_t* cr) {
+                        if (p.drawing.rfind("vignette", 0) == 0)
+                            return Art::DrawVignette(cr, p.width, p.height, p.drawing);
+                        return Art::Draw(cr, p.width, p.height, p.drawing, Art::Frame{});
+                    },
+                    ph, err);
             },
             p.path);
     // The comic pages, with a balloon under every text.
@@ -568,8 +600,8 @@ bool AddScreenJobs(const ScreenSet& set, const std::vector<Content::PackEntry>& 
     {
         auto& page = pages[t.part];
         page.first = t.picture;
-        page.second.push_back({{static_cast<double>(t.x), static_cast<double>(t.y), static_cast<double>(t.width),
-                                static_cast<double>(t.height)},
+        page.second.push_back({{static_cast<double>(t.x), static_cast<double>(t.y),
+                                static_cast<double>(t.width), static_cast<double>(t.height)},
                                t.angle});
     }
     for (const auto& [part, page] : pages)
@@ -577,16 +609,19 @@ bool AddScreenJobs(const ScreenSet& set, const std::vector<Content::PackEntry>& 
         std::ostringstream recipe;
         recipe << "comix " << part;
         for (const Art::ComixBalloon& b : page.second)
-            recipe << "|" << b.text.x << "," << b.text.y << "," << b.text.w << "," << b.text.h << "," << b.angle;
+            recipe << "|" << b.text.x << "," << b.text.y << "," << b.text.w << "," << b.text.h << ","
+                   << b.angle;
         const int partNumber = part;
         const auto balloons = page.second;
-        add(data(page.first + ".png"), recipe.str(),
+        add(
+            data(page.first + ".png"), recipe.str(),
             [partNumber, balloons, name = page.first](const std::string& path, bool& ph, std::string& err) {
-                return WriteDrawn(path, kScreenWidth, kScreenHeight, name,
-                                  [&](cairo_t* cr) {
-                                      return Art::DrawComixPage(cr, kScreenWidth, kScreenHeight, partNumber, balloons);
-                                  },
-                                  ph, err);
+                return WriteDrawn(
+                    path, kScreenWidth, kScreenHeight, name,
+                    [&](cairo_t* cr) {
+                        return Art::DrawComixPage(cr, kScreenWidth, kScreenHeight, partNumber, balloons);
+                    },
+                    ph, err);
             },
             page.first);
     }

@@ -90,8 +90,7 @@ public:
 private:
     void Fault(const std::string& message) { ctx.fault(message); }
 
-    template <typename Loader, typename Out>
-    bool Load(const std::string& file, Loader loader, Out& out)
+    template <typename Loader, typename Out> bool Load(const std::string& file, Loader loader, Out& out)
     {
         if (!Content::HasSource(file))
             return false;
@@ -127,7 +126,8 @@ private:
         }
         std::string bytes;
         Content::PngInfo info;
-        if (Content::ReadPakFile(path + ".png", bytes) && Content::ReadPngInfo(bytes, info) && info.placeholder)
+        if (Content::ReadPakFile(path + ".png", bytes) && Content::ReadPngInfo(bytes, info) &&
+            info.placeholder)
             Fault(user + ": the picture " + path + " is still a stand-in");
         ++pathPictures;
         return image;
@@ -165,8 +165,8 @@ private:
         const FRect m = font->MeasureWrappedText(text, flags, rect);
         ++texts;
         const bool wide = m.x < rect.x - kTextSlack || m.x + m.width > rect.x + rect.width + kTextSlack;
-        const bool tall =
-            rect.height > 0 && (m.y < rect.y - kTextSlack || m.y + m.height > rect.y + rect.height + kTextSlack);
+        const bool tall = rect.height > 0 &&
+                          (m.y < rect.y - kTextSlack || m.y + m.height > rect.y + rect.height + kTextSlack);
         if (wide || tall)
             Fault(what + ": \"" + NarrowString(text) + "\" needs " + Describe(m) + ", more than its place " +
                   Describe(rect));
@@ -178,7 +178,8 @@ private:
         if (!strings)
             return nullptr;
         // The numbered and the market texts are filed apart, as the screens look them up.
-        const std::string briefing = "BRIEFING ", market = "MARKET ", name = " NAME", description = " DESCRIPTION";
+        const std::string briefing = "BRIEFING ", market = "MARKET ", name = " NAME",
+                          description = " DESCRIPTION";
         auto endsWith = [&](const std::string& tail) {
             return key.size() > tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
         };
@@ -188,7 +189,8 @@ private:
         else if (key.rfind(market, 0) == 0 && endsWith(name))
             found = &strings->GetMarket(WidenString(key.substr(7, key.size() - 7 - name.size()))).name;
         else if (key.rfind(market, 0) == 0 && endsWith(description))
-            found = &strings->GetMarket(WidenString(key.substr(7, key.size() - 7 - description.size()))).description;
+            found = &strings->GetMarket(WidenString(key.substr(7, key.size() - 7 - description.size())))
+                         .description;
         else
             found = &strings->Get(WidenString(key));
         const TextRecord& r = *found;
@@ -216,7 +218,8 @@ private:
         const TextRecord* r = Text(key, user);
         if (p == nullptr || r == nullptr)
             return;
-        Fit(user, before + r->text + after, *r, p->font, p->size, p->flags, FRect(p->x, p->y, p->width, p->height));
+        Fit(user, before + r->text + after, *r, p->font, p->size, p->flags,
+            FRect(p->x, p->y, p->width, p->height));
     }
 
     // ---- the parts ----
@@ -256,8 +259,9 @@ void Screens::CheckLayoutPictures()
         if (!ManifestPicture(r.image, info))
             Fault(r.kind + " " + r.name + ": no picture " + r.image + " in the manifest");
         else if (info.width != r.width || info.height != r.height)
-            Fault(r.image + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) + ", the " +
-                  r.kind + " " + r.name + " needs " + std::to_string(r.width) + " x " + std::to_string(r.height));
+            Fault(r.image + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                  ", the " + r.kind + " " + r.name + " needs " + std::to_string(r.width) + " x " +
+                  std::to_string(r.height));
     }
     // The shop's frame leaves its middle open for the preview homestead and the sell table.
     for (const Content::LayoutRect& hole : Content::RectsOf(layout, "shop-hole"))
@@ -301,8 +305,8 @@ void Screens::CheckLevelPoints()
         same = spline.GetPoint(i).x == road[static_cast<std::size_t>(i)].x &&
                spline.GetPoint(i).y == road[static_cast<std::size_t>(i)].y;
     if (!same)
-        Fault(std::string(Content::kLevelPointsFile) + " does not hold the road's control points of " + src.road +
-              ", so the background's road and the points part");
+        Fault(std::string(Content::kLevelPointsFile) + " does not hold the road's control points of " +
+              src.road + ", so the background's road and the points part");
     if (spline.GetLength() <= 0.0f)
     {
         Fault(std::string(Content::kLevelPointsFile) + " has no curve: every level point would be the same");
@@ -338,14 +342,18 @@ void Screens::CheckLevelPoints()
         for (std::size_t k = 0; k < keepOut.size(); ++k)
             if (Intersects(at, keepOut[k]))
                 Fault(level + " at " + Describe(at) + " lies on " + keepOutNames[k]);
+    }
+    // Crowded points come after the places, so that a road that is both too short and in the
+    // way still names what it lies on.
+    for (std::size_t i = 0; i < points.size(); ++i)
         for (std::size_t j = i + 1; j < points.size(); ++j)
         {
             const double d = std::hypot(points[i].x - points[j].x, points[i].y - points[j].y);
             if (d < kMinPointSpacing)
-                Fault(level + " and level point " + std::to_string(j + 1) + " are " + std::to_string(d) +
-                      " pixels apart, less than " + std::to_string(static_cast<int>(kMinPointSpacing)));
+                Fault("level point " + std::to_string(i + 1) + " and level point " + std::to_string(j + 1) +
+                      " are " + std::to_string(d) + " pixels apart, less than " +
+                      std::to_string(static_cast<int>(kMinPointSpacing)));
         }
-    }
     summary.push_back(std::to_string(points.size()) + " level points along a road of " +
                       std::to_string(static_cast<int>(spline.GetLength())) + " pixels");
 }
@@ -406,7 +414,8 @@ void Screens::CheckBriefings()
         if (!rooted)
             Fault(file + ": the root is not \"briefing\"");
         if (row_.empty() || row_.size() > 4)
-            Fault(file + ": " + std::to_string(row_.size()) + " pictures, where a briefing shows one to four");
+            Fault(file + ": " + std::to_string(row_.size()) +
+                  " pictures, where a briefing shows one to four");
         ++read;
         // The row as the briefing lays it out, centred on x 400.
         double width = 0, tallest = 0;
@@ -509,8 +518,8 @@ void Screens::CheckBonusGame(const Content::BonusGameEntry& game)
         Fault(file + ": \"darkness\" is " + (darkness ? "on" : "off") + ", the game is played " +
               (game.darkness ? "at night" : "by day"));
     if (static_cast<int>(things.size()) < kMinThings || static_cast<int>(things.size()) > kMaxThings)
-        Fault(file + ": " + std::to_string(things.size()) + " hidden things, not " + std::to_string(kMinThings) +
-              " to " + std::to_string(kMaxThings));
+        Fault(file + ": " + std::to_string(things.size()) + " hidden things, not " +
+              std::to_string(kMinThings) + " to " + std::to_string(kMaxThings));
     if (background.empty())
         Fault(file + ": no background");
     else if (auto scene = PathPicture(folder + background, file))
@@ -544,8 +553,8 @@ void Screens::CheckBonusGame(const Content::BonusGameEntry& game)
         if (anim == ctx.animations.end())
             Fault(what + ": the animation \"" + a["animation"] + "\" is not registered");
         else if (frame < 1 || frame > static_cast<int>(anim->second.size()))
-            Fault(what + ": frame " + std::to_string(frame) + " is not a frame of " + a["animation"] + " (1 to " +
-                  std::to_string(anim->second.size()) + ")");
+            Fault(what + ": frame " + std::to_string(frame) + " is not a frame of " + a["animation"] +
+                  " (1 to " + std::to_string(anim->second.size()) + ")");
         else
         {
             const FRect& f = anim->second[static_cast<std::size_t>(frame - 1)];
@@ -589,7 +598,8 @@ void Screens::CheckBonusGame(const Content::BonusGameEntry& game)
         if (opaque < kMinThingPixels)
             Fault(what + ": only " + std::to_string(opaque) + " pixels of it can be seen");
         else if (clickable < kMinThingClickable)
-            Fault(what + ": the things before it cover all but " + std::to_string(clickable) + " of its pixels");
+            Fault(what + ": the things before it cover all but " + std::to_string(clickable) +
+                  " of its pixels");
     }
     if (static_cast<int>(groups.size()) > kMaxGroups)
         Fault(file + ": " + std::to_string(groups.size()) + " groups; the statistics show two at most");
@@ -622,7 +632,8 @@ void Screens::CheckBonusGames()
     if (ctx.stringsUsable)
         for (int hint : {510, 520})
             if (strings->GetHint(hint).id.empty())
-                Fault("the bonus game shows hint " + std::to_string(hint) + ", whose text the string table lacks");
+                Fault("the bonus game shows hint " + std::to_string(hint) +
+                      ", whose text the string table lacks");
     summary.push_back(std::to_string(byLevel.size()) + " bonus games with " + std::to_string(things) +
                       " hidden animals");
 }
@@ -694,7 +705,8 @@ void Screens::CheckMarket()
             Fit("the sell hint for " + s.id, first->text + animal->text + last->text, *first, place->font,
                 place->size, place->flags, FRect(place->x, place->y, place->width, place->height));
         Content::PngInfo info;
-        if (!ManifestPicture("IMAGE_SHOP_ITEM_" + s.id, info) && !ManifestPicture("IMAGE_MAP_ITEM_" + s.id, info))
+        if (!ManifestPicture("IMAGE_SHOP_ITEM_" + s.id, info) &&
+            !ManifestPicture("IMAGE_MAP_ITEM_" + s.id, info))
             Fault("the sell row of " + s.id + " has no picture IMAGE_SHOP_ITEM_" + s.id);
     }
     FitRule("buy-hint", "BUY HINT", "the buy hint");
@@ -725,15 +737,18 @@ void Screens::CheckItemPictures()
             Fault(id + " is still a stand-in");
         const FRect& box = shop ? shopBox : mapBox;
         if (info.width > box.width || info.height > box.height)
-            Fault(id + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) + ", larger than " +
-                  std::to_string(static_cast<int>(box.width)) + " x " + std::to_string(static_cast<int>(box.height)) +
+            Fault(id + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                  ", larger than " + std::to_string(static_cast<int>(box.width)) + " x " +
+                  std::to_string(static_cast<int>(box.height)) +
                   (shop ? ", which keeps a buy cell's picture above its price" : ", which fits a map cell"));
     }
     for (const Content::VocabularyEntry& v : vocabulary)
     {
         Content::PngInfo info;
-        if (!ManifestPicture("IMAGE_MAP_ITEM_" + v.id, info) && !ManifestPicture("IMAGE_SHOP_ITEM_" + v.id, info))
-            Fault("the map's " + v.id + " has no picture IMAGE_MAP_ITEM_" + v.id + " or IMAGE_SHOP_ITEM_" + v.id);
+        if (!ManifestPicture("IMAGE_MAP_ITEM_" + v.id, info) &&
+            !ManifestPicture("IMAGE_SHOP_ITEM_" + v.id, info))
+            Fault("the map's " + v.id + " has no picture IMAGE_MAP_ITEM_" + v.id + " or IMAGE_SHOP_ITEM_" +
+                  v.id);
     }
 }
 
@@ -816,7 +831,8 @@ void Screens::CheckHints()
                     ids.insert(std::atoi(Narrow(value).c_str()));
     for (int hint : {510, 520})
         if (ids.count(hint) == 0)
-            Fault("properties\\hints.xml does not define hint " + std::to_string(hint) + " of the bonus game");
+            Fault("properties\\hints.xml does not define hint " + std::to_string(hint) +
+                  " of the bonus game");
 }
 
 std::vector<std::string> Screens::Run()
