@@ -18,6 +18,9 @@ HollowmereApp::HollowmereApp()
     width = kScreenWidth;
     height = kScreenHeight;
     fullScreenBits = kColourDepth;
+    // The display draws through 3D when its acceptance test passes (unless the player's stored
+    // "Is3D" choice says otherwise).
+    autoTest3D = true;
     Init();
 }
 

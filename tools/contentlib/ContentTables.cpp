@@ -1,8 +1,10 @@
 // The content tables' readers.
 #include "tools/contentlib/ContentTables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -91,10 +93,18 @@ bool ReadList(const std::string& file, std::vector<std::string>& lines, std::str
 
 bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error)
 {
-    return ForEachRow(file, "id, group, path, width, height, drawing", error, [&](const auto& r) {
+    return ForEachRow(file, "id, group, path, width, height, drawing[, cels]", error, [&](const auto& r) {
         ImageEntry e;
-        if (r.size() != 6 || !ToInt(r[3], e.width) || !ToInt(r[4], e.height) || e.width <= 0 || e.height <= 0)
+        if ((r.size() != 6 && r.size() != 7) || !ToInt(r[3], e.width) || !ToInt(r[4], e.height) ||
+            e.width <= 0 || e.height <= 0)
             return false;
+        if (r.size() == 7)
+        {
+            const auto grid = SplitWords(r[6], 'x');
+            if (grid.size() != 2 || !ToInt(grid[0], e.cols) || !ToInt(grid[1], e.rows) || e.cols < 1 ||
+                e.rows < 1)
+                return false;
+        }
         e.id = r[0];
         e.group = r[1];
         e.path = r[2];
@@ -160,6 +170,37 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
         out.emplace_back(r[0], r[1]);
         return true;
     });
+}
+
+bool LoadSourceFolder(const std::string& folder, const std::string& extension,
+                      std::vector<std::pair<std::string, std::string>>& out, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec))
+        return true; // a set without such sources
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            names.push_back(entry.path().stem().string());
+    if (ec)
+    {
+        error = "cannot read the folder " + folder;
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        std::ifstream in(folder + "/" + name + extension, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in)
+        {
+            error = "cannot read " + folder + "/" + name + extension;
+            return false;
+        }
+        out.emplace_back(name, text.str());
+    }
+    return true;
 }
 
 SourceFiles::SourceFiles(const std::string& c)

@@ -20,6 +20,8 @@ struct ImageEntry
     int width = 0;
     int height = 0;
     std::string drawing; // the recipe, words separated by ':'
+    int cols = 1;        // the grid of cels the picture is cut into (an optional last column, "2x2")
+    int rows = 1;
 };
 
 // One animation pack: a sheet of frames and the XML that describes it.
@@ -59,13 +61,12 @@ struct SoundEntry
 bool ReadTable(const std::string& file, std::vector<std::vector<std::string>>& rows, std::string& error);
 // Plain lists: one entry a line, blank lines and '#' lines skipped.
 bool ReadList(const std::string& file, std::vector<std::string>& lines, std::string& error);
-// A decimal whole number in -1000000..1000000 and nothing else.
-bool ToInt(const std::string& text, int& value);
 // "FILE, line N", for messages about a row.
 std::string Where(const std::string& file, std::size_t line);
 
 // Reads the table and hands every row that is not blank or a comment to the parser, which
-// answers false for a row it refuses; the error then names the file and the line.
+// answers false for a row it refuses; the error then names the file and the line and says what
+// a row is expected to hold.
 template <typename Parse>
 bool ForEachRow(const std::string& file, const char* expected, std::string& error, Parse parse)
 {
@@ -84,11 +85,17 @@ bool ForEachRow(const std::string& file, const char* expected, std::string& erro
     }
     return true;
 }
+// A whole number, all of the text, within a million either way.
+bool ToInt(const std::string& text, int& value);
 
 bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error);
 bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error);
 bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string& error);
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error);
+// Every file of the folder with the extension (".txt"): its name without the extension and its
+// whole text, by name in byte order. A folder that is not there holds none.
+bool LoadSourceFolder(const std::string& folder, const std::string& extension,
+                      std::vector<std::pair<std::string, std::string>>& out, std::string& error);
 // KEY<TAB>text pairs in file order.
 bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
                std::string& error);

@@ -4,11 +4,13 @@
 // OUT_FOLDER/loose the files the game reads before any archive is added. Only what changed
 // since the last run is made again: every output keeps the fingerprint of its recipe and of
 // the generator in OUT_FOLDER/stamps.txt. OUT_FOLDER/placeholders.txt lists the pictures that
-// are still stand-ins.
+// are still stand-ins. The homestead's recipe table, vehicle speeds, spline tracks and particle
+// presets (made by hm-particles, which lives beside this program) go into data.pak.
 #include "tools/contentlib/ContentTables.h"
 #include "tools/hm-content/Art.h"
 #include "tools/hm-content/FileOut.h"
 #include "tools/hm-content/FontBuilder.h"
+#include "tools/hm-content/HomesteadData.h"
 #include "tools/hm-content/PngWrite.h"
 #include "tools/hm-content/ScreenContent.h"
 #include "tools/hm-content/SoundBuilder.h"
@@ -232,7 +234,12 @@ std::string ManifestXml(const std::vector<Content::FontEntry>& fonts,
                 x << "\t\t<Font id=\"" << f.id << "\" path=\"" << XmlEscape(f.path) << "\"/>\r\n";
         for (const auto& i : images)
             if (i.group == g)
-                x << "\t\t<Image id=\"" << i.id << "\" path=\"" << XmlEscape(i.path) << "\"/>\r\n";
+            {
+                x << "\t\t<Image id=\"" << i.id << "\" path=\"" << XmlEscape(i.path) << "\"";
+                if (i.cols > 1 || i.rows > 1)
+                    x << " cols=\"" << i.cols << "\" rows=\"" << i.rows << "\"";
+                x << "/>\r\n";
+            }
         if (g == "Game")
             for (const auto& s : sounds)
                 x << "\t\t<Sound id=\"" << s.id << "\" path=\"" << XmlEscape(s.path) << "\"/>\r\n";
@@ -356,6 +363,16 @@ int main(int argc, char** argv)
     textJob(rel("main", "properties\\resources.xml"), ManifestXml(fonts, images, sounds));
     textJob(rel("loose", "properties\\strings.xml"), StringsXml(strings));
     textJob(rel("loose", "properties\\prices.xml"), pricesXml);
+    std::vector<Generator::DataFile> dataFiles;
+    if (!Generator::HomesteadDataFiles(contentFolder, dataFiles, error))
+        return Fail(error);
+    for (const auto& d : dataFiles)
+        jobs.push_back({rel("data", lower(d.name)), d.recipe,
+                        [make = d.make](const std::string& path, bool& ph, std::string& err) {
+                            ph = false;
+                            return make(path, err);
+                        },
+                        d.name});
     for (const auto& f : fonts)
     {
         const std::string recipe =

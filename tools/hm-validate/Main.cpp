@@ -9,7 +9,9 @@
 // program's animation table finds its pack, with an animation under the name the lookups use
 // (registered by the program's own animation registry), frames inside the sheet and a delay of
 // at least one update step; the string table names its locale first and holds every key the
-// game looks up; the price table reads. --lists names a folder of cross-check lists (the
+// game looks up; the price table reads; the homestead's recipe table, vehicle speeds, prices and
+// their margins, spline tracks, particle presets, hints and the frames of the packs hold what the
+// program relies on (HomesteadChecks.h). --lists names a folder of cross-check lists (the
 // species' sprite names) whose names must all be registered. It prints how many stand-ins
 // remain, and exits 1 on a fault.
 #include "engine/animation/AnimationRegistry.h"
@@ -19,14 +21,16 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/util/Common.h"
 #include "tools/contentlib/ContentTables.h"
-#include "tools/contentlib/PakRead.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/hm-validate/HomesteadChecks.h"
+#include "tools/hm-validate/PakRead.h"
 #include "tools/hm-validate/ScreenChecks.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -49,6 +53,8 @@ std::string Narrow(const Vesk::WString& text)
 {
     return Vesk::WStringToString(text);
 }
+
+using Validate::ReadWhole;
 
 struct Counts
 {
@@ -75,7 +81,7 @@ void CheckPicture(const std::string& id, const std::string& path, Counts& counts
 {
     std::string bytes;
     // The image loader tries its formats in turn; the content set makes PNG files.
-    if (!Content::ReadPakFile(path + ".png", bytes))
+    if (!ReadWhole(path + ".png", bytes))
     {
         Fault(id + ": no picture at " + path);
         return;
@@ -94,7 +100,7 @@ void CheckPicture(const std::string& id, const std::string& path, Counts& counts
 void CheckSound(const std::string& id, const std::string& path, Counts& counts)
 {
     std::string bytes;
-    if (!Content::ReadPakFile(path + ".ogg", bytes))
+    if (!ReadWhole(path + ".ogg", bytes))
     {
         Fault(id + ": no sound at " + path);
         return;
@@ -170,9 +176,9 @@ void LoadEveryResource(ValidatorApp& app, Manager& manager, Counts& counts)
 // Registers every pack of the animation table with the program's animation registry, as the
 // loading step does, then checks each row's lookup: the animation exists, has frames inside its
 // sheet and lasts at least one update step a frame.
-Checks::AnimationFrames CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts)
+std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts,
+                                      AnimationRegistry& registry)
 {
-    AnimationRegistry registry(nullptr);
     for (const auto& row : table)
     {
         if (row.size() < 5)
@@ -199,7 +205,7 @@ Checks::AnimationFrames CheckAnimations(const std::vector<std::vector<std::strin
             continue;
         std::string bytes;
         Content::PngInfo info;
-        if (!Content::ReadPakFile(sheet, bytes) || !Content::ReadPngInfo(bytes, info))
+        if (!ReadWhole(sheet, bytes) || !Content::ReadPngInfo(bytes, info))
         {
             Fault(NarrowString(name) + ": no sheet " + sheet);
             info = Content::PngInfo();
@@ -239,13 +245,9 @@ Checks::AnimationFrames CheckAnimations(const std::vector<std::vector<std::strin
             }
         }
     }
-    Checks::AnimationFrames registered;
-    for (const auto& [name, data] : registry.animations)
-    {
-        std::vector<FRect>& frames = registered[NarrowString(name)];
-        for (int f = 0; f < data->GetFrameCount(); ++f)
-            frames.push_back(data->frames[f]);
-    }
+    std::set<std::string> registered;
+    for (const auto& entry : registry.animations)
+        registered.insert(NarrowString(entry.first));
     return registered;
 }
 
@@ -309,7 +311,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER]\n");
         return 2;
     }
-    const std::string contentFolder = argv[1];
+    // Absolute, since the checks read the content folder from inside the game folder.
+    const std::string contentFolder = std::filesystem::absolute(argv[1]).string();
     std::string listsFolder;
     for (int i = 3; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--lists")
@@ -353,7 +356,9 @@ int main(int argc, char** argv)
         CheckBinding(gameIds, "Game", manager, counts);
         LoadEveryResource(app, manager, counts);
     }
-    const Checks::AnimationFrames registered = CheckAnimations(table, counts);
+    AnimationRegistry registry(nullptr);
+    const std::set<std::string> registered = CheckAnimations(table, counts, registry);
+    Validate::CheckHomestead(contentFolder, registry, Fault);
     std::size_t crossChecked = 0;
     if (!listsFolder.empty())
     {
@@ -370,7 +375,7 @@ int main(int argc, char** argv)
         }
     }
 
-    Checks::ScreenContext screenContext{app, manager, registered, stringsUsable,
+    Checks::ScreenContext screenContext{app, manager, registry, stringsUsable,
                                         [](const std::string& message) { Fault(message); }};
     const std::vector<std::string> screens = Checks::CheckScreens(contentFolder, screenContext);
 

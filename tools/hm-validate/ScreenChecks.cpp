@@ -1,6 +1,7 @@
 // The screens' checks.
 #include "tools/hm-validate/ScreenChecks.h"
 
+#include "engine/animation/AnimationRegistry.h"
 #include "engine/core/String.h"
 #include "engine/effects/NaturalCubicSpline.h"
 #include "engine/text/Font.h"
@@ -12,9 +13,9 @@
 #include "graphics/images/DDImage.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/MapRoad.h"
-#include "tools/contentlib/PakRead.h"
 #include "tools/contentlib/PngInfo.h"
 #include "tools/contentlib/ScreenTables.h"
+#include "tools/hm-validate/PakRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,7 @@ private:
         if (it == ctx.manager.mImageMap.end())
             return false;
         std::string bytes;
-        return Content::ReadPakFile(it->second->mPath + ".png", bytes) && Content::ReadPngInfo(bytes, info);
+        return Validate::ReadWhole(it->second->mPath + ".png", bytes) && Content::ReadPngInfo(bytes, info);
     }
 
     // A picture opened by its path: loaded by the program's image loader; null (after a fault
@@ -126,7 +127,7 @@ private:
         }
         std::string bytes;
         Content::PngInfo info;
-        if (Content::ReadPakFile(path + ".png", bytes) && Content::ReadPngInfo(bytes, info) &&
+        if (Validate::ReadWhole(path + ".png", bytes) && Content::ReadPngInfo(bytes, info) &&
             info.placeholder)
             Fault(user + ": the picture " + path + " is still a stand-in");
         ++pathPictures;
@@ -232,7 +233,6 @@ private:
     void CheckMarket();
     void CheckItemPictures();
     void CheckLevels();
-    void CheckHints();
 
     Content::ScreenSources src;
     ScreenContext& ctx;
@@ -547,17 +547,17 @@ void Screens::CheckBonusGame(const Content::BonusGameEntry& game)
         groups.insert(group);
         if (group < 0 || group > kLastGroup)
             Fault(what + ": group " + std::to_string(group) + " is not 0 to " + std::to_string(kLastGroup));
-        const auto anim = ctx.animations.find(a["animation"]);
+        const auto anim = ctx.animations.animations.find(WidenString(a["animation"]));
         const int frame = a.count("frame") ? std::atoi(a["frame"].c_str()) : -1;
         FRect frameRect;
-        if (anim == ctx.animations.end())
+        if (anim == ctx.animations.animations.end())
             Fault(what + ": the animation \"" + a["animation"] + "\" is not registered");
-        else if (frame < 1 || frame > static_cast<int>(anim->second.size()))
+        else if (frame < 1 || frame > anim->second->GetFrameCount())
             Fault(what + ": frame " + std::to_string(frame) + " is not a frame of " + a["animation"] +
-                  " (1 to " + std::to_string(anim->second.size()) + ")");
+                  " (1 to " + std::to_string(anim->second->GetFrameCount()) + ")");
         else
         {
-            const FRect& f = anim->second[static_cast<std::size_t>(frame - 1)];
+            const FRect& f = anim->second->frames[frame - 1];
             frameRect = FRect(std::atoi(a["ax"].c_str()), std::atoi(a["ay"].c_str()), f.width, f.height);
         }
         std::unique_ptr<Vesk::DDImage> picture;
@@ -770,7 +770,7 @@ void Screens::CheckLevels()
     {
         const std::string file = "properties\\level" + Content::TwoDigits(level) + ".xml";
         std::string bytes;
-        if (!Content::ReadPakFile(file, bytes))
+        if (!Validate::ReadWhole(file, bytes))
         {
             missing.push_back(level);
             continue;
@@ -813,28 +813,6 @@ void Screens::CheckLevels()
     summary.push_back(std::to_string(found) + " level files cross-checked");
 }
 
-// Hints 510 and 520 of the bonus game, once the hint file is in the set.
-void Screens::CheckHints()
-{
-    std::string bytes;
-    if (bonusGames.empty() || !Content::ReadPakFile("properties\\hints.xml", bytes))
-        return;
-    Vesk::XMLParser parser;
-    parser.OpenFile("properties\\hints.xml");
-    std::set<int> ids;
-    Vesk::XMLElement e;
-    while (parser.NextElement(&e))
-        if (e.mType == Vesk::XMLElement::TYPE_START && Content::ToLower(Narrow(e.mSection)) == "hints" &&
-            Content::ToLower(Narrow(e.mValue)) == "hint")
-            for (const auto& [key, value] : e.mAttributes)
-                if (Content::ToLower(Narrow(key)) == "id")
-                    ids.insert(std::atoi(Narrow(value).c_str()));
-    for (int hint : {510, 520})
-        if (ids.count(hint) == 0)
-            Fault("properties\\hints.xml does not define hint " + std::to_string(hint) +
-                  " of the bonus game");
-}
-
 std::vector<std::string> Screens::Run()
 {
     Load(src.layout, Content::LoadLayout, layout);
@@ -853,7 +831,6 @@ std::vector<std::string> Screens::Run()
         CheckItemPictures();
     if (!vocabulary.empty() && !bonusGames.empty())
         CheckLevels();
-    CheckHints();
     if (texts > 0 || pathPictures > 0)
         summary.push_back(std::to_string(texts) + " texts measured in their fonts, " +
                           std::to_string(pathPictures) + " pictures opened by their path");

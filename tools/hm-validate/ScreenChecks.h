@@ -6,12 +6,11 @@
 // file, so that it can be switched to that reader when it lands.
 #pragma once
 
-#include "engine/core/FRect.h"
-
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
+
+class AnimationRegistry;
 
 namespace Vesk
 {
@@ -22,15 +21,12 @@ class ResourceManager;
 namespace Checks
 {
 
-// Every registered animation (lower-case name) with its frames' rectangles in its sheet.
-using AnimationFrames = std::map<std::string, std::vector<FRect>>;
-
 struct ScreenContext
 {
     Vesk::VeskAppBase& app;
     Vesk::ResourceManager& manager; // the manifest read, its fonts loaded
-    const AnimationFrames& animations;
-    bool stringsUsable; // the string table names its locale first, so the game's reader takes it
+    AnimationRegistry& animations;  // every pack of the set registered, as the loading step does
+    bool stringsUsable;             // the string table names its locale first, so the game's reader takes it
     std::function<void(const std::string&)> fault;
 };
 

@@ -1,12 +1,12 @@
 // Whole files through the pak layer.
-#include "tools/contentlib/PakRead.h"
+#include "tools/hm-validate/PakRead.h"
 
 #include "framework/files/PakInterface.h"
 
-namespace Content
+namespace Validate
 {
 
-bool ReadPakFile(const std::string& name, std::string& bytes)
+bool ReadWhole(const std::string& name, std::string& bytes)
 {
     PakFile* file = PakFOpen(name.c_str(), "rb");
     if (file == nullptr)
@@ -20,4 +20,4 @@ bool ReadPakFile(const std::string& name, std::string& bytes)
     return true;
 }
 
-} // namespace Content
+} // namespace Validate
