@@ -1,5 +1,6 @@
-// The game's entry point: builds the application object, runs it and takes it down.
-#include "app/HollowmereApp.h"
+// The game's entry point: builds the application object, runs it and takes it down. The exit
+// code is 0 for a run that ended normally and non-zero after a fatal stop.
+#include "game/app/Game.h"
 
 #include "platform/system/Clock.h"
 #include "platform/system/CommandLine.h"
@@ -10,9 +11,9 @@ int main(int argc, char** argv)
     // The application reads its options from the process command line, as it does on Windows.
     Platform::SetCommandLineArguments(argc, argv);
     Platform::srand(Platform::GetTickCount());
-    auto* app = new HollowmereApp();
-    app->Run();
-    app->Shutdown();
-    delete app;
-    return 0;
+    Game* game = new Game();
+    game->Run();
+    const int exitCode = game->exitCode;
+    delete game;
+    return exitCode;
 }

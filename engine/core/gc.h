@@ -1,6 +1,12 @@
-// gc<T>: the engine's shared owning pointer. The count of owners lives in an integer of its
-// own; the last owner to let go deletes the object. A weak gc points without owning.
+// gc<T>: the engine's shared owning pointer. The count of owners lives in a block of its own;
+// the last owner to let go deletes the object. A weak gc points without owning.
 // The count is a plain integer: shared objects belong to one thread at a time.
+//
+// The count's block also keeps how to delete the object, taken when the first gc was made from
+// the new object: the object is deleted as what it was made, whatever gc lets go of it last. So
+// a class may hold a gc of a type that is only declared where the class is destroyed (the game's
+// screens, which its members name before they are written), and a gc of a base without a
+// virtual destructor still deletes the whole object.
 //
 // The system also spells the type gc<T*>; that spelling is accepted and converts freely to
 // and from gc<T>, sharing the same count.
@@ -9,6 +15,15 @@
 #include <cstddef>
 #include <type_traits>
 
+// The block every owner of one object shares: the count, the object as it was made, and the
+// deletion of that type.
+struct GcCount
+{
+    int owners;
+    void* object;
+    void (*destroy)(void*);
+};
+
 template <class T> class gc
 {
 public:
@@ -16,7 +31,7 @@ public:
 
     gc() = default;
     // Owns p (a new count of 1); a null pointer gives the null gc, without a count.
-    explicit gc(T* p) : mPtr(p), mCount(p != nullptr ? CreateCount() : nullptr) {}
+    explicit gc(T* p) : mPtr(p), mCount(p != nullptr ? CreateCount(p) : nullptr) {}
     gc(std::nullptr_t) {}
     gc(const gc& other) : mPtr(other.mPtr), mCount(other.mCount) { AddOwner(); }
     // A gc of a derived class converts to a gc of its base, sharing the count.
@@ -33,9 +48,9 @@ public:
     gc& operator=(const gc& other)
     {
         T* ptr = other.mPtr;
-        int* count = other.mCount;
+        GcCount* count = other.mCount;
         if (count != nullptr)
-            ++*count;
+            ++count->owners;
         Release();
         mPtr = ptr;
         mCount = count;
@@ -68,14 +83,15 @@ public:
     // this gc null, so a later release or destruction does nothing more.
     void Release()
     {
-        int* count = mCount;
-        T* ptr = mPtr;
+        GcCount* count = mCount;
         mPtr = nullptr;
         mCount = nullptr;
-        if (count != nullptr && --*count == 0)
+        if (count != nullptr && --count->owners == 0)
         {
+            void* object = count->object;
+            void (*destroy)(void*) = count->destroy;
             delete count;
-            delete ptr;
+            destroy(object);
         }
     }
 
@@ -85,7 +101,7 @@ public:
     explicit operator bool() const { return mPtr != nullptr; }
 
     // Owners sharing the object (0 for a null or weak gc).
-    int UseCount() const { return mCount != nullptr ? *mCount : 0; }
+    int UseCount() const { return mCount != nullptr ? mCount->owners : 0; }
 
     template <class U> bool operator==(const gc<U>& other) const { return mPtr == other.mPtr; }
     template <class U> bool operator==(const U* other) const { return mPtr == other; }
@@ -95,15 +111,20 @@ public:
 private:
     template <class U> friend class gc;
 
-    static int* CreateCount() { return new int(1); }
+    static GcCount* CreateCount(T* p)
+    {
+        static_assert(sizeof(T) > 0, "a gc is made from an object of a complete type");
+        return new GcCount{1, const_cast<void*>(static_cast<const volatile void*>(p)),
+                           [](void* object) { delete static_cast<T*>(object); }};
+    }
     void AddOwner()
     {
         if (mCount != nullptr)
-            ++*mCount;
+            ++mCount->owners;
     }
 
     T* mPtr = nullptr;
-    int* mCount = nullptr;
+    GcCount* mCount = nullptr;
 };
 
 // gc<T*> is gc<T> under the system's other spelling.

@@ -320,8 +320,9 @@ void VeskAppBase::FindAppDataFolder()
             folder += companyName + "\\";
         folder += productName;
         SetAppDataFolder(folder + "\\");
-        // Writes of saves that were killed left their temporary files here.
-        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder());
+        // Writes that were killed (saves, settings, cached sounds, corrections) left their
+        // temporary files here or in a folder below.
+        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder(), true);
 
         if (IsRelativeFileName(demoFileName))
             demoFileName = GetAppDataFolder() + demoFileName;

@@ -153,10 +153,22 @@ bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string
 
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error)
 {
-    return ForEachRow(file, "id, path, recipe", error, [&](const auto& r) {
-        if (r.size() != 3)
+    return ForEachRow(file, "id, path, file kind (ogg or wav), description", error, [&](const auto& r) {
+        if (r.size() != 4 || (r[2] != "ogg" && r[2] != "wav") || r[3].empty())
             return false;
-        out.push_back({r[0], r[1], r[2]});
+        out.push_back({r[0], r[1], r[2], r[3]});
+        return true;
+    });
+}
+
+bool LoadTracks(const std::string& file, std::vector<TrackEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "song id, file", error, [&](const auto& r) {
+        TrackEntry e;
+        if (r.size() != 2 || !ToInt(r[0], e.id) || r[1].empty())
+            return false;
+        e.file = r[1];
+        out.push_back(e);
         return true;
     });
 }
@@ -205,9 +217,8 @@ bool LoadSourceFolder(const std::string& folder, const std::string& extension,
 
 SourceFiles::SourceFiles(const std::string& c)
     : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"),
-      sounds(c + "/sounds.tsv"), strings(c + "/text/strings.tsv"), stringKeys(c + "/tables/string-keys.txt"),
-      prices(c + "/text/prices.tsv"), introIds(c + "/tables/intro-ids.txt"),
-      gameIds(c + "/tables/game-ids.txt"), animationTable(c + "/tables/animation-table.tsv")
+      sounds(c + "/sounds.tsv"), songs(c + "/music"), strings(c + "/text/strings.tsv"),
+      stringKeys(c + "/tables/string-keys.txt"), prices(c + "/text/prices.tsv")
 {
 }
 

@@ -1,7 +1,7 @@
 // The content set's source tables, read by the generator, the validator and the contact sheet:
 // one line per picture, animation pack, font and sound, tab-separated, '#' starting a comment
 // line. The generator makes the content from them; the validator checks the built content
-// against the program's tables kept beside them.
+// against the program's own tables (its bindings and its animation table).
 #pragma once
 
 #include <map>
@@ -53,8 +53,16 @@ struct FontEntry
 struct SoundEntry
 {
     std::string id;
-    std::string path;   // with extension
-    std::string recipe; // how the stand-in tone is made
+    std::string path;        // as the manifest names it, without extension
+    std::string kind;        // the file it is stored as: "ogg" or "wav"
+    std::string description; // how it is made (the generator's sound families)
+};
+
+// One song of the program's music list: the id it is registered under and its file.
+struct TrackEntry
+{
+    int id = 0;
+    std::string file; // as the program names it, '\' between folders, with extension
 };
 
 // A text table: rows of fields. False (with the reason) when the file cannot be read.
@@ -96,6 +104,7 @@ bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::stri
 // whole text, by name in byte order. A folder that is not there holds none.
 bool LoadSourceFolder(const std::string& folder, const std::string& extension,
                       std::vector<std::pair<std::string, std::string>>& out, std::string& error);
+bool LoadTracks(const std::string& file, std::vector<TrackEntry>& out, std::string& error);
 // KEY<TAB>text pairs in file order.
 bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
                std::string& error);
@@ -104,8 +113,7 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
 struct SourceFiles
 {
     explicit SourceFiles(const std::string& contentFolder);
-    std::string images, packs, fonts, sounds, strings, stringKeys, prices;
-    std::string introIds, gameIds, animationTable;
+    std::string images, packs, fonts, sounds, songs, strings, stringKeys, prices;
 };
 
 // '\' to '/' for a file below a folder on disk.

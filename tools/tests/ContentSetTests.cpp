@@ -1,8 +1,9 @@
 // The content programs on a small content set of their own: the generator makes every output
 // and remakes only what changed, the archives and loose files pass the validator, the
-// validator finds each kind of fault, and what the generator writes reads back through the
-// program's own readers (the font description, the string table, the PNG marks, the homestead's
-// recipe table, vehicle speeds, tracks and presets).
+// validator finds each kind of fault, descriptions of sounds and songs that do not read stop
+// the build with the reason, and what the generator writes reads back through the program's
+// own readers (the font description, the string table, the PNG marks, the homestead's recipe
+// table, vehicle speeds, tracks and presets).
 #include "engine/effects/NaturalCubicSpline.h"
 #include "engine/effects/ParticlePreset.h"
 #include "framework/files/XMLParser.h"
@@ -11,6 +12,7 @@
 #include "testing/TempFolder.h"
 #include "tools/contentlib/PngInfo.h"
 #include "tools/tests/support/ContentToolRun.h"
+#include "tools/tests/support/SmallHomestead.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +39,19 @@ const char* const kPacks =
     "1\tdata\\images\\goose\\goosewalkright\tGoose\\\tGooseWalkRight\t8\t70\t70\t80\tForward\t"
     "animal:goose:walk:right\n";
 const char* const kFonts = "FONT_FONT\tGame\tData\\Fonts\\text.txt\tDejaVuSans.ttf\t24\tplain\ttext\n";
-const char* const kSounds = "SOUND_BUY\tData\\Sounds\\buy\tchirp:600:1200:0.1\n";
+// One sound no family makes (a stand-in), one made and stored as WAV.
+const char* const kSounds = "SOUND_BUY\tData\\Sounds\\buy\togg\tchirp:600:1200:0.1\n"
+                            "SOUND_MENU_CLICK\tData\\Sounds\\click\twav\tclick pitch=1500 length=0.03\n";
+// A song of two bars.
+const char* const kSong = "file Data\\Sounds\\Tune.ogg\ntempo 120\nmeter 4/4\nkey G major\nlength 3\n"
+                          "section A I V7 | I\nform A\npart melody flute\npart bass bass\n";
+const char* const kTracks = "1\tData\\Sounds\\Tune.ogg\n";
 const char* const kStrings = "LANGUAGE\tEnglish\n"
                              "LEVEL COMPLETE\tLevel complete!\n"
                              "TRICKY\tFish & *chips* <today>\\nand more\n";
 const char* const kPrices = "cowmilk\t0 12\n";
 const char* const kTable =
     "1\tdata\\images\\goose\\goosewalkright.xml\tGoose\\\tGooseWalkRight\tgoose\\goosewalkright\n";
-const char* const kHareTrack =
-    "Data\\Images\\BrownHare\\track11.xml\topen\t24\t370,650 392,588 418,532 455,494 497,468\n";
-const char* const kCoinTrack = "Data\\Images\\coin_track.xml\topen\t24\t600,300 262,470 150,540 93,572\n";
 
 class ContentSetTest : public ::testing::Test
 {
@@ -62,32 +67,19 @@ protected:
         Write("text/strings.tsv", kStrings);
         Write("text/prices.tsv", kPrices);
         Write("tables/intro-ids.txt", "IMAGE_CURSOR_ARROW\n");
-        Write("tables/game-ids.txt", "FONT_FONT\nIMAGE_GUI_COIN\nSOUND_BUY\n");
+        Write("tables/game-ids.txt", "FONT_FONT\nIMAGE_GUI_COIN\nSOUND_BUY\nSOUND_MENU_CLICK\n");
+        Write("music/tune.song", kSong);
+        Write("tables/music-tracks.tsv", kTracks);
         Write("tables/animation-table.tsv", kTable);
         Write("tables/string-keys.txt", "LANGUAGE\nLEVEL COMPLETE\n");
         WriteHomestead();
     }
 
-    // Two recipes, the five vehicles, a hare track and a coin track, one preset, their prices,
-    // and the program's tables for them.
     void WriteHomestead()
     {
-        Write("homestead/recipes.tsv", "windmill\t4\tgrain\nbakery\t6\tflour water\n");
-        Write("homestead/vehicles.tsv",
-              "bike\t50\t60\nscooter\t70\t80\nmotorcycle\t90\t100\nminitruck\t110\t120\ntruck\t130\t140\n");
-        Write("homestead/tracks.tsv", std::string(kHareTrack) + kCoinTrack);
-        Write("particles/coin.txt", "cell = 0\nrate = 20\nlife = 0.5 1\n");
-        Write("text/prices.tsv", "bread\t0 35\nhenegg\t0 15\ngrainfield\t60 0\n");
-        Write("tables/building-kinds.tsv", "windmill\twindmill\t2 3\t-\nbakery\tbakery\t2\tbread\n");
-        Write("tables/recipe-inputs.tsv",
-              "grain\tfield:grainfield\t1 2 3\nwater\t-\t1 2 3\nflour\tmade:windmill\t2 3\n");
-        Write("tables/field-feeds.tsv", "grainfield\thenegg\n");
-        Write("tables/price-keys.txt", "bread\tsell\nhenegg\tsell\ngrainfield\tbuy\n");
-        Write("tables/particle-presets.txt", "Data\\Particles\\coin.psi\n");
-        Write("tables/track-files.tsv",
-              "Data\\Images\\BrownHare\\track11.xml\thare\nData\\Images\\coin_track.xml\tends-at 93,572\n");
+        Testing::WriteSmallHomestead(
+            [this](const std::string& name, const std::string& text) { Write(name, text); });
         Write("tables/frame-rules.tsv", "goose\\goosewalkright\tframes>=8 forward\n");
-        Write("tables/hint-ids.txt", "40\n");
     }
 
     void Write(const std::string& name, const std::string& text) { folder.Write("content/" + name, text); }
@@ -106,7 +98,12 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    ToolRun Validate() { return Tool("hm-validate '" + Content() + "' '" + Game() + "'"); }
+    // The small set is checked against small tables of its own: the program's tables name every
+    // resource of the game.
+    ToolRun Validate()
+    {
+        return Tool("hm-validate '" + Content() + "' '" + Game() + "' --tables '" + Content() + "/tables'");
+    }
 
     std::string Content() const { return folder.Str() + "content"; }
     std::string Stage() const { return folder.Str() + "stage/"; }
@@ -125,9 +122,13 @@ TEST_F(ContentSetTest, MakesASetThatPassesTheValidator)
     EXPECT_EQ(checked.exitCode, 0) << checked.err;
     // The cursor, the coin and the sheet are drawn; only the unknown recipe is a stand-in, and
     // it is not bound, so it is not counted among the bound pictures.
-    EXPECT_NE(checked.out.find("stand-ins remaining: 0 of 3 pictures and sheets, 1 of 1 sounds"),
-              std::string::npos)
+    EXPECT_NE(
+        checked.out.find("stand-ins remaining: 0 of 3 pictures and sheets, 1 of 2 sounds, 0 of 1 songs"),
+        std::string::npos)
         << checked.out;
+    // The song is a loose file (the music players read the disk); the sounds are archived.
+    EXPECT_TRUE(fs::exists(Game() + "data/sounds/tune.ogg"));
+    EXPECT_TRUE(fs::exists(Stage() + "data/data/sounds/click.wav"));
     // What no binding names is still in the manifest and marked as a stand-in on disk.
     Content::PngInfo info;
     ASSERT_TRUE(
@@ -153,6 +154,20 @@ TEST_F(ContentSetTest, RemakesOnlyWhatChanged)
     EXPECT_FALSE(fs::exists(Stage() + "data/data/images/gui/coin.png"));
 }
 
+TEST_F(ContentSetTest, ParticlePresetDescriptionsBecomeRecords)
+{
+    Write("particles/Sparks.txt", "rate = 100\nlife = 0.5 1\nblend = additive\n");
+    ASSERT_EQ(Generate().exitCode, 0);
+    // Named as the preset, below Data\Particles\ in data.pak's tree.
+    EXPECT_EQ(Testing::TempFolder::Read(Stage() + "data/data/particles/sparks.psi").size(), 128u);
+    EXPECT_NE(Generate().out.find(" 0 made, 0 removed"), std::string::npos);
+
+    Write("particles/Sparks.txt", "rate = 100\nlife = 0.5 1\nblend = sideways\n");
+    const ToolRun refused = Generate();
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("particles/Sparks.txt: line 3"), std::string::npos) << refused.err;
+}
+
 TEST_F(ContentSetTest, ValidatorFindsEachKindOfFault)
 {
     struct Case
@@ -175,6 +190,8 @@ TEST_F(ContentSetTest, ValidatorFindsEachKindOfFault)
          "IMAGE_GUI_MONEY is not in the manifest"},
         {"tables/intro-ids.txt", "IMAGE_GUI_COIN\n", "is in group Game, not Intro"},
         {"tables/string-keys.txt", "LANGUAGE\nGAME TITLE\n", "no \"GAME TITLE\""},
+        {"tables/music-tracks.tsv", "1\tData\\Sounds\\Tune.ogg\n4\tData\\Sounds\\GameOver.ogg\n",
+         "song 4 (Data\\Sounds\\GameOver.ogg) is missing"},
         {"text/strings.tsv", "LEVEL COMPLETE\tLevel complete!\nLANGUAGE\tC\n",
          "first entry is LEVEL COMPLETE"},
     };
@@ -189,6 +206,76 @@ TEST_F(ContentSetTest, ValidatorFindsEachKindOfFault)
         EXPECT_EQ(checked.exitCode, 1) << c.fault;
         EXPECT_NE(checked.err.find(c.fault), std::string::npos) << checked.err;
     }
+}
+
+// Files that are there but do not decode, and a song that only an archive holds.
+TEST_F(ContentSetTest, ValidatorDecodesEverySoundAndSong)
+{
+    ASSERT_EQ(Generate().exitCode, 0);
+    folder.Write("stage/data/data/sounds/click.wav", "RIFF\x04\0\0\0WAVE");
+    folder.Write("stage/loose/data/sounds/tune.ogg", "OggS but nothing after it");
+    Pack();
+    ToolRun checked = Validate();
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_NE(checked.err.find("SOUND_MENU_CLICK: Data\\Sounds\\click.wav does not decode"),
+              std::string::npos)
+        << checked.err;
+    EXPECT_NE(checked.err.find("song 1 (Data\\Sounds\\Tune.ogg) does not decode"), std::string::npos)
+        << checked.err;
+
+    // Made again whole, the song is moved from the loose files into an archive.
+    fs::remove_all(Stage());
+    fs::remove_all(Game());
+    ASSERT_EQ(Generate().exitCode, 0);
+    fs::create_directories(Stage() + "data/data/sounds");
+    fs::rename(Stage() + "loose/data/sounds/tune.ogg", Stage() + "data/data/sounds/tune.ogg");
+    Pack();
+    checked = Validate();
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_NE(checked.err.find("is only in an archive"), std::string::npos) << checked.err;
+}
+
+// A description the generator cannot read stops the build and names what is wrong.
+TEST_F(ContentSetTest, DescriptionsThatDoNotReadStopTheBuild)
+{
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"sounds.tsv", "SOUND_BUY\tData\\Sounds\\buy\togg\tclick pich=100\n", "unknown parameter pich=100"},
+        {"sounds.tsv", "SOUND_BUY\tData\\Sounds\\buy\togg\tclick pitch=high\n", "pitch=high"},
+        {"sounds.tsv", "SOUND_BUY\tData\\Sounds\\buy\tmp3\tclick\n", "file kind (ogg or wav)"},
+        {"music/tune.song", std::string(kSong) + "section B I | IX\n", "line 10: \"IX\" is not a chord"},
+        {"music/tune.song", std::string(kSong) + "length 30\n", "less than its length"},
+        {"music/tune.song", std::string(kSong) + "part melody kazoo\n", "cannot play the instrument kazoo"},
+        {"music/tune.song", std::string(kSong) + "part melody flute style=grumpy\n", "no style grumpy"},
+        {"music/tune.song", std::string(kSong) + "part drums kit pattern=k.x.\n", "has the letter x"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteSources();
+        Write(c.file, c.text);
+        const ToolRun made = Generate();
+        EXPECT_NE(made.exitCode, 0) << c.reason;
+        EXPECT_NE(made.err.find(c.reason), std::string::npos) << made.err;
+    }
+}
+
+TEST_F(ContentSetTest, ValidatorChecksAgainstTheProgramsOwnTablesByDefault)
+{
+    ASSERT_EQ(Generate().exitCode, 0);
+    Pack();
+    const ToolRun checked = Tool("hm-validate '" + Content() + "' '" + Game() + "'");
+    EXPECT_EQ(checked.exitCode, 1);
+    // Ids of both bindings that the small set lacks.
+    EXPECT_NE(checked.err.find("binding id FONT_BUTTON is not in the manifest"), std::string::npos)
+        << checked.err;
+    EXPECT_NE(checked.err.find("binding id FONT_GAMEFONT is not in the manifest"), std::string::npos)
+        << checked.err;
+    EXPECT_NE(checked.out.find("11 + 918 bound ids, 995 animation rows"), std::string::npos) << checked.out;
 }
 
 TEST_F(ContentSetTest, ValidatorReadsAndLoadsTheManifestThroughTheResourceManager)

@@ -8,6 +8,7 @@
 #include "tools/contentlib/MapRoad.h"
 #include "tools/contentlib/ScreenTables.h"
 #include "tools/tests/support/ContentToolRun.h"
+#include "tools/tests/support/SmallHomestead.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,15 @@ protected:
         Write("fonts.tsv", "FONT_FONT\tGame\tData\\Fonts\\text.txt\tDejaVuSans.ttf\t24\tplain\ttext\n");
         Write("sounds.tsv", "");
         Write("animations.tsv", "");
-        Write("text/prices.tsv", "cowmilk\t0 12\n");
         Write("tables/intro-ids.txt", "IMAGE_CURSOR_ARROW\n");
         Write("tables/game-ids.txt", "FONT_FONT\n");
         Write("tables/animation-table.tsv", "");
+        Write("tables/music-tracks.tsv", "");
         Write("tables/string-keys.txt", "LANGUAGE\n");
         Write("tables/screen-layout.tsv", kLayout);
         Write("tables/screen-texts.tsv", SourceFile("tables/screen-texts.tsv"));
+        Testing::WriteSmallHomestead(
+            [this](const std::string& name, const std::string& text) { Write(name, text); });
     }
 
     void Write(const std::string& name, const std::string& text) { folder.Write("content/" + name, text); }
@@ -95,7 +98,11 @@ protected:
         fs::copy(Stage() + "loose", Game(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    ToolRun Validate() { return Tool("hm-validate '" + Content() + "' '" + Game() + "'"); }
+    // Against the set's own small tables, not the program's.
+    ToolRun Validate()
+    {
+        return Tool("hm-validate '" + Content() + "' '" + Game() + "' --tables '" + Content() + "/tables'");
+    }
 
     // Makes, packs and checks the set; the validator's run.
     ToolRun MakeAndValidate()

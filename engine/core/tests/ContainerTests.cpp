@@ -218,6 +218,30 @@ TEST(GcTest, PointerSpellingSharesTheSameCount)
     EXPECT_EQ(spelledBase.UseCount(), 1);
 }
 
+// A base whose destructor is not virtual: deleting the object through it would leave the derived
+// part (and its log entry) out.
+struct PlainBase
+{
+    int id = 0;
+};
+struct LoggedPart : PlainBase
+{
+    explicit LoggedPart(std::vector<int>* log) : log(log) {}
+    ~LoggedPart() { log->push_back(8); }
+    std::vector<int>* log;
+};
+
+TEST(GcTest, TheLastOwnerDeletesTheObjectAsItWasMade)
+{
+    std::vector<int> deleted;
+    gc<LoggedPart> made(new LoggedPart(&deleted));
+    gc<PlainBase> base = made;
+    made.Release();
+    EXPECT_TRUE(deleted.empty());
+    base.Release();
+    EXPECT_EQ(deleted, std::vector<int>{8});
+}
+
 TEST(FindOrThrowTest, OnlyTheExactKeyIsFound)
 {
     std::map<String, int> table{{u"cow", 1}, {u"cowbell", 2}};

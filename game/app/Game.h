@@ -1,0 +1,183 @@
+// Game: the application object, the one instance of the program. It starts the game in a fixed
+// order (the string and price tables, the registry values, the framework's start-up, the
+// settings and player files, "data.pak", the manifest, the drawing context, the music tracks,
+// the start-up fonts, resource group "Intro" and its binding), drives the loading thread that
+// registers every sprite animation and loads and binds resource group "Game", and, once loading
+// has ended, builds what needs the loaded resources: the fonts, the shared particle systems and
+// presets, the splines, the current player. It owns the long-lived screens, the current player,
+// the localised texts, the prices, the fonts that every screen draws with, the store of loaded
+// animations and the typed words that switch the cheat mode; screens and level objects reach
+// all of them through the Game pointer they keep.
+//
+// A fatal stop (a manifest or resource group that does not load, a resource the bindings cannot
+// find, a font that is not an image font, a particle preset that is missing) shows its message
+// and ends the run with a non-zero exit code: in the constructor the process ends at once, after
+// loading the run shuts down and `exitCode` tells the entry function the code.
+//
+// Threads: everything here runs on the main thread except LoadingThreadProc, which runs on the
+// loading thread and, through LoadingStep, touches only the animation registry, the resource
+// manager, the "Game" resource globals, the framework's two loading counters and shut-down flag,
+// and the loading failure below. The main thread reads those only once the framework has seen the
+// loading thread finish (the hook LoadingThreadCompleted), and the flags they share are atomics.
+#pragma once
+
+#include "engine/animation/AnimationRegistry.h"
+#include "engine/app/VeskAppBase.h"
+#include "engine/core/List.h"
+#include "engine/core/String.h"
+#include "engine/core/gc.h"
+#include "engine/effects/NaturalCubicSpline.h"
+#include "engine/effects/ParticlePreset.h"
+#include "game/data/PlayerFiles.h"
+#include "game/data/PlayerHost.h"
+#include "game/data/Prices.h"
+#include "game/resources/MusicTracks.h"
+#include "game/data/StringTable.h"
+
+#include <atomic>
+#include <map>
+#include <string>
+
+class Briefing;
+class Font;
+class GameWidget;
+class Help;
+class HintManager;
+class Level;
+class LevelData;
+class LiveObject;
+class LoadScreen;
+class MainMenu;
+class Map;
+class MiniGame;
+class NewPlayer;
+class Options;
+class PartsCoin;
+class Player;
+class Scores;
+class Settings;
+class SharedSound;
+class Shop;
+
+namespace Ruv
+{
+class ruvParticleSystem;
+}
+
+namespace Vesk
+{
+class Font;
+}
+
+class Game : public VeskAppBase, public PlayerHost
+{
+public:
+    // Starts the game up to the loading screen; a fatal stop on the way ends the process.
+    Game();
+    // Saves the current player (and the high scores once they exist), takes the screens out of
+    // the widget manager and lets everything go. Waits for the loading thread first, which may
+    // still be using the registry and the manager.
+    ~Game() override;
+
+    // The fractional update, only while the window is active, not minimised and vsync-locked
+    // updates are on.
+    bool UpdateF(float fraction) override;
+    // The framework's update; the screen fade, the hints and the shared sounds join it with the
+    // screens.
+    void UpdateGame() override;
+    // Runs LoadingStep with 0, 1, 2, ... until it answers false.
+    void LoadingThreadProc() override;
+    // The end of loading, once on the main thread: reports a failed load, or builds what needs
+    // the loaded resources.
+    void LoadingThreadCompleted() override;
+    // The registry values, then the settings file with the current player's name.
+    void SaveSettings() override;
+    void LoadSettings() override;
+
+    // One step of the loading thread. Step 0 registers every animation of the animation table
+    // and starts resource group "Game"; every step then loads one resource. True when a resource
+    // was loaded and the application runs on; false once loading has ended: by binding the
+    // "Game" resources, by a failure (kept for the main thread to report) or by shut-down.
+    static bool LoadingStep(Game* game, int step);
+
+    // The player files of the save folder: every player in file-number order, a new player in
+    // the next free file, and the deletion that renumbers the later files.
+    void LoadPlayers(List<gc<Player*>>& out);
+    gc<Player*> CreatePlayer(const String& name);
+    void DeletePlayer(gc<Player*> player);
+
+    // PlayerHost: what a player record asks of the running game.
+    const MarketTable* GetMarket() const override;
+    void ApplyVolumes(double sfxVolume, double musicVolume) override;
+    void ApplyShowHints(bool showHints) override;
+    Settings* GetSettings() override;
+
+    // Whether loading failed (a resource that did not load, an id the binding could not find);
+    // set by the loading thread before it ends.
+    bool LoadingFailed() const { return loadingFailed; }
+
+    // ---- Fields, in declaration order ----
+    gc<GameWidget*> currentScreen;
+    gc<GameWidget*> pendingScreen;
+    std::map<int, gc<SharedSound*>> sharedSounds;
+    List<gc<Ruv::ruvParticleSystem*>> sharedParticles;
+    gc<Settings*> settings;
+    Ruv::ParticlePreset coinTrailPreset;
+    Ruv::ParticlePreset sparksPreset;
+    std::map<String, NaturalCubicSpline> splineCache;
+    float soundPitch = 1.0f;
+    String typedText;
+    List<String> cheatWords;
+    bool pointerUnclaimed = true;
+    LiveObject* pointerClaimant = nullptr;
+    float fade = -1.0f;
+    bool soundOff = false;
+    gc<LoadScreen*> loadScreen;
+    gc<Level*> level;
+    gc<MiniGame*> miniGame;
+    gc<LevelData*> levelData;
+    gc<Map*> map;
+    gc<Shop*> shop;
+    gc<HintManager*> hints;
+    gc<Briefing*> briefing;
+    gc<MainMenu*> mainMenu;
+    gc<Options*> options;
+    gc<Help*> help;
+    gc<NewPlayer*> newPlayer;
+    gc<Scores*> scores;
+    AnimationRegistry animationRegistry;
+    StringTable strings;
+    gc<Font*> fontText;
+    gc<Font*> fontGame;
+    gc<Font*> fontGameThin;
+    gc<Font*> fontDigits;
+    gc<Font*> fontButton;
+    gc<Font*> fontExtended;
+    gc<Font*> fontExtendedThin;
+    gc<Player*> player;
+    Prices prices;
+    gc<Ruv::ruvParticleSystem*> plantParticles;
+    gc<PartsCoin*> coinParticles;
+    // The save folder's files and the records bound to them.
+    PlayerFiles playerFiles;
+
+    // What the entry function returns: 0, or the fatal-stop code once loading or the end of
+    // loading has failed.
+    int exitCode = 0;
+
+private:
+    // The end of loading once the loading has succeeded.
+    void SetUpLoadedGame();
+    // Shows the text and ends the run with the fatal-stop code: at once before the main loop
+    // runs, otherwise through the main loop's shut-down, so the run's files are still written.
+    void FatalStop(const std::string& text);
+    // The engine font over the framework font, which the engine draws only when it is an image
+    // font; any other font is a fatal stop. Null for a null font.
+    gc<Font*> MakeImageFont(Vesk::Font* face, const char* id, int textureFlags);
+    // The program's own arrow cursor, made from IMAGE_CURSOR_ARROW, shown for every cursor state.
+    void InstallCursor();
+
+    // Written by the loading thread before it ends, read by the main thread after.
+    std::atomic<bool> loadingFailed{false};
+};
+

@@ -1,0 +1,201 @@
+// The loading thread's work and the end of loading: the loading step with its animation table,
+// the loading-thread body, and the set-up that the loading-completed hook runs on the main
+// thread.
+#include "game/app/Game.h"
+
+#include "engine/effects/ParticleSystem.h"
+#include "engine/text/Font.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/app/GameData.h"
+#include "game/data/Player.h"
+#include "game/resources/AnimationTable.h"
+#include "game/resources/ResourceBinding.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/images/MemoryImage.h"
+#include "platform/window/MessageBox.h"
+
+#include <cstdlib>
+#include <exception>
+
+namespace
+{
+
+constexpr const char* kGameGroup = "Game";
+
+constexpr const char* kPlantParticles = "Data\\Particles\\plant.psi";
+constexpr const char* kCoinTrailPreset = "Data\\Particles\\coin_trail.psi";
+constexpr const char* kSparksPreset = "Data\\Particles\\sparks.psi";
+constexpr const char16_t* kClockTrack = u"data\\images\\clock\\track1.xml";
+constexpr const char* kRavenTrackFiles[kRavenTrackCount] = {"Data\\Images\\Raven\\track01.xml",
+                                                            "Data\\Images\\Raven\\track02.xml",
+                                                            "Data\\Images\\Raven\\track03.xml"};
+
+// The loaded fonts' texture setting, and the face size at which their glyphs are their own size.
+constexpr int kTextureFlagsLoaded = 2;
+constexpr int kTextureFlagsShelterGrass = 1;
+constexpr float kFontReferenceSize = 71.0f;
+
+// Set to 1, the run ends as soon as the end of loading has built the game: for measuring the
+// start-up, and for runs that only check that the content set loads.
+constexpr const char* kExitAfterLoadingVariable = "HM_EXIT_AFTER_LOADING";
+
+float HalfSpaceWidth(Font& font)
+{
+    return 0.5f * static_cast<float>(font.DrawAt(u" ", 0.0f, 0.0f).width);
+}
+
+bool ExitAfterLoadingAsked()
+{
+    const char* value = std::getenv(kExitAfterLoadingVariable);
+    return value != nullptr && value[0] == '1';
+}
+
+} // namespace
+
+bool Game::LoadingStep(Game* game, int step)
+{
+    Vesk::ResourceManager* manager = game->resourceManager;
+    if (manager == nullptr)
+    {
+        game->loadingFailed = true;
+        return false;
+    }
+
+    if (step == 0)
+    {
+        // The table is built from its literal texts, walked once and dropped: only the registry
+        // keeps what the packs hold.
+        List<Script> table;
+        for (const AnimationTableRow& row : kAnimationTable)
+            table.Add(Script(row.path, row.key));
+        for (int i = 0; i < table.Count(); ++i)
+        {
+            const Script& script = table.At(i);
+            game->animationRegistry.Load(script.key, script.path);
+            if (game->shutdown)
+                break;
+        }
+        game->loadingTaskCount = manager->GetNumResources(kGameGroup);
+        game->loadingTasksDone = 0;
+        manager->StartLoadResources(kGameGroup);
+    }
+
+    if (manager->LoadNextResource() && !game->shutdown)
+    {
+        // The loading screen follows the count on the main thread: nothing here touches the
+        // widget tree, which the main thread updates and draws meanwhile.
+        ++game->loadingTasksDone;
+        return true;
+    }
+
+    // The loading has ended. A window closed meanwhile ends it too: whatever failed then is the
+    // shut-down's doing and nobody is left to read a message.
+    const bool failed = manager->HadError() || !BindGameResources(manager);
+    if (failed && !game->shutdown)
+        game->loadingFailed = true;
+    return false;
+}
+
+void Game::LoadingThreadProc()
+{
+    for (int step = 0; LoadingStep(this, step); ++step)
+    {
+    }
+}
+
+void Game::LoadingThreadCompleted()
+{
+    // A failed load is reported here, on the main thread, with the manager's text: the loading
+    // thread shares no message box, and the framework's state that a message box touches, with
+    // the main thread.
+    if (loadingFailed)
+    {
+        ShowResourceError(false);
+        FatalStop(std::string());
+        return;
+    }
+    if (pendingShutdown || shutdown)
+        return;
+
+    try
+    {
+        SetUpLoadedGame();
+    }
+    catch (int)
+    {
+        // The engine's failure signal: the engine has shown what was missing ("Не найдены
+        // частицы: " and the preset's name), and the game cannot be built without it.
+        FatalStop(std::string());
+        return;
+    }
+    catch (const std::exception& error)
+    {
+        FatalStop(error.what());
+        return;
+    }
+    if (shutdown)
+        return;
+
+    // Until the main menu exists the end of loading has no screen to show. Headless nobody
+    // could close the empty window, so such a run ends here, as one asked to end after loading.
+    if (ExitAfterLoadingAsked() || (!mainMenu && Platform::IsHeadless()))
+        Shutdown();
+}
+
+void Game::SetUpLoadedGame()
+{
+    if (auto* grass = dynamic_cast<Vesk::MemoryImage*>(IMAGE_MAINSTUFF_SHELTER_GRASS))
+        grass->SetTextureFlags(kTextureFlagsShelterGrass);
+
+    fontText = MakeImageFont(FONT_FONT, "FONT_FONT", kTextureFlagsLoaded);
+    fontGame = MakeImageFont(FONT_GAMEFONT, "FONT_GAMEFONT", kTextureFlagsLoaded);
+    fontGameThin = MakeImageFont(FONT_GAMEFONT_THIN, "FONT_GAMEFONT_THIN", kTextureFlagsLoaded);
+    fontDigits = MakeImageFont(FONT_GUI_DIGITS, "FONT_GUI_DIGITS", kTextureFlagsLoaded);
+    if (shutdown)
+        return;
+
+    fontText->alternativeFont = fontExtendedThin;
+
+    fontGame->alternativeFont = fontExtended;
+    fontGame->squeeze = fontGame->size / kFontReferenceSize;
+    fontGame->shadow = true;
+    fontGame->letterSpacing = -HalfSpaceWidth(*fontGame);
+    fontGame->color = Color::White;
+
+    // The thin font is spaced like the regular one, whose glyphs it is drawn over.
+    fontGameThin->alternativeFont = fontExtendedThin;
+    fontGameThin->squeeze = fontGameThin->size / kFontReferenceSize;
+    fontGameThin->shadow = true;
+    fontGameThin->letterSpacing = -HalfSpaceWidth(*fontGame);
+
+    fontDigits->letterSpacing = -HalfSpaceWidth(*fontDigits);
+    fontDigits->shadow = true;
+    fontDigits->color = Color::White;
+
+    // Particle systems take PARTICLES_STANDART when they are made, which the binding has set.
+    plantParticles = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kPlantParticles, 0.0f));
+    sharedParticles.Add(plantParticles);
+    Ruv::ruvParticleSystem::LoadPreset(kCoinTrailPreset, coinTrailPreset);
+    Ruv::ruvParticleSystem::LoadPreset(kSparksPreset, sparksPreset);
+
+    // A spline file that is missing leaves its spline empty; the game goes on with it.
+    {
+        NaturalCubicSpline clockTrack;
+        clockTrack.LoadFile(NarrowString(kClockTrack));
+        splineCache[String(kClockTrack)] = clockTrack;
+    }
+    for (std::size_t i = 0; i < kRavenTrackCount; ++i)
+        RavenTracks[i].LoadFile(kRavenTrackFiles[i]);
+
+    if (!player)
+    {
+        player = gc<Player*>(new Player(this));
+        List<gc<Player*>> players;
+        LoadPlayers(players);
+        if (players.Count() > 0)
+            player = players.At(0);
+    }
+
+    player->SetArcadeMode(true);
+    player->Apply();
+}
