@@ -6,10 +6,13 @@
 // generator's output folder (the trees packed into main.pak and data.pak). --only keeps the
 // entries whose id or pack name contains the text (any case). A long set goes on several
 // pages: OUT.png, then OUT-2.png, OUT-3.png, ... The spline tracks are drawn over the homestead
-// on a page of their own, OUT-tracks.png (with --only, when the text is part of "tracks").
+// on a page of their own, OUT-tracks.png (with --only, when the text is part of "tracks"), and the
+// level map with its points and the bonus games with their animals in place on OUT-screens.png
+// (with --only, when the text is part of "screens").
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
 #include "tools/contentlib/ScreenTables.h"
+#include "tools/hm-contact/ScreenSheet.h"
 #include "tools/hm-contact/TrackSheet.h"
 
 #include <cairo.h>
@@ -146,7 +149,8 @@ int main(int argc, char** argv)
             addFile(g.name + "\\" + std::filesystem::path(f).stem().string(), f);
     }
     const bool wantTracks = only.empty() || std::string("tracks").find(only) != std::string::npos;
-    if (entries.empty() && !wantTracks)
+    const bool wantScreens = only.empty() || std::string("screens").find(only) != std::string::npos;
+    if (entries.empty() && !wantTracks && !wantScreens)
     {
         std::fprintf(stderr, "hm-contact: nothing to show\n");
         return 1;
@@ -257,9 +261,22 @@ int main(int argc, char** argv)
             std::printf("hm-contact: %d tracks over the homestead in %s, %d missing\n", tracks,
                         trackPage.c_str(), missingTracks);
     }
+    int screenCount = 0, missingScreens = 0;
+    if (wantScreens)
+    {
+        const std::string screenPage = stem + "-screens.png";
+        if (!Contact::DrawScreenSheet(argv[1], stage, screenPage, &screenCount, &missingScreens, error))
+        {
+            std::fprintf(stderr, "hm-contact: %s\n", error.c_str());
+            return 1;
+        }
+        if (screenCount > 0)
+            std::printf("hm-contact: %d screens as laid out in %s, %d missing\n", screenCount,
+                        screenPage.c_str(), missingScreens);
+    }
     cairo_debug_reset_static_data();
     FcFini();
     std::printf("hm-contact: %zu pictures on %d page(s) from %s, %d stand-ins, %d missing\n", entries.size(),
                 pages, argv[3], placeholders, missing);
-    return missing == 0 && missingTracks == 0 ? 0 : 1;
+    return missing == 0 && missingTracks == 0 && missingScreens == 0 ? 0 : 1;
 }

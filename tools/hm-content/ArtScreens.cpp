@@ -542,12 +542,12 @@ bool DrawScreenFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fra
     return false;
 }
 
-bool DrawVignette(cairo_t* cr, int wi, int hi, const std::string& spec)
+bool DrawVignette(cairo_t* cr, int wi, int hi, const std::string& drawing)
 {
     const double w = wi, h = hi;
     std::vector<std::string> layers;
     std::string part;
-    std::istringstream in(spec);
+    std::istringstream in(drawing);
     while (std::getline(in, part, '|'))
         layers.push_back(part);
     if (layers.empty())

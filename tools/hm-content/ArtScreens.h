@@ -20,7 +20,7 @@ struct Box
 // backdrop is a card (meadow, yard, field, water, night, paper); each layer draws an ordinary
 // recipe into the box W x H, scaled and put at (X, Y), mirrored with "flip", at the frame
 // "#INDEX/COUNT" of an animation's drawing. False when a layer names a recipe no drawer knows.
-bool DrawVignette(cairo_t* cr, int width, int height, const std::string& spec);
+bool DrawVignette(cairo_t* cr, int width, int height, const std::string& drawing);
 
 // A comic page: the part's picture with an empty balloon or caption box under each text's
 // rectangle (the game lays the texts over them).

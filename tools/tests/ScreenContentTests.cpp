@@ -362,6 +362,24 @@ TEST_F(BonusGamesTest, AThingUnderTheClockOrUnderAnotherIsAFault)
         << checked.err;
 }
 
+// The contact sheet lays every game out with its animals in place, on a page of its own.
+TEST_F(BonusGamesTest, ContactSheetShowsEveryGameAsLaidOut)
+{
+    WriteGames();
+    ASSERT_EQ(Generate().exitCode, 0);
+    const std::string sheet =
+        "hm-contact '" + Content() + "' '" + Stage() + "' '" + folder.Str() + "sheet.png' --only screens";
+    const ToolRun drawn = Tool(sheet);
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_NE(drawn.out.find("12 screens as laid out"), std::string::npos) << drawn.out;
+    EXPECT_TRUE(fs::exists(folder.Str() + "sheet-screens.png"));
+    // A game whose file is gone is drawn red and counted.
+    fs::remove(Stage() + "data/properties/mini20.xml");
+    const ToolRun missing = Tool(sheet);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.out.find("1 missing"), std::string::npos) << missing.out;
+}
+
 TEST_F(BonusGamesTest, AnAnimationThatNoPackMakesStopsTheGenerator)
 {
     WriteGames({{5, "5\tmini5\tmeadow\t120\tno\t0.3\t2\t6 gosling\\nowhere 1 8"}});
