@@ -28,6 +28,7 @@ function(hm_area target folder)
     list(FILTER sources EXCLUDE REGEX "/fuzz/")
     list(FILTER sources EXCLUDE REGEX "/j2kcodec/")
     list(FILTER sources EXCLUDE REGEX "/musiclibs/")
+    list(FILTER sources EXCLUDE REGEX "/crashreport/reporter/")
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -59,6 +60,7 @@ function(hm_area_tests folder)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
     list(FILTER tests EXCLUDE REGEX "/tests/support/")
+    list(FILTER tests EXCLUDE REGEX "/tests/programs/")
     file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/support/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/tests/support/*.cpp)
     foreach(test ${tests})
@@ -78,4 +80,14 @@ function(hm_area_tests folder)
             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1"
             TIMEOUT 300)
     endforeach()
+endfunction()
+
+# hm_write_map_file(TARGET): after each link, the program's map file is written beside it
+# (TARGET.map, with its build id), where the crash reporter reads symbols and source lines.
+function(hm_write_map_file target)
+    target_link_options(${target} PRIVATE -Wl,--build-id)
+    add_dependencies(${target} hm-mapfile)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND hm-mapfile $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.map
+        VERBATIM)
 endfunction()

@@ -48,6 +48,17 @@ float RoundHalfDown(float x)
     return static_cast<float>(RoundHalfDown(static_cast<double>(x)));
 }
 
+double RoundHalfUp(double x)
+{
+    double low = std::floor(x);
+    return x - low < 0.5 ? low : std::ceil(x);
+}
+
+float RoundHalfUp(float x)
+{
+    return static_cast<float>(RoundHalfUp(static_cast<double>(x)));
+}
+
 float CeilF(float x)
 {
     return static_cast<float>(std::ceil(static_cast<double>(x)));

@@ -15,6 +15,10 @@ float RandomFloat(float a, float b);
 // The nearest whole number, an exact half rounding down: 2.5 → 2, -2.5 → -3.
 float RoundHalfDown(float x);
 double RoundHalfDown(double x);
+// The nearest whole number, an exact half rounding up: 2.5 → 3, -2.5 → -2. The floor when the
+// fraction is below one half, otherwise the ceiling.
+float RoundHalfUp(float x);
+double RoundHalfUp(double x);
 
 // Single-precision forms of the C library's functions, computed in double.
 float CeilF(float x);

@@ -2,6 +2,7 @@
 // cursor threads, shut-down, the run statistics and the framework string table.
 #include "framework/app/VeskAppBase.h"
 
+#include "crashreport/CrashReporter.h"
 #include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/BassMusicInterface.h"
@@ -15,6 +16,7 @@
 #include "graphics/images/DDImage.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
+#include "platform/crash/Exceptions.h"
 #include "platform/files/TemporaryFiles.h"
 #include "platform/libraries/Library.h"
 #include "platform/system/Clock.h"
@@ -108,10 +110,14 @@ VeskAppBase::VeskAppBase()
 
     widgetManager = new (std::nothrow) WidgetManager(this);
     resourceManager = new (std::nothrow) ResourceManager(this);
+    // Last: from here on a crash report has the application's lines.
+    CrashReporter::SetApplication(this);
 }
 
 VeskAppBase::~VeskAppBase()
 {
+    // First: a fault from here on is reported without an object that is being taken down.
+    CrashReporter::ClearApplication(this);
     Shutdown();
     // The loading thread may still be using the managers, the display and the derived class's
     // data: it has to finish before anything is taken down.
@@ -394,6 +400,7 @@ void VeskAppBase::StartLoadingThread()
     Platform::SetThreadPriority(Platform::GetCurrentThread(), Platform::THREAD_PRIORITY_ABOVE_NORMAL);
     loadingThreadStarted = true;
     auto body = [this]() {
+        Platform::ThreadFaultGuard faultGuard;
         LoadingThreadProc();
         Platform::OutputDebugStringA(StrFormat("Resource Loading Time: %d\r\n",
                                                static_cast<int>(Platform::GetTickCount() - mConstructionTick))
@@ -431,7 +438,10 @@ void VeskAppBase::StartCursorThread()
     Platform::SetThreadPriority(Platform::GetCurrentThread(), Platform::THREAD_PRIORITY_ABOVE_NORMAL);
     try
     {
-        mCursorThread = std::thread([this]() { CursorThreadProc(); });
+        mCursorThread = std::thread([this]() {
+            Platform::ThreadFaultGuard faultGuard;
+            CursorThreadProc();
+        });
     }
     catch (const std::system_error&)
     {

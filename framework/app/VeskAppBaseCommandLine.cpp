@@ -2,6 +2,7 @@
 // screen-saver mode's message filter.
 #include "framework/app/VeskAppBase.h"
 
+#include "platform/crash/Exceptions.h"
 #include "platform/files/Files.h"
 #include "platform/system/Clock.h"
 #include "platform/system/CommandLine.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <csignal>
 #include <iterator>
 
 namespace Vesk
@@ -168,8 +168,8 @@ void VeskAppBase::HandleCommandLineParam(const std::string& param, const std::st
     }
     else if (param == "-crash")
     {
-        // An unhandled fault on purpose, so that the crash reporter can be tried.
-        std::raise(SIGSEGV);
+        // An unhandled access violation on purpose, so that the crash reporter can be tried.
+        Platform::RaiseAccessViolation();
     }
     else if (param == "-screensaver")
     {

@@ -3,6 +3,8 @@
 // window events.
 #include "framework/app/VeskAppBase.h"
 
+#include "framework/app/DemoRecords.h"
+
 #include "platform/files/Files.h"
 
 #include <cstdio>
@@ -13,9 +15,7 @@ namespace Vesk
 namespace
 {
 
-// A record's time step is 4 bits: longer gaps are filled with empty records.
 constexpr int kTimeStepBits = 4;
-constexpr int kMaxTimeStep = 15;
 constexpr int kShortCommandBits = 1;
 constexpr int kLongCommandBits = 5;
 constexpr int kRefreshRateBits = 8;
@@ -24,19 +24,7 @@ constexpr int kRefreshRateBits = 8;
 
 void VeskAppBase::DemoWriteTime()
 {
-    int step = updateCount - demoNextRecordTime;
-    while (step > kMaxTimeStep)
-    {
-        demoBuffer.WriteNumBits(kMaxTimeStep, kTimeStepBits);
-        demoNextRecordTime += kMaxTimeStep;
-        demoBuffer.WriteNumBits(0, 1);
-        demoBuffer.WriteNumBits(kDemoTimeFiller, kLongCommandBits);
-        ++demoRecordCount;
-        step = updateCount - demoNextRecordTime;
-    }
-    demoBuffer.WriteNumBits(step > 0 ? step : 0, kTimeStepBits);
-    ++demoRecordCount;
-    demoNextRecordTime = updateCount;
+    WriteDemoTimeStep(demoBuffer, updateCount, demoNextRecordTime, demoRecordCount);
 }
 
 void VeskAppBase::DemoWriteLongCommand(DemoCommand command)

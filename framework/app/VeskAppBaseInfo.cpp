@@ -2,6 +2,8 @@
 // custom cursor image, and the two debugging aids: the screenshot and the image dump.
 #include "framework/app/VeskAppBase.h"
 
+#include "framework/app/CrashInfoText.h"
+
 #include "framework/files/PakInterface.h"
 #include "framework/util/CriticalSection.h"
 #include "graphics/display/D3DInterface.h"
@@ -38,10 +40,6 @@ const char* const kProductVersionWestern = "\\StringFileInfo\\040904E4\\ProductV
 
 // The shell's results above this mean that it took the address.
 constexpr std::intptr_t kShellSucceeded = 32;
-
-constexpr Platform::DWORD kSecondsPerHour = 3600;
-constexpr Platform::DWORD kSecondsPerMinute = 60;
-constexpr Platform::DWORD kMillisecondsPerSecond = 1000;
 
 // A crash's demo file is read whole; nothing the recorder writes comes near this.
 constexpr std::int32_t kMaxBufferFileBytes = 256 * 1024 * 1024;
@@ -135,15 +133,15 @@ void VeskAppBase::HandleCrash()
 
 std::string VeskAppBase::GetCrashInfoText()
 {
-    Platform::DWORD seconds = (Platform::GetTickCount() - timeLoaded) / kMillisecondsPerSecond;
-    std::string text;
-    text += "Product: " + productName + "\r\n";
-    text += "Version: " + productVersion + "\r\n";
-    text += StrFormat("Time Loaded: %02u:%02u:%02u\r\n", seconds / kSecondsPerHour,
-                      (seconds / kSecondsPerMinute) % kSecondsPerMinute, seconds % kSecondsPerMinute);
-    text += std::string("Fullscreen: ") + (isWindowed ? "No" : "Yes") + "\r\n";
-    text += StrFormat("Primary ThreadId: %X\r\n", static_cast<unsigned>(primaryThreadId));
-    return text;
+    // The crash reporter's program makes the same lines from the fields a fault captured.
+    CrashInfoFields fields;
+    fields.productName = productName;
+    fields.productVersion = productVersion;
+    fields.timeLoaded = timeLoaded;
+    fields.now = Platform::GetTickCount();
+    fields.windowed = isWindowed;
+    fields.primaryThreadId = primaryThreadId;
+    return FormatCrashInfoText(fields);
 }
 
 // ---- Files of the crash report and the cursor ----

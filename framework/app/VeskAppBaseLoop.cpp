@@ -8,6 +8,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/display/DDInterface.h"
+#include "platform/crash/Exceptions.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Threads.h"
 
@@ -84,6 +85,10 @@ bool VeskAppBase::UpdateStep(bool* updated)
     *updated = false;
     if (exitToTop)
         return false;
+    // A fault on another thread is being reported: the application takes its part of the crash
+    // here, on its own thread (the music falls silent, input is ignored, the window goes).
+    if (Platform::CrashInProgress() && !crashed)
+        HandleCrash();
 
     if (pumpState == kPumpDone)
         pumpState = kPumpMessages;

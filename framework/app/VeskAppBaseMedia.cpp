@@ -2,14 +2,16 @@
 // their mute count, and the clipboard.
 #include "framework/app/VeskAppBase.h"
 
+#include "framework/app/ClipboardText.h"
+
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundInstance.h"
 #include "framework/sound/SoundManager.h"
 #include "graphics/draw/Graphics.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/DDImage.h"
-#include "platform/window/Clipboard.h"
 #include "platform/system/Unicode.h"
+#include "platform/window/Clipboard.h"
 
 #include <cstring>
 
@@ -126,11 +128,9 @@ void VeskAppBase::Unmute(bool autoMute)
 
 // ---- The clipboard ----
 
-void VeskAppBase::CopyToClipboard(const std::string& text)
+void CopyTextToClipboard(Platform::HWND owner, const std::string& text)
 {
-    if (playingDemo)
-        return;
-    if (!Platform::OpenClipboard(mainWindow))
+    if (!Platform::OpenClipboard(owner))
         return;
     Platform::EmptyClipboard();
     // The 8-bit text is UTF-8: its 16-bit form is its UTF-16 conversion, so text of any script
@@ -151,6 +151,13 @@ void VeskAppBase::CopyToClipboard(const std::string& text)
         Platform::SetClipboardData(Platform::CF_UNICODETEXT, unicode);
     }
     Platform::CloseClipboard();
+}
+
+void VeskAppBase::CopyToClipboard(const std::string& text)
+{
+    if (playingDemo)
+        return;
+    CopyTextToClipboard(mainWindow, text);
 }
 
 std::string VeskAppBase::GetClipboard()

@@ -39,7 +39,12 @@ public:
 
     const std::uint8_t* GetDataPtr() const;
     int GetDataLen() const;
+    // The stored data in bits (the last byte may be partly used).
+    int GetBitLength() const { return mBitLength; }
     bool AtEnd() const;
+    // The read position in bits, to look ahead and go back.
+    int GetReadBitPos() const { return mReadBitPos; }
+    void SetReadBitPos(int position) { mReadBitPos = position < 0 ? 0 : position; }
     // True once any read asked for bits past the stored data (cleared by Clear and RewindRead).
     bool ReadOverrun() const { return mReadOverrun; }
 

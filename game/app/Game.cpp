@@ -7,9 +7,11 @@
 #include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "game/resources/ResourceBinding.h"
+#include "game/ui/GameWidget.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Random.h"
@@ -164,6 +166,10 @@ Game::~Game()
     Shutdown();
     WaitForLoadingThread();
 
+    // A screen only pending was never added to the manager.
+    if (currentScreen && widgetManager != nullptr)
+        widgetManager->RemoveWidget(currentScreen.Get());
+
     // A fresh player that has no file yet (nobody has given a name) has nothing to be saved to.
     if (player && !player->filePath.empty())
         player->Save();
@@ -252,11 +258,6 @@ bool Game::UpdateF(float fraction)
     if (active && vsyncUpdates && !minimized)
         return VeskAppBase::UpdateF(fraction);
     return false;
-}
-
-void Game::UpdateGame()
-{
-    Vesk::VeskAppBase::Update();
 }
 
 void Game::SaveSettings()

@@ -11,8 +11,13 @@ namespace Vesk
 namespace
 {
 
+// clang takes the target switch as an attribute of the functions; g++ as a pragma.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 struct Avx2
 {
@@ -130,7 +135,11 @@ struct Avx2
 
 #include "graphics/images/PixelKernelsVector.inl"
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 } // namespace
 

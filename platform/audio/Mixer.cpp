@@ -2,6 +2,8 @@
 // audio output.
 #include "platform/audio/Mixer.h"
 
+#include "platform/crash/Exceptions.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -170,6 +172,13 @@ std::size_t MixAny(int channels, const std::uint8_t* data, std::size_t frames, A
 
 void SDLCALL AudioCallback(void* user, Uint8* stream, int length)
 {
+    // After a fault the program falls silent at once; the faulting thread may hold the mixer's
+    // locks, so none is taken.
+    if (Platform::CrashInProgress())
+    {
+        std::memset(stream, 0, static_cast<std::size_t>(length));
+        return;
+    }
     auto* mixer = static_cast<Mixer*>(user);
     mixer->Mix(reinterpret_cast<std::int16_t*>(stream),
                static_cast<std::size_t>(length) / (sizeof(std::int16_t) * kMixerOutputChannels));

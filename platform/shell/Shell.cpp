@@ -1,6 +1,8 @@
 // Web addresses handed to the desktop's opener, started without a shell.
 #include "platform/shell/Shell.h"
 
+#include "platform/crash/Exceptions.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -92,6 +94,7 @@ std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const
     if (failed != 0)
         return SE_ERR_FNF;
     state.waiters.emplace_back([child] {
+        Platform::ThreadFaultGuard faultGuard;
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
         {

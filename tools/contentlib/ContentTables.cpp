@@ -55,6 +55,16 @@ std::vector<std::string> SplitWords(const std::string& text, char separator)
     return words;
 }
 
+bool IsPlainName(const std::string& name)
+{
+    if (name.empty() || name[0] < 'a' || name[0] > 'z')
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
 bool ReadTable(const std::string& file, std::vector<std::vector<std::string>>& rows, std::string& error)
 {
     std::ifstream in(file, std::ios::binary);

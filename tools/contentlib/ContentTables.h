@@ -95,6 +95,9 @@ bool ForEachRow(const std::string& file, const char* expected, std::string& erro
 }
 // A whole number, all of the text, within a million either way.
 bool ToInt(const std::string& text, int& value);
+// A name that may stand as an XML element name or attribute value as it is: lower-case letters,
+// digits and '_', starting with a letter.
+bool IsPlainName(const std::string& name);
 
 bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error);
 bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error);

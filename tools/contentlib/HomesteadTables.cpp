@@ -95,10 +95,63 @@ bool LoadTrackRules(const std::string& file, std::vector<TrackRule>& out, std::s
     });
 }
 
+std::set<int> ParseBackgrounds(const std::string& text)
+{
+    std::set<int> out;
+    for (const std::string& word : Spaced(text))
+    {
+        int b = 0;
+        if (ToInt(word, b))
+            out.insert(b);
+    }
+    return out;
+}
+
+bool LoadBuildingKinds(const std::string& file, std::vector<std::pair<std::string, BuildingKind>>& out,
+                       std::string& error)
+{
+    out.clear();
+    return ForEachRow(file, "kind, building, backgrounds, product", error, [&](const auto& r) {
+        if (r.size() != 4 || ParseBackgrounds(r[2]).empty())
+            return false;
+        out.emplace_back(r[0], BuildingKind{r[1], ParseBackgrounds(r[2]), r[3]});
+        return true;
+    });
+}
+
+bool LoadRecipeInputs(const std::string& file, std::map<std::string, RecipeInput>& out, std::string& error)
+{
+    out.clear();
+    return ForEachRow(file, "input, value, backgrounds", error, [&](const auto& r) {
+        if (r.size() != 3 || ParseBackgrounds(r[2]).empty())
+            return false;
+        out[r[0]] = RecipeInput{r[1], ParseBackgrounds(r[2])};
+        return true;
+    });
+}
+
 bool RuleTarget(const std::string& rule, TrackPoint& target)
 {
     const std::string prefix = "ends-at ";
     return rule.rfind(prefix, 0) == 0 && ParsePoint(rule.substr(prefix.size()), target);
+}
+
+bool RuleServes(const std::string& rule, std::vector<ServedPlace>& places)
+{
+    const std::string prefix = "serves ";
+    if (rule.rfind(prefix, 0) != 0)
+        return false;
+    places.clear();
+    for (const std::string& word : Spaced(rule.substr(prefix.size())))
+    {
+        const auto equals = word.find('=');
+        ServedPlace place;
+        if (equals == std::string::npos || !ToInt(word.substr(0, equals), place.point) || place.point < 0 ||
+            !ParsePoint(word.substr(equals + 1), place.at))
+            return false;
+        places.push_back(place);
+    }
+    return !places.empty();
 }
 
 bool LoadPresetSources(const std::string& folder, std::vector<PresetSource>& out, std::string& error)

@@ -4,6 +4,8 @@
 // them in content/tables/, which the validator checks the built files against.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,11 +66,33 @@ struct HomesteadFiles
 inline constexpr TrackPoint kPlantingPlaces[] = {{547, 437}, {586, 415}, {578, 481},
                                                  {634, 452}, {614, 529}, {682, 492}};
 
+// A kind that a production building looks up (content/tables/building-kinds.tsv).
+struct BuildingKind
+{
+    std::string building;
+    std::set<int> backgrounds; // the homesteads it stands on
+    std::string product;       // price key, "-" for none
+};
+
+// An input name of the recipe table (content/tables/recipe-inputs.tsv).
+struct RecipeInput
+{
+    std::string value; // price key, "field:KEY", "made:KIND" or "-"
+    std::set<int> backgrounds;
+};
+
+// Both refuse a row without a homestead.
+bool LoadBuildingKinds(const std::string& file, std::vector<std::pair<std::string, BuildingKind>>& out,
+                       std::string& error);
+bool LoadRecipeInputs(const std::string& file, std::map<std::string, RecipeInput>& out, std::string& error);
+// The homestead numbers of a blank-separated list.
+std::set<int> ParseBackgrounds(const std::string& text);
+
 // One row of the program's track table: a track file and the rule it keeps.
 struct TrackRule
 {
     std::string path;
-    std::string rule; // "hare", "inside" or "ends-at X,Y"
+    std::string rule; // "hare", "inside", "ends-at X,Y" or "serves N=X,Y ..."
 };
 
 // Where the generator puts the recipe table and the vehicle speeds, and the folder of presets.
@@ -82,6 +106,15 @@ bool LoadSplines(const std::string& file, std::vector<SplineEntry>& out, std::st
 bool LoadTrackRules(const std::string& file, std::vector<TrackRule>& out, std::string& error);
 // The point of an "ends-at X,Y" rule; false for the other rules.
 bool RuleTarget(const std::string& rule, TrackPoint& target);
+// A control point of a track and a place it serves.
+struct ServedPlace
+{
+    int point = 0;
+    TrackPoint at;
+};
+// The places of a "serves N=X,Y ..." rule (control point N serves the place X,Y); false for the
+// other rules.
+bool RuleServes(const std::string& rule, std::vector<ServedPlace>& places);
 // Every "*.txt" of the folder, by name in byte order.
 bool LoadPresetSources(const std::string& folder, std::vector<PresetSource>& out, std::string& error);
 

@@ -100,13 +100,20 @@ bool DrawTrackSheet(const std::string& contentFolder, const std::string& stage, 
                              else
                                  cairo_set_source_rgb(cr, 0.6, 0.75, 0.45);
                              cairo_fill(cr);
-                             // Where the tracks lead: the planting places (green) and the trails'
+                             // Where the tracks lead: the planting places (green), the trails'
                              // targets (gold).
                              for (const auto& place : Content::kPlantingPlaces)
                                  Ring(cr, place.x, place.y, 0.1, 0.6, 0.1);
+                             std::vector<Content::ServedPlace> served;
                              for (const auto& rule : rules)
+                             {
                                  if (Content::RuleTarget(rule.rule, target))
                                      Ring(cr, target.x, target.y, 0.95, 0.7, 0.0);
+                                 // And the places the keeper's control points serve (blue).
+                                 if (Content::RuleServes(rule.rule, served))
+                                     for (const auto& place : served)
+                                         Ring(cr, place.at.x, place.at.y, 0.2, 0.4, 0.9);
+                             }
                              NaturalCubicSpline spline;
                              if (!spline.LoadFile(file))
                                  return false;

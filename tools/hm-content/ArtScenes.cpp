@@ -420,11 +420,32 @@ void Homestead(cairo_t* cr, double w, double h, int season)
     SetColor(cr, Hex(0xD8B98A));
     cairo_set_line_width(cr, 36);
     cairo_stroke(cr);
-    // The pond in the corner.
-    Ellipse(cr, 700, 520, 110, 60);
-    FillInk(cr, Palette::Water, 2.5);
-    Ellipse(cr, 690, 510, 70, 30);
-    FillOnly(cr, Shade(Palette::Water, 1.2), 0.6);
+    // The garden ground under the six planting places (547..682, 415..529), where the beds and
+    // fruit trees stand; nothing else may lie there, or the plants would stand in it.
+    Ellipse(cr, 615, 472, 118, 88);
+    FillInk(cr, Shade(grass, 0.86), 1.5);
+    Ellipse(cr, 615, 472, 100, 72);
+    FillOnly(cr, Shade(Palette::Soil, 1.25), 0.35);
+    if (season == 2)
+    {
+        // The pond the fish jumps in: its eleven surfacing points lie in (655..718, 126..162),
+        // right of the well (which reaches x 635).
+        Ellipse(cr, 690, 145, 52, 30);
+        FillInk(cr, Palette::Water, 2.5);
+        Ellipse(cr, 684, 139, 32, 14);
+        FillOnly(cr, Shade(Palette::Water, 1.2), 0.6);
+    }
+    else if (season == 3)
+    {
+        // The mill stream under the moving water (drawn at (0, 139), 160 x 60) that turns the
+        // watermill's wheel.
+        cairo_move_to(cr, 0, 139);
+        cairo_curve_to(cr, 60, 132, 120, 140, 165, 150);
+        cairo_line_to(cr, 165, 196);
+        cairo_curve_to(cr, 110, 204, 50, 196, 0, 200);
+        cairo_close_path(cr);
+        FillInk(cr, Palette::Water, 2.5);
+    }
     // Fences along the top.
     Fence(cr, 20, 780, 90, 24);
     for (int i = 0; i < 6; ++i)

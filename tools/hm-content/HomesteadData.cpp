@@ -18,18 +18,6 @@ namespace
 constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 constexpr const char* kPresetTool = "hm-particles";
 
-// Names that become XML element names or attribute values as they stand: lower-case letters,
-// digits and '_', starting with a letter.
-bool IsPlainName(const std::string& name)
-{
-    if (name.empty() || name[0] < 'a' || name[0] > 'z')
-        return false;
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    return true;
-}
-
 bool RecipesXml(const std::vector<Content::RecipeEntry>& recipes, const std::string& source, std::string& xml,
                 std::string& error)
 {
@@ -37,9 +25,9 @@ bool RecipesXml(const std::vector<Content::RecipeEntry>& recipes, const std::str
     x << kXmlHead << "<buildings>\r\n";
     for (const auto& r : recipes)
     {
-        bool plain = IsPlainName(r.kind);
+        bool plain = Content::IsPlainName(r.kind);
         for (const std::string& input : r.inputs)
-            plain = plain && IsPlainName(input);
+            plain = plain && Content::IsPlainName(input);
         if (!plain)
         {
             error = source + ": \"" + r.kind + "\" and its inputs must be lower-case names";
@@ -63,7 +51,7 @@ bool VehiclesXml(const std::vector<Content::VehicleEntry>& vehicles, const std::
     x << kXmlHead << "<Bikes>\r\n";
     for (const auto& v : vehicles)
     {
-        if (!IsPlainName(v.kind))
+        if (!Content::IsPlainName(v.kind))
         {
             error = source + ": \"" + v.kind + "\" must be a lower-case name";
             return false;

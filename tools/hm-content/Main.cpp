@@ -13,6 +13,7 @@
 #include "tools/hm-content/FileOut.h"
 #include "tools/hm-content/FontBuilder.h"
 #include "tools/hm-content/HomesteadData.h"
+#include "tools/hm-content/LevelFiles.h"
 #include "tools/hm-content/PngWrite.h"
 #include "tools/hm-content/ScreenContent.h"
 #include "tools/hm-content/SongBuilder.h"
@@ -345,6 +346,21 @@ int main(int argc, char** argv)
     Screens::ScreenSet screens;
     if (!Screens::LoadScreenSet(contentFolder, screens, error))
         return Fail(error);
+    std::vector<Generator::LevelFile> levelFiles;
+    std::vector<std::pair<std::string, std::string>> hintTexts;
+    if (!Generator::LevelFiles(contentFolder, levelFiles, hintTexts, error))
+        return Fail(error);
+    for (const auto& hint : hintTexts)
+    {
+        // A hint's text is kept beside the hint; the string table may repeat it, but not change it.
+        const auto same = std::find_if(strings.begin(), strings.end(),
+                                       [&](const auto& s) { return s.first == hint.first; });
+        if (same == strings.end())
+            strings.push_back(hint);
+        else if (same->second != hint.second)
+            return Fail(src.strings + ": \"" + hint.first +
+                        "\" differs from the hint's text in levels/hints.tsv");
+    }
 
     const std::string self = SelfFingerprint();
     const std::string faceFolder = Generator::FindFaceFolder();
@@ -368,6 +384,12 @@ int main(int argc, char** argv)
     textJob(rel("main", "properties\\resources.xml"), ManifestXml(fonts, images, sounds));
     textJob(rel("loose", "properties\\strings.xml"), StringsXml(strings));
     textJob(rel("loose", "properties\\prices.xml"), pricesXml);
+    for (const auto& f : levelFiles)
+    {
+        textJob(rel("data", lower(f.name)), f.text);
+        if (f.loose)
+            textJob(rel("loose", f.name), f.text);
+    }
     std::vector<Generator::DataFile> dataFiles;
     if (!Generator::HomesteadDataFiles(contentFolder, dataFiles, error))
         return Fail(error);

@@ -30,6 +30,8 @@ constexpr double kScreenHeight = 600;
 // How near a hare track's last point lies to a planting place, and a trail's end to its target.
 constexpr double kNearPlantingPlace = 80;
 constexpr double kNearTarget = 4;
+// How far a keeper's control point may lie from a place it serves.
+constexpr double kNearServedPlace = 90;
 // Steps along a curve at which its points are tested, in pixels.
 constexpr float kCurveStep = 2.0f;
 constexpr int kHarePoints = 4;
@@ -155,6 +157,27 @@ void CheckTrack(const std::string& file, const std::string& rule, const Report& 
                 report(file + ": " + where);
                 return;
             }
+        }
+        return;
+    }
+    std::vector<Content::ServedPlace> served;
+    if (Content::RuleServes(rule, served))
+    {
+        // The keeper walks straight from a control point to the work point of its target, so
+        // each control point must lie near every place it serves.
+        for (const Content::ServedPlace& place : served)
+        {
+            if (place.point >= n)
+            {
+                report(file + ": the track has no control point " + std::to_string(place.point));
+                continue;
+            }
+            const SplinePoint p = spline.GetPoint(place.point);
+            if (Distance(p.x, p.y, place.at.x, place.at.y) > kNearServedPlace)
+                report.At(file, lineOf(place.point),
+                          "control point " + std::to_string(place.point) + " must lie within " +
+                              std::to_string(static_cast<int>(kNearServedPlace)) + " pixels of (" +
+                              std::to_string(place.at.x) + ", " + std::to_string(place.at.y) + ")");
         }
         return;
     }

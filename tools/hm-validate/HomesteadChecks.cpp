@@ -15,8 +15,6 @@ namespace
 {
 
 constexpr const char* kParticleImage = "PARTICLES_STANDART";
-// The first level's own file; the level files come with the level plan.
-constexpr const char* kFirstLevelFile = "properties\\level01.xml";
 
 int ParticleCels(const std::string& contentFolder, const Report& report)
 {
@@ -75,12 +73,6 @@ void CheckHomestead(const std::string& contentFolder, const AnimationRegistry& r
     CheckPresets(files, ParticleCels(contentFolder, report), report);
     CheckFrames(files, registry, report);
     CheckHints(files, report);
-    PakFile* level = PakFOpen(kFirstLevelFile, "rb");
-    if (level == nullptr)
-        std::printf("hm-validate: the levels' lead times wait for the level files (no %s yet)\n",
-                    kFirstLevelFile);
-    else
-        PakFClose(level);
 }
 
 } // namespace Validate

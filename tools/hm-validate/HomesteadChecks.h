@@ -17,8 +17,8 @@
 // The recipe table and the vehicle speeds are read here by the rules their loaders follow,
 // because the program's loaders are not written yet; once they are, their tables can stand in
 // for ReadRecipes and ReadVehicles, while the checks of what the loaders would pass over in
-// silence (unknown names, a fourth input, a missing time) stay. The level files' lead times are
-// checked once the level files exist.
+// silence (unknown names, a fourth input, a missing time) stay. The level files and their lead
+// times are checked by the level checks (LevelFileChecks.h).
 #pragma once
 
 #include <string>

@@ -39,6 +39,8 @@ std::string LowerSection(const Vesk::XMLElement& element);
 bool IsWholeNumber(const std::string& text);
 
 void CheckRecipesAndPrices(const Content::HomesteadFiles& files, const Report& report);
+// The recipe table as its loader keeps it (kind, seconds, inputs), without saying its faults again.
+std::map<std::string, Content::RecipeEntry> ReadRecipeTable(const Content::HomesteadFiles& files);
 void CheckVehicles(const Report& report);
 void CheckTracks(const Content::HomesteadFiles& files, const Report& report);
 // The cell of every preset must lie in the grid of the particle image, given in cels.

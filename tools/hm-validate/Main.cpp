@@ -35,6 +35,7 @@
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
 #include "tools/hm-validate/HomesteadChecks.h"
+#include "tools/hm-validate/LevelFileChecks.h"
 #include "tools/hm-validate/PakRead.h"
 #include "tools/hm-validate/ScreenChecks.h"
 
@@ -477,6 +478,7 @@ int main(int argc, char** argv)
     AnimationRegistry registry(nullptr);
     const std::set<std::string> registered = CheckAnimations(table, counts, registry);
     Validate::CheckHomestead(contentFolder, registry, Fault);
+    Validate::CheckLevels(contentFolder, manager, Fault);
     std::size_t crossChecked = 0;
     if (!listsFolder.empty())
     {

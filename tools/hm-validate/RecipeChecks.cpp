@@ -26,18 +26,8 @@ constexpr const char* kBakery = "bakery";
 constexpr const char* kFlour = "flour";
 constexpr const char* kRootName = "buildings";
 
-struct Kind
-{
-    std::string building;
-    std::set<int> backgrounds;
-    std::string product; // price key, "-" for none
-};
-
-struct Input
-{
-    std::string value; // price key, "field:KEY", "made:KIND" or "-"
-    std::set<int> backgrounds;
-};
+using Kind = Content::BuildingKind;
+using Input = Content::RecipeInput;
 
 // A kind as the recipe loader keeps it, with the line that gave it.
 struct Recipe
@@ -46,18 +36,6 @@ struct Recipe
     float seconds = kDefaultSeconds;
     int line = 0;
 };
-
-std::set<int> Backgrounds(const std::string& text)
-{
-    std::set<int> out;
-    for (const std::string& word : Content::SplitWords(text, ' '))
-    {
-        int b = 0;
-        if (Content::ToInt(word, b))
-            out.insert(b);
-    }
-    return out;
-}
 
 struct Tables
 {
@@ -70,20 +48,8 @@ struct Tables
 bool ReadTables(const Content::HomesteadFiles& files, Tables& t, const Report& report)
 {
     std::string error;
-    const bool read = Content::ForEachRow(files.buildingKinds, "kind, building, backgrounds, product", error,
-                                          [&](const auto& r) {
-                                              if (r.size() != 4 || Backgrounds(r[2]).empty())
-                                                  return false;
-                                              t.kinds.emplace_back(r[0], Kind{r[1], Backgrounds(r[2]), r[3]});
-                                              return true;
-                                          }) &&
-                      Content::ForEachRow(files.recipeInputs, "input, value, backgrounds", error,
-                                          [&](const auto& r) {
-                                              if (r.size() != 3 || Backgrounds(r[2]).empty())
-                                                  return false;
-                                              t.inputs[r[0]] = Input{r[1], Backgrounds(r[2])};
-                                              return true;
-                                          }) &&
+    const bool read = Content::LoadBuildingKinds(files.buildingKinds, t.kinds, error) &&
+                      Content::LoadRecipeInputs(files.recipeInputs, t.inputs, error) &&
                       Content::ForEachRow(files.fieldFeeds, "field, goods", error,
                                           [&](const auto& r) {
                                               if (r.size() != 2 || r[1].empty())
@@ -378,6 +344,19 @@ void CheckRecipesAndPrices(const Content::HomesteadFiles& files, const Report& r
     const auto recipes = ReadRecipes(t, report);
     CheckRecipeRules(t, recipes, report);
     CheckEconomy(t, recipes, report);
+}
+
+std::map<std::string, Content::RecipeEntry> ReadRecipeTable(const Content::HomesteadFiles& files)
+{
+    // The faults were said by the recipe checks already.
+    const Report silent{+[](const std::string&) {}};
+    Tables t;
+    std::map<std::string, Content::RecipeEntry> out;
+    if (!ReadTables(files, t, silent))
+        return out;
+    for (const auto& [kind, recipe] : ReadRecipes(t, silent))
+        out[kind] = Content::RecipeEntry{kind, static_cast<int>(recipe.seconds), recipe.inputs};
+    return out;
 }
 
 } // namespace Validate

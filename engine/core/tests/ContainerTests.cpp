@@ -218,6 +218,37 @@ TEST(GcTest, PointerSpellingSharesTheSameCount)
     EXPECT_EQ(spelledBase.UseCount(), 1);
 }
 
+// Only declared here: the holder below is let go where the class is still incomplete.
+class Opaque;
+struct OpaqueHolder
+{
+    gc<Opaque> object;
+};
+int LetGo(OpaqueHolder holder)
+{
+    int owners = holder.object.UseCount();
+    holder.object.Release();
+    return owners;
+}
+
+class Opaque
+{
+public:
+    explicit Opaque(int* deletions) : deletions(deletions) {}
+    ~Opaque() { ++*deletions; }
+    int* deletions;
+};
+
+TEST(GcTest, AClassOnlyDeclaredWhereItIsLetGoIsStillDeleted)
+{
+    int deletions = 0;
+    OpaqueHolder holder{gc<Opaque>(new Opaque(&deletions))};
+    EXPECT_EQ(LetGo(holder), 2);
+    EXPECT_EQ(deletions, 0);
+    holder.object.Release();
+    EXPECT_EQ(deletions, 1);
+}
+
 // A base whose destructor is not virtual: deleting the object through it would leave the derived
 // part (and its log entry) out.
 struct PlainBase

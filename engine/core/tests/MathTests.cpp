@@ -94,6 +94,23 @@ TEST(RandomTest, DrawsFollowThePlatformGenerator)
     EXPECT_FLOAT_EQ(RandomFloat(0.0f, 32767.0f), 41.0f);
 }
 
+TEST(RoundingTest, HalvesGoUp)
+{
+    struct Case
+    {
+        double x;
+        double rounded;
+    } cases[] = {{0.5, 1},   {1.5, 2},    {1.49, 1},   {-0.5, 0}, {2.5, 3},
+                 {-2.5, -2}, {-2.51, -3}, {-2.49, -2}, {3, 3},    {-0.49, 0}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RoundHalfUp(c.x), c.rounded) << c.x;
+        EXPECT_EQ(RoundHalfUp(static_cast<float>(c.x)), static_cast<float>(c.rounded)) << c.x;
+    }
+    // Just below one half in single precision stays down.
+    EXPECT_EQ(RoundHalfUp(std::nextafter(0.5f, 0.0f)), 0.0f);
+}
+
 TEST(RoundingTest, HalvesGoDown)
 {
     struct Case

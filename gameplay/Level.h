@@ -1,0 +1,293 @@
+// Level: the play screen. It owns every object of one homestead level, runs them each update,
+// draws them in depth order, takes the player's clicks and keys, counts the goals, decides the
+// day's end and hands over to the statistics.
+//
+// Three places make one: the game after loading (its current level), the level map when a level
+// starts (a new Level replaces the game's old one, which goes with every object of its level),
+// and the shop, which keeps a preview homestead of its own with ShopPreview set. A restart from
+// the in-game menu keeps the Level and sets it up again.
+//
+// The objects of the homestead are held by shared handles of their own classes; a member whose
+// object the level does not have (a building not bought, a kind the set-up did not make) stays
+// empty, and everything that reads it allows for that.
+#pragma once
+
+#include "engine/core/List.h"
+#include "engine/core/String.h"
+#include "engine/core/gc.h"
+#include "game/ui/GameWidget.h"
+#include "gameplay/ClickObject.h"
+
+class Animation;
+class BakeryBuilding;
+class Beehive;
+class Bike;
+class BikeArrow;
+class Button;
+class CheeseBuilding;
+class CloverField;
+class ClothBuilding;
+class CowCorral;
+class CowDownShelter;
+class CowUpShelter;
+class DownFlowersShelter;
+class DownShelter;
+class Egg;
+class Entrance;
+class FlowerBed;
+class FruitDefence;
+class Game;
+class GameObject;
+class Girl;
+class GooseCorral;
+class Grand;
+class GrainField;
+class HandObject;
+class HareCorral;
+class HayField;
+class Honey;
+class JumpingLetters;
+class LeftGrass;
+class LevelData;
+class LiveObject;
+class MainArea;
+class Marta;
+class Pan;
+class Pig;
+class Place;
+class ProgressIndicator;
+class RavenCorral;
+class RightGrass;
+class SheepCorral;
+class StoneVeg;
+class StrongBull;
+class Tiles;
+class UpFlowersShelter;
+class UpShelter;
+class VegetTab;
+class Well;
+class Windmill;
+
+namespace Ruv
+{
+class ruvParticleSystem;
+}
+
+// Counts of the level's fixed places and objects.
+inline constexpr int kLevelTabs = 8;
+inline constexpr int kFruitPlaces = 6;
+inline constexpr int kDeliveryPlaces = 7;
+inline constexpr int kLevelPans = 6;
+inline constexpr int kPlantButtons = 4;
+inline constexpr int kLevelGates = 8;
+inline constexpr int kProductCounters = 30;
+inline constexpr int kBeehives = 2;
+
+// What the tutorial levels gate, by index into Level::Enabled.
+enum LevelGate
+{
+    kGateWell = 0,
+    // All seven places; the grain, clover and hay places also need their own gate.
+    kGatePlaces = 1,
+    kGateGrain = 2,
+    kGateClover = 3,
+    kGateHay = 4,
+    // The player's clicks and the picking at all.
+    kGateInput = 5,
+    kGateHares = 6,
+    kGateRavens = 7,
+};
+
+// Index into Level::Places.
+enum DeliveryPlace
+{
+    kPlaceWell = 0,
+    kPlaceGrain = 1,
+    kPlaceClover = 2,
+    kPlaceHay = 3,
+    kPlaceBakery = 4,
+    kPlaceCheese = 5,
+    kPlaceCloth = 6,
+};
+
+// Index into Level::Pans.
+enum LevelPan
+{
+    kPanCowFood = 0,
+    kPanCowWater = 1,
+    kPanSheepFood = 2,
+    kPanSheepWater = 3,
+    kPanGooseFood = 4,
+    kPanGooseWater = 5,
+};
+
+class Level : public GameWidget
+{
+public:
+    // The play screen of the level data. A shop preview (shopPreview) draws the homestead as
+    // the shop shows it and is never run by the level's own update; setupArg goes to the set-up.
+    Level(Game* game, bool shopPreview, int setupArg, gc<LevelData*> data);
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    // The members go in the reverse order of their declaration, and with them every object of
+    // the level; nothing else happens.
+    ~Level() override;
+
+    // The level's song, MusicTrack, for the screen switch that brings the level in.
+    int GetMusicNumber() const override;
+
+    // Makes the homestead's objects for the level data anew. The objects the last day retired
+    // are let go first.
+    void Setup(int setupArg);
+
+    // The draw order: a before b when its position y plus depth offset (in float) is lower. An
+    // object whose sum is not a number comes before all others.
+    static bool DrawOrderLess(const gc<LiveObject*>& a, const gc<LiveObject*>& b);
+    // Whether the level data sets any goal: a target of 1 or more for some kind 0 to 99.
+    static bool HasAnyGoal(const LevelData& data);
+    // One of the three level songs, at random: 1, 2 or 3.
+    static int ChooseMusicTrack();
+
+    // ---- Members, in declaration order ----
+
+    // The object whose status ring the warning hint points at; not owned.
+    LiveObject* HintTarget = nullptr;
+    // Asks the fractional update to run once even while it otherwise would not.
+    bool RunFractionalUpdate = false;
+    // The start sequence: -1 before "READY", 0 before "GO", 1 before the start hints, then 2 and
+    // more; its timer counts down by 0.01 per update.
+    int StartStep = 0;
+    float StartTimer = 0.0f;
+    bool StatisticsOpened = false;
+    // The bounce of the money counter, its speed, and the time since the last coin reached it.
+    float MoneyPulse = 0.0f;
+    float MoneyPulseSpeed = 0.0f;
+    float MoneyPulseTimer = 0.0f;
+    // The labels of the plant places; the first six belong to the six fruit places.
+    gc<VegetTab*> Tabs[kLevelTabs];
+    float FruitTimers[kFruitPlaces] = {};
+    // The delivery places (DeliveryPlace) and the pans (LevelPan).
+    gc<Place*> Places[kDeliveryPlaces];
+    gc<Pan*> Pans[kLevelPans];
+    // "LEVEL MENU": opens the in-game menu.
+    gc<Button*> MenuButton;
+    gc<ProgressIndicator*> DayClock;
+    // Seconds the clock has run in this level.
+    float ElapsedTime = 0.0f;
+    bool ForceDayOver = false;
+    bool DayFailed = false;
+    // The day's end has run: the level is over.
+    bool DayOver = false;
+    // Seconds to wait after the day's end before the statistics open.
+    float EndDelay = 0.0f;
+    // Phase of the pulsing highlights; grows by 0.1 per update.
+    float PulsePhase = 0.0f;
+    bool HasGoals = false;
+    // The player's extra money as it stood at the day's end, and the amount last shown after
+    // "EXTRA MONEY".
+    int DayEndCash = 0;
+    int ExtraShown = 0;
+    int TimeBonusPending = 0;
+    int TimeBonusSteps = 0;
+    gc<JumpingLetters*> ExtraMoneyCaption;
+    // A click during the end count: it runs ten passes per update from then on (once a level).
+    bool ClickedAfterEnd = false;
+    bool FastForwardUsed = false;
+    // Fired when a goal is done.
+    gc<Ruv::ruvParticleSystem*> Sparks;
+    gc<Animation*> WaterAnimation;
+    // Only on the second scenery.
+    gc<Animation*> FishAnimation;
+    float FishTimer = 0.0f;
+    // When the end countdown runs out the vehicle is cashed in instead of ending the day.
+    bool CashInBikeAtEnd = false;
+    float MoneyWarning = 0.0f;
+    gc<Button*> PlantButtons[kPlantButtons];
+    // The tutorial gates (LevelGate).
+    bool Enabled[kLevelGates] = {};
+    // Counts down to the day's end once the goals are reached.
+    float EndCountdown = 0.0f;
+    // The last pick took its object from a click rectangle; actions queued for the girl meanwhile
+    // carry the queued marker.
+    bool PickedByClickRect = false;
+    // 1, 2 or 3: which of the three level songs plays.
+    int MusicTrack = 0;
+    // Hovered pests show the blast cursor.
+    bool BlastCursorEnabled = false;
+    bool GoalsMet = false;
+    // The carried goods have been paid out after the day's end.
+    bool EndPayOutDone = false;
+    // Delivered goods, by product class.
+    int Counters[kProductCounters] = {};
+    // How long the animals wait at the pans, and by how many per cent the status rings of
+    // goods, pans and flower beds are lengthened.
+    int AnimalWait = 0;
+    int ProductTime = 0;
+    // Every live object of the level, for the searches.
+    List<gc<LiveObject*>> Objects;
+    // The fruit trees of the six fruit places, and the fruit the shop previews.
+    gc<HandObject*> FruitPlaces[kFruitPlaces];
+    String PreviewFruit;
+    gc<::Girl*> Girl;
+    gc<::Grand*> Grand;
+    // Only where a production building stands.
+    gc<::Marta*> Marta;
+    gc<::Well*> Well;
+    // The delivery vehicle and its arrow.
+    gc<::Bike*> Bike;
+    gc<::BikeArrow*> BikeArrow;
+    gc<::GrainField*> GrainField;
+    gc<::CloverField*> CloverField;
+    gc<::Pig*> Pig;
+    gc<::GooseCorral*> GooseCorral;
+    gc<::SheepCorral*> SheepCorral;
+    gc<::CowCorral*> CowCorral;
+    gc<::HayField*> HayField;
+    // Eggs and honey lying on the ground.
+    List<gc<Egg*>> Eggs;
+    List<gc<::Honey*>> Honeys;
+    // The bought upgrades.
+    gc<::MainArea*> MainArea;
+    gc<::Tiles*> Tiles;
+    gc<::Entrance*> Entrance;
+    gc<::StoneVeg*> StoneVeg;
+    gc<::FruitDefence*> FruitDefence;
+    gc<::DownShelter*> DownShelter;
+    gc<::RightGrass*> RightGrass;
+    gc<::LeftGrass*> LeftGrass;
+    gc<::UpShelter*> UpShelter;
+    gc<::CowDownShelter*> CowDownShelter;
+    gc<::CowUpShelter*> CowUpShelter;
+    gc<::UpFlowersShelter*> UpFlowersShelter;
+    gc<::DownFlowersShelter*> DownFlowersShelter;
+    gc<Beehive*> Beehives[kBeehives];
+    // Flower bed i belongs to beehive i.
+    List<gc<FlowerBed*>> FlowerBeds;
+    // The pests' spawners.
+    gc<::HareCorral*> HareCorral;
+    gc<::RavenCorral*> RavenCorral;
+    // The production buildings.
+    gc<::Windmill*> Windmill;
+    gc<BakeryBuilding*> Bakery;
+    gc<CheeseBuilding*> Cheese;
+    gc<ClothBuilding*> Cloth;
+    gc<::StrongBull*> StrongBull;
+    // Captions, trails and other effects; dead ones are dropped after the update.
+    List<gc<GameObject*>> Effects;
+    bool ShopPreview = false;
+    gc<LevelData*> Data;
+    // Filled during each draw and sorted by the draw order.
+    List<gc<LiveObject*>> DrawList;
+    // The click rectangles of the last draw.
+    List<ClickObject> ClickObjects;
+    // Free particle systems of the level.
+    List<gc<Ruv::ruvParticleSystem*>> Particles;
+    // What the level or its enclosures took out of play (a plant that died, an animal that
+    // walked off, a pest that left). Their handles stay here until the next set-up, so that
+    // whatever still points at them this update (a queued action, a click rectangle) points at
+    // a live object.
+    List<gc<LiveObject*>> RetiredObjects;
+};
+
+// Sorts the list in the draw order; objects of one key come in no particular order.
+void SortByDrawOrder(List<gc<LiveObject*>>& list);
