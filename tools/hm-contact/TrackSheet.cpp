@@ -4,6 +4,7 @@
 #include "engine/effects/NaturalCubicSpline.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/HomesteadTables.h"
+#include "tools/hm-contact/ViewPage.h"
 
 #include <cairo.h>
 
@@ -16,14 +17,11 @@ namespace Contact
 namespace
 {
 
-constexpr int kColumns = 4;
 constexpr double kScale = 0.45; // of the 800 x 600 play screen
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 // Each view shows this much around the screen too: hares come in from off the screen.
 constexpr int kMargin = 60;
-constexpr int kLabelHeight = 18;
-constexpr int kGap = 8;
 // The picture the tracks are drawn over: the homestead with its buildings.
 constexpr const char* kBackground = "data/images/back/back2.png";
 constexpr float kStep = 2.0f; // pixels along the curve between the drawn points
@@ -89,79 +87,42 @@ bool DrawTrackSheet(const std::string& contentFolder, const std::string& stage, 
     *missing = 0;
     if (tracks.empty())
         return true;
-    const int cw = static_cast<int>((kScreenWidth + 2 * kMargin) * kScale),
-              ch = static_cast<int>((kScreenHeight + 2 * kMargin) * kScale);
-    const int columns = std::min<int>(kColumns, static_cast<int>(tracks.size()));
-    const int rows = (static_cast<int>(tracks.size()) + columns - 1) / columns;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns * (cw + kGap) + kGap,
-                                                        rows * (ch + kLabelHeight + kGap) + kGap);
-    cairo_t* cr = cairo_create(sheet);
-    cairo_set_source_rgb(cr, 0.93, 0.93, 0.9);
-    cairo_paint(cr);
     cairo_surface_t* back =
         cairo_image_surface_create_from_png(Content::DiskPath(stage + "/data", kBackground).c_str());
     const bool hasBack = cairo_surface_status(back) == CAIRO_STATUS_SUCCESS;
-    for (std::size_t i = 0; i < tracks.size(); ++i)
-    {
-        const double x0 = kGap + static_cast<double>(i % columns) * (cw + kGap);
-        const double y0 = kGap + static_cast<double>(i / columns) * (ch + kLabelHeight + kGap);
-        cairo_save(cr);
-        cairo_rectangle(cr, x0, y0, cw, ch);
-        cairo_clip(cr);
-        cairo_translate(cr, x0, y0);
-        cairo_scale(cr, kScale, kScale);
-        cairo_translate(cr, kMargin, kMargin);
-        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45); // off the screen
-        cairo_paint(cr);
-        cairo_rectangle(cr, 0, 0, kScreenWidth, kScreenHeight);
-        if (hasBack)
-            cairo_set_source_surface(cr, back, 0, 0);
-        else
-            cairo_set_source_rgb(cr, 0.6, 0.75, 0.45);
-        cairo_fill(cr);
-        // Where the tracks lead: the planting places (green), the trails' targets (gold).
-        for (const auto& place : Content::kPlantingPlaces)
-            Ring(cr, place.x, place.y, 0.1, 0.6, 0.1);
-        std::vector<Content::ServedPlace> served;
-        for (const auto& rule : rules)
-        {
-            if (Content::RuleTarget(rule.rule, target))
-                Ring(cr, target.x, target.y, 0.95, 0.7, 0.0);
-            // And the places the keeper's control points serve (blue).
-            if (Content::RuleServes(rule.rule, served))
-                for (const auto& place : served)
-                    Ring(cr, place.at.x, place.at.y, 0.2, 0.4, 0.9);
-        }
-        NaturalCubicSpline spline;
-        const std::string file = Content::DiskPath(stage + "/data", Content::ToLower(tracks[i].path));
-        if (spline.LoadFile(file))
-        {
-            DrawTrack(cr, spline);
-        }
-        else
-        {
-            ++*missing;
-            cairo_set_source_rgba(cr, 0.8, 0, 0, 0.6);
-            cairo_paint(cr);
-        }
-        cairo_restore(cr);
-        cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 11);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_move_to(cr, x0, y0 + ch + 13);
-        cairo_show_text(cr, tracks[i].path.c_str());
-    }
+    std::vector<View> views;
+    for (const auto& track : tracks)
+        views.push_back({track.path, [&, file = Content::DiskPath(
+                                             stage + "/data", Content::ToLower(track.path))](cairo_t* cr) {
+                             cairo_rectangle(cr, 0, 0, kScreenWidth, kScreenHeight);
+                             if (hasBack)
+                                 cairo_set_source_surface(cr, back, 0, 0);
+                             else
+                                 cairo_set_source_rgb(cr, 0.6, 0.75, 0.45);
+                             cairo_fill(cr);
+                             // Where the tracks lead: the planting places (green), the trails'
+                             // targets (gold).
+                             for (const auto& place : Content::kPlantingPlaces)
+                                 Ring(cr, place.x, place.y, 0.1, 0.6, 0.1);
+                             std::vector<Content::ServedPlace> served;
+                             for (const auto& rule : rules)
+                             {
+                                 if (Content::RuleTarget(rule.rule, target))
+                                     Ring(cr, target.x, target.y, 0.95, 0.7, 0.0);
+                                 // And the places the keeper's control points serve (blue).
+                                 if (Content::RuleServes(rule.rule, served))
+                                     for (const auto& place : served)
+                                         Ring(cr, place.at.x, place.at.y, 0.2, 0.4, 0.9);
+                             }
+                             NaturalCubicSpline spline;
+                             if (!spline.LoadFile(file))
+                                 return false;
+                             DrawTrack(cr, spline);
+                             return true;
+                         }});
+    const bool written = WriteViewPage(out, views, kScale, kMargin, missing, error);
     cairo_surface_destroy(back);
-    cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(sheet, out.c_str());
-    cairo_surface_destroy(sheet);
-    if (status != CAIRO_STATUS_SUCCESS)
-    {
-        error = "cannot write " + out;
-        return false;
-    }
-    return true;
+    return written;
 }
 
 } // namespace Contact

@@ -11,6 +11,8 @@
 #include "graphics/fonts/tests/support/FontTestSupport.h"
 #include "testing/TempFolder.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/tests/support/ContentToolRun.h"
+#include "tools/tests/support/SmallHomestead.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +27,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Testing::ToolRun;
 
 // The sources of a set with one of everything, and one picture whose recipe no drawer knows.
 const char* const kImages = "# id\tgroup\tpath\twidth\theight\tdrawing\n"
@@ -55,9 +52,6 @@ const char* const kStrings = "LANGUAGE\tEnglish\n"
 const char* const kPrices = "cowmilk\t0 12\n";
 const char* const kTable =
     "1\tdata\\images\\goose\\goosewalkright.xml\tGoose\\\tGooseWalkRight\tgoose\\goosewalkright\n";
-const char* const kHareTrack =
-    "Data\\Images\\BrownHare\\track11.xml\topen\t24\t370,650 392,588 418,532 455,494 497,468\n";
-const char* const kCoinTrack = "Data\\Images\\coin_track.xml\topen\t24\t600,300 262,470 150,540 93,572\n";
 
 class ContentSetTest : public ::testing::Test
 {
@@ -81,42 +75,16 @@ protected:
         WriteHomestead();
     }
 
-    // Two recipes, the five vehicles, a hare track and a coin track, one preset, their prices,
-    // and the program's tables for them.
     void WriteHomestead()
     {
-        Write("homestead/recipes.tsv", "windmill\t4\tgrain\nbakery\t6\tflour water\n");
-        Write("homestead/vehicles.tsv",
-              "bike\t50\t60\nscooter\t70\t80\nmotorcycle\t90\t100\nminitruck\t110\t120\ntruck\t130\t140\n");
-        Write("homestead/tracks.tsv", std::string(kHareTrack) + kCoinTrack);
-        Write("particles/coin.txt", "cell = 0\nrate = 20\nlife = 0.5 1\n");
-        Write("text/prices.tsv", "bread\t0 35\nhenegg\t0 15\ngrainfield\t60 0\n");
-        Write("tables/building-kinds.tsv", "windmill\twindmill\t2 3\t-\nbakery\tbakery\t2\tbread\n");
-        Write("tables/recipe-inputs.tsv",
-              "grain\tfield:grainfield\t1 2 3\nwater\t-\t1 2 3\nflour\tmade:windmill\t2 3\n");
-        Write("tables/field-feeds.tsv", "grainfield\thenegg\n");
-        Write("tables/price-keys.txt", "bread\tsell\nhenegg\tsell\ngrainfield\tbuy\n");
-        Write("tables/particle-presets.txt", "Data\\Particles\\coin.psi\n");
-        Write("tables/track-files.tsv",
-              "Data\\Images\\BrownHare\\track11.xml\thare\nData\\Images\\coin_track.xml\tends-at 93,572\n");
+        Testing::WriteSmallHomestead(
+            [this](const std::string& name, const std::string& text) { Write(name, text); });
         Write("tables/frame-rules.tsv", "goose\\goosewalkright\tframes>=8 forward\n");
-        Write("tables/hint-ids.txt", "40\n");
     }
 
     void Write(const std::string& name, const std::string& text) { folder.Write("content/" + name, text); }
 
-    ToolRun Tool(const std::string& arguments)
-    {
-        const std::string out = folder.Str() + "stdout.txt", err = folder.Str() + "stderr.txt";
-        const std::string command =
-            std::string(HM_BINARY_DIR "/bin/") + arguments + " >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        ToolRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Testing::TempFolder::Read(out);
-        run.err = Testing::TempFolder::Read(err);
-        return run;
-    }
+    ToolRun Tool(const std::string& arguments) { return Testing::RunContentTool(folder, arguments); }
 
     ToolRun Generate() { return Tool("hm-content '" + Content() + "' '" + Stage() + "' --jobs 2"); }
 
