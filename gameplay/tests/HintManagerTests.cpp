@@ -2,6 +2,8 @@
 // flags, timed hints, values that are no number, a damaged and a missing file), showing and
 // closing with the shown marks, the newest-level rule, switching hints off, the display time,
 // the timed hints, and the layout of both window sizes with the hover sound and the clicks.
+#include "engine/animation/Animation.h"
+#include "engine/render/tests/support/RenderFixtures.h"
 #include "engine/text/Font.h"
 #include "game/app/Game.h"
 #include "game/app/tests/support/RunningGame.h"
@@ -481,6 +483,144 @@ TEST_F(HintLayoutTest, TheHoverSoundPlaysOncePerEntryAndTheClicksSwitchAndClose)
     EXPECT_EQ(hints->CurrentId, -1);
     EXPECT_TRUE(hints->ClosedByClick);
     EXPECT_TRUE(hints->IsShown(1));
+}
+
+} // namespace
+
+namespace
+{
+
+const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/gameplay/tests/fixtures/golden";
+
+// A picture of the size whose pixels the function gives (ARGB, by column and row).
+template <class Pixel> std::unique_ptr<Vesk::MemoryImage> Painted(int width, int height, Pixel pixel)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(pixel(x, y));
+    auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
+    image->SetBits(pixels.data(), width, height);
+    return image;
+}
+
+// The pictures: cells of distinct colours, a light with a clear middle, a hand of four coloured
+// quarters (so that either mirror shows), labels and text in the graphics tests' capitals.
+class HintPictureTest : public HintLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        HintLayoutTest::SetUp();
+        if (!running)
+            return;
+        savedLight = IMAGE_HINT_LIGHT;
+        constexpr std::uint32_t kCells[] = {0xFF40A040u, 0xFF80E080u, 0xFF206020u, 0xFFA04040u};
+        check = Painted(104, 26, [&](int x, int) { return kCells[x / 26]; });
+        button = Painted(120, 36, [&](int x, int) { return kCells[x / 40] ^ 0x00FFFF00u; });
+        light = Painted(64, 64, [](int x, int y) {
+            const int dx = x - 32;
+            const int dy = y - 32;
+            return dx * dx + dy * dy < 24 * 24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        });
+        hand = Painted(40, 60, [](int x, int y) {
+            return x < 20 ? (y < 30 ? 0xFFFF0000u : 0xFF00FF00u) : (y < 30 ? 0xFF0000FFu : 0xFFFFFF00u);
+        });
+        IMAGE_HINT_CHECK_BUTTON = check.get();
+        IMAGE_HINT_CONTINUE_BUTTON = button.get();
+        IMAGE_HINT_LIGHT = light.get();
+        game().fontText = gc<Font*>(new Font(face.get()));
+        game().fontText->size = 7.0f;
+    }
+    void TearDown() override
+    {
+        if (running)
+        {
+            IMAGE_HINT_LIGHT = savedLight;
+            game().fontText.Release();
+            for (auto& [id, hint] : hints->Hints)
+                hint.Pointer.Release();
+        }
+        HintLayoutTest::TearDown();
+    }
+    // The current hint at full visibility, with the still hand, the pointer at the point.
+    void Present(int id, float pointerX, float pointerY)
+    {
+        hints->ShowHint(id);
+        ASSERT_EQ(hints->CurrentId, id);
+        hints->Hints.at(id).Pointer =
+            gc<Animation*>(new Animation(-33.0f, -58.0f, gc<AnimationData>(new AnimationData(hand.get()))));
+        // The test font is much wider than the game's: at half the labels' size they fit the
+        // window as the game's do.
+        hints->CheckFont->size = 14.0f;
+        hints->ContinueFont->size = 14.0f;
+        running->Update(40);
+        hints->HitTest(pointerX, pointerY);
+    }
+    // The whole screen at half size.
+    std::vector<std::uint32_t> Draw()
+    {
+        return Testing::DrawPicture(kWidth, kHeight, 0xFF6080A0u, [&](Graphics& g) {
+            g.SetTransform(Matrix::Scaling(0.5f, 0.5f, 1.0f));
+            hints->Draw(g);
+        });
+    }
+    std::uint32_t At(const std::vector<std::uint32_t>& picture, int x, int y)
+    {
+        return picture[static_cast<std::size_t>(y * kWidth + x)];
+    }
+
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 300;
+    Vesk::Image* savedLight = nullptr;
+    std::unique_ptr<Vesk::MemoryImage> light, hand;
+};
+
+TEST_F(HintPictureTest, ASmallHintWithItsHandAndSpotlight)
+{
+    LoadHints("<hint id=\"1\" x=\"60\" y=\"380\" px=\"500\" py=\"200\" circlex=\"10\" circley=\"-5\" "
+              "circlescale=\"150\"/>\n");
+    EnterLevel(0, 1);
+    // The pointer over the check box: its hover cell.
+    Present(1, 75.0f, 490.0f);
+    const std::vector<std::uint32_t> drawn = Draw();
+    Testing::ExpectGolden(kGoldenFolder, "hint-small-hand-spotlight", kWidth, kHeight, drawn);
+    // Darkened to half everywhere but through the light, centred 10 right of and 5 above the
+    // hand's point, 96 pixels across.
+    EXPECT_EQ(At(drawn, 2, 2), 0xFF304050u);
+    EXPECT_EQ(At(drawn, 398, 298), 0xFF304050u);
+    EXPECT_EQ(At(drawn, 255, 90), 0xFF6080A0u) << "the middle of the light";
+    EXPECT_EQ(At(drawn, 255 + 30, 90), 0xFF304050u) << "the light's opaque edge";
+    // The hand's top-left quarter is red, 33 left of and 58 above the point.
+    EXPECT_EQ(At(drawn, 250 - 16 + 2, 100 - 29 + 2), 0xFFFF0000u);
+}
+
+TEST_F(HintPictureTest, ALargeHintWithItsHandMirroredEitherWay)
+{
+    LoadHints(
+        "<hint id=\"2\" x=\"300\" y=\"60\" px=\"200\" py=\"420\" large=\"\" flipx=\"\"/>\n"
+        "<hint id=\"3\" x=\"300\" y=\"60\" px=\"200\" py=\"420\" large=\"\" flipy=\"\"/>\n"
+        "<hint id=\"4\" x=\"300\" y=\"60\" px=\"200\" py=\"420\" large=\"1\" flipx=\"1\" flipy=\"1\"/>\n");
+    EnterLevel(0, 1);
+    // The pointer over the button: its hover cell.
+    Present(2, 570.0f, 240.0f);
+    EXPECT_TRUE(hints->Hints.at(2).ContinueHover);
+    const std::vector<std::uint32_t> flippedX = Draw();
+    Testing::ExpectGolden(kGoldenFolder, "hint-large-flipx", kWidth, kHeight, flippedX);
+    // Mirrored about x = 200: the red quarter now lies right of the point.
+    EXPECT_EQ(At(flippedX, 100 + 16 - 2, 210 - 29 + 2), 0xFFFF0000u);
+
+    Present(3, 10.0f, 10.0f);
+    running->Update(40);
+    const std::vector<std::uint32_t> flippedY = Draw();
+    Testing::ExpectGolden(kGoldenFolder, "hint-large-flipy", kWidth, kHeight, flippedY);
+    // Mirrored about y = 420: the red quarter now lies below the point.
+    EXPECT_EQ(At(flippedY, 100 - 16 + 2, 210 + 29 - 2), 0xFFFF0000u);
+
+    Present(4, 10.0f, 10.0f);
+    running->Update(40);
+    const std::vector<std::uint32_t> both = Draw();
+    EXPECT_EQ(At(both, 100 + 16 - 2, 210 + 29 - 2), 0xFFFF0000u);
 }
 
 } // namespace
