@@ -60,25 +60,25 @@ int LevelIndexOf(int number)
 void ApplyHintAttribute(HintManager::Hint& hint, const String& name, const String& value)
 {
     // The flags count by their presence alone: click="false" still waits for a click.
-    if (name == u"click")
+    struct FlagAttribute
     {
-        hint.Click = true;
-        return;
-    }
-    if (name == u"large")
+        const char16_t* name;
+        bool HintManager::Hint::*member;
+        bool value;
+    };
+    static constexpr FlagAttribute kFlags[] = {
+        {u"click", &HintManager::Hint::Click, true},
+        {u"large", &HintManager::Hint::Small, false},
+        {u"flipx", &HintManager::Hint::FlipX, true},
+        {u"flipy", &HintManager::Hint::FlipY, true},
+    };
+    for (const FlagAttribute& flag : kFlags)
     {
-        hint.Small = false;
-        return;
-    }
-    if (name == u"flipx")
-    {
-        hint.FlipX = true;
-        return;
-    }
-    if (name == u"flipy")
-    {
-        hint.FlipY = true;
-        return;
+        if (name == flag.name)
+        {
+            hint.*flag.member = flag.value;
+            return;
+        }
     }
     if (name == u"stop")
     {

@@ -11,6 +11,7 @@
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/tests/support/ObjectFixtures.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/tests/support/FontTestSupport.h"
 #include "graphics/images/MemoryImage.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +36,7 @@ constexpr int kClickSound = 22;
 
 std::unique_ptr<Vesk::MemoryImage> Solid(int width, int height, std::uint32_t pixel)
 {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, pixel);
-    auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
-    image->SetBits(pixels.data(), width, height);
-    return image;
+    return GameplayTesting::MakePicture(width, height, [pixel](int, int) { return pixel; });
 }
 
 class HintManagerTest : public ::testing::Test
@@ -181,6 +180,42 @@ TEST_F(HintManagerTest, ADamagedFileKeepsTheHintsBeforeTheDamageAndSaysWhere)
     EXPECT_EQ(hints->Hints.count(3), 0u);
     EXPECT_NE(output.find("hints.xml"), std::string::npos) << output;
     EXPECT_NE(output.find("line "), std::string::npos) << output;
+}
+
+// Every damaged file kept beside the tests (hand-made and fuzzing finds), read as at start: the
+// reader finishes and keeps its rules.
+TEST(HintFileTest, EveryKeptDamagedFileLoadsWithItsRulesHeld)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(HM_SOURCE_DIR) / "gameplay/tests/fixtures/hints";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        HintManager hints(nullptr);
+        hints.Load(WidenString(entry.path().string()));
+        EXPECT_EQ(hints.CurrentId, -1);
+        for (const auto& [id, hint] : hints.Hints)
+        {
+            EXPECT_EQ(id, hint.Id);
+            EXPECT_GE(id, 0);
+            EXPECT_LE(hint.StartLevel, hint.EndLevel);
+            EXPECT_TRUE(hint.StartTime < 0.0f || !hint.Stop);
+        }
+        hints.ResetForLevel();
+        hints.Update();
+    }
+    EXPECT_GE(files, 4);
+
+    HintManager cut(nullptr);
+    cut.Load(WidenString((folder / "cut-in-tag.xml").string()));
+    EXPECT_EQ(cut.Hints.size(), 1u) << "the hints before the damage stay";
+    HintManager ranges(nullptr);
+    ranges.Load(WidenString((folder / "bad-bytes-and-ranges.xml").string()));
+    ASSERT_EQ(ranges.Hints.count(9), 1u);
+    EXPECT_EQ(ranges.Hints.at(9).WindowX, 0.0f) << "a number beyond 32 bits is dropped";
+    EXPECT_EQ(ranges.Hints.at(9).EndLevel, 2147483646);
 }
 
 TEST_F(HintManagerTest, WithoutAFileEveryRequestDoesNothing)
@@ -492,17 +527,7 @@ namespace
 
 const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/gameplay/tests/fixtures/golden";
 
-// A picture of the size whose pixels the function gives (ARGB, by column and row).
-template <class Pixel> std::unique_ptr<Vesk::MemoryImage> Painted(int width, int height, Pixel pixel)
-{
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(pixel(x, y));
-    auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
-    image->SetBits(pixels.data(), width, height);
-    return image;
-}
+using GameplayTesting::MakePicture;
 
 // The pictures: cells of distinct colours, a light with a clear middle, a hand of four coloured
 // quarters (so that either mirror shows), labels and text in the graphics tests' capitals.
@@ -516,14 +541,14 @@ protected:
             return;
         savedLight = IMAGE_HINT_LIGHT;
         constexpr std::uint32_t kCells[] = {0xFF40A040u, 0xFF80E080u, 0xFF206020u, 0xFFA04040u};
-        check = Painted(104, 26, [&](int x, int) { return kCells[x / 26]; });
-        button = Painted(120, 36, [&](int x, int) { return kCells[x / 40] ^ 0x00FFFF00u; });
-        light = Painted(64, 64, [](int x, int y) {
+        check = MakePicture(104, 26, [&](int x, int) { return kCells[x / 26]; });
+        button = MakePicture(120, 36, [&](int x, int) { return kCells[x / 40] ^ 0x00FFFF00u; });
+        light = MakePicture(64, 64, [](int x, int y) {
             const int dx = x - 32;
             const int dy = y - 32;
             return dx * dx + dy * dy < 24 * 24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
         });
-        hand = Painted(40, 60, [](int x, int y) {
+        hand = MakePicture(40, 60, [](int x, int y) {
             return x < 20 ? (y < 30 ? 0xFFFF0000u : 0xFF00FF00u) : (y < 30 ? 0xFF0000FFu : 0xFFFFFF00u);
         });
         IMAGE_HINT_CHECK_BUTTON = check.get();
