@@ -571,6 +571,8 @@ protected:
     // The current hint at full visibility, with the still hand, the pointer at the point.
     void Present(int id, float pointerX, float pointerY)
     {
+        // A text of the test's own, so that the pictures do not follow the content set's hints.
+        hints->Hints.at(id).HintText.text = u" Fill the pans before the geese get hungry.";
         hints->ShowHint(id);
         ASSERT_EQ(hints->CurrentId, id);
         hints->Hints.at(id).Pointer =
