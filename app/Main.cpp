@@ -3,10 +3,13 @@
 #include "game/app/Game.h"
 
 #include "platform/system/Clock.h"
+#include "platform/system/CommandLine.h"
 #include "platform/system/Random.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    // The application reads its options from the process command line, as it does on Windows.
+    Platform::SetCommandLineArguments(argc, argv);
     Platform::srand(Platform::GetTickCount());
     Game* game = new Game();
     game->Run();

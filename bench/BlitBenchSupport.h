@@ -151,6 +151,8 @@ inline void PixelsPerSecond(benchmark::State& state, int pixelsPerDraw)
 }
 
 // Each benchmark is named Who/What: ours, a peer's, or the copy of the same bytes.
+// Another way of our own to do the same work, measured to choose between the two.
+inline const std::string kReleased = "Released";
 inline const std::string kOurs = "Ours";
 inline const std::string kSdl = "SDL";
 inline const std::string kPixman = "Pixman";
@@ -224,7 +226,7 @@ public:
             std::string what = name.substr(kOurs.size());
             auto copy = times.find(kMemcpy + what);
             double floor = copy != times.end() ? Median(copy->second) / 1000 : 0;
-            for (const std::string& peer : {kSdl, kPixman})
+            for (const std::string& peer : {kSdl, kPixman, kReleased})
             {
                 auto it = times.find(peer + what);
                 if (it == times.end() || it->second.empty())

@@ -1,8 +1,11 @@
 // Drawing on the display's 800 x 600 drawing surface, in 32-bit and in 5-6-5, beside SDL2's own
 // software drawing and pixman's compositing of the same pixels on a surface of the same format:
 // a 256 x 256 alpha-blended blit, an additive blit, a translucent fill (each also beside the
-// copy of the same bytes) and a line across the screen (SDL only). The repetitions run
-// shuffled together; the summary gives each of our times over each peer's.
+// copy of the same bytes) and a line across the screen (SDL only). Also the two ways a software
+// draw onto an 800 x 600 surface image can keep its copies in step, after a draw on its surface:
+// ours keeps the surface and reads and writes back only the area the draw touches; "Released"
+// lets the surface go and makes it again from the whole picture at the next surface draw. The
+// repetitions run shuffled together; the summary gives each of our times over each peer's.
 #include "bench/BlitBenchSupport.h"
 #include "framework/app/VeskAppBase.h"
 #include "graphics/display/DDInterface.h"
@@ -162,12 +165,60 @@ void Pixman(benchmark::State& state, const Format& format, Work work)
     PixelsPerSecond(state, kSpriteSize * kSpriteSize);
 }
 
+// One surface draw (a small opaque fill) and one software draw (the sprite blitted while the
+// display is in 3D mode, which sends an off-screen image's blits to software) a round.
+void SoftwareDrawOnSurface(benchmark::State& state, const Format& format, bool keepSurface)
+{
+    Display display(format);
+    Vesk::DDInterface* dd = display.app.display;
+    Vesk::DDImage image(dd);
+    const Vesk::Rect<int> whole(0, 0, kScreenWidth, kScreenHeight);
+    if (keepSurface)
+    {
+        Platform::DDSURFACEDESC2 desc;
+        desc.dwSize = Platform::kDDSurfaceDesc2Size;
+        desc.dwFlags = Platform::DDSD_CAPS | Platform::DDSD_WIDTH | Platform::DDSD_HEIGHT;
+        desc.dwWidth = kScreenWidth;
+        desc.dwHeight = kScreenHeight;
+        desc.ddsCaps.dwCaps = Platform::DDSCAPS_OFFSCREENPLAIN | Platform::DDSCAPS_SYSTEMMEMORY;
+        Platform::IDirectDrawSurface* surface = nullptr;
+        dd->CreateSurface(&desc, &surface);
+        image.SetSurface(surface);
+        surface->Release();
+    }
+    else
+    {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight,
+                                          0xFF000000 | kBackground);
+        image.SetBits(pixels.data(), kScreenWidth, kScreenHeight);
+    }
+    image.SetAlphaFlags(false, false);
+    image.FillRect(whole, Vesk::Color(static_cast<int>(kBackground)), Vesk::DRAWMODE_NORMAL);
+    const Vesk::Color opaque(40, 80, 120, 255);
+    for (auto _ : state)
+    {
+        dd->is3D = false;
+        image.FillRect({kDrawX, kDrawY, 16, 16}, opaque, Vesk::DRAWMODE_NORMAL);
+        dd->is3D = true;
+        image.Blit(display.sprite.get(), kDrawX, kDrawY, {0, 0, kSpriteSize, kSpriteSize}, Vesk::Color::White,
+                   Vesk::DRAWMODE_NORMAL);
+    }
+    dd->is3D = false;
+    PixelsPerSecond(state, kSpriteSize * kSpriteSize);
+}
+
 void RegisterAll()
 {
     const std::pair<const char*, Work> works[] = {{"AlphaBlit", Work::kAlphaBlit},
                                                   {"AdditiveBlit", Work::kAdditiveBlit},
                                                   {"Fill", Work::kFill},
                                                   {"Line", Work::kLine}};
+    for (const Format& format : kFormats)
+    {
+        std::string suffix = "/" + std::string(format.name) + "/SoftwareDrawOnSurface";
+        benchmark::RegisterBenchmark((kOurs + suffix).c_str(), SoftwareDrawOnSurface, format, true);
+        benchmark::RegisterBenchmark((kReleased + suffix).c_str(), SoftwareDrawOnSurface, format, false);
+    }
     for (const Format& format : kFormats)
         for (auto [name, work] : works)
         {

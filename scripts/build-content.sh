@@ -9,7 +9,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
 bin="$build/bin"
 stage="$build/content"
-cmake --build "$build" --target hm-content hm-pak >/dev/null
+cmake --build "$build" --target hm-content hm-particles hm-pak >/dev/null
 "$bin/hm-content" "$here/content" "$stage" --jobs "${HM_CONTENT_JOBS:-4}"
 
 pack() {

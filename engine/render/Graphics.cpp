@@ -7,6 +7,24 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/draw/Graphics.h"
 #include "graphics/images/MemoryImage.h"
+#include "platform/direct3d/Direct3D.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The engine's matrices hold rows as Direct3D's do: element (row, column) at row x 4 + column.
+Platform::D3DMATRIX ToDevice(const Matrix& m)
+{
+    Platform::D3DMATRIX out;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            out.m[row][column] = m[row * 4 + column];
+    return out;
+}
+
+} // namespace
 
 Graphics::Graphics(Vesk::VeskAppBase* app) : application(app)
 {
@@ -25,10 +43,21 @@ Graphics::~Graphics()
     renderTarget.Release();
 }
 
+Platform::IDirect3DDevice7* Graphics::Device() const
+{
+    return renderer != nullptr ? renderer->device : nullptr;
+}
+
 void Graphics::ResetDeviceState()
 {
     Vesk::DDInterface* display = application != nullptr ? application->display : nullptr;
     renderer = display != nullptr ? display->renderer : nullptr;
+    if (Platform::IDirect3DDevice7* device = Device())
+    {
+        const Platform::D3DMATRIX identity = ToDevice(Matrix::Identity);
+        device->SetTransform(Platform::D3DTRANSFORMSTATE_WORLD, &identity);
+        device->SetTransform(Platform::D3DTRANSFORMSTATE_VIEW, &identity);
+    }
     SetRenderTarget(gc<RenderTarget>(new RenderTarget(application)));
     additiveColor = false;
     solidColor = false;
@@ -40,6 +69,8 @@ void Graphics::BeginDraw()
         ThrowEngineFailure();
     triangleCount = 0;
     batchImage = nullptr;
+    if (Device() != nullptr)
+        renderer->PrepareForDraw();
 }
 
 void Graphics::Flush()
@@ -231,6 +262,11 @@ Matrix Graphics::SetProjection(const Matrix& p)
 {
     Flush();
     projection = p;
+    if (Platform::IDirect3DDevice7* device = Device())
+    {
+        const Platform::D3DMATRIX deviceProjection = ToDevice(p);
+        device->SetTransform(Platform::D3DTRANSFORMSTATE_PROJECTION, &deviceProjection);
+    }
     auto vw = static_cast<float>(renderTarget ? renderTarget->viewport.width : kScreenViewportWidth);
     auto vh = static_cast<float>(renderTarget ? renderTarget->viewport.height : kScreenViewportHeight);
     // Clip space x -1..1 runs over pixels 0..vw, y 1..-1 over pixels 0..vh.
@@ -306,28 +342,66 @@ bool Graphics::PopDrawMode()
 
 bool Graphics::SetAdditiveColor(bool additive)
 {
-    if (additive != additiveColor)
-        Flush();
+    if (additive == additiveColor)
+        return additive;
+    Flush();
+    if (Platform::IDirect3DDevice7* device = Device())
+        device->SetTextureStageState(0, Platform::D3DTSS_COLOROP,
+                                     additive ? Platform::D3DTOP_ADD : Platform::D3DTOP_MODULATE);
     additiveColor = additive;
     return additive;
 }
 
 bool Graphics::SetSolidColor(bool solid)
 {
-    if (solid != solidColor)
-        Flush();
+    if (solid == solidColor)
+        return solid;
+    Flush();
+    if (Platform::IDirect3DDevice7* device = Device())
+    {
+        if (solid)
+        {
+            device->SetTextureStageState(0, Platform::D3DTSS_COLOROP, Platform::D3DTOP_SELECTARG1);
+            device->SetTextureStageState(0, Platform::D3DTSS_COLORARG1, Platform::D3DTA_DIFFUSE);
+        }
+        else
+        {
+            device->SetTextureStageState(0, Platform::D3DTSS_COLOROP, Platform::D3DTOP_MODULATE);
+            device->SetTextureStageState(0, Platform::D3DTSS_COLORARG1, Platform::D3DTA_TEXTURE);
+            device->SetTextureStageState(0, Platform::D3DTSS_COLORARG2, Platform::D3DTA_CURRENT);
+        }
+    }
     solidColor = solid;
     return solid;
 }
 
 FRect Graphics::GetViewport()
 {
-    return FRect(0.0, 0.0, kScreenViewportWidth, kScreenViewportHeight);
+    Platform::D3DVIEWPORT7 viewport;
+    Platform::IDirect3DDevice7* device = Device();
+    if (device == nullptr || Platform::FAILED(device->GetViewport(&viewport)))
+        return FRect(0.0, 0.0, kScreenViewportWidth, kScreenViewportHeight);
+    return FRect(viewport.dwX, viewport.dwY, viewport.dwWidth, viewport.dwHeight);
 }
 
 FRect Graphics::SetViewport(const FRect& rect)
 {
     Flush();
+    // Each side on a whole pixel; a negative value is no pixel of the target.
+    auto whole = [](double v) {
+        return static_cast<Platform::DWORD>(std::max(0.0f, RoundHalfDown(static_cast<float>(v))));
+    };
+    if (Platform::IDirect3DDevice7* device = Device())
+    {
+        Platform::D3DVIEWPORT7 viewport;
+        viewport.dwX = whole(rect.x);
+        viewport.dwY = whole(rect.y);
+        viewport.dwWidth = whole(rect.width);
+        viewport.dwHeight = whole(rect.height);
+        viewport.dvMinZ = 0.0f;
+        viewport.dvMaxZ = 1.0f;
+        device->SetViewport(&viewport);
+    }
     return rect;
 }
 
@@ -336,6 +410,25 @@ gc<RenderTarget> Graphics::SetRenderTarget(const gc<RenderTarget>& target)
     if (target == renderTarget)
         return target;
     renderTarget = target;
+    // Within a frame the device switches at once: the scene drawn so far is ended on the old
+    // target and a new one begins on the new target, with its viewport and projection.
+    Platform::IDirect3DDevice7* device = Device();
+    if (device != nullptr && renderer->prepared && target)
+    {
+        Flush();
+        device->EndScene();
+        device->SetRenderTarget(target->surface, 0);
+        Platform::D3DVIEWPORT7 viewport;
+        viewport.dwX = target->viewport.x;
+        viewport.dwY = target->viewport.y;
+        viewport.dwWidth = target->viewport.width;
+        viewport.dwHeight = target->viewport.height;
+        viewport.dvMinZ = target->viewport.minZ;
+        viewport.dvMaxZ = target->viewport.maxZ;
+        device->SetViewport(&viewport);
+        SetProjection(projection);
+        device->BeginScene();
+    }
     return target;
 }
 

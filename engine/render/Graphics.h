@@ -25,6 +25,10 @@
 
 #include <memory>
 
+namespace Platform
+{
+class IDirect3DDevice7;
+}
 class Font;
 
 namespace Vesk
@@ -152,6 +156,8 @@ private:
     // texel centres meet pixel centres; flushes a full batch.
     void CommitTriangle();
     void UseBatchImage(Vesk::Image* image);
+    // The renderer's Direct3D device; null without one (the device calls are then skipped).
+    Platform::IDirect3DDevice7* Device() const;
     int FrameworkFilter() const;
     bool FrameworkAdditive() const;
 

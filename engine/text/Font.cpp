@@ -163,7 +163,7 @@ FRect Font::Draw(Graphics* g, const String& text, float x, float y, bool draw)
         g->snapX = snapX;
         g->snapY = snapY;
     }
-    return DrawRuns(g, text, x, y, draw);
+    return DrawRuns(g, text, x, y, draw && mainPass);
 }
 
 FRect Font::DrawRuns(Graphics* g, const String& text, float x, float y, bool draw)

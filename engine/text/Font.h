@@ -88,6 +88,9 @@ public:
     Color shadowColor = Color::Black; // its alpha also multiplies the shadow's
     gc<Font> alternativeFont;         // draws the characters above U+2000; none: this font does
     bool shadow = false;
+    // Off: only the shadow pass draws (the text is still measured), for drawing a text's shadow
+    // and its letters in two separate passes.
+    bool mainPass = true;
     float letterSpacing = 0.0f; // after each visible character, in face pixels
     Color color = Color::Black;
     float size = 0.0f;    // in pixels: the face's height is scaled to it

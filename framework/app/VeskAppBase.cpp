@@ -236,6 +236,12 @@ void VeskAppBase::Init()
     if (PakInterface* pak = GetPakPtr())
         pak->AddPakFile(kMainPak);
 
+    // One instance at a time: a second one hands over to the first and ends.
+    notifyMessage = Platform::RegisterWindowMessageW(StringToWString(productName + "Notify").c_str());
+    mutexHandle = Platform::CreateMutexA(nullptr, Platform::TRUE, (productName + "Mutex").c_str());
+    if (mutexHandle != nullptr && Platform::GetLastError() == Platform::ERROR_ALREADY_EXISTS)
+        HandleSecondInstance();
+
     timeLoaded = Platform::GetTickCount();
     GetMersenneTwister().Seed(timeLoaded);
 
@@ -314,14 +320,11 @@ void VeskAppBase::FindAppDataFolder()
             folder += companyName + "\\";
         folder += productName;
         SetAppDataFolder(folder + "\\");
-        // Writes of saves that were killed left their temporary files here.
-        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder());
+        // Writes that were killed (saves, settings, cached sounds, corrections) left their
+        // temporary files here or in a folder below.
+        Platform::RemoveStaleTemporaryFiles(GetAppDataFolder(), true);
 
-        // Absolute here: a drive path ("C:\...") or a native path from the root.
-        const std::string& name = demoFileName;
-        bool absolute = name.size() >= 2 && (name[1] == ':' || (name.size() >= 3 && name[2] == '\\'));
-        absolute = absolute || (!name.empty() && name[0] == '/');
-        if (!absolute)
+        if (IsRelativeFileName(demoFileName))
             demoFileName = GetAppDataFolder() + demoFileName;
     }
     Platform::FreeLibrary(module);

@@ -241,6 +241,50 @@ public:
     WString GetString(const std::string& key, const WString& defaultText) const;
     void SetString(const std::string& key, const WString& text);
 
+    // ---- Command line and screen-saver mode (VeskAppBaseCommandLine.cpp) ----
+    // The demo numbers of the files prefix + number + ".dmo" in the prefix's folder (compared
+    // without regard to case), in ascending order, each with the file's name as listed.
+    std::map<int, std::string> ListDemoFiles(const std::string& prefix);
+    // The highest demo number of the prefix, 0 when there is none. With deleteOldest, when
+    // keepCount or more exist, the file of the lowest number is deleted (one file only).
+    int FindDemoNumbers(const std::string& prefix, int keepCount, bool deleteOldest);
+    // The demo file prefix with the data folder in front when it is relative.
+    std::string DemoFilePrefixPath();
+    // A name is relative unless it starts with a drive ("C:"), has '\' as its third character
+    // or starts with '/', the root of this system.
+    static bool IsRelativeFileName(const std::string& name);
+    // In screen-saver mode the window procedure hands every message here first: true when it
+    // is taken (with its result). Input after the first few pointer moves ends the program.
+    bool ScreenSaverFilter(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
+                           Platform::LPARAM lParam, Platform::LRESULT* result);
+
+    // ---- Demo playback dialogs (VeskAppBaseDialogs.cpp) ----
+    // The markers still ahead in the played demo; a double-clicked one becomes the jump target.
+    // Answers the dialog's result: kDialogYes when a marker was chosen, else kDialogNo.
+    int ShowMarkerListDialog();
+    // The prompt for a time before the demo's end to jump to; the text is kept in the registry
+    // value "DemoJumpTime" for the next prompt. Answers kDialogYes when a jump was set.
+    int ShowJumpToTimeDialog();
+    // Runs a demo playback dialog as a modal box of its own until it is answered or the program
+    // stops: live input goes to it (playback ignores live input otherwise) while the game is not
+    // updated. The dialog is laid out, added and removed here; it stays the caller's. Answers its
+    // result (kDialogNo when it was closed without one).
+    int RunDemoDialog(Dialog* dialog);
+
+    // ---- Screenshots, the image dump and the crash's files (VeskAppBaseInfo.cpp) ----
+    // Reads a whole file (inside the archives too) into the buffer; false, leaving the buffer
+    // as it was, when it does not open.
+    bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer);
+    void SetCursorImage(int number, Image* image);
+    // The drawing surface as "imageN.png" in the data folder's "_screenshots", N one above the
+    // highest there. Answers the file written, empty when nothing was.
+    std::string TakeScreenshot();
+    // Every image in memory as "img%04d.png" with a 64 x 64 thumbnail "thumb%04d.jpg", and
+    // "imagelist.html" listing them by memory use, in the data folder's "_dump". Only the
+    // dump's own files there are replaced; a "_dump" that is a link or a file is left alone and
+    // nothing is written. Answers whether the list was written.
+    bool DumpImages();
+
     // ---- Loop services ----
     // Feeds the time bank with the real time since the last sample.
     void AccumulateElapsedTime();
@@ -283,6 +327,7 @@ public:
     // it with the recorded one.
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncString(std::string& text);
+    void DemoSyncBool(bool& value);
     // Feeds back every record due now.
     void PlayDemoRecords();
     bool ReadDemoFile(std::string& error);
@@ -561,6 +606,12 @@ private:
     Platform::FARPROC mVerQueryValue = nullptr;
     // Whether the screen-saver log was started in this run (the first line empties it).
     bool mScreenSaverLogStarted = false;
+    // The screen-saver filter's state: closing once set stays set; the pointer position and
+    // the pointer moves since it was taken.
+    bool mSaverClosing = false;
+    bool mSaverPointerTaken = false;
+    Platform::POINT mSaverPointer;
+    int mSaverMoves = 0;
     // The queueing step of the window procedure.
     Platform::LRESULT QueueWindowEvent(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
                                        Platform::LPARAM lParam);

@@ -111,6 +111,17 @@ void VeskAppBase::DemoSyncString(std::string& text)
     text = buffer.ReadString();
 }
 
+void VeskAppBase::DemoSyncBool(bool& value)
+{
+    if (!playingDemo && !recordingDemo)
+        return;
+    Buffer buffer;
+    buffer.WriteBoolean(value);
+    DemoSyncBuffer(buffer);
+    buffer.RewindRead();
+    value = buffer.ReadBoolean();
+}
+
 void VeskAppBase::PlayDemoRecords()
 {
     // The recorded window events are fed back by the playback of window input.

@@ -85,6 +85,14 @@ constexpr std::size_t kKeyTableAlt = VK_MENU;
 
 constexpr int kBytesPerKilobyte = 1024;
 
+// The debug keys that write files (the screenshot, and the image dump, which replaces a folder's
+// files) exist only in builds for development; a player's build treats F11 as any other key.
+#ifdef HM_DEBUG_KEYS
+constexpr bool kFileDebugKeys = true;
+#else
+constexpr bool kFileDebugKeys = false;
+#endif
+
 bool IsMouseMessage(UINT message)
 {
     return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP;
@@ -179,6 +187,14 @@ std::string Kilobytes(long long bytes)
 
 LRESULT VeskAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A screen saver sees every message first, its window's creation included (before the
+    // window knows its application).
+    if (VeskAppBase* saver = gVeskApp; saver != nullptr && saver->screensaverMode)
+    {
+        LRESULT result = 0;
+        if (saver->ScreenSaverFilter(window, message, wParam, lParam, &result))
+            return result;
+    }
     auto* app = reinterpret_cast<VeskAppBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (app == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -900,9 +916,12 @@ bool VeskAppBase::DebugKeyDown(int key)
             stepMode = 1;
         return true;
     }
-    if (vk == VK_F11)
+    if (vk == VK_F11 && kFileDebugKeys)
     {
-        // The screenshot and the image dump are written by their own code.
+        if (shift)
+            DumpImages();
+        else
+            TakeScreenshot();
         return true;
     }
     if (vk == VK_F2)

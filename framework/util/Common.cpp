@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <climits>
 #include <cwctype>
 
 namespace Vesk
@@ -386,6 +387,26 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
             c = sep;
     }
     return result;
+}
+
+int NumberInFileName(const std::string& fileName, const std::string& stem, const std::string& extension)
+{
+    if (fileName.size() <= stem.size() + extension.size())
+        return -1;
+    const std::size_t digitsEnd = fileName.size() - extension.size();
+    if (StringToLower(fileName.substr(0, stem.size())) != StringToLower(stem) ||
+        StringToLower(fileName.substr(digitsEnd)) != StringToLower(extension))
+        return -1;
+    long long number = 0;
+    for (std::size_t i = stem.size(); i < digitsEnd; ++i)
+    {
+        if (fileName[i] < '0' || fileName[i] > '9')
+            return -1;
+        number = number * 10 + (fileName[i] - '0');
+        if (number >= INT_MAX)
+            return -1;
+    }
+    return static_cast<int>(number);
 }
 
 void CreateFolderPath(const std::string& path)

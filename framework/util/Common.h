@@ -65,6 +65,10 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
 // True for a relative path that stays inside the folder it is taken from: not empty, not from a
 // root ('\' or '/' first) or a drive ("C:"), and without a ".." component anywhere.
 bool IsPathInsideFolder(const std::string& path);
+// The number of a file name that reads as stem + decimal digits + extension ("image" 12
+// ".png"), letters compared without regard to case; -1 for any other name, and for a number too
+// large to count one on from.
+int NumberInFileName(const std::string& fileName, const std::string& stem, const std::string& extension);
 void CreateFolderPath(const std::string& path);
 // Removes the folder and everything in it; true when all of it went. Symbolic links inside are
 // removed as links and never followed; a folder path that is itself a link is refused.

@@ -7,9 +7,11 @@
 #include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "game/resources/ResourceBinding.h"
+#include "game/ui/GameWidget.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Random.h"
@@ -28,22 +30,6 @@ constexpr const char* kIntroGroup = "Intro";
 // The typed words that the screens compare the last typed characters with, in this order.
 constexpr const char16_t* kCheatWords[] = {u"QZJ", u"QZV", u"XJW",  u"XJK", u"WQY",
                                            u"WQU", u"QX",  u"VYXQ", u"ZKQ", u"QUIVO"};
-
-struct MusicTrack
-{
-    int id;
-    const char* file;
-};
-
-constexpr MusicTrack kMusicTracks[] = {
-    {kMusicMenu, "Data\\Sounds\\MenuMusic.ogg"},
-    {kMusicWin, "Data\\Sounds\\GameWin.ogg"},
-    {kMusicBonusLevel, "Data\\Sounds\\BonusLevelMusic.ogg"},
-    {kMusicGameOver, "Data\\Sounds\\GameOver.ogg"},
-    {kMusicLevel1, "Data\\Sounds\\GameMusic1.ogg"},
-    {kMusicLevel2, "Data\\Sounds\\GameMusic2.ogg"},
-    {kMusicLevel3, "Data\\Sounds\\GameMusic3.ogg"},
-};
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -180,6 +166,10 @@ Game::~Game()
     Shutdown();
     WaitForLoadingThread();
 
+    // A screen only pending was never added to the manager.
+    if (currentScreen && widgetManager != nullptr)
+        widgetManager->RemoveWidget(currentScreen.Get());
+
     // A fresh player that has no file yet (nobody has given a name) has nothing to be saved to.
     if (player && !player->filePath.empty())
         player->Save();
@@ -268,11 +258,6 @@ bool Game::UpdateF(float fraction)
     if (active && vsyncUpdates && !minimized)
         return VeskAppBase::UpdateF(fraction);
     return false;
-}
-
-void Game::UpdateGame()
-{
-    Vesk::VeskAppBase::Update();
 }
 
 void Game::SaveSettings()

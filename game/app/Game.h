@@ -28,9 +28,11 @@
 #include "engine/core/gc.h"
 #include "engine/effects/NaturalCubicSpline.h"
 #include "engine/effects/ParticlePreset.h"
+#include "engine/effects/ProgressIndicator.h"
 #include "game/data/PlayerFiles.h"
 #include "game/data/PlayerHost.h"
 #include "game/data/Prices.h"
+#include "game/resources/MusicTracks.h"
 #include "game/data/StringTable.h"
 
 #include <atomic>
@@ -68,7 +70,7 @@ namespace Vesk
 class Font;
 }
 
-class Game : public VeskAppBase, public PlayerHost
+class Game : public VeskAppBase, public PlayerHost, public ClockHost
 {
 public:
     // Starts the game up to the loading screen; a fatal stop on the way ends the process.
@@ -81,8 +83,9 @@ public:
     // The fractional update, only while the window is active, not minimised and vsync-locked
     // updates are on.
     bool UpdateF(float fraction) override;
-    // The framework's update; the screen fade, the hints and the shared sounds join it with the
-    // screens.
+    // The per-frame update: while the window is active the screen fade, the shared particles,
+    // the player's counters, the pointer claim's reset and the framework's update (every
+    // screen); always the shared-sound pass.
     void UpdateGame() override;
     // Runs LoadingStep with 0, 1, 2, ... until it answers false.
     void LoadingThreadProc() override;
@@ -110,6 +113,50 @@ public:
     void ApplyVolumes(double sfxVolume, double musicVolume) override;
     void ApplyShowHints(bool showHints) override;
     Settings* GetSettings() override;
+
+    // ClockHost: the level clock's pictures and sounds are the game's, its sounds shared ones
+    // without an owner.
+    ClockResources GetClockResources() override;
+    bool IsSoundOff() override { return soundOff; }
+    void SetSoundOff(bool off) override { soundOff = off; }
+    void PlaySharedSound(int soundId, bool loop) override { PlaySharedSound(soundId, loop, nullptr); }
+
+    // ---- Screen switching ----
+
+    // The screen in the widget manager (null before the first switch).
+    gc<GameWidget*> GetCurrentScreen() const { return currentScreen; }
+    // Asks for a switch to the screen, with a black cross-fade: the picture darkens over 50
+    // updates, the screens are exchanged in the dark with a change of music, and it brightens
+    // over the next 50. Neither screen takes the mouse meanwhile. A request during a fade
+    // exchanges at once. Returns the screen.
+    gc<GameWidget*> SetScreen(gc<GameWidget*> screen);
+    // Whether the screen is the object a screen member holds (the members' classes are only
+    // declared here, so they are compared as objects).
+    template <class T> static bool IsSameScreen(const GameWidget* screen, const gc<T*>& member)
+    {
+        return screen != nullptr && member && ScreenObject(screen) == static_cast<const void*>(member.Get());
+    }
+    // The main menu is showing, with no child screen over it.
+    bool IsCurrentMainMenu() const;
+
+    // ---- Sounds and particles ----
+
+    // A one-shot sound, unless the sound is off; nothing when no channel is free.
+    void PlaySound(int soundId);
+    // The shared instance of the sound, made at the first request and started unless it plays;
+    // the owner (or none) is noted. A looping one must be asked for again within ten updates.
+    void PlaySharedSound(int soundId, bool loop, LiveObject* owner);
+    // The owner lets go; the sound stops once it plays with no owner left.
+    void StopSharedSound(int soundId, LiveObject* owner);
+    // The alarm tick's volume, once it has been asked for.
+    void AdjustAlarmTick(float value) override;
+    // Every shared particle system advances by 0.01 x the step.
+    void UpdateSharedParticles(float timeStep);
+    // Every shared particle system stops and loses its particles.
+    void StopSharedParticles();
+    // An object that goes while it owns shared sounds: it leaves every owner list of the running
+    // game at once, so that no list keeps a pointer to it. Its destructor calls this.
+    static void SoundOwnerGone(const LiveObject* owner);
 
     // Whether loading failed (a resource that did not load, an id the binding could not find);
     // set by the loading thread before it ends.
@@ -160,11 +207,28 @@ public:
     // The save folder's files and the records bound to them.
     PlayerFiles playerFiles;
 
+    // The music a screen switch started last; -1 for none.
+    int playingMusic = -1;
+
     // What the entry function returns: 0, or the fatal-stop code once loading or the end of
     // loading has failed.
     int exitCode = 0;
 
 private:
+    // The cross-fade's step per update: exchange at 1.0, end at 2.0.
+    void StepFade();
+    // The exchange of the current screen for the one asked for, with the music.
+    void ExchangeScreen(const gc<GameWidget*>& screen);
+    // The track a screen brings in; -1 for a screen that keeps the music playing.
+    int ChooseMusic(const GameWidget* screen) const;
+    // The shared sounds that stopped go; looping ones nobody asked for again stop.
+    void UpdateSharedSounds();
+    // The most derived object of the screen.
+    static const void* ScreenObject(const GameWidget* screen);
+
+    // The screens a running fade has disabled: all of them take the mouse again at its end.
+    List<gc<GameWidget*>> fadeDisabledScreens;
+
     // The end of loading once the loading has succeeded.
     void SetUpLoadedGame();
     // Shows the text and ends the run with the fatal-stop code: at once before the main loop
@@ -180,14 +244,3 @@ private:
     std::atomic<bool> loadingFailed{false};
 };
 
-// The music tracks the game registers with the music interface.
-enum GameMusic
-{
-    kMusicMenu = 1,
-    kMusicWin = 2,
-    kMusicBonusLevel = 3,
-    kMusicGameOver = 4,
-    kMusicLevel1 = 11,
-    kMusicLevel2 = 12,
-    kMusicLevel3 = 13,
-};

@@ -3,10 +3,28 @@
 // texts of a shop item.
 #pragma once
 
+#include "engine/core/FRect.h"
+#include "engine/core/Matrix.h"
 #include "engine/core/String.h"
+#include "engine/core/gc.h"
 
+class Font;
+class Graphics;
+
+// Measuring and drawing apply the record's adjustment: the size step for the length of the call
+// (the font's size is the same afterwards), the offsets to every position.
 struct TextRecord
 {
+    // The rectangle the text takes laid out at (0, 0), offsets not applied; nothing is drawn.
+    FRect Measure(const gc<Font>& font) const;
+    // The rectangle the text takes laid out at (x + record x, y + record y); nothing is drawn.
+    FRect MeasureAt(float x, float y, const gc<Font>& font) const;
+    // The text laid out in the rectangle moved by the offsets (its size kept), by the layout
+    // flags (kText...) and under the transform. A null font draws nothing.
+    void DrawInRect(Graphics& g, int flags, const Matrix& m, const FRect& rect, const gc<Font>& font) const;
+    // One line with its top-left corner at (x, y) plus the offsets.
+    void DrawAtPoint(Graphics& g, float x, float y, const Matrix& m, const gc<Font>& font) const;
+
     // The key as read, upper-cased (numbered and market entries keep their prefix).
     String id;
     String text;

@@ -42,6 +42,7 @@ const FormatRow kFormatRows[] = {
 
 D3DInterface::D3DInterface()
 {
+    liveRenderers.insert(this);
     minTextureWidth = minTextureHeight = maxTextureWidth = maxTextureHeight = kDefaultTextureSide;
     maxTextureAspectRatio = 1;
 }
@@ -49,6 +50,14 @@ D3DInterface::D3DInterface()
 D3DInterface::~D3DInterface()
 {
     Cleanup();
+    liveRenderers.erase(this);
+}
+
+void D3DInterface::ForgetImage(MemoryImage* image)
+{
+    for (D3DInterface* renderer : liveRenderers)
+        if (image->mTextureData != nullptr && renderer->textureImages.count(image) != 0)
+            renderer->RemoveImageTextures(image);
 }
 
 int D3DInterface::PixelFormatToTextureFormat(const DDPIXELFORMAT& format)

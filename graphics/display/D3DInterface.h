@@ -102,6 +102,9 @@ public:
     // when it can be drawn from.
     bool PrepareTexture(MemoryImage* image);
     void RemoveImageTextures(MemoryImage* image);
+    // An image that goes drops its textures from whichever renderer made them, also when no
+    // application stands between the two.
+    static void ForgetImage(MemoryImage* image);
     // Copies the textures' pixels back into the image's bits; false when the image has no
     // textures or they were made for other pixels.
     bool TexturesToBits(MemoryImage* image);
@@ -171,6 +174,8 @@ public:
     // The last attempt to prepare a frame could not set the render target; the application
     // asks about hardware acceleration at exit when it is set.
     static inline bool renderTargetError = false;
+    // Every renderer alive, so that an image can find the one holding its textures.
+    static inline std::set<D3DInterface*> liveRenderers;
 
 private:
     static Platform::HRESULT EnumTextureFormatsCallback(Platform::DDPIXELFORMAT* format, void* context);

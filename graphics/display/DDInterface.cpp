@@ -447,6 +447,7 @@ bool DDInterface::DecideOn3D(HWND newWindow)
     if (tester != nullptr || !(application->autoTest3D || application->is3DChoiceStored))
         return false;
     tester = new D3DTester();
+    tester->application = application;
     tester->SetVidMemoryConstraints(application->minVideoMemory, application->recommendedVideoMemory);
     tester->Run(directDraw7, newWindow);
     if (application->autoTest3D && tester->failureReason.empty() && tester->warning.empty())

@@ -47,6 +47,9 @@ void MemoryImage::BlitWithMatrixSoftware(Image* source, float x, float y, const 
     if (source != nullptr)
         source->mDrawn = true;
     std::uint32_t* bits = GetBits();
+    // Pixels in no memory form (a surface that cannot be read) take no drawing.
+    if (bits == nullptr)
+        return;
     // The clip never reaches past the image, whatever the caller handed in.
     const Rect<int> inside = clip.Intersection(Rect<int>(0, 0, mWidth, mHeight));
     BlitMatrixToBits(source, srcRect, x, y, matrix, inside, color, bits, mWidth * 4, BitsFormat(*this),
@@ -61,6 +64,9 @@ void MemoryImage::BlitTrianglesSoftware(Image* texture, const TriVertex* vertice
     if (texture != nullptr)
         texture->mDrawn = true;
     std::uint32_t* bits = GetBits();
+    // Pixels in no memory form (a surface that cannot be read) take no drawing.
+    if (bits == nullptr)
+        return;
     // The clip never reaches past the image, whatever the caller handed in.
     const Rect<int> inside = clip.Intersection(Rect<int>(0, 0, mWidth, mHeight));
     BlitTrianglesToBits(texture, triangleCount, vertices, inside, color, bits, mWidth * 4, BitsFormat(*this),
@@ -131,6 +137,8 @@ void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Colo
     if (spans == nullptr || coverage == nullptr || count <= 0)
         return;
     std::uint32_t* bits = GetBits();
+    if (bits == nullptr)
+        return;
     const std::uint32_t packed = PackComponents(color);
     const std::uint32_t alpha = packed >> 24;
     for (int i = 0; i < count; ++i)

@@ -213,7 +213,7 @@ void SysFont::DrawOnSurface(Graphics* g, int x, int y, const WString& text, cons
     SelectObject(dc, previous);
     surface->ReleaseDC(dc);
     // The surface now holds the only current copy of the pixels.
-    image->FreeMemoryForms();
+    image->SurfaceChanged();
     relock();
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/images/PixelBlend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Vesk
@@ -167,7 +168,7 @@ bool DDImage::MakeSurface()
     return true;
 }
 
-void DDImage::WriteBitsToSurface()
+void DDImage::WriteBitsToSurface(const Rect<int>* area)
 {
     const std::uint32_t* bits = mBits.get();
     int depth = static_cast<int>(mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount);
@@ -189,8 +190,11 @@ void DDImage::WriteBitsToSurface()
 
     if (!mHasTransparency)
     {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
+        Rect<int> part = Rect<int>(0, 0, width, height);
+        if (area != nullptr)
+            part = part.Intersection(*area);
+        for (int y = part.y; y < part.y + part.height; ++y)
+            for (int x = part.x; x < part.x + part.width; ++x)
                 put(x, y, pack(pixel(x, y)));
         return;
     }
@@ -246,7 +250,7 @@ void DDImage::DeleteSurface()
     mSurface = nullptr;
 }
 
-void DDImage::FreeMemoryForms()
+void DDImage::SurfaceChanged()
 {
     // Only a surface can stand in for the memory forms.
     if (mSurface == nullptr)
@@ -296,6 +300,7 @@ HRESULT DDImage::SetSurface(IDirectDrawSurface* surface)
         mSurface->Release();
     mSurfaceAdopted = true;
     mSurface = surface;
+    mSpareBits.reset();
     DDSURFACEDESC desc;
     desc.dwSize = kDDSurfaceDescSize;
     desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
@@ -339,10 +344,11 @@ void DDImage::BitsChanged()
         DeleteSurface();
         return;
     }
-    // An adopted surface stays: the changed pixels go onto it.
+    // An adopted surface stays: the changed pixels go onto it, only the area a software draw
+    // may have changed when that is known.
     if (mBits && LockSurface())
     {
-        WriteBitsToSurface();
+        WriteBitsToSurface(mChangeAreaSet ? &mChangeArea : nullptr);
         UnlockSurface();
     }
 }
@@ -350,6 +356,7 @@ void DDImage::BitsChanged()
 void DDImage::Create(int width, int height)
 {
     mBits.reset();
+    mSpareBits.reset();
     // A palette of the old size would no longer match the pixels.
     mColorTable.reset();
     mColorIndices.reset();
@@ -375,24 +382,34 @@ std::uint32_t* DDImage::GetBits()
         return MemoryImage::GetBits();
     if (mNoLock || !LockSurface())
         return nullptr;
+    std::size_t count = static_cast<std::size_t>(std::max(mWidth, 0)) * std::max(mHeight, 0);
+    mBits = std::make_unique<std::uint32_t[]>(count + 1);
+    mBits[count] = kBitsGuardWord;
+    ReadSurfaceArea(Rect<int>(0, 0, mWidth, mHeight));
+    UnlockSurface();
+    return mBits.get();
+}
+
+void DDImage::ReadSurfaceArea(const Rect<int>& area)
+{
     int depth = static_cast<int>(mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount);
+    if (depth != 16 && depth != 32)
+        return;
     NativeDisplay format = LockedFormat(mLockedSurfaceDesc);
     DWORD colorMask = static_cast<DWORD>(format.mRedMask | format.mGreenMask | format.mBlueMask);
     // Pixels of the colour key were see-through in the bits the surface was made from.
     DDCOLORKEY key{};
     bool keyed = SUCCEEDED(mSurface->GetColorKey(DDCKEY_SRCBLT, &key));
     DWORD keyValue = key.dwColorSpaceLowValue & colorMask;
-
-    std::size_t count = static_cast<std::size_t>(std::max(mWidth, 0)) * std::max(mHeight, 0);
-    auto bits = std::make_unique<std::uint32_t[]>(count + 1);
-    bits[count] = kBitsGuardWord;
-    int width = std::min<int>(mWidth, static_cast<int>(mLockedSurfaceDesc.dwWidth));
-    int height = std::min<int>(mHeight, static_cast<int>(mLockedSurfaceDesc.dwHeight));
+    const Rect<int> part =
+        area.Intersection(Rect<int>(0, 0, std::min<int>(mWidth, static_cast<int>(mLockedSurfaceDesc.dwWidth)),
+                                    std::min<int>(mHeight, static_cast<int>(mLockedSurfaceDesc.dwHeight))));
     const auto* base = static_cast<const std::uint8_t*>(mLockedSurfaceDesc.lpSurface);
-    for (int y = 0; y < height && (depth == 16 || depth == 32); ++y)
+    std::uint32_t* bits = mBits.get();
+    for (int y = part.y; y < part.y + part.height; ++y)
     {
         const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * mLockedSurfaceDesc.lPitch;
-        for (int x = 0; x < width; ++x)
+        for (int x = part.x; x < part.x + part.width; ++x)
         {
             DWORD v = depth == 16 ? reinterpret_cast<const std::uint16_t*>(row)[x]
                                   : reinterpret_cast<const std::uint32_t*>(row)[x];
@@ -404,9 +421,50 @@ std::uint32_t* DDImage::GetBits()
                 (alpha << 24) | (red << 16) | (green << 8) | blue;
         }
     }
-    UnlockSurface();
-    mBits = std::move(bits);
-    return mBits.get();
+}
+
+bool DDImage::BeginSoftwareDraw(const Rect<int>& touched, const Image* source)
+{
+    mChangeAreaSet = false;
+    if (!mSurfaceAdopted || mSurface == nullptr)
+        return mBits || GetBits() != nullptr;
+    const Rect<int> area = touched.Intersection(Rect<int>(0, 0, mWidth, mHeight));
+    if (area.width <= 0 || area.height <= 0)
+        return false;
+    if (!mBits)
+    {
+        // A draw from this image itself reads more than the area: the whole picture comes back.
+        if (source == this || mNoLock)
+        {
+            if (GetBits() == nullptr)
+                return false;
+        }
+        else
+        {
+            if (!LockSurface())
+                return false;
+            std::size_t count = static_cast<std::size_t>(std::max(mWidth, 0)) * std::max(mHeight, 0);
+            mBits = mSpareBits ? std::move(mSpareBits)
+                               : std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
+            mBits[count] = kBitsGuardWord;
+            ReadSurfaceArea(area);
+            UnlockSurface();
+            mPartialBits = true;
+        }
+    }
+    mChangeAreaSet = true;
+    mChangeArea = area;
+    return true;
+}
+
+void DDImage::EndSoftwareDraw()
+{
+    mChangeAreaSet = false;
+    if (!mPartialBits)
+        return;
+    // Bits read back for one area are no copy of the picture: the surface stays the only one.
+    mPartialBits = false;
+    mSpareBits = std::move(mBits);
 }
 
 void DDImage::CommitBits()
@@ -489,14 +547,14 @@ void DDImage::FillRect(const Rect<int>& rect, const Color& color, int drawMode)
     CheckAlpha();
     if (!SurfaceDrawable())
     {
-        MemoryImage::FillRect(rect, color, drawMode);
+        DrawInSoftware(rect, nullptr, [&] { MemoryImage::FillRect(rect, color, drawMode); });
         return;
     }
     if (drawMode == DRAWMODE_NORMAL)
         SurfaceFillRect(rect, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
         SurfaceFillRectAdditive(rect, color);
-    FreeMemoryForms();
+    SurfaceChanged();
 }
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
@@ -521,10 +579,20 @@ void DDImage::DrawLineRouted(double startX, double startY, double endX, double e
     }
     if (!SurfaceDrawable())
     {
-        if (smooth)
-            MemoryImage::DrawLineSmooth(startX, startY, endX, endY, color, drawMode);
-        else
-            MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
+        // The line's box, with a pixel to spare around it for the anti-aliased line's neighbours.
+        auto edge = [](double v, int limit) {
+            return static_cast<int>(std::clamp(std::floor(v), -1.0, limit + 1.0));
+        };
+        const int left = edge(std::min(startX, endX), mWidth) - 1;
+        const int top = edge(std::min(startY, endY), mHeight) - 1;
+        const int right = edge(std::max(startX, endX), mWidth) + 1;
+        const int bottom = edge(std::max(startY, endY), mHeight) + 1;
+        DrawInSoftware(Rect<int>(left, top, right - left + 1, bottom - top + 1), nullptr, [&] {
+            if (smooth)
+                MemoryImage::DrawLineSmooth(startX, startY, endX, endY, color, drawMode);
+            else
+                MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
+        });
         return;
     }
     // Lines along a row or a column are fills.
@@ -557,7 +625,7 @@ void DDImage::DrawLineRouted(double startX, double startY, double endX, double e
         else
             SurfaceDrawLineAdditive(startX, startY, endX, endY, color);
     }
-    FreeMemoryForms();
+    SurfaceChanged();
 }
 
 void DDImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color, int drawMode)
@@ -587,15 +655,18 @@ void DDImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, const 
             SurfaceBlit(source, x, y, srcRect, color);
         else if (drawMode == DRAWMODE_ADDITIVE)
             SurfaceBlitAdditive(source, x, y, srcRect, color);
-        FreeMemoryForms();
+        SurfaceChanged();
         return;
     }
-    MemoryImage::Blit(source, x, y, srcRect, color, drawMode);
+    DrawInSoftware(Rect<int>(x, y, srcRect.width, srcRect.height), source,
+                   [&] { MemoryImage::Blit(source, x, y, srcRect, color, drawMode); });
 }
 
 void DDImage::BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
                            int drawMode)
 {
+    if (source == nullptr)
+        return;
     CheckAlpha();
     if (DrawsThrough3D())
     {
@@ -607,31 +678,36 @@ void DDImage::BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect
         SurfaceBlitMirrored(source, x, y, srcRect, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
         SurfaceBlitMirroredAdditive(source, x, y, srcRect, color);
-    FreeMemoryForms();
+    SurfaceChanged();
 }
 
 void DDImage::BltSurface(DDImage* source, int x, int y, const Rect<int>& srcRect)
 {
+    BlitArea area;
+    if (!ClipBlit(mWidth, mHeight, source->mWidth, source->mHeight, x, y, srcRect, area))
+        return;
+    RECT dest{area.mDestX, area.mDestY, area.mDestX + area.mWidth, area.mDestY + area.mHeight};
+    RECT src{area.mSrcX, area.mSrcY, area.mSrcX + area.mWidth, area.mSrcY + area.mHeight};
+    BltSurfaceRects(source, dest, src);
+}
+
+bool DDImage::BltSurfaceRects(DDImage* source, RECT dest, RECT src)
+{
     IDirectDrawSurface* from = source->GetSurface();
     IDirectDrawSurface* to = GetSurface();
-    BlitArea area;
-    if (from == nullptr || to == nullptr ||
-        !ClipBlit(mWidth, mHeight, source->mWidth, source->mHeight, x, y, srcRect, area))
-        return;
+    if (from == nullptr || to == nullptr)
+        return false;
     // No blit reaches a locked surface: the lock is let go around it and taken again.
     if (mLockCount > 0)
         to->Unlock(nullptr);
-    RECT dest{area.mDestX, area.mDestY, area.mDestX + area.mWidth, area.mDestY + area.mHeight};
-    RECT src{area.mSrcX, area.mSrcY, area.mSrcX + area.mWidth, area.mSrcY + area.mHeight};
     DDBLTFX effects;
     effects.dwSize = kDDBltFxSize;
     to->Blt(&dest, from, &src, DDBLT_WAIT | (source->mHasTransparency ? DDBLT_KEYSRC : 0), &effects);
-    if (mLockCount > 0)
-    {
-        mLockedSurfaceDesc = DDSURFACEDESC();
-        mLockedSurfaceDesc.dwSize = kDDSurfaceDescSize;
-        to->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr);
-    }
+    if (mLockCount == 0)
+        return true;
+    mLockedSurfaceDesc = DDSURFACEDESC();
+    mLockedSurfaceDesc.dwSize = kDDSurfaceDescSize;
+    return SUCCEEDED(to->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr));
 }
 
 } // namespace Vesk

@@ -7,9 +7,12 @@
 // cannot be made or locked keeps them.
 //
 // Each draw is routed three ways: the screen image in 3D mode draws through the Direct3D
-// renderer; an image without transparent pixels draws on its locked surface with the routines
-// of DDImageSurfaceDraw.cpp and DDImageLines.cpp; everything else draws in software into the
-// memory bits.
+// renderer; an image without transparent pixels draws on its locked surface (fills, blits and
+// lines in DDImageSurfaceDraw.cpp and DDImageLines.cpp, rotated and fractional blits in
+// DDImageRotated.cpp, stretches in DDImageStretch.cpp, coverage fills in DDImageCoverage.cpp,
+// matrix and triangle draws in DDImageTriangles.cpp); everything else draws in software into the
+// memory bits. A software draw onto an image with a surface of its own lets the surface go; one
+// onto an adopted surface (the screen, the cursor areas) writes back only the area it touched.
 #pragma once
 
 #include "graphics/images/MemoryImage.h"
@@ -41,7 +44,9 @@ public:
     Platform::IDirectDrawSurface* GetSurface();
     bool MakeSurface();
     void DeleteSurface();
-    void FreeMemoryForms();
+    // After a draw on the surface: every memory copy of the pixels goes, the surface holds the
+    // only one (nothing goes while there is no surface).
+    void SurfaceChanged();
 
     // ---- Drawing, routed ----
     bool FillPolygon(const Point* points, int count, const Rect<int>* clip, const Color& color, int drawMode,
@@ -123,15 +128,52 @@ public:
     int mLockCount = 0;
     // Filled by the lock; valid while the lock count is above 0.
     Platform::DDSURFACEDESC mLockedSurfaceDesc;
+    // During a software draw onto an adopted surface: the area it may change, and whether the
+    // bits were read back for that area only (they are then no copy of the whole picture and
+    // are put away when the draw ends).
+    bool mChangeAreaSet = false;
+    Rect<int> mChangeArea;
+    bool mPartialBits = false;
+    std::unique_ptr<std::uint32_t[]> mSpareBits;
+
+    // Runs a software draw (a memory image routine) that touches at most the given area of this
+    // image. An image with a surface of its own lets the surface go afterwards (its bits changed);
+    // an adopted surface (the screen, the cursor areas) is kept: at most the area is read back
+    // from it first, and only the area is written back onto it. Nothing is drawn when the pixels
+    // cannot be had (a video-memory surface that is never read).
+    template <typename Draw> void DrawInSoftware(const Rect<int>& touched, const Image* source, Draw draw)
+    {
+        if (!BeginSoftwareDraw(touched, source))
+            return;
+        draw();
+        EndSoftwareDraw();
+    }
 
 private:
+    bool BeginSoftwareDraw(const Rect<int>& touched, const Image* source);
+    void EndSoftwareDraw();
+    // Converts an area of the locked surface into the ARGB bits (see-through where the colour
+    // key is).
+    void ReadSurfaceArea(const Rect<int>& area);
     // Whether a surface draw is taken: no transparency in the image, not in 3D mode.
     bool SurfaceDrawable() const;
+    void SurfaceBlitRotated(Image* source, float x, float y, const Rect<int>& srcRect, const Rect<int>& clip,
+                            const Color& color, int drawMode, double angle, float centerX, float centerY);
+    void SurfaceFillSpansWithCoverage(const Span* spans, int count, const Color& color,
+                                      const unsigned char* coverage, int coverX, int coverY, int coverWidth,
+                                      int coverHeight);
+    // The point-sampled stretch loops on the locked surface, mirrored or not.
+    void SurfaceBlitStretchedFast(Image* source, const Rect<int>& clipped, const Rect<double>& area,
+                                  const Color& color, int drawMode, bool mirrored);
     // Writes the ARGB bits onto the locked surface in its format, choosing and setting a
-    // colour key for transparent pixels.
-    void WriteBitsToSurface();
+    // colour key for transparent pixels. With an area, only that part of opaque bits is
+    // written (the key is kept).
+    void WriteBitsToSurface(const Rect<int>* area = nullptr);
     // The hardware copy of another image's surface onto this one, keeping this one's lock.
     void BltSurface(DDImage* source, int x, int y, const Rect<int>& srcRect);
+    // The same between two rectangles (stretching when their sizes differ); false when the
+    // lock that had to be let go could not be taken again.
+    bool BltSurfaceRects(DDImage* source, Platform::RECT dest, Platform::RECT src);
     // Locks the surface, hands draw(clip inside the surface, pixels, pitch, triangle format) the
     // memory when the layout is one the software triangles write, unlocks, and lets the surface
     // hold the only copy of the pixels.

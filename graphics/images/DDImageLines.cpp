@@ -1,6 +1,7 @@
 // Lines straight into a display image's locked surface: the plain line by integer error
 // stepping (normal and additive), and the two-pixel-wide anti-aliased line with 16.16
-// fixed-point coverage. Pixels outside the surface are never written.
+// fixed-point coverage (normal, and additive with the coverage scaling what is added). Pixels
+// outside the surface are never written.
 #include "graphics/images/PixelBlend.h"
 #include "graphics/images/SurfaceAccess.h"
 
@@ -173,17 +174,16 @@ std::uint32_t BlendWeighted(const LockedSurface& s, std::uint32_t d, std::uint32
     return one(s.R) | one(s.G) | one(s.B);
 }
 
-template <typename Pixel>
-void SmoothLine(const LockedSurface& s, double x1, double y1, double x2, double y2, const Color& color)
+// The two-pixel-wide line's walk: shade(d, w) gives each pixel it reaches with its coverage
+// weight w of 255.
+template <typename Pixel, typename Shade>
+void SmoothLine(const LockedSurface& s, double x1, double y1, double x2, double y2, Shade shade)
 {
-    ColorParts c(color);
-    std::uint32_t v = ((c.b * s.B) >> 8 & s.B) | ((c.g * s.G) >> 8 & s.G) | ((c.r * s.R) >> 8 & s.R);
-    auto scaled = [&](std::uint32_t w) { return c.a < 255 ? (w * (c.a + 1)) >> 8 : w; };
     auto blend = [&](int x, int y, std::uint32_t w) {
         if (x < 0 || y < 0 || x >= s.width || y >= s.height)
             return;
         Pixel& d = s.Row<Pixel>(y)[x];
-        d = static_cast<Pixel>(BlendWeighted(s, static_cast<std::uint32_t>(d), v, scaled(w)));
+        d = static_cast<Pixel>(shade(static_cast<std::uint32_t>(d), w));
     };
 
     int x1i = TruncToInt(x1), y1i = TruncToInt(y1), x2i = TruncToInt(x2), y2i = TruncToInt(y2);
@@ -289,16 +289,37 @@ void DDImage::SurfaceDrawLineSmooth(double x1, double y1, double x2, double y2, 
     LockedSurface s(*this, false);
     if (!s.ok)
         return;
+    ColorParts c(color);
+    std::uint32_t v = ((c.b * s.B) >> 8 & s.B) | ((c.g * s.G) >> 8 & s.G) | ((c.r * s.R) >> 8 & s.R);
+    auto shade = [&](std::uint32_t d, std::uint32_t w) {
+        return BlendWeighted(s, d, v, c.a < 255 ? (w * (c.a + 1)) >> 8 : w);
+    };
     if (s.depth == 16)
-        SmoothLine<std::uint16_t>(s, x1, y1, x2, y2, color);
+        SmoothLine<std::uint16_t>(s, x1, y1, x2, y2, shade);
     else
-        SmoothLine<std::uint32_t>(s, x1, y1, x2, y2, color);
+        SmoothLine<std::uint32_t>(s, x1, y1, x2, y2, shade);
 }
 
-void DDImage::SurfaceDrawLineSmoothAdditive(double /*x1*/, double /*y1*/, double /*x2*/, double /*y2*/,
-                                            const Color& /*color*/)
+void DDImage::SurfaceDrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& color)
 {
-    // No additive anti-aliased line on surfaces: the call draws nothing.
+    // The anti-aliased line's walk and weights with the additive line's saturating sums: each
+    // pixel adds the colour's share (component x alpha / 255) scaled by its coverage.
+    LockedSurface s(*this, true);
+    if (!s.ok)
+        return;
+    const AddChannels channels(*s.display);
+    const ColorParts c(color);
+    const std::uint32_t share[3] = {(c.r * c.a) / 255, (c.g * c.a) / 255, (c.b * c.a) / 255};
+    auto shade = [&](std::uint32_t d, std::uint32_t w) {
+        auto part = [&](const AddChannel& channel, std::uint32_t k) {
+            return channel.Add(d, ((k * (w + 1)) >> 8) >> (8 - channel.bits));
+        };
+        return part(channels.red, share[0]) | part(channels.green, share[1]) | part(channels.blue, share[2]);
+    };
+    if (s.depth == 16)
+        SmoothLine<std::uint16_t>(s, x1, y1, x2, y2, shade);
+    else
+        SmoothLine<std::uint32_t>(s, x1, y1, x2, y2, shade);
 }
 
 } // namespace Vesk

@@ -90,25 +90,6 @@ template <typename Body> void WithPremultiplied(MemoryImage* source, const DDInt
         body(BitsSource{words});
 }
 
-// The fields of a 16-bit surface for the row kernels.
-Field16 FieldOf(std::uint32_t mask)
-{
-    return Field16{mask, mask ? __builtin_ctz(mask) : 0, __builtin_popcount(mask)};
-}
-
-Layout16 LayoutOf(const LockedSurface& s)
-{
-    return Layout16{FieldOf(s.R), FieldOf(s.G), FieldOf(s.B)};
-}
-
-// True when each of the three masks is one whole byte of the low 24 bits (either channel
-// order), where the 32-bit kernels treat the three bytes alike.
-bool ByteChannels(const LockedSurface& s)
-{
-    auto byte = [](std::uint32_t m) { return m == 0xFF || m == 0xFF00 || m == 0xFF0000; };
-    return byte(s.R) && byte(s.G) && byte(s.B) && (s.R | s.G | s.B) == 0xFFFFFF;
-}
-
 // Walks the rows of a blit in runs of the source's run table: at each position the run is the
 // table's byte, cut to the pixels left in the row, and its class is its first word's. skip(p)
 // leaves a run alone; otherwise whole(p) tells whether the run goes to opaque(d, words, n)
@@ -503,7 +484,8 @@ void DDImage::SurfaceBlit(Image* source, int x, int y, const Rect<int>& srcRect,
 
     LockedSurface s(*this, true);
     BlitArea a;
-    if (!s.ok || !ClipBlit(s.width, s.height, src->mWidth, src->mHeight, x, y, srcRect, a))
+    if (!s.ok || (path == Path::kBlend && runs == nullptr) ||
+        !ClipBlit(s.width, s.height, src->mWidth, src->mHeight, x, y, srcRect, a))
         return;
     int srcWidth = src->mWidth;
     if (path == Path::kRaw)

@@ -42,7 +42,7 @@ template <typename Draw> void DDImage::DrawOnLockedSurface(const Rect<int>& clip
     if (format != kNoFormat)
         draw(inside, mLockedSurfaceDesc.lpSurface, static_cast<int>(mLockedSurfaceDesc.lPitch), format);
     UnlockSurface();
-    FreeMemoryForms();
+    SurfaceChanged();
 }
 
 void DDImage::BlitWithMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect<int>& clip,

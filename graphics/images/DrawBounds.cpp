@@ -43,6 +43,28 @@ bool StretchClipMirrored(const Rect<int>& destRect, const Rect<int>& srcRect, co
     return StretchClipAt(destRect, srcRect, clip, true, clipped, area);
 }
 
+bool ClipStretchSource(int srcWidth, int srcHeight, Rect<int>& srcRect, Rect<int>& destRect)
+{
+    if (srcRect.width <= 0 || srcRect.height <= 0)
+        return false;
+    Rect<int> inside = srcRect.Intersection(Rect<int>(0, 0, srcWidth, srcHeight));
+    if (inside == srcRect)
+        return true;
+    if (inside.width <= 0 || inside.height <= 0)
+        return false;
+    auto edge = [](int destStart, int destSize, int srcStart, int srcSize, int at) {
+        return destStart +
+               static_cast<int>(std::lround(static_cast<double>(at - srcStart) * destSize / srcSize));
+    };
+    int left = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x);
+    int right = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x + inside.width);
+    int top = edge(destRect.y, destRect.height, srcRect.y, srcRect.height, inside.y);
+    int bottom = edge(destRect.y, destRect.height, srcRect.y, srcRect.height, inside.y + inside.height);
+    srcRect = inside;
+    destRect = Rect<int>(left, top, right - left, bottom - top);
+    return destRect.width > 0 && destRect.height > 0;
+}
+
 bool RotatedBounds(float x, float y, int srcWidth, int srcHeight, const Rect<int>& clip, double angle,
                    float centerX, float centerY, Rect<double>& bounds)
 {

@@ -34,6 +34,11 @@ bool StretchClip(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect
 bool StretchClipMirrored(const Rect<int>& destRect, const Rect<int>& srcRect, const Rect<int>& clip,
                          Rect<int>& clipped, Rect<double>& area);
 
+// Cuts a stretch's source rectangle to the source image (of srcWidth x srcHeight) and the
+// destination rectangle by the same share, so that a stretch never samples outside the source.
+// False when nothing is left.
+bool ClipStretchSource(int srcWidth, int srcHeight, Rect<int>& srcRect, Rect<int>& destRect);
+
 // The part of the clip rectangle that a source rectangle of the given size, turned by the angle
 // (radians; positive turns counter-clockwise on the screen) about the centre (relative to its
 // corner) and placed at (x, y), can touch. False when that part is empty.

@@ -151,6 +151,9 @@ MemoryImage::~MemoryImage()
 {
     if (mApp)
         mApp->RemoveMemoryImage(this);
+    // The renderer must not keep an image that is gone among those it made textures for.
+    if (mTextureData != nullptr)
+        D3DInterface::ForgetImage(this);
 }
 
 const std::uint8_t* MemoryImage::SaturationTable() const
@@ -202,6 +205,9 @@ std::uint32_t* MemoryImage::GetPremultipliedBits(const NativeDisplay* display)
     else
     {
         std::uint32_t* bits = GetBits();
+        // Pixels in no memory form (a surface that cannot be read) have no derived forms.
+        if (bits == nullptr)
+            return nullptr;
         std::size_t count = PixelCount(mWidth, mHeight);
         mPremultipliedBits = std::make_unique<std::uint32_t[]>(count);
         for (std::size_t i = 0; i < count; ++i)
@@ -220,6 +226,8 @@ const std::uint32_t* MemoryImage::GetAdditiveShares()
                ((((p & 0xFF00) * a) >> 8) & 0xFF00);
     };
     const std::uint32_t* words = mColorTable ? mColorTable.get() : GetBits();
+    if (words == nullptr)
+        return nullptr;
     std::size_t count = mColorTable ? kPaletteSize : PixelCount(mWidth, mHeight);
     mAdditiveShares = std::make_unique<std::uint32_t[]>(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -235,7 +243,11 @@ std::uint8_t* MemoryImage::GetNormalRunTable()
 
     const std::uint32_t* alphaSource = nullptr;
     if (!mColorTable)
+    {
         alphaSource = mPremultipliedBits ? mPremultipliedBits.get() : GetBits();
+        if (alphaSource == nullptr)
+            return nullptr;
+    }
     auto classOf = [&](int i) {
         std::uint32_t a = (mColorTable ? mColorTable[mColorIndices[i]] : alphaSource[i]) >> 24;
         return a == 0 ? kRunTransparent : a == 255 ? kRunOpaque : kRunPartial;
@@ -249,6 +261,8 @@ std::uint8_t* MemoryImage::GetAdditiveRunTable(const NativeDisplay* display)
     if (mAdditiveRunTable)
         return mAdditiveRunTable.get();
     const std::uint32_t* premultiplied = GetPremultipliedBits(display);
+    if (premultiplied == nullptr)
+        return nullptr;
     auto classOf = [&](int i) {
         std::uint32_t w = mColorTable ? premultiplied[mColorIndices[i]] : premultiplied[i];
         return (w & 0xFFFFFF) != 0 ? 1 : 0;
@@ -362,6 +376,8 @@ void MemoryImage::DropDisplayData()
 void MemoryImage::Clear()
 {
     std::uint32_t* bits = GetBits();
+    if (bits == nullptr)
+        return;
     std::fill(bits, bits + PixelCount(mWidth, mHeight), 0u);
     BitsChanged();
 }

@@ -61,6 +61,8 @@ void BlitRuns(std::uint32_t* dest, int destWidth, SourceRows& src, const std::ui
 void MemoryImage::FillRect(const Rect<int>& rect, const Color& color, int)
 {
     std::uint32_t* bits = GetBits();
+    if (bits == nullptr)
+        return;
     Rect<int> r = rect.Intersection(Rect<int>(0, 0, mWidth, mHeight));
     if (color.mAlpha == 255)
     {
@@ -81,6 +83,8 @@ void MemoryImage::FillRect(const Rect<int>& rect, const Color& color, int)
 void MemoryImage::ClearRect(const Rect<int>& rect)
 {
     std::uint32_t* bits = GetBits();
+    if (bits == nullptr)
+        return;
     Rect<int> r = rect.Intersection(Rect<int>(0, 0, mWidth, mHeight));
     for (int y = r.y; y < r.y + r.height; ++y)
         std::fill_n(bits + static_cast<std::size_t>(y) * mWidth + r.x, r.width, 0u);
@@ -129,7 +133,9 @@ void MemoryImage::DrawLine(double startX, double startY, double endX, double end
                  drawMode);
         return;
     }
-    GetBits();
+    // Pixels in no memory form (a surface that cannot be read) take no line.
+    if (GetBits() == nullptr)
+        return;
     if (drawMode == DRAWMODE_NORMAL || drawMode == DRAWMODE_ADDITIVE)
     {
         // The midpoint walk along the major axis; a y-major line is the same walk with the axes
@@ -199,7 +205,8 @@ void MemoryImage::DrawLineSmooth(double startX, double startY, double endX, doub
         DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    GetBits();
+    if (GetBits() == nullptr)
+        return;
     if (drawMode == DRAWMODE_NORMAL)
     {
         double xs = startX, ys = startY, xe = endX, ye = endY;
@@ -282,6 +289,10 @@ void MemoryImage::Blit(Image* source, int x, int y, const Rect<int>& srcRect, co
     source->mDrawn = true;
     auto* src = dynamic_cast<MemoryImage*>(source);
     if (!src || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE))
+        return;
+    // Neither image may be without pixels in memory (a display image whose surface cannot be
+    // read): such a blit draws nothing.
+    if (GetBits() == nullptr || (!src->mColorTable && src->GetBits() == nullptr))
         return;
     if (drawMode == DRAWMODE_NORMAL)
         NormalBlit(src, x, y, srcRect, color);

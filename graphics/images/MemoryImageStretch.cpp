@@ -59,30 +59,6 @@ BoxShare BoxFilterShare(double position, double scale, int total)
              ClampWeight(TruncToInt((end - c1) * total), total)}};
 }
 
-// Cuts the source rectangle to the source image and the destination rectangle by the same
-// share, so that a stretch never samples outside the source. False when nothing is left.
-bool ClipStretchSource(const Image& source, Rect<int>& srcRect, Rect<int>& destRect)
-{
-    if (srcRect.width <= 0 || srcRect.height <= 0)
-        return false;
-    Rect<int> inside = srcRect.Intersection(Rect<int>(0, 0, source.mWidth, source.mHeight));
-    if (inside == srcRect)
-        return true;
-    if (inside.width <= 0 || inside.height <= 0)
-        return false;
-    auto edge = [](int destStart, int destSize, int srcStart, int srcSize, int at) {
-        return destStart +
-               static_cast<int>(std::lround(static_cast<double>(at - srcStart) * destSize / srcSize));
-    };
-    int left = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x);
-    int right = edge(destRect.x, destRect.width, srcRect.x, srcRect.width, inside.x + inside.width);
-    int top = edge(destRect.y, destRect.height, srcRect.y, srcRect.height, inside.y);
-    int bottom = edge(destRect.y, destRect.height, srcRect.y, srcRect.height, inside.y + inside.height);
-    srcRect = inside;
-    destRect = Rect<int>(left, top, right - left, bottom - top);
-    return destRect.width > 0 && destRect.height > 0;
-}
-
 // The stretch loops' working rows, kept from one draw to the next (each thread its own).
 struct StretchScratch
 {
@@ -106,7 +82,7 @@ void MemoryImage::BlitStretched(Image* source, const Rect<int>& destRect, const 
     source->mDrawn = true;
     Rect<int> src = srcRect;
     Rect<int> dest = destRect;
-    if (!ClipStretchSource(*source, src, dest))
+    if (!ClipStretchSource(source->mWidth, source->mHeight, src, dest))
         return;
     Rect<int> clipped;
     Rect<double> area;
@@ -123,9 +99,11 @@ void MemoryImage::BlitStretchedFast(Image* source, const Rect<int>& clipped, con
 {
     auto* src = dynamic_cast<MemoryImage*>(source);
     Rect<int> target = clipped.Intersection(Rect<int>(0, 0, mWidth, mHeight));
-    if (src && color.IsWhite() && target.width > 0 && target.height > 0)
+    std::uint32_t* dest =
+        src && color.IsWhite() && target.width > 0 && target.height > 0 ? GetBits() : nullptr;
+    // Pixels in no memory form (a surface that cannot be read) are neither drawn on nor from.
+    if (dest != nullptr && (src->mColorTable || src->GetBits() != nullptr))
     {
-        std::uint32_t* dest = GetBits();
         int srcWidth = src->mWidth;
         int srcHeight = src->mHeight;
         double xstep = area.width / clipped.width;
@@ -176,6 +154,9 @@ void MemoryImage::BlitStretchedSmooth(Image* source, const Rect<int>& clipped, c
 {
     auto* src = dynamic_cast<MemoryImage*>(source);
     if (!src || clipped.width <= 0 || clipped.height <= 0)
+        return;
+    // Pixels in no memory form (a surface that cannot be read) are neither drawn on nor from.
+    if ((!src->mColorTable && src->GetBits() == nullptr) || GetBits() == nullptr)
         return;
 
     // The source pixels the filter reads: whole pixels around the area, inside the image.

@@ -24,13 +24,20 @@ struct PaletteSource
 };
 
 // Calls body(accessor) with the accessor that fits the source, so that each pixel loop is
-// compiled once for each form.
-template <typename Body> void WithSourcePixels(MemoryImage* source, Body body)
+// compiled once for each form. A source whose pixels are in no memory form (a display image
+// whose surface cannot be read) is not drawn from: false, and body is not called.
+template <typename Body> bool WithSourcePixels(MemoryImage* source, Body body)
 {
-    if (source->mColorTable)
+    if (source->mColorTable && source->mColorIndices)
+    {
         body(PaletteSource{source->mColorTable.get(), source->mColorIndices.get()});
-    else
-        body(BitsSource{source->GetBits()});
+        return true;
+    }
+    const std::uint32_t* bits = source->GetBits();
+    if (bits == nullptr)
+        return false;
+    body(BitsSource{bits});
+    return true;
 }
 
 // Contiguous runs of source pixels for the row kernels: the pixels themselves when the source

@@ -6,6 +6,7 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
 #include "graphics/images/PixelBlend.h"
+#include "graphics/images/PixelKernels.h"
 
 #include <cstdint>
 
@@ -112,6 +113,9 @@ public:
     LockedSurface(const LockedSurface&) = delete;
     LockedSurface& operator=(const LockedSurface&) = delete;
 
+    // The lock was taken (ok may still be false: a layout the routines do not draw in).
+    bool Locked() const { return mLocked; }
+
     template <typename Pixel> Pixel* Row(int y) const
     {
         return reinterpret_cast<Pixel*>(mBase + static_cast<std::ptrdiff_t>(y) * mPitch);
@@ -132,5 +136,24 @@ private:
     std::uint8_t* mBase = nullptr;
     long mPitch = 0;
 };
+
+// The fields of a 16-bit surface for the row kernels.
+inline Field16 FieldOf(std::uint32_t mask)
+{
+    return Field16{mask, mask ? __builtin_ctz(mask) : 0, __builtin_popcount(mask)};
+}
+
+inline Layout16 LayoutOf(const LockedSurface& s)
+{
+    return Layout16{FieldOf(s.R), FieldOf(s.G), FieldOf(s.B)};
+}
+
+// True when each of the three masks is one whole byte of the low 24 bits (either channel
+// order), where the 32-bit kernels treat the three bytes alike.
+inline bool ByteChannels(const LockedSurface& s)
+{
+    auto byte = [](std::uint32_t m) { return m == 0xFF || m == 0xFF00 || m == 0xFF0000; };
+    return byte(s.R) && byte(s.G) && byte(s.B) && (s.R | s.G | s.B) == 0xFFFFFF;
+}
 
 } // namespace Vesk

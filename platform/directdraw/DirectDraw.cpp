@@ -311,6 +311,20 @@ public:
         return DD_OK;
     }
 
+    HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD /*flags*/) override
+    {
+        if (HRESULT injected = InjectedFailure("GetDeviceIdentifier"); FAILED(injected))
+            return injected;
+        if (identifier == nullptr)
+            return DDERR_INVALIDPARAMS;
+        *identifier = DDDEVICEIDENTIFIER2{};
+        const AdapterIdentity adapter = GetAdapterIdentity();
+        adapter.driver.copy(identifier->szDriver, sizeof(identifier->szDriver) - 1);
+        adapter.description.copy(identifier->szDescription, sizeof(identifier->szDescription) - 1);
+        identifier->guidDeviceIdentifier = adapter.deviceIdentifier;
+        return DD_OK;
+    }
+
 private:
     HRESULT Create(const SurfaceRequest& request, IUnknown* outer, SurfaceObject** made)
     {

@@ -230,6 +230,20 @@ struct DDBLTFX
     DDCOLORKEY ddckSrcColorkey;
 };
 
+// The display adapter's identity as the DirectDraw object reports it.
+struct DDDEVICEIDENTIFIER2
+{
+    char szDriver[512] = {};
+    char szDescription[512] = {};
+    LONGLONG liDriverVersion = 0;
+    DWORD dwVendorId = 0;
+    DWORD dwDeviceId = 0;
+    DWORD dwSubSysId = 0;
+    DWORD dwRevision = 0;
+    GUID guidDeviceIdentifier;
+    DWORD dwWHQLLevel = 0;
+};
+
 // ---- Interfaces ----
 
 inline constexpr IID IID_IDirectDraw{0x48D00001, 0x4844, 0x5244, {'H', 'M', 'D', 'D', 'R', 'A', 'W', '1'}};
@@ -359,6 +373,8 @@ public:
                                   IUnknown* outer) = 0;
     // The video memory of the kinds of surfaces the capabilities name: all of it and what is free.
     virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
+    // The adapter's driver file, description and device identifier (AdapterIdentity below).
+    virtual HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags) = 0;
 
 protected:
     ~IDirectDraw7() = default;
@@ -393,5 +409,18 @@ void ClearDirectDrawFailures();
 // size; SetVideoMemorySize(0) restores the default.
 inline constexpr DWORD kDefaultVideoMemory = 64u << 20;
 void SetVideoMemorySize(DWORD bytes);
+
+// The display adapter that the DirectDraw object and the Direct3D 8 stand-in identify: the
+// rasteriser is part of the program, so its driver file is the program's own file. Tests may
+// describe another adapter; ResetAdapterIdentity restores the program's.
+struct AdapterIdentity
+{
+    std::string driver;
+    std::string description;
+    GUID deviceIdentifier;
+};
+AdapterIdentity GetAdapterIdentity();
+void SetAdapterIdentity(const AdapterIdentity& identity);
+void ResetAdapterIdentity();
 
 } // namespace Platform

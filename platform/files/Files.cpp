@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -862,6 +863,30 @@ std::FILE* OpenFile(const std::string& programPath, const char* mode)
     if (!file)
         SetPathError(errno, native);
     return file;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out)
+{
+    constexpr ULONGLONG kTicksPerSecond = 10000000;
+    constexpr ULONGLONG kLastYear = 30827;
+    if (time == nullptr || out == nullptr)
+        return FALSE;
+    const ULONGLONG ticks = FileTimeToU64(*time);
+    const auto seconds = static_cast<long long>(ticks / kTicksPerSecond) -
+                         static_cast<long long>(kFileTimeUnixEpoch / kTicksPerSecond);
+    const std::time_t when = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    if (gmtime_r(&when, &parts) == nullptr || parts.tm_year + 1900 > static_cast<int>(kLastYear))
+        return FALSE;
+    out->wYear = static_cast<WORD>(parts.tm_year + 1900);
+    out->wMonth = static_cast<WORD>(parts.tm_mon + 1);
+    out->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+    out->wDay = static_cast<WORD>(parts.tm_mday);
+    out->wHour = static_cast<WORD>(parts.tm_hour);
+    out->wMinute = static_cast<WORD>(parts.tm_min);
+    out->wSecond = static_cast<WORD>(parts.tm_sec);
+    out->wMilliseconds = static_cast<WORD>((ticks % kTicksPerSecond) / 10000);
+    return TRUE;
 }
 
 int OpenRegularFile(const std::string& nativePath, int accessFlags)

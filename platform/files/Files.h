@@ -40,6 +40,21 @@ inline constexpr ULONGLONG kFileTimeUnixEpoch = 116444736000000000ULL;
 ULONGLONG FileTimeToU64(const FILETIME& time);
 FILETIME U64ToFileTime(ULONGLONG value);
 
+// A calendar date and time (UTC), as Windows splits it.
+struct SYSTEMTIME
+{
+    WORD wYear = 0;
+    WORD wMonth = 0;
+    WORD wDayOfWeek = 0;
+    WORD wDay = 0;
+    WORD wHour = 0;
+    WORD wMinute = 0;
+    WORD wSecond = 0;
+    WORD wMilliseconds = 0;
+};
+// False for a time past the years a SYSTEMTIME holds.
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
+
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;

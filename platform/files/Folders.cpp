@@ -85,6 +85,17 @@ std::string GetProgramFolder()
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+UINT GetSystemDirectoryA(char* buffer, UINT size)
+{
+    const std::string folder = GetProgramFolder();
+    const auto needed = static_cast<UINT>(folder.size() + 1);
+    if (buffer == nullptr || size < needed)
+        return needed;
+    folder.copy(buffer, folder.size());
+    buffer[folder.size()] = '\0';
+    return needed - 1;
+}
+
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size)
 {
     std::string path = ModuleFileName(module);

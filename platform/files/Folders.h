@@ -16,6 +16,10 @@ std::string GetConfigPath();
 std::string GetProgramFolder();
 // The running executable's full native path.
 std::string GetExecutablePath();
+// The system folder: where the libraries of the system live, here the program's own folder
+// (its built-in libraries are part of it). Copied with its terminator when it fits; the
+// length copied, else the size needed (terminator included) and nothing copied.
+UINT GetSystemDirectoryA(char* buffer, UINT size);
 
 // The file of a module (null: the executable; see ModuleFileName in Library.h), cut to the
 // buffer like Windows: when it does not fit, size - 1 characters and the terminator, the

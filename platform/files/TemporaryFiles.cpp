@@ -9,8 +9,10 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Platform
 {
@@ -96,29 +98,55 @@ bool ParseTemporaryName(const std::string& name, long& writer)
     return true;
 }
 
-int RemoveStaleTemporaryFiles(const std::string& folder)
+namespace
 {
-    std::string native = ResolvePath(folder);
-    if (native.empty())
-        return 0;
+
+// A deep tree of folders is not ours to walk to the end.
+constexpr int kMaxSweepDepth = 8;
+
+int SweepFolder(const std::string& native, bool subfolders, int depth)
+{
     DIR* dir = ::opendir(native.c_str());
     if (dir == nullptr)
         return 0;
     int removed = 0;
+    std::vector<std::string> below;
     while (dirent* entry = ::readdir(dir))
     {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = native + (native.back() == '/' ? "" : "/") + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+        {
+            if (subfolders && depth < kMaxSweepDepth)
+                below.push_back(path);
+            continue;
+        }
         long writer = 0;
-        std::string name = entry->d_name;
         if (!ParseTemporaryName(name, writer) || writer == ::getpid() || ProcessRuns(writer))
             continue;
-        std::string path = native + (native.back() == '/' ? "" : "/") + name;
-        struct stat st;
-        // Only plain files: a folder or a link of that name is not one of ours.
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+        // Only plain files: a link of that name is not one of ours.
+        if (S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
             ++removed;
     }
     ::closedir(dir);
+    for (const std::string& folder : below)
+        removed += SweepFolder(folder, subfolders, depth + 1);
     return removed;
+}
+
+} // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& folder, bool subfolders)
+{
+    std::string native = ResolvePath(folder);
+    if (native.empty())
+        return 0;
+    return SweepFolder(native, subfolders, 0);
 }
 
 } // namespace Platform

@@ -20,7 +20,8 @@ bool ParseTemporaryName(const std::string& name, long& writer);
 
 // Removes the temporary files in the folder (a program path) whose writer process no longer
 // runs; files of running processes, this one included, are left alone. Answers how many files
-// were removed.
-int RemoveStaleTemporaryFiles(const std::string& folder);
+// were removed. With `subfolders` the folders below it are swept too (never through a link), so
+// one sweep of the data folder reaches the saves, the cached sounds and the properties.
+int RemoveStaleTemporaryFiles(const std::string& folder, bool subfolders = false);
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include "platform/libraries/Library.h"
 
 #include "platform/audio/DirectSound.h"
+#include "platform/direct3d/Direct3D8.h"
 #include "platform/directdraw/DirectDraw.h"
 #include "platform/files/Folders.h"
 
@@ -60,6 +61,8 @@ void AddStandardBuiltins(Loader& loader)
         {"DirectDrawCreateEx", reinterpret_cast<FARPROC>(&DirectDrawCreateEx)},
     };
     loader.builtins["dsound.dll"] = {{"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)}};
+    // Direct3D 8 only identifies the adapter for the 3D test.
+    loader.builtins["d3d8.dll"] = {{"Direct3DCreate8", reinterpret_cast<FARPROC>(&Direct3DCreate8)}};
 }
 
 // Never destroyed: libraries may be freed by other objects' destructors at exit.

@@ -2,6 +2,7 @@
 // ids, and named mutexes over file locks.
 #include "platform/system/Threads.h"
 
+#include "platform/ipc/RuntimeFolder.h"
 #include "platform/system/Handles.h"
 
 #include <cerrno>
@@ -25,6 +26,10 @@ namespace
 HANDLE const kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(~std::uintptr_t(1));
 
 thread_local int tPriority = THREAD_PRIORITY_NORMAL;
+
+// Longer names share a lock file with names that begin alike; no mutex name of the program
+// comes near it.
+constexpr std::size_t kMaxLockStem = 200;
 
 // A named mutex: the lock file, held while any handle of it is open in this process.
 class NamedMutex : public HandleObject
@@ -54,14 +59,13 @@ NamedMutexes& TheNamedMutexes()
     return *table;
 }
 
+// The lock file of a name in the user's own run-time folder; empty without a safe folder.
 std::string LockFileFor(const std::string& name)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime && runtime[0] == '/' ? runtime : "/tmp";
-    std::string file = "hollowmere-" + std::to_string(::getuid()) + "-";
-    for (char c : name)
-        file += (c == '/' || c == '\\') ? '_' : c;
-    return folder + "/" + file + ".lock";
+    const std::string folder = GetUserRuntimeFolder();
+    if (folder.empty())
+        return std::string();
+    return folder + "/" + RuntimeFileStem(name, kMaxLockStem) + ".lock";
 }
 
 bool IsValidPriority(int priority)
@@ -156,7 +160,9 @@ HANDLE CreateMutexA(void*, BOOL, const char* name)
         return handle;
     }
     std::string file = LockFileFor(name);
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file.empty())
+        return nullptr;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
     {
         SetLastErrorFromErrno(errno);

@@ -62,11 +62,13 @@ DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 
 // Named mutexes as the program uses them: to tell whether another instance runs. A named
-// mutex is a lock on a file of the user's run-time folder ($XDG_RUNTIME_DIR, else /tmp) held
-// while a handle of it is open in this process; a create that finds it held, by this process
-// or another, still gives a handle and leaves ERROR_ALREADY_EXISTS (else ERROR_SUCCESS), as
-// on Windows. Names are compared exactly. Waiting on the mutex is not offered: the initial
-// owner flag is accepted and changes nothing. Closed with CloseHandle.
+// mutex is a lock on a file of the user's own run-time folder (RuntimeFolder.h: owner-only,
+// out of other users' reach; a link in its place is never followed) held while a handle of it
+// is open in this process; a create that finds it held, by this process or another of the
+// user's, still gives a handle and leaves ERROR_ALREADY_EXISTS (else ERROR_SUCCESS), as on
+// Windows. Without a safe folder the create fails (null, with the reason in the last error).
+// Names are compared exactly. Waiting on the mutex is not offered: the initial owner flag is
+// accepted and changes nothing. Closed with CloseHandle.
 HANDLE CreateMutexA(void* security, BOOL initialOwner, const char* name);
 // Accepted for a mutex handle (TRUE); any other handle fails with ERROR_INVALID_HANDLE.
 BOOL ReleaseMutex(HANDLE mutex);

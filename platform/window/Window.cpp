@@ -1,12 +1,13 @@
 // Windows, window classes and the thread's message queue over SDL.
 #include "platform/window/Window.h"
 
-#include "platform/system/Clock.h"
 #include "platform/directdraw/FramePresenter.h"
+#include "platform/ipc/MessageChannel.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Handles.h"
+#include "platform/system/Unicode.h"
 #include "platform/window/InputTranslator.h"
 #include "platform/window/MessageBox.h"
-#include "platform/system/Unicode.h"
 #include "platform/window/VirtualKeys.h"
 
 #include <SDL.h>
@@ -470,6 +471,21 @@ bool MakeLowPriorityMessage(MSG* out, HWND window, UINT filterMin, UINT filterMa
 bool IsFullScreenStyle(DWORD style, DWORD exStyle)
 {
     return (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0 && (exStyle & WS_EX_TOPMOST) != 0;
+}
+
+// Registered messages that other processes of the user broadcast reach every top-level window,
+// under this process's id of the name; a name this process never registered means nothing here.
+void PostChannelMessages(WindowState& state)
+{
+    ChannelMessage message;
+    while (ReceiveChannelMessage(&message))
+    {
+        auto found = state.registeredMessages.find(LowerCase(message.name));
+        if (found == state.registeredMessages.end())
+            continue;
+        for (HWND each : state.windows)
+            Post(each, found->second, message.wParam, message.lParam);
+    }
 }
 
 } // namespace
@@ -963,6 +979,9 @@ UINT RegisterWindowMessageW(const char16_t* name)
         return found->second;
     UINT id = state.nextRegisteredMessage++;
     state.registeredMessages[key] = id;
+    // Other processes of the user reach this one with the message through its channel; without
+    // one the message still works inside the process.
+    OpenMessageChannel(name);
     return id;
 }
 
@@ -972,6 +991,14 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         for (HWND each : State().windows)
             Post(each, message, wParam, lParam);
+        if (message >= kFirstRegisteredMessage)
+        {
+            for (const auto& [name, id] : State().registeredMessages)
+            {
+                if (id == message)
+                    SendToMessageChannels(name, wParam, lParam);
+            }
+        }
         return TRUE;
     }
     if (!Find(window))
@@ -1003,6 +1030,7 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         return FALSE;
     PumpSdl();
     WindowState& state = State();
+    PostChannelMessages(state);
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     for (auto it = state.queue.begin(); it != state.queue.end(); ++it)
     {

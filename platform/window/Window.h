@@ -108,10 +108,14 @@ BOOL MessageBeep(UINT type);
 
 // ---- Messages ----
 
-// The same id for the same name for the life of the process.
+// The same id for the same name (compared without regard to case) for the life of the
+// process. Registering also opens the process's channel of the name (MessageChannel.h), through
+// which the user's other processes broadcast it.
 UINT RegisterWindowMessageW(const char16_t* name);
-// HWND_BROADCAST posts to every top-level window of this process (other processes are out of
-// reach). False for an unknown window.
+// HWND_BROADCAST posts to every top-level window of this process; a registered message goes
+// to the user's other processes that registered its name too, where PeekMessageW posts it to
+// each of their top-level windows under their own id of the name (another user's processes are
+// out of reach). False for an unknown window.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);

@@ -1,15 +1,14 @@
 // The content tables' readers.
 #include "tools/contentlib/ContentTables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace Content
-{
-
-namespace
 {
 
 bool ToInt(const std::string& text, int& value)
@@ -23,34 +22,6 @@ bool ToInt(const std::string& text, int& value)
     value = static_cast<int>(parsed);
     return true;
 }
-
-std::string Where(const std::string& file, std::size_t line)
-{
-    return file + ", line " + std::to_string(line);
-}
-
-// Reads the table and hands every row that is not blank or a comment to the parser, which
-// answers false for a row it refuses; the error then names the file and the line.
-template <typename Parse>
-bool ForEachRow(const std::string& file, const char* expected, std::string& error, Parse parse)
-{
-    std::vector<std::vector<std::string>> rows;
-    if (!ReadTable(file, rows, error))
-        return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        if (rows[i].empty())
-            continue;
-        if (!parse(rows[i]))
-        {
-            error = Where(file, i + 1) + ": expected " + expected;
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 std::string ToLower(std::string text)
 {
@@ -117,10 +88,18 @@ bool ReadList(const std::string& file, std::vector<std::string>& lines, std::str
 
 bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error)
 {
-    return ForEachRow(file, "id, group, path, width, height, drawing", error, [&](const auto& r) {
+    return ForEachRow(file, "id, group, path, width, height, drawing[, cels]", error, [&](const auto& r) {
         ImageEntry e;
-        if (r.size() != 6 || !ToInt(r[3], e.width) || !ToInt(r[4], e.height) || e.width <= 0 || e.height <= 0)
+        if ((r.size() != 6 && r.size() != 7) || !ToInt(r[3], e.width) || !ToInt(r[4], e.height) ||
+            e.width <= 0 || e.height <= 0)
             return false;
+        if (r.size() == 7)
+        {
+            const auto grid = SplitWords(r[6], 'x');
+            if (grid.size() != 2 || !ToInt(grid[0], e.cols) || !ToInt(grid[1], e.rows) || e.cols < 1 ||
+                e.rows < 1)
+                return false;
+        }
         e.id = r[0];
         e.group = r[1];
         e.path = r[2];
@@ -169,10 +148,22 @@ bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string
 
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error)
 {
-    return ForEachRow(file, "id, path, recipe", error, [&](const auto& r) {
-        if (r.size() != 3)
+    return ForEachRow(file, "id, path, file kind (ogg or wav), description", error, [&](const auto& r) {
+        if (r.size() != 4 || (r[2] != "ogg" && r[2] != "wav") || r[3].empty())
             return false;
-        out.push_back({r[0], r[1], r[2]});
+        out.push_back({r[0], r[1], r[2], r[3]});
+        return true;
+    });
+}
+
+bool LoadTracks(const std::string& file, std::vector<TrackEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "song id, file", error, [&](const auto& r) {
+        TrackEntry e;
+        if (r.size() != 2 || !ToInt(r[0], e.id) || r[1].empty())
+            return false;
+        e.file = r[1];
+        out.push_back(e);
         return true;
     });
 }
@@ -188,10 +179,41 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
     });
 }
 
+bool LoadSourceFolder(const std::string& folder, const std::string& extension,
+                      std::vector<std::pair<std::string, std::string>>& out, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec))
+        return true; // a set without such sources
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            names.push_back(entry.path().stem().string());
+    if (ec)
+    {
+        error = "cannot read the folder " + folder;
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        std::ifstream in(folder + "/" + name + extension, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in)
+        {
+            error = "cannot read " + folder + "/" + name + extension;
+            return false;
+        }
+        out.emplace_back(name, text.str());
+    }
+    return true;
+}
+
 SourceFiles::SourceFiles(const std::string& c)
     : images(c + "/images.tsv"), packs(c + "/animations.tsv"), fonts(c + "/fonts.tsv"),
-      sounds(c + "/sounds.tsv"), strings(c + "/text/strings.tsv"), stringKeys(c + "/tables/string-keys.txt"),
-      prices(c + "/text/prices.tsv")
+      sounds(c + "/sounds.tsv"), songs(c + "/music"), strings(c + "/text/strings.tsv"),
+      stringKeys(c + "/tables/string-keys.txt"), prices(c + "/text/prices.tsv")
 {
 }
 

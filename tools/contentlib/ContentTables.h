@@ -20,6 +20,8 @@ struct ImageEntry
     int width = 0;
     int height = 0;
     std::string drawing; // the recipe, words separated by ':'
+    int cols = 1;        // the grid of cels the picture is cut into (an optional last column, "2x2")
+    int rows = 1;
 };
 
 // One animation pack: a sheet of frames and the XML that describes it.
@@ -51,19 +53,55 @@ struct FontEntry
 struct SoundEntry
 {
     std::string id;
-    std::string path;   // with extension
-    std::string recipe; // how the stand-in tone is made
+    std::string path;        // as the manifest names it, without extension
+    std::string kind;        // the file it is stored as: "ogg" or "wav"
+    std::string description; // how it is made (the generator's sound families)
+};
+
+// One song of the program's music list: the id it is registered under and its file.
+struct TrackEntry
+{
+    int id = 0;
+    std::string file; // as the program names it, '\' between folders, with extension
 };
 
 // A text table: rows of fields. False (with the reason) when the file cannot be read.
 bool ReadTable(const std::string& file, std::vector<std::vector<std::string>>& rows, std::string& error);
 // Plain lists: one entry a line, blank lines and '#' lines skipped.
 bool ReadList(const std::string& file, std::vector<std::string>& lines, std::string& error);
+// Reads the table and hands every row that is not blank or a comment to the parser, which
+// answers false for a row it refuses; the error then names the file and the line and says what
+// a row is expected to hold.
+template <typename Parse>
+bool ForEachRow(const std::string& file, const char* expected, std::string& error, Parse parse)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadTable(file, rows, error))
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].empty())
+            continue;
+        if (!parse(rows[i]))
+        {
+            error = file + ", line " + std::to_string(i + 1) + ": expected " + expected;
+            return false;
+        }
+    }
+    return true;
+}
+// A whole number, all of the text, within a million either way.
+bool ToInt(const std::string& text, int& value);
 
 bool LoadImages(const std::string& file, std::vector<ImageEntry>& out, std::string& error);
 bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string& error);
 bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string& error);
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error);
+// Every file of the folder with the extension (".txt"): its name without the extension and its
+// whole text, by name in byte order. A folder that is not there holds none.
+bool LoadSourceFolder(const std::string& folder, const std::string& extension,
+                      std::vector<std::pair<std::string, std::string>>& out, std::string& error);
+bool LoadTracks(const std::string& file, std::vector<TrackEntry>& out, std::string& error);
 // KEY<TAB>text pairs in file order.
 bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
                std::string& error);
@@ -72,7 +110,7 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
 struct SourceFiles
 {
     explicit SourceFiles(const std::string& contentFolder);
-    std::string images, packs, fonts, sounds, strings, stringKeys, prices;
+    std::string images, packs, fonts, sounds, songs, strings, stringKeys, prices;
 };
 
 // '\' to '/' for a file below a folder on disk.

@@ -4,9 +4,11 @@
 // into a cell with its id below it, stand-ins framed in magenta. STAGE_FOLDER is the
 // generator's output folder (the trees packed into main.pak and data.pak). --only keeps the
 // entries whose id or pack name contains the text (any case). A long set goes on several
-// pages: OUT.png, then OUT-2.png, OUT-3.png, ...
+// pages: OUT.png, then OUT-2.png, OUT-3.png, ... The spline tracks are drawn over the homestead
+// on a page of their own, OUT-tracks.png (with --only, when the text is part of "tracks").
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/hm-contact/TrackSheet.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -95,7 +97,8 @@ int main(int argc, char** argv)
         entries.push_back({label, Content::DiskPath(stage + "/data", Content::ToLower(pack.path)) + ".png",
                            kFramePad, kFramePad, pack.width, pack.height});
     }
-    if (entries.empty())
+    const bool wantTracks = only.empty() || std::string("tracks").find(only) != std::string::npos;
+    if (entries.empty() && !wantTracks)
     {
         std::fprintf(stderr, "hm-contact: nothing to show\n");
         return 1;
@@ -193,9 +196,22 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    int tracks = 0, missingTracks = 0;
+    if (wantTracks)
+    {
+        const std::string trackPage = stem + "-tracks.png";
+        if (!Contact::DrawTrackSheet(argv[1], stage, trackPage, &tracks, &missingTracks, error))
+        {
+            std::fprintf(stderr, "hm-contact: %s\n", error.c_str());
+            return 1;
+        }
+        if (tracks > 0)
+            std::printf("hm-contact: %d tracks over the homestead in %s, %d missing\n", tracks,
+                        trackPage.c_str(), missingTracks);
+    }
     cairo_debug_reset_static_data();
     FcFini();
     std::printf("hm-contact: %zu pictures on %d page(s) from %s, %d stand-ins, %d missing\n", entries.size(),
                 pages, argv[3], placeholders, missing);
-    return missing == 0 ? 0 : 1;
+    return missing == 0 && missingTracks == 0 ? 0 : 1;
 }

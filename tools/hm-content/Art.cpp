@@ -1,4 +1,4 @@
-// The recipe dispatcher, the outline ("stroke") form of any drawing and the stand-in picture.
+// The recipe dispatcher, the outline ("stroke") forms of any drawing and the stand-in picture.
 #include "tools/hm-content/Art.h"
 #include "tools/hm-content/ArtFamilies.h"
 
@@ -17,12 +17,19 @@ constexpr Rgb kOutlineColour = Hex(0xFFF4A0);
 
 bool DrawWords(cairo_t* cr, int w, int h, const Words& words, const Frame& frame);
 
-// The highlight outline drawn over an object: a ring just outside the drawing's shape.
-bool DrawOutline(cairo_t* cr, int w, int h, const Words& inner, const Frame& frame)
+// The highlight outline drawn over an object: a ring just outside the drawing's shape. With an
+// inset the drawing itself is that much smaller on each side and centred, so that the ring
+// around it fits the picture; the program draws such an outline that much up and left of the
+// object.
+bool DrawOutline(cairo_t* cr, int w, int h, const Words& inner, const Frame& frame, int inset = 0)
 {
     cairo_surface_t* shape = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* sc = cairo_create(shape);
-    const bool known = DrawWords(sc, w, h, inner, frame);
+    cairo_translate(sc, inset, inset);
+    cairo_rectangle(sc, 0, 0, w - 2 * inset, h - 2 * inset);
+    cairo_clip(sc);
+    const bool known =
+        w > 2 * inset && h > 2 * inset && DrawWords(sc, w - 2 * inset, h - 2 * inset, inner, frame);
     cairo_destroy(sc);
     if (!known)
     {
@@ -71,8 +78,20 @@ bool DrawWords(cairo_t* cr, int w, int h, const Words& words, const Frame& frame
     if (words.empty())
         return false;
     const std::string& family = words[0];
+    const Words rest(words.begin() + 1, words.end());
     if (family == "outline")
-        return DrawOutline(cr, w, h, Words(words.begin() + 1, words.end()), frame);
+        return DrawOutline(cr, w, h, rest, frame);
+    // The outline packs of the pests: the same frames as the drawing, 2 pixels larger each side.
+    if (family == "outline-around")
+        return DrawOutline(cr, w, h, rest, frame, kOutlineRadius);
+    // A pack whose first half shows the drawing and whose second half its hover outline, frame
+    // for frame (a vehicle's standing body shows frame 1 under frame 0 while it is pointed at).
+    if (family == "hover-half")
+    {
+        const int half = std::max(1, frame.count / 2);
+        const Frame inner{frame.index % half, half, static_cast<double>(frame.index % half) / half};
+        return frame.index >= half ? DrawOutline(cr, w, h, rest, inner) : DrawWords(cr, w, h, rest, inner);
+    }
     using Drawer = bool (*)(cairo_t*, int, int, const Words&, const Frame&);
     static const Drawer kDrawers[] = {DrawUi,     DrawScene,        DrawItemFamily, DrawBuildingFamily,
                                       DrawPeople, DrawAnimalFamily, DrawPlantFamily};

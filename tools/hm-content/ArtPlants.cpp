@@ -109,8 +109,15 @@ void Plant(cairo_t* cr, double w, double h, const std::string& kind, double stag
     }
     if (kind == "weed")
     {
+        // Withered weeds are the hoed ones: their leaves lie over and the soil is turned.
         for (int i = -2; i <= 2; ++i)
-            Leaf(cr, gx, gy - 2, (h * 0.3) * (0.5 + stage * 0.5), -M_PI / 2 + i * 0.45, Hex(0x6E8A3A));
+            Leaf(cr, gx, gy - 2, (h * 0.3) * (0.5 + stage * 0.5), -M_PI / 2 + i * (0.45 + wilt * 0.5),
+                 Mix(Hex(0x6E8A3A), Hex(0x9A8A50), wilt));
+        for (int k = 0; wilt > 0 && k < 4; ++k)
+        {
+            Ellipse(cr, gx - 12 + k * 8, gy + 1 - (k % 2) * 2, 2.5, 1.8);
+            FillOnly(cr, Shade(Palette::Soil, 0.8));
+        }
         return;
     }
     // Vegetables: leaves, then the fruit swelling on the ground.
@@ -272,6 +279,16 @@ bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fram
             else
                 Plant(cr, w, h, a,
                       a == "camomile" ? static_cast<double>(f.index) / std::max(1, f.count - 1) : stage, 0);
+            return true;
+        }
+        if (a == "weed" && b == "hoe")
+        {
+            // The weeds of a bed waiting to be hoed: the first half grows them in, the second
+            // half takes them away again while the bed is hoed, from the full clump down.
+            const int half = std::max(1, f.count / 2);
+            const bool hoed = f.index >= half;
+            const int step = hoed ? f.count - f.index : f.index + 1;
+            Plant(cr, w, h, a, static_cast<double>(step) / half, hoed ? 0.6 : 0.0);
             return true;
         }
         if (b == "wither")

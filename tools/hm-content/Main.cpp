@@ -3,14 +3,18 @@
 // OUT_FOLDER/main and OUT_FOLDER/data receive the trees that become main.pak and data.pak;
 // OUT_FOLDER/loose the files the game reads before any archive is added. Only what changed
 // since the last run is made again: every output keeps the fingerprint of its recipe and of
-// the generator in OUT_FOLDER/stamps.txt. OUT_FOLDER/placeholders.txt lists the pictures that
-// are still stand-ins.
+// the generator in OUT_FOLDER/stamps.txt. OUT_FOLDER/placeholders.txt lists the pictures and
+// sounds that are still stand-ins. The homestead's recipe table, vehicle speeds, spline tracks
+// and particle presets (made by hm-particles, which lives beside this program) go into
+// data.pak. The songs go with the loose files: the music players read them from the disk, not
+// from the archives.
 #include "tools/contentlib/ContentTables.h"
 #include "tools/hm-content/Art.h"
 #include "tools/hm-content/FileOut.h"
 #include "tools/hm-content/FontBuilder.h"
+#include "tools/hm-content/HomesteadData.h"
 #include "tools/hm-content/PngWrite.h"
-#include "tools/hm-content/PresetBuilder.h"
+#include "tools/hm-content/SongBuilder.h"
 #include "tools/hm-content/SoundBuilder.h"
 
 #include <algorithm>
@@ -44,6 +48,7 @@ struct Job
     std::string recipe; // everything the output depends on
     std::function<bool(const std::string& path, bool& placeholder, std::string& error)> make;
     std::string label; // for the placeholder list
+    bool slow = false; // made first, so that the long jobs do not end the run alone
 };
 
 std::uint64_t Fnv(const std::string& text, std::uint64_t h = 1469598103934665603ull)
@@ -232,7 +237,12 @@ std::string ManifestXml(const std::vector<Content::FontEntry>& fonts,
                 x << "\t\t<Font id=\"" << f.id << "\" path=\"" << XmlEscape(f.path) << "\"/>\r\n";
         for (const auto& i : images)
             if (i.group == g)
-                x << "\t\t<Image id=\"" << i.id << "\" path=\"" << XmlEscape(i.path) << "\"/>\r\n";
+            {
+                x << "\t\t<Image id=\"" << i.id << "\" path=\"" << XmlEscape(i.path) << "\"";
+                if (i.cols > 1 || i.rows > 1)
+                    x << " cols=\"" << i.cols << "\" rows=\"" << i.rows << "\"";
+                x << "/>\r\n";
+            }
         if (g == "Game")
             for (const auto& s : sounds)
                 x << "\t\t<Sound id=\"" << s.id << "\" path=\"" << XmlEscape(s.path) << "\"/>\r\n";
@@ -321,10 +331,11 @@ int main(int argc, char** argv)
     std::vector<Content::PackEntry> packs;
     std::vector<Content::FontEntry> fonts;
     std::vector<Content::SoundEntry> sounds;
-    std::vector<std::pair<std::string, std::string>> strings, prices;
+    std::vector<std::pair<std::string, std::string>> strings, prices, songs;
     std::string error;
     if (!Content::LoadImages(src.images, images, error) || !Content::LoadPacks(src.packs, packs, error) ||
         !Content::LoadFonts(src.fonts, fonts, error) || !Content::LoadSounds(src.sounds, sounds, error) ||
+        !Content::LoadSourceFolder(src.songs, ".song", songs, error) ||
         !Content::LoadPairs(src.strings, strings, error) || !Content::LoadPairs(src.prices, prices, error))
         return Fail(error);
     const std::string pricesXml = PricesXml(prices, error);
@@ -353,6 +364,16 @@ int main(int argc, char** argv)
     textJob(rel("main", "properties\\resources.xml"), ManifestXml(fonts, images, sounds));
     textJob(rel("loose", "properties\\strings.xml"), StringsXml(strings));
     textJob(rel("loose", "properties\\prices.xml"), pricesXml);
+    std::vector<Generator::DataFile> dataFiles;
+    if (!Generator::HomesteadDataFiles(contentFolder, dataFiles, error))
+        return Fail(error);
+    for (const auto& d : dataFiles)
+        jobs.push_back({rel("data", lower(d.name)), d.recipe,
+                        [make = d.make](const std::string& path, bool& ph, std::string& err) {
+                            ph = false;
+                            return make(path, err);
+                        },
+                        d.name});
     for (const auto& f : fonts)
     {
         const std::string recipe =
@@ -386,25 +407,26 @@ int main(int argc, char** argv)
     }
     for (const auto& s : sounds)
     {
-        jobs.push_back({rel("data", lower(s.path) + ".ogg"), s.recipe,
-                        [s](const std::string& path, bool& ph, std::string& err) {
-                            ph = true; // every sound is a stand-in until the sound set is made
-                            return Generator::BuildSound(s.recipe, path, err);
+        // A description no family makes becomes a stand-in tone, which is always Ogg.
+        const std::string kind = Generator::NamesKnownFamilies(s.description) ? s.kind : "ogg";
+        jobs.push_back({rel("data", lower(s.path) + "." + kind), kind + "|" + s.description,
+                        [s, kind](const std::string& path, bool& ph, std::string& err) {
+                            return Generator::BuildSound(s.description, kind, path, ph, err);
                         },
                         s.id});
     }
-
-    std::vector<std::pair<std::string, std::string>> presets;
-    if (!Generator::ListPresets(contentFolder + "/particles", presets, error))
-        return Fail(error);
-    for (const auto& [name, description] : presets)
+    for (const auto& [name, text] : songs)
     {
-        jobs.push_back({rel("data", lower("Data\\Particles\\" + name) + ".psi"), description,
+        std::string file;
+        if (!Generator::SongFile(text, file, error))
+            return Fail(src.songs + "/" + name + ".song: " + error);
+        const std::string description = text;
+        jobs.push_back({rel("loose", lower(file)), description,
                         [description](const std::string& path, bool& ph, std::string& err) {
                             ph = false;
-                            return Generator::BuildPreset(description, path, err);
+                            return Generator::BuildSong(description, path, err);
                         },
-                        name});
+                        name + ".song", true});
     }
 
     // Stamps of the last run: output, fingerprint, placeholder flag.
@@ -437,6 +459,11 @@ int main(int argc, char** argv)
         placeholders[i] = fresh && it->second.second ? 1 : 0;
     }
 
+    std::vector<std::size_t> order;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            if (jobs[i].slow == (pass == 0))
+                order.push_back(i);
     std::atomic<std::size_t> next{0};
     std::atomic<int> made{0};
     std::mutex errorLock;
@@ -444,9 +471,10 @@ int main(int argc, char** argv)
     auto worker = [&]() {
         for (;;)
         {
-            const std::size_t i = next++;
-            if (i >= jobs.size())
+            const std::size_t n = next++;
+            if (n >= order.size())
                 return;
+            const std::size_t i = order[n];
             if (!todo[i])
                 continue;
             bool ph = false;
@@ -505,9 +533,8 @@ int main(int argc, char** argv)
         if (placeholders[i])
         {
             placeholderText << jobs[i].label << '\t' << jobs[i].output << '\n';
-            (jobs[i].output.size() > 4 && jobs[i].output.substr(jobs[i].output.size() - 4) == ".ogg"
-                 ? placeholderSounds
-                 : placeholderPictures)++;
+            const std::string extension = fs::path(jobs[i].output).extension().string();
+            (extension == ".ogg" || extension == ".wav" ? placeholderSounds : placeholderPictures)++;
         }
     }
     fs::create_directories(out);

@@ -3,10 +3,13 @@
 //   hm-sound play NAME...
 // NAME is loaded as the game loads sound effects: without an extension it finds the first of
 // the cached copy, ".wav", ".ogg" and ".au" (a decoded ".ogg" or ".au" is cached under the data
-// folder as the game caches it); with one, that file is read as what it names.
+// folder as the game caches it); with one, that file is read as what it names. Run in the game's
+// folder, it adds "main.pak" and "data.pak" as the game does, so the set's sounds are found.
+#include "framework/files/PakInterface.h"
 #include "framework/sound/DSoundManager.h"
 #include "framework/sound/SoundInstance.h"
 #include "framework/util/Common.h"
+#include "platform/files/Files.h"
 #include "platform/system/Clock.h"
 
 #include <cstdio>
@@ -47,6 +50,10 @@ bool (Vesk::DSoundManager::*LoaderFor(const std::string& name))(unsigned int, co
 
 int Play(int count, char** names)
 {
+    for (const char* archive : {"main.pak", "data.pak"})
+        if (Platform::GetFileAttributesA(archive) != Platform::INVALID_FILE_ATTRIBUTES &&
+            !GetPakPtr()->AddPakFile(archive))
+            std::fprintf(stderr, "hm-sound: %s: %s\n", archive, GetPakPtr()->GetErrorText().c_str());
     // The sound stand-in only keeps the window it is given; this program has none to show.
     Vesk::DSoundManager manager(reinterpret_cast<Platform::HWND>(std::uintptr_t(1)), false);
     if (!manager.Initialized())

@@ -3,32 +3,45 @@
 // GAME_FOLDER is the folder the game runs in: main.pak, data.pak and the loose files of
 // "properties". The archives are added to the pak layer as the game adds them, and every file is
 // read through it. Checked: the manifest reads in the game's own resource manager, which then
-// loads every picture and font it lists as the game would (sounds are checked as files: decoding
-// them would leave decoded copies behind); every id of the program's binding tables resolves to
+// loads every picture and font it lists as the game would (sounds are found as the sound manager
+// finds them, ".wav" then ".ogg" then ".au", and decoded by its file loaders, which leave no
+// decoded copies behind); every id of the program's binding tables resolves to
 // a resource of its kind in its group whose file exists and has the right form; every row of the
 // program's animation table finds its pack, with an animation under the name the lookups use
 // (registered by the program's own animation registry), frames inside the sheet and a delay of
 // at least one update step; the string table names its locale first and holds every key the
-// game looks up; the price table reads. --lists names a folder of cross-check lists (the
-// species' sprite names) whose names must all be registered. --tables checks a partial set
-// against tables of its own instead of the program's: intro-ids.txt and game-ids.txt (one id a
-// line) and animation-table.tsv (row, pack file opened, key, Name, registered name) in that
-// folder. It prints how many stand-ins remain, and exits 1 on a fault.
+// game looks up; the price table reads; every song of the program's music list is a loose file
+// (the music players read the disk, not the archives) that decodes; the homestead's recipe
+// table, vehicle speeds, prices and their margins, spline tracks, particle presets, hints and the
+// frames of the packs hold what the program relies on (HomesteadChecks.h). --lists names a
+// folder of cross-check lists (the species' sprite names) whose names must all be registered.
+// --tables checks a partial set against tables of its own instead of the program's:
+// intro-ids.txt and game-ids.txt (one id a line), animation-table.tsv (row, pack file opened,
+// key, Name, registered name) and music-tracks.tsv (song id, file) in that folder. It prints how
+// many stand-ins remain, and exits 1 on a fault.
 #include "engine/animation/AnimationRegistry.h"
 #include "framework/app/VeskAppBase.h"
 #include "framework/files/PakInterface.h"
 #include "framework/files/XMLParser.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/sound/DSoundManager.h"
 #include "framework/util/Common.h"
+#include "platform/audio/Mixer.h"
+#include "platform/files/Files.h"
+
 #include "game/resources/AnimationTable.h"
+#include "game/resources/MusicTracks.h"
 #include "game/resources/ResourceBinding.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/hm-validate/HomesteadChecks.h"
+#include "tools/hm-validate/PakRead.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -52,19 +65,7 @@ std::string Narrow(const Vesk::WString& text)
     return Vesk::WStringToString(text);
 }
 
-bool ReadWhole(const std::string& name, std::string& bytes)
-{
-    PakFile* file = PakFOpen(name.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    char chunk[8192];
-    std::size_t got = 0;
-    while ((got = PakFRead(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.append(chunk, got);
-    PakFClose(file);
-    return true;
-}
+using Validate::ReadWhole;
 
 struct Counts
 {
@@ -72,9 +73,31 @@ struct Counts
     int placeholderPictures = 0;
     int sounds = 0;
     int placeholderSounds = 0;
+    int songs = 0;
+    int placeholderSongs = 0;
     int loadedImages = 0; // through the resource manager
     int loadedFonts = 0;
 };
+
+// The stand-in mark the generator writes into an Ogg stream's comments.
+constexpr const char* kPlaceholderMark = "COMMENT=placeholder";
+// Every sound is decoded into this id of the validator's own sound manager, and let go again.
+constexpr unsigned int kCheckId = 0;
+
+// A sound manager that decodes without an audio device: the mixer is pulled by nobody.
+struct PulledDecoder
+{
+    PulledDecoder() : pulled((Platform::SetAudioPullMode(true), true)) {}
+    bool pulled;
+    // The sound stand-in only keeps the window it is given; the validator shows none.
+    Vesk::DSoundManager manager{reinterpret_cast<Platform::HWND>(std::uintptr_t(1)), false};
+};
+
+Vesk::DSoundManager& Decoder()
+{
+    static PulledDecoder decoder;
+    return decoder.manager;
+}
 
 // The application the resource manager loads through: no window, no display; what the font
 // reader would show in a message box is a fault.
@@ -107,22 +130,65 @@ void CheckPicture(const std::string& id, const std::string& path, Counts& counts
         ++counts.placeholderPictures;
 }
 
+// Finds the sound's file as the sound manager does (the first of ".wav", ".ogg" and ".au" that
+// is there; a decoded copy in the cache is the game's own business) and decodes it.
 void CheckSound(const std::string& id, const std::string& path, Counts& counts)
 {
+    using Loader = bool (Vesk::DSoundManager::*)(unsigned int, const std::string&);
+    const std::pair<const char*, Loader> kinds[] = {{".wav", &Vesk::DSoundManager::LoadWAVSound},
+                                                    {".ogg", &Vesk::DSoundManager::LoadOGGSound},
+                                                    {".au", &Vesk::DSoundManager::LoadAUSound}};
+    for (const auto& [extension, load] : kinds)
+    {
+        std::string bytes;
+        if (!ReadWhole(path + extension, bytes))
+            continue;
+        Vesk::DSoundManager& decoder = Decoder();
+        const bool decoded = (decoder.*load)(kCheckId, path + extension);
+        decoder.ReleaseSound(kCheckId);
+        if (!decoded)
+        {
+            Fault(id + ": " + path + extension + " does not decode");
+            return;
+        }
+        ++counts.sounds;
+        if (bytes.find(kPlaceholderMark) != std::string::npos)
+            ++counts.placeholderSounds;
+        return;
+    }
+    Fault(id + ": no sound at " + path);
+}
+
+// A song must be a loose file beside the programs and decode as Ogg Vorbis.
+void CheckSong(const Content::TrackEntry& track, PakInterface* paks, Counts& counts)
+{
+    const std::string what = "song " + std::to_string(track.id) + " (" + track.file + ")";
+    std::FILE* loose = Platform::OpenFile(track.file, "rb");
+    if (loose == nullptr)
+    {
+        std::string archivedBytes;
+        const bool archived = paks != nullptr && ReadWhole(track.file, archivedBytes);
+        Fault(what +
+              (archived ? " is only in an archive; the music players read loose files" : " is missing"));
+        return;
+    }
     std::string bytes;
-    if (!ReadWhole(path + ".ogg", bytes))
+    char chunk[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), loose)) > 0)
+        bytes.append(chunk, got);
+    std::fclose(loose);
+    Vesk::DSoundManager& decoder = Decoder();
+    const bool decoded = decoder.LoadOGGSound(kCheckId, track.file);
+    decoder.ReleaseSound(kCheckId);
+    if (!decoded)
     {
-        Fault(id + ": no sound at " + path);
+        Fault(what + " does not decode as Ogg Vorbis");
         return;
     }
-    if (bytes.compare(0, 4, "OggS") != 0)
-    {
-        Fault(id + ": " + path + ".ogg is not an Ogg file");
-        return;
-    }
-    ++counts.sounds;
-    if (bytes.find("COMMENT=placeholder") != std::string::npos)
-        ++counts.placeholderSounds;
+    ++counts.songs;
+    if (bytes.find(kPlaceholderMark) != std::string::npos)
+        ++counts.placeholderSongs;
 }
 
 void CheckBinding(const std::vector<std::string>& ids, const std::string& group, Manager& manager,
@@ -186,9 +252,9 @@ void LoadEveryResource(ValidatorApp& app, Manager& manager, Counts& counts)
 // Registers every pack of the animation table with the program's animation registry, as the
 // loading step does, then checks each row's lookup: the animation exists, has frames inside its
 // sheet and lasts at least one update step a frame.
-std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts)
+std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>>& table, Counts& counts,
+                                      AnimationRegistry& registry)
 {
-    AnimationRegistry registry(nullptr);
     for (const auto& row : table)
     {
         if (row.size() < 5)
@@ -312,8 +378,10 @@ void CheckPrices()
 // each row as the pack file the loading step opens, its key, the Name the pack must give and the
 // name the registry keeps it under.
 bool ProgramTables(std::vector<std::string>& introIds, std::vector<std::string>& gameIds,
-                   std::vector<std::vector<std::string>>& table)
+                   std::vector<std::vector<std::string>>& table, std::vector<Content::TrackEntry>& tracks)
 {
+    for (const MusicTrack& track : kMusicTracks)
+        tracks.push_back({track.id, track.file});
     for (const ResourceBinding& entry : GetResourceBindings(ResourceGroup::Intro))
         introIds.emplace_back(entry.id);
     for (const ResourceBinding& entry : GetResourceBindings(ResourceGroup::Game))
@@ -331,11 +399,12 @@ bool ProgramTables(std::vector<std::string>& introIds, std::vector<std::string>&
 
 bool ReadTables(const std::string& folder, std::vector<std::string>& introIds,
                 std::vector<std::string>& gameIds, std::vector<std::vector<std::string>>& table,
-                std::string& error)
+                std::vector<Content::TrackEntry>& tracks, std::string& error)
 {
     return Content::ReadList(folder + "/intro-ids.txt", introIds, error) &&
            Content::ReadList(folder + "/game-ids.txt", gameIds, error) &&
-           Content::ReadTable(folder + "/animation-table.tsv", table, error);
+           Content::ReadTable(folder + "/animation-table.tsv", table, error) &&
+           Content::LoadTracks(folder + "/music-tracks.tsv", tracks, error);
 }
 
 } // namespace
@@ -348,7 +417,8 @@ int main(int argc, char** argv)
                      "usage: hm-validate CONTENT_FOLDER GAME_FOLDER [--lists FOLDER] [--tables FOLDER]\n");
         return 2;
     }
-    const std::string contentFolder = argv[1];
+    // Absolute, since the checks read the content folder from inside the game folder.
+    const std::string contentFolder = std::filesystem::absolute(argv[1]).string();
     std::string listsFolder;
     std::string tablesFolder;
     for (int i = 3; i + 1 < argc; ++i)
@@ -361,10 +431,11 @@ int main(int argc, char** argv)
     const Content::SourceFiles src(contentFolder);
     std::vector<std::string> introIds, gameIds, stringKeys;
     std::vector<std::vector<std::string>> table;
+    std::vector<Content::TrackEntry> tracks;
     std::string error;
     if (!Content::ReadList(src.stringKeys, stringKeys, error) ||
-        (tablesFolder.empty() ? !ProgramTables(introIds, gameIds, table)
-                              : !ReadTables(tablesFolder, introIds, gameIds, table, error)))
+        (tablesFolder.empty() ? !ProgramTables(introIds, gameIds, table, tracks)
+                              : !ReadTables(tablesFolder, introIds, gameIds, table, tracks, error)))
     {
         std::fprintf(stderr, "hm-validate: %s\n", error.c_str());
         return 2;
@@ -396,7 +467,11 @@ int main(int argc, char** argv)
         CheckBinding(gameIds, "Game", manager, counts);
         LoadEveryResource(app, manager, counts);
     }
-    const std::set<std::string> registered = CheckAnimations(table, counts);
+    for (const Content::TrackEntry& track : tracks)
+        CheckSong(track, paks, counts);
+    AnimationRegistry registry(nullptr);
+    const std::set<std::string> registered = CheckAnimations(table, counts, registry);
+    Validate::CheckHomestead(contentFolder, registry, Fault);
     std::size_t crossChecked = 0;
     if (!listsFolder.empty())
     {
@@ -414,14 +489,17 @@ int main(int argc, char** argv)
     }
 
     const auto rows = std::count_if(table.begin(), table.end(), [](const auto& r) { return r.size() >= 5; });
-    std::printf("hm-validate: %zu + %zu bound ids, %zu animation rows, %zu string keys", introIds.size(),
-                gameIds.size(), static_cast<std::size_t>(rows), stringKeys.size());
+    std::printf("hm-validate: %zu + %zu bound ids, %zu animation rows, %zu string keys, %zu songs",
+                introIds.size(), gameIds.size(), static_cast<std::size_t>(rows), stringKeys.size(),
+                tracks.size());
     if (crossChecked)
         std::printf(", %zu species names", crossChecked);
     std::printf("\nhm-validate: the resource manager loaded %d pictures and %d fonts", counts.loadedImages,
                 counts.loadedFonts);
-    std::printf("\nhm-validate: stand-ins remaining: %d of %d pictures and sheets, %d of %d sounds\n",
-                counts.placeholderPictures, counts.pictures, counts.placeholderSounds, counts.sounds);
+    std::printf(
+        "\nhm-validate: stand-ins remaining: %d of %d pictures and sheets, %d of %d sounds, %d of %d songs\n",
+        counts.placeholderPictures, counts.pictures, counts.placeholderSounds, counts.sounds,
+        counts.placeholderSongs, counts.songs);
     if (gFaults > 0)
     {
         std::printf("hm-validate: %d faults\n", gFaults);

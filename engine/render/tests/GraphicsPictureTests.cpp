@@ -1,6 +1,7 @@
 // Pictures drawn through the engine drawing context, compared with golden PNG files: a scene of
 // turned, scaled, tinted, additive, filled, outlined and vertex-coloured draws, drawn into a
-// memory image and onto a display surface, which must both give the golden picture. Run with
+// memory image and onto a display surface, which must both give the golden picture, and through
+// the display's 3D path, which must come within the differences of its filtering. Run with
 // HM_UPDATE_GOLDEN=1 to write new goldens after a deliberate change.
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +135,82 @@ TEST(EnginePicture, SceneMatchesTheGoldenInMemoryAndOnASurface)
     for (int i = 0; i < kWidth * kHeight; ++i)
         differing += (onSurface[i] & 0xFFFFFF) != (inMemory[i] & 0xFFFFFF) ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+TEST(EnginePicture, SceneThroughThreeDComesCloseToTheGolden)
+{
+    // The game's window: its coordinates are the device viewport's pixels. The scene covers the
+    // top-left corner.
+    Testing::DisplayHarness harness(Testing::k888, 800, 600, 0, 0, 1024, 768);
+    harness.display->is3D = true;
+    ASSERT_EQ(harness.InitWindowed(), 0) << harness.display->errorText;
+    Vesk::DDImage* screen = harness.display->GetScreenImage();
+    ASSERT_TRUE(screen->DrawsThrough3D());
+    auto sprite = Sprite();
+    std::vector<std::uint32_t> background = Background();
+    // The drawing surface is the device's render target: its pixels are reached by locking it.
+    auto withPixels = [&](auto body) {
+        Platform::DDSURFACEDESC desc;
+        desc.dwSize = Platform::kDDSurfaceDescSize;
+        ASSERT_EQ(harness.display->drawSurface->Lock(nullptr, &desc, Platform::DDLOCK_WAIT, nullptr), 0);
+        for (int y = 0; y < static_cast<int>(desc.dwHeight); ++y)
+            body(reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(desc.lpSurface) +
+                                                  y * desc.lPitch),
+                 y);
+        harness.display->drawSurface->Unlock(nullptr);
+    };
+    withPixels([&](std::uint32_t* row, int y) {
+        if (y < kHeight)
+            std::copy_n(background.data() + y * kWidth, kWidth, row);
+    });
+    {
+        Vesk::Graphics frame(screen);
+        Graphics g(&harness.app);
+        Testing::BeginScreenFrame(g, &frame);
+        DrawScene(g, sprite.get());
+    }
+    harness.display->renderer->Flush();
+    std::vector<std::uint32_t> threeD(kWidth * kHeight);
+    withPixels([&](std::uint32_t* row, int y) {
+        if (y < kHeight)
+            std::copy_n(row, kWidth, threeD.data() + y * kWidth);
+    });
+
+    // The software picture, as the golden keeps it.
+    Vesk::MemoryImage memory(&harness.app);
+    memory.SetBits(background.data(), kWidth, kHeight);
+    {
+        Vesk::Graphics frame(&memory);
+        Graphics g(&harness.app);
+        Testing::BeginScreenFrame(g, &frame);
+        DrawScene(g, sprite.get());
+    }
+    const std::uint32_t* software = memory.GetBits();
+
+    // The rasterisers filter and round the turned and scaled sprites' edges differently: most
+    // pixels agree closely and none is far off.
+    int close = 0;
+    int worst = 0;
+    double total = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+    {
+        int pixelWorst = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            const int diff = std::abs(static_cast<int>((software[i] >> shift) & 0xFF) -
+                                      static_cast<int>((threeD[i] >> shift) & 0xFF));
+            pixelWorst = std::max(pixelWorst, diff);
+            total += diff;
+        }
+        close += pixelWorst <= 16 ? 1 : 0;
+        worst = std::max(worst, pixelWorst);
+    }
+    int drawn = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        drawn += (threeD[i] & 0xFFFFFF) != (background[i] & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(drawn, kWidth * kHeight / 5) << "the 3D path drew the scene";
+    EXPECT_GE(close, kWidth * kHeight * 93 / 100);
+    EXPECT_LT(total / (kWidth * kHeight * 3), 3.0);
 }
 
 } // namespace

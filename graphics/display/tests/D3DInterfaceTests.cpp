@@ -257,6 +257,20 @@ TEST(D3DTextureSets, TexturesHoldThePixelsOfImagesThatDroppedTheirBits)
 
 // ---- Drawing operations ----
 
+TEST(D3DTextureSets, AnImageWithoutAnApplicationDropsItsTexturesWhenItGoes)
+{
+    ThreeD d;
+    {
+        MemoryImage image(nullptr);
+        std::vector<std::uint32_t> bits(16, 0xFF336699);
+        image.SetBits(bits.data(), 4, 4);
+        d.renderer->Blit(&image, 0.0f, 0.0f, Rect<int>(0, 0, 4, 4), Color::White, 0, 0);
+        EXPECT_EQ(d.renderer->textureImages.count(&image), 1u);
+    }
+    // Nothing is left that the renderer's clean-up would reach through a dangling pointer.
+    EXPECT_TRUE(d.renderer->textureImages.empty());
+}
+
 TEST(D3DDrawing, UnscaledBlitCopiesTexelsAndSendsOneQuadAPiece)
 {
     ThreeD d(160, 80);

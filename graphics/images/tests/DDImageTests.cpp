@@ -193,7 +193,7 @@ TEST(DDImage, ReadBackWidensEachChannelsTopBits)
     ASSERT_EQ(harness.InitWindowed(), 0);
     auto keyed = ImageOf(harness, 2, 1, {0x00000000, 0xFF102030});
     ASSERT_TRUE(keyed->MakeSurface());
-    keyed->FreeMemoryForms();
+    keyed->SurfaceChanged();
     EXPECT_EQ(keyed->GetBits()[0] >> 24, 0u);
     EXPECT_EQ(keyed->GetBits()[1], 0xFF102030u);
 }
@@ -232,7 +232,7 @@ TEST(DDImage, PixelsStayWhenTheSurfaceCannotTakeThem)
     // A surface that holds the only copy stays when its pixels cannot be read back.
     auto image = ImageOf(harness, 2, 1, pixels);
     ASSERT_TRUE(image->MakeSurface());
-    image->FreeMemoryForms();
+    image->SurfaceChanged();
     image->mNoLock = true;
     image->DropDisplayData();
     ASSERT_NE(image->mSurface, nullptr);
@@ -266,7 +266,7 @@ TEST(DDImage, TheTwoCopiesTakeTurns)
     EXPECT_EQ(DisplayHarness::Native(*image), (Pixels{0x778899, 0xAABBCC}));
 
     // A move to video memory makes a new surface there, from the same pixels.
-    image->FreeMemoryForms();
+    image->SurfaceChanged();
     image->SetVideoMemory(true);
     EXPECT_EQ(image->mSurface, nullptr);
     ASSERT_NE(image->GetSurface(), nullptr);
@@ -277,7 +277,7 @@ TEST(DDImage, TheTwoCopiesTakeTurns)
     EXPECT_EQ(DisplayHarness::Native(*image), (Pixels{0x778899, 0xAABBCC}));
 
     // A change of texture flags while the surface holds the only copy keeps the pixels.
-    image->FreeMemoryForms();
+    image->SurfaceChanged();
     ASSERT_EQ(image->mBits, nullptr);
     image->SetTextureFlags(1);
     EXPECT_EQ(image->mSurface, nullptr);

@@ -99,4 +99,21 @@ TEST(TemporaryFiles, StaleFilesOfEndedWritersAreRemoved)
     EXPECT_EQ(RemoveStaleTemporaryFiles(temp.Str() + "missing"), 0);
 }
 
+// The data folder's sweep reaches the folders below it, but never through a link.
+TEST(TemporaryFiles, TheSweepOfSubfoldersReachesSavesButNotThroughLinks)
+{
+    Testing::TempFolder temp, outside;
+    const std::string ended = std::to_string(Testing::EndedProcessId());
+    temp.Write("Saves/player.dat.tmp-" + ended + "-4", "cut short");
+    temp.Write("cached/sound.wav.tmp-" + ended + "-1", "cut short");
+    temp.Write("Saves/player.dat", "kept");
+    outside.Write("elsewhere.tmp-" + ended + "-2", "not below the data folder");
+    fs::create_symlink(outside.Path(), temp.Path() / "link");
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles(temp.Str()), 0);
+    EXPECT_EQ(RemoveStaleTemporaryFiles(temp.Str(), true), 2);
+    EXPECT_EQ(Names(temp.Path() / "Saves"), (std::set<std::string>{"player.dat"}));
+    EXPECT_EQ(Names(outside.Path()), (std::set<std::string>{"elsewhere.tmp-" + ended + "-2"}));
+}
+
 } // namespace

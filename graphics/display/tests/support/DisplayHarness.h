@@ -81,7 +81,7 @@ public:
         image->SetBits(black.data(), width, height);
         EXPECT_TRUE(image->MakeSurface());
         WriteSurface(*image, pixels);
-        image->FreeMemoryForms();
+        image->SurfaceChanged();
         return image;
     }
 
