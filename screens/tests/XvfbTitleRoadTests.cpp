@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,7 +45,7 @@ struct Placed
     int screenY;
 };
 
-const Placed kIntroMain{"data/data/images/intro/intro_main.png", 0, 0};
+const Placed kIntroMain{"main/data/images/intro/intro_main.png", 0, 0};
 const Placed kButtonPanel{"data/data/images/intro/intro_buttons.png", 560, 146};
 const Placed kNameWindow{"data/data/images/gui/stat_window.png", 122, 124};
 const Placed kOptionsPanel{"data/data/images/gui/options.png", 161, 213};
@@ -70,6 +72,31 @@ public:
 private:
     std::unique_ptr<ImageLib::Image> mImage;
 };
+
+// The screen pixel against the picture's, also when a veil has darkened the screen (a child
+// screen over it): the screen may show the picture's colour at a brightness from 40 % to full.
+bool NearDimmed(std::uint32_t shown, std::uint32_t picture, int tolerance)
+{
+    int sumShown = 0;
+    int sumPicture = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        sumShown += static_cast<int>((shown >> shift) & 0xFF);
+        sumPicture += static_cast<int>((picture >> shift) & 0xFF);
+    }
+    if (sumPicture == 0)
+        return sumShown <= 3 * tolerance;
+    const double k = static_cast<double>(sumShown) / sumPicture;
+    if (k < 0.4 || k > 1.1)
+        return false;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const double d = static_cast<double>((shown >> shift) & 0xFF) - k * ((picture >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
 {
@@ -136,51 +163,76 @@ protected:
         env.push_back(nullptr);
         const std::string command = "cd '" + bin + "' && exec ./hollowmere";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        ASSERT_EQ(posix_spawn(&mPid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), env.data()), 0);
-        const std::string display = "DISPLAY=" + mServer->Display() + " ";
-        for (int i = 0; i < 200 && mWindow.empty(); ++i)
+        mLog = (mFolder.Path() / ("run-" + std::to_string(++mRuns) + ".log")).string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        ASSERT_EQ(posix_spawn(&mPid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 300 && mWindow.empty(); ++i)
         {
-            mWindow =
-                Shell(display + "xdotool search --onlyvisible --name '^Hollowmere' 2>/dev/null | head -1");
+            FindWindow();
             if (mWindow.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_FALSE(mWindow.empty()) << "no window";
+        ASSERT_FALSE(mWindow.empty())
+            << "no window on " << mServer->Display() << ": "
+            << Shell("DISPLAY=" + mServer->Display() + " xwininfo -root -tree 2>&1") << "\n"
+            << Testing::TempFolder::Read(mLog);
+    }
+
+    // The program's window; SDL may make it anew for its first frame, so it is looked up again
+    // before each use. (xdotool cannot match the window's UTF-8 title, so it goes by the class.)
+    void FindWindow()
+    {
+        const std::string found =
+            Shell("DISPLAY=" + mServer->Display() +
+                  " xdotool search --onlyvisible --class '^hollowmere$' 2>/dev/null | tail -1");
+        if (!found.empty())
+            mWindow = found;
     }
 
     void Xdo(const std::string& arguments)
     {
-        Shell("DISPLAY=" + mServer->Display() + " xdotool " + arguments);
+        Shell("DISPLAY=" + mServer->Display() + " timeout 10 xdotool " + arguments + " 2>/dev/null");
     }
 
     Screenshot Shoot(const std::string& name)
     {
+        FindWindow();
         const fs::path file = mShots / (name + ".png");
-        Shell("DISPLAY=" + mServer->Display() + " import -window " + mWindow + " '" + file.string() +
-              "' 2>/dev/null");
+        fs::remove(file);
+        Shell("DISPLAY=" + mServer->Display() + " timeout 10 import -window " + mWindow + " '" +
+              file.string() + "' 2>/dev/null");
         return Screenshot(ImageLib::LoadPng(file.string()));
     }
 
     // The pixel of the picture at its own point (px, py), as the screen should show it there.
     static std::uint32_t Expected(const Placed& picture, int px, int py)
     {
-        const fs::path file = fs::path(HM_BINARY_DIR) / "content" / picture.file;
-        std::unique_ptr<ImageLib::Image> image = ImageLib::LoadPng(file.string());
+        // Each picture is read once.
+        static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
+        std::unique_ptr<ImageLib::Image>& image = pictures[picture.file];
+        if (image == nullptr)
+            image = ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture.file).string());
         if (image == nullptr)
             return 0xFFFFFFFFu;
         return image->GetBits()[py * image->GetWidth() + px] & 0xFFFFFFu;
     }
 
-    // Whether the screenshot shows each of the picture's sample points (all opaque in it).
+    // Whether the screenshot shows each of the picture's sample points (all opaque in it), also
+    // under a child screen's veil when dimmedToo is set.
     static bool Shows(const Screenshot& shot, const Placed& picture,
-                      std::initializer_list<std::pair<int, int>> points)
+                      std::initializer_list<std::pair<int, int>> points, bool dimmedToo = false)
     {
         if (!shot.Valid())
             return false;
         for (auto [px, py] : points)
         {
             const std::uint32_t want = Expected(picture, px, py);
-            if (!Near(shot.At(picture.screenX + px, picture.screenY + py), want, 24))
+            const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
+            if (!(dimmedToo ? NearDimmed(shown, want, 24) : Near(shown, want, 24)))
                 return false;
         }
         return true;
@@ -216,14 +268,28 @@ protected:
 
     void Click(int x, int y)
     {
-        Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y) +
-            " click 1");
+        // As a player clicks: the pointer rests on the button for a few updates before the press
+        // and between the press and the release (a button fires only when the game saw the
+        // pointer over it).
+        FindWindow();
+        Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Xdo("mouseup 1");
     }
 
+    // The player file of that number, wherever below the data folder the game keeps its saves;
+    // empty when there is none.
     fs::path PlayerFile(int number) const
     {
-        return mFolder.Path() / "data" / "Hollowmere" / "Saves" /
-               ("player" + std::to_string(number) + ".xml");
+        const std::string name = "player" + std::to_string(number) + ".xml";
+        for (const auto& entry : fs::recursive_directory_iterator(mFolder.Path() / "data"))
+        {
+            if (entry.path().filename() == name)
+                return entry.path();
+        }
+        return fs::path();
     }
 
     Testing::TempFolder mFolder;
@@ -231,6 +297,8 @@ protected:
     fs::path mShots;
     pid_t mPid = 0;
     std::string mWindow;
+    std::string mLog;
+    int mRuns = 0;
 };
 
 TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemembersThePlayer)
@@ -240,26 +308,31 @@ TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemem
 
     // The loading screen: the title picture's sky, no button panel yet.
     EXPECT_TRUE(WaitFor("1-loading", [](const Screenshot& shot) {
-        return Shows(shot, kIntroMain, {{700, 40}, {760, 560}}) &&
-               !Shows(shot, kButtonPanel, {{20, 20}, {200, 330}});
+        return Shows(shot, kIntroMain, {{700, 130}, {760, 560}, {20, 580}}) &&
+               !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}, true);
     }));
     // The main menu: the panel has slid in.
     EXPECT_TRUE(WaitFor("2-main-menu", [](const Screenshot& shot) {
-        return Shows(shot, kButtonPanel, {{20, 20}, {200, 330}, {120, 350}});
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}, true);
     }));
     // Two seconds into the intro the name entry opens over it.
     ASSERT_TRUE(WaitFor("3-name-entry", [](const Screenshot& shot) {
-        return Shows(shot, kNameWindow, {{30, 30}, {500, 300}, {30, 320}});
+        return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
     }));
 
-    Xdo("type --window " + mWindow + " --delay 50 anna");
-    Xdo("key --window " + mWindow + " Return");
+    FindWindow();
+    Xdo("windowfocus " + mWindow);
+    Xdo("type --delay 60 anna");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("3b-name-typed");
+    Xdo("key Return");
     EXPECT_TRUE(WaitFor("4-named", [](const Screenshot& shot) {
-        return Shows(shot, kButtonPanel, {{20, 20}, {200, 330}}) &&
-               !Shows(shot, kNameWindow, {{30, 30}, {500, 300}});
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
+               !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
     }));
     {
         Player player(nullptr);
+        ASSERT_FALSE(PlayerFile(1).empty());
         ASSERT_TRUE(player.Load(PlayerFile(1).u16string()));
         EXPECT_EQ(player.name, u"ANNA");
     }
@@ -270,9 +343,15 @@ TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemem
     }));
     // The music knob (value 0.5 of a new player) dragged to the left: 343 is the track's start.
     const int knob = 343 + 121;
-    Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob) + " 292 mousedown 1");
+    Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob) + " 292");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Xdo("mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob - 40) + " 292");
-    Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob - 80) + " 300 mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob - 80) + " 300");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Xdo("mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shoot("6-music-moved");
     Click(333 + 86, 400 + 23);
@@ -281,13 +360,14 @@ TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemem
     }));
     {
         Player player(nullptr);
+        ASSERT_FALSE(PlayerFile(1).empty());
         ASSERT_TRUE(player.Load(PlayerFile(1).u16string()));
         EXPECT_NEAR(player.musicVolume, 0.5f - 80.0f / 243.0f, 0.03f);
     }
 
     Click(kPanelButtonX, PanelButtonY(5));
     EXPECT_TRUE(WaitFor("8-exit-question", [](const Screenshot& shot) {
-        return Shows(shot, kExitWindow, {{30, 30}, {500, 40}});
+        return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
     }));
     Click(400 - 86, 373);
     EXPECT_EQ(WaitForExit(), 0);
@@ -297,21 +377,22 @@ TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemem
     Start();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(WaitFor("9-second-start", [](const Screenshot& shot) {
-        return Shows(shot, kButtonPanel, {{20, 20}, {200, 330}, {120, 350}});
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
     }));
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     const Screenshot later = Shoot("10-no-name-asked");
-    EXPECT_TRUE(Shows(later, kButtonPanel, {{20, 20}, {200, 330}}));
-    EXPECT_FALSE(Shows(later, kNameWindow, {{30, 30}, {500, 300}}));
+    EXPECT_TRUE(Shows(later, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}));
+    EXPECT_FALSE(Shows(later, kNameWindow, {{30, 30}, {30, 320}}));
     Click(kPanelButtonX, PanelButtonY(5));
     EXPECT_TRUE(WaitFor("11-exit-again", [](const Screenshot& shot) {
-        return Shows(shot, kExitWindow, {{30, 30}, {500, 40}});
+        return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
     }));
     Click(400 - 86, 373);
     EXPECT_EQ(WaitForExit(), 0);
 
-    EXPECT_FALSE(fs::exists(PlayerFile(2)));
+    EXPECT_TRUE(PlayerFile(2).empty());
     Player player(nullptr);
+    ASSERT_FALSE(PlayerFile(1).empty());
     ASSERT_TRUE(player.Load(PlayerFile(1).u16string()));
     EXPECT_EQ(player.name, u"ANNA");
 }
