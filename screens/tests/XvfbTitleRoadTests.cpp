@@ -1,0 +1,400 @@
+// The whole road of a first start and a second one, as a player takes it: the real program in a
+// window on a virtual X display (Xvfb), from a fresh data folder, driven with xdotool. It shows
+// the loading screen, the main menu and, two seconds in, the name entry; a name is typed, the
+// options are opened, the music slider is dragged and OK is clicked, then EXIT and YES end the
+// program with code 0. A second start from the same folders shows the main menu without asking
+// for a name. Each screen is recognised by sampled pixels of the pictures it draws (read from the
+// content set), and a screenshot of each is saved in the build folder (xvfb-title-road/).
+// Skipped when Xvfb, xdotool or ImageMagick's import is missing.
+#include "game/data/Player.h"
+#include "game/data/Settings.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "platform/registry/Registry.h"
+#include "testing/TempFolder.h"
+#include "testing/XServer.h"
+#include "testing/game/TitleGame.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Testing::Shell;
+
+// A picture of the content set and the place on the screen where a screen draws it.
+struct Placed
+{
+    const char* file; // below the content stage
+    int screenX;      // where the picture's top-left corner stands
+    int screenY;
+};
+
+const Placed kIntroMain{"main/data/images/intro/intro_main.png", 0, 0};
+const Placed kButtonPanel{"data/data/images/intro/intro_buttons.png", 560, 146};
+const Placed kNameWindow{"data/data/images/gui/stat_window.png", 122, 124};
+const Placed kOptionsPanel{"data/data/images/gui/options.png", 161, 213};
+// The exit box's picture, centred on the screen.
+const Placed kExitWindow{"data/data/images/gui/stat_window.png", 400 - 278, 300 - 176};
+
+// A screen point of the main menu's buttons once the panel has settled.
+constexpr int kPanelButtonX = 680;
+int PanelButtonY(int i)
+{
+    return 193 + 54 * i;
+}
+
+class Screenshot
+{
+public:
+    explicit Screenshot(std::unique_ptr<ImageLib::Image> image) : mImage(std::move(image)) {}
+    bool Valid() const
+    {
+        return mImage != nullptr && mImage->GetWidth() >= 800 && mImage->GetHeight() >= 600;
+    }
+    std::uint32_t At(int x, int y) const { return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu; }
+
+private:
+    std::unique_ptr<ImageLib::Image> mImage;
+};
+
+// The screen pixel against the picture's, also when a veil has darkened the screen (a child
+// screen over it): the screen may show the picture's colour at a brightness from 40 % to full.
+bool NearDimmed(std::uint32_t shown, std::uint32_t picture, int tolerance)
+{
+    int sumShown = 0;
+    int sumPicture = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        sumShown += static_cast<int>((shown >> shift) & 0xFF);
+        sumPicture += static_cast<int>((picture >> shift) & 0xFF);
+    }
+    if (sumPicture == 0)
+        return sumShown <= 3 * tolerance;
+    const double k = static_cast<double>(sumShown) / sumPicture;
+    if (k < 0.4 || k > 1.1)
+        return false;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const double d = static_cast<double>((shown >> shift) & 0xFF) - k * ((picture >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+class XvfbTitleRoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool") || !Testing::OnPath("import"))
+            GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
+        ASSERT_TRUE(Testing::TitleGame::CanStart()) << "the content set is made by scripts/build-content.sh";
+        mServer = std::make_unique<Testing::XServer>();
+        ASSERT_FALSE(mServer->Display().empty());
+        fs::create_directories(mFolder.Path() / "data");
+        fs::create_directories(mFolder.Path() / "config" / "hollowmere");
+        mShots = fs::path(HM_BINARY_DIR) / "xvfb-title-road";
+        fs::create_directories(mShots);
+        // A window rather than the first start's full screen, so that the screenshots are the
+        // 800 x 600 picture itself.
+        Platform::SetRegistryFile((mFolder.Path() / "config" / "hollowmere" / "registry.dat").string());
+        Platform::HKEY key = nullptr;
+        ASSERT_EQ(Platform::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Hollowmere", 0, nullptr, 0,
+                                            Platform::KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  0);
+        const Platform::DWORD windowed = 0;
+        Platform::RegSetValueExA(key, "ScreenMode", 0, Platform::REG_DWORD,
+                                 reinterpret_cast<const Platform::BYTE*>(&windowed), sizeof windowed);
+        Platform::RegCloseKey(key);
+        Platform::SetRegistryFile(std::string());
+    }
+
+    void TearDown() override
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    void Start()
+    {
+        const std::string bin = Testing::TitleGame::BinFolder().string();
+        std::vector<std::string> variables = {
+            "DISPLAY=" + mServer->Display(),
+            "XDG_DATA_HOME=" + (mFolder.Path() / "data").string(),
+            "XDG_CONFIG_HOME=" + (mFolder.Path() / "config").string(),
+            "SDL_AUDIODRIVER=dummy",
+            "HOME=" + mFolder.Path().string(),
+            "PATH=/usr/bin:/bin",
+        };
+        std::vector<char*> env;
+        for (std::string& v : variables)
+            env.push_back(v.data());
+        env.push_back(nullptr);
+        const std::string command = "cd '" + bin + "' && exec ./hollowmere";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        mLog = (mFolder.Path() / ("run-" + std::to_string(++mRuns) + ".log")).string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        ASSERT_EQ(posix_spawn(&mPid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 300 && mWindow.empty(); ++i)
+        {
+            FindWindow();
+            if (mWindow.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(mWindow.empty())
+            << "no window on " << mServer->Display() << ": "
+            << Shell("DISPLAY=" + mServer->Display() + " xwininfo -root -tree 2>&1") << "\n"
+            << Testing::TempFolder::Read(mLog);
+    }
+
+    // The program's window; SDL may make it anew for its first frame, so it is looked up again
+    // before each use. (xdotool cannot match the window's UTF-8 title, so it goes by the class.)
+    void FindWindow()
+    {
+        const std::string found =
+            Shell("DISPLAY=" + mServer->Display() +
+                  " xdotool search --onlyvisible --class '^hollowmere$' 2>/dev/null | tail -1");
+        if (!found.empty())
+            mWindow = found;
+    }
+
+    void Xdo(const std::string& arguments)
+    {
+        Shell("DISPLAY=" + mServer->Display() + " timeout 10 xdotool " + arguments + " 2>/dev/null");
+    }
+
+    Screenshot Shoot(const std::string& name)
+    {
+        FindWindow();
+        const fs::path file = mShots / (name + ".png");
+        fs::remove(file);
+        Shell("DISPLAY=" + mServer->Display() + " timeout 10 import -window " + mWindow + " '" +
+              file.string() + "' 2>/dev/null");
+        return Screenshot(ImageLib::LoadPng(file.string()));
+    }
+
+    // The pixel of the picture at its own point (px, py), as the screen should show it there.
+    static std::uint32_t Expected(const Placed& picture, int px, int py)
+    {
+        // Each picture is read once.
+        static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
+        std::unique_ptr<ImageLib::Image>& image = pictures[picture.file];
+        if (image == nullptr)
+            image = ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture.file).string());
+        if (image == nullptr)
+            return 0xFFFFFFFFu;
+        return image->GetBits()[py * image->GetWidth() + px] & 0xFFFFFFu;
+    }
+
+    // Whether the screenshot shows each of the picture's sample points (all opaque in it), also
+    // under a child screen's veil when dimmedToo is set.
+    static bool Shows(const Screenshot& shot, const Placed& picture,
+                      std::initializer_list<std::pair<int, int>> points, bool dimmedToo = false)
+    {
+        if (!shot.Valid())
+            return false;
+        for (auto [px, py] : points)
+        {
+            const std::uint32_t want = Expected(picture, px, py);
+            const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
+            if (!(dimmedToo ? NearDimmed(shown, want, 24) : Near(shown, want, 24)))
+                return false;
+        }
+        return true;
+    }
+
+    // Takes screenshots until the test holds or about `seconds` have passed; keeps the last.
+    bool WaitFor(const std::string& name, const std::function<bool(const Screenshot&)>& test,
+                 int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 4; ++i)
+        {
+            if (test(Shoot(name)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
+
+    int WaitForExit(int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 10; ++i)
+        {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mPid = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+    void Click(int x, int y)
+    {
+        // As a player clicks: the pointer rests on the button for a few updates before the press
+        // and between the press and the release (a button fires only when the game saw the
+        // pointer over it).
+        FindWindow();
+        Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Xdo("mouseup 1");
+    }
+
+    // The player file of that number, wherever below the data folder the game keeps its saves;
+    // empty when there is none.
+    fs::path PlayerFile(int number) const
+    {
+        const std::string name = "player" + std::to_string(number) + ".xml";
+        for (const auto& entry : fs::recursive_directory_iterator(mFolder.Path() / "data"))
+        {
+            if (entry.path().filename() == name)
+                return entry.path();
+        }
+        return fs::path();
+    }
+
+    Testing::TempFolder mFolder;
+    std::unique_ptr<Testing::XServer> mServer;
+    fs::path mShots;
+    pid_t mPid = 0;
+    std::string mWindow;
+    std::string mLog;
+    int mRuns = 0;
+};
+
+TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemembersThePlayer)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The loading screen: the title picture's sky, no button panel yet.
+    EXPECT_TRUE(WaitFor("1-loading", [](const Screenshot& shot) {
+        return Shows(shot, kIntroMain, {{700, 130}, {760, 560}, {20, 580}}) &&
+               !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}, true);
+    }));
+    // The main menu: the panel has slid in.
+    EXPECT_TRUE(WaitFor("2-main-menu", [](const Screenshot& shot) {
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}, true);
+    }));
+    // Two seconds into the intro the name entry opens over it.
+    ASSERT_TRUE(WaitFor("3-name-entry", [](const Screenshot& shot) {
+        return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
+    }));
+
+    FindWindow();
+    Xdo("windowfocus " + mWindow);
+    Xdo("type --delay 60 anna");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("3b-name-typed");
+    Xdo("key Return");
+    EXPECT_TRUE(WaitFor("4-named", [](const Screenshot& shot) {
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
+               !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
+    }));
+    {
+        Player player(nullptr);
+        ASSERT_FALSE(PlayerFile(1).empty());
+        ASSERT_TRUE(player.Load(PlayerFile(1).u16string()));
+        EXPECT_EQ(player.name, u"ANNA");
+    }
+
+    Click(kPanelButtonX, PanelButtonY(2));
+    ASSERT_TRUE(WaitFor("5-options", [](const Screenshot& shot) {
+        return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+    }));
+    // The music knob (value 0.5 of a new player) dragged to the left: 343 is the track's start.
+    const int knob = 343 + 121;
+    Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob) + " 292");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Xdo("mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob - 40) + " 292");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(knob - 80) + " 300");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Xdo("mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("6-music-moved");
+    Click(333 + 86, 400 + 23);
+    EXPECT_TRUE(WaitFor("7-options-closed", [](const Screenshot& shot) {
+        return !Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+    }));
+    {
+        Player player(nullptr);
+        ASSERT_FALSE(PlayerFile(1).empty());
+        ASSERT_TRUE(player.Load(PlayerFile(1).u16string()));
+        EXPECT_NEAR(player.musicVolume, 0.5f - 80.0f / 243.0f, 0.03f);
+    }
+
+    Click(kPanelButtonX, PanelButtonY(5));
+    EXPECT_TRUE(WaitFor("8-exit-question", [](const Screenshot& shot) {
+        return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
+    }));
+    Click(400 - 86, 373);
+    EXPECT_EQ(WaitForExit(), 0);
+
+    // The second start: the main menu, and no name asked for.
+    mWindow.clear();
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitFor("9-second-start", [](const Screenshot& shot) {
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const Screenshot later = Shoot("10-no-name-asked");
+    EXPECT_TRUE(Shows(later, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}));
+    EXPECT_FALSE(Shows(later, kNameWindow, {{30, 30}, {30, 320}}));
+    Click(kPanelButtonX, PanelButtonY(5));
+    EXPECT_TRUE(WaitFor("11-exit-again", [](const Screenshot& shot) {
+        return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
+    }));
+    Click(400 - 86, 373);
+    EXPECT_EQ(WaitForExit(), 0);
+
+    EXPECT_TRUE(PlayerFile(2).empty());
+    Player player(nullptr);
+    ASSERT_FALSE(PlayerFile(1).empty());
+    ASSERT_TRUE(player.Load(PlayerFile(1).u16string()));
+    EXPECT_EQ(player.name, u"ANNA");
+}
+
+} // namespace
