@@ -8,6 +8,7 @@
 #include "profiles/scores/HighScoreTable.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,6 +48,22 @@ bool Ordered(const HighScoreTable& table)
     return true;
 }
 
+void Dump(const char* what, const HighScoreTable& table)
+{
+    std::fprintf(stderr, "%s:\n", what);
+    for (int mode = 0; mode < HighScoreTable::kModeCount; ++mode)
+    {
+        for (const HighScoreTable::Item& item : table.tables[mode])
+            std::fprintf(stderr, "  %d [%s] %d\n", mode, NarrowString(item.name).c_str(), item.score);
+    }
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -64,17 +81,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HighScoreTable scores{WidenString(input)};
         const bool read = scores.Load();
         if (!Ordered(scores) || (!read && (scores.tables[0].Count() + scores.tables[1].Count()) != 0))
-            std::abort();
+            Fail("the tables are out of order, too long, or kept from a refused file");
         if (read)
         {
             HighScoreTable copy{WidenString(written)};
             for (int mode = 0; mode < HighScoreTable::kModeCount; ++mode)
                 copy.tables[mode] = scores.tables[mode];
             if (!copy.Save())
-                std::abort();
+                Fail("the tables could not be written");
             HighScoreTable again{WidenString(written)};
             if (!again.Load() || !SameTables(scores, again))
-                std::abort(); // what was written does not read back as it was
+            {
+                Dump("read", scores);
+                Dump("read back", again);
+                Fail("what was written does not read back as it was");
+            }
         }
     }
     // A refused input was set aside beside itself.
