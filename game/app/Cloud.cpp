@@ -3,6 +3,7 @@
 
 #include "engine/core/MathHelpers.h"
 #include "engine/render/Graphics.h"
+#include "game/resources/ResourceBinding.h"
 #include "graphics/images/MemoryImage.h"
 
 namespace
@@ -10,6 +11,10 @@ namespace
 
 // How far a cloud bobs above and below its place, in pixels.
 constexpr float kBobHeight = 10.0f;
+// The range of a new cloud's height and phase.
+constexpr int kLowestTop = 5;
+constexpr int kHighestTop = 20;
+constexpr float kFullTurn = 6.28f;
 
 } // namespace
 
@@ -19,4 +24,17 @@ void Cloud::Draw(Graphics* g) const
     if (g == nullptr || picture == nullptr)
         return;
     DrawImageAt(*g, picture, x, y + kBobHeight * SinF(phase));
+}
+
+Cloud Cloud::Random()
+{
+    Cloud cloud;
+    Vesk::Image* const pictures[] = {IMAGE_INTRO_CLOUD1, IMAGE_INTRO_CLOUD2, IMAGE_INTRO_CLOUD3,
+                                     IMAGE_INTRO_CLOUD4};
+    // The draws come in this order: picture, height, phase.
+    cloud.image = pictures[RandomInt(0, 3)];
+    cloud.x = 0.0f;
+    cloud.y = static_cast<float>(RandomInt(kLowestTop, kHighestTop));
+    cloud.phase = RandomFloat(0.0f, kFullTurn);
+    return cloud;
 }

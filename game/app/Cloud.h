@@ -11,6 +11,11 @@ class Image;
 
 struct Cloud
 {
+    // A new cloud with a random picture among the four cloud pictures (the first and the last
+    // half as likely as the middle two, by the rounding of the random draw), a random height
+    // of 5 to 20 and a random phase, at x 0.
+    static Cloud Random();
+
     // The whole picture in its own pixel size at (x, y + 10 sin(phase)), the phase in radians.
     void Draw(Graphics* g) const;
 
