@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +41,25 @@ constexpr int kEmptyLogoUpdates = 267;
 constexpr int kListX = 302;
 constexpr int kListY = 220;
 constexpr int kLineHeight = 30;
+
+// A part of the frame at half size, compared with its golden picture: the title sign above swings
+// with the main menu's own clock, so only the part that the test is about is kept.
+::testing::AssertionResult PartMatches(TitleGame& title, int x, int y, int width, int height,
+                                       const std::string& name)
+{
+    std::unique_ptr<Vesk::MemoryImage> half = Testing::HalfSize(title.Draw());
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    const std::uint32_t* bits = half->GetBits();
+    for (int row = 0; row < height; ++row)
+    {
+        for (int column = 0; column < width; ++column)
+            pixels[static_cast<std::size_t>(row * width + column)] =
+                bits[(y + row) * half->GetWidth() + x + column];
+    }
+    Vesk::MemoryImage part(nullptr);
+    part.SetBits(pixels.data(), width, height);
+    return Testing::MatchesGoldenPicture(part, "profiles/profile/tests/fixtures/golden/" + name + ".png");
+}
 
 class ProfileScreenTest : public ::testing::Test
 {
@@ -146,6 +166,9 @@ TEST_F(ProfileScreenTest, OpensWithTheCurrentPlayerSelected)
     EXPECT_TRUE(profile.deleteButton->visible);
     EXPECT_EQ(profile.okButton->label.text, game().strings.Get(u"OK").text);
     EXPECT_TRUE(profile.cancelButton->visible);
+    title->Update(50); // the menu below has dimmed
+    // The panel, its list, field and buttons.
+    EXPECT_TRUE(PartMatches(*title, 70, 60, 270, 200, "profile-open"));
 }
 
 TEST_F(ProfileScreenTest, TypingSelectsInAnyLetterCaseAndANewNameIsCreated)
@@ -236,9 +259,7 @@ TEST_F(ProfileScreenTest, DeletingTheSecondAndChoosingTheThird)
 
     // The welcome line names the chosen player.
     title->Update(50);
-    std::unique_ptr<Vesk::MemoryImage> half = Testing::HalfSize(title->Draw());
-    EXPECT_TRUE(
-        Testing::MatchesGoldenPicture(*half, "profiles/profile/tests/fixtures/golden/welcome-bo.png"));
+    EXPECT_TRUE(PartMatches(*title, 280, 0, 120, 40, "welcome-bo"));
 }
 
 TEST_F(ProfileScreenTest, DeletingTheCurrentPlayerLeavesAnotherCurrent)
