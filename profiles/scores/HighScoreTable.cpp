@@ -34,20 +34,6 @@ bool ReadScore(const String& text, std::int32_t& score)
     }
 }
 
-// The name without the characters that the file cannot hold, so that the table in memory is
-// always what the file reads back as.
-String StorableName(const String& name)
-{
-    String kept;
-    kept.reserve(name.size());
-    for (char16_t c : name)
-    {
-        if (IsStorableCharacter(c))
-            kept += c;
-    }
-    return kept;
-}
-
 } // namespace
 
 HighScoreTable::HighScoreTable()
@@ -132,7 +118,7 @@ void HighScoreTable::LoadSection(Vesk::XMLParser& parser, List<Item>& table, con
         {
             const String name = ToLower(attribute->first);
             if (name == u"name")
-                item.name = StorableName(attribute->second);
+                item.name = StorableText(attribute->second);
             else if (name == u"score")
                 valid = ReadScore(attribute->second, item.score) && valid;
         }
@@ -179,7 +165,7 @@ void HighScoreTable::AddScore(int mode, const String& name, std::int32_t score)
 {
     if (mode < 0 || mode >= kModeCount)
         return;
-    tables[mode].Add(Item{StorableName(name), score});
+    tables[mode].Add(Item{StorableText(name), score});
     SortAndTrim(tables[mode]);
     Save();
 }
