@@ -41,7 +41,7 @@ bool IsStorableCharacter(char16_t c)
     return c != 0 && c != kCarriageReturn && c != kByteOrderMark && c != 0xFFFE && c != 0xFFFF;
 }
 
-String AttributeText(const String& text)
+String StorableText(const String& text)
 {
     String clean;
     clean.reserve(text.size());
@@ -50,5 +50,10 @@ String AttributeText(const String& text)
         if (IsStorableCharacter(c))
             clean += c;
     }
-    return Vesk::XMLEncodeString(clean);
+    return clean;
+}
+
+String AttributeText(const String& text)
+{
+    return Vesk::XMLEncodeString(StorableText(text));
 }

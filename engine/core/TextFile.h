@@ -20,6 +20,9 @@ bool WriteTextFile(const String& path, const char16_t* what,
 // and with them the whole file).
 bool IsStorableCharacter(char16_t c);
 
+// The text without the characters that would not read back.
+String StorableText(const String& text);
+
 // A text as an XML attribute value: the reserved characters as entities, and without the
 // characters that would not read back.
 String AttributeText(const String& text);

@@ -15,6 +15,7 @@
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/MessageBox.h"
 #include "profiles/options/Options.h"
+#include "profiles/scores/Scores.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/menu/Menu.h"
@@ -210,6 +211,9 @@ void Game::SetUpLoadedGame()
     // The main menu takes over the loading screen's clouds, so it is made while that screen is
     // still there.
     mainMenu = gc<MainMenu*>(new MainMenu(this));
+    // The high-score tables and their screen, kept for the whole run.
+    scores = gc<Scores*>(new Scores(this));
+    scores->Load();
 
     player->SetArcadeMode(true);
     // No screen is current yet: the switch completes at the next update, without a fade.

@@ -13,6 +13,7 @@
 // load, the temporary files that killed writers left beside the store are removed.
 #include "platform/registry/Registry.h"
 
+#include "platform/files/DamagedFiles.h"
 #include "platform/files/Files.h"
 #include "platform/files/Folders.h"
 #include "platform/files/TemporaryFiles.h"
@@ -45,14 +46,12 @@ constexpr std::uint32_t kStoreVersion = 2;
 constexpr std::uint32_t kUncheckedStoreVersion = 1;
 constexpr std::size_t kHeaderSize = 8;         // magic and version
 constexpr std::size_t kCheckedHeaderSize = 12; // and the checksum
-constexpr int kKeptSetAside = 5;
 constexpr BYTE kStoreMagic[4] = {'H', 'M', 'R', 'G'};
 constexpr std::size_t kMaxKeyName = 255; // Windows' limits
 constexpr std::size_t kMaxValueName = 16383;
 constexpr int kMaxDepth = 512;
 constexpr std::size_t kMinKeyRecord = 12;   // empty name and two zero counts
 constexpr std::size_t kMinValueRecord = 12; // empty name, type, zero length
-constexpr const char* kDamagedSuffix = ".damaged-";
 constexpr const char* kDefaultStore = "/hollowmere/registry.dat";
 
 constexpr std::uintptr_t kCurrentUserKey = 0x80000001; // Windows' value of the predefined key
@@ -348,49 +347,6 @@ bool ReadWholeFile(const std::string& path, std::vector<BYTE>* bytes, int* err)
     return ok;
 }
 
-// The number of a set-aside copy of the store ("<store>.damaged-N"), or 0 for another name.
-int SetAsideNumber(const std::string& fileName, const std::string& storeName)
-{
-    const std::string prefix = storeName + kDamagedSuffix;
-    if (fileName.size() <= prefix.size() || fileName.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const std::string digits = fileName.substr(prefix.size());
-    constexpr std::size_t kMaxDigits = 9;
-    if (digits.size() > kMaxDigits || digits.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return std::stoi(digits);
-}
-
-// Renames the damaged store to the next numbered copy beside it and keeps only the last few
-// copies, so a second damaged store never replaces the copy of the first. The copy's name.
-std::string SetAside(const std::string& path, std::error_code& error)
-{
-    const std::filesystem::path store(path);
-    const std::filesystem::path folder = store.parent_path().empty() ? "." : store.parent_path();
-    const std::string storeName = store.filename().string();
-    std::vector<int> numbers;
-    std::error_code listError;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, listError))
-    {
-        if (int number = SetAsideNumber(entry.path().filename().string(), storeName))
-            numbers.push_back(number);
-    }
-    const int next = numbers.empty() ? 1 : *std::max_element(numbers.begin(), numbers.end()) + 1;
-    const std::string aside = path + kDamagedSuffix + std::to_string(next);
-    std::filesystem::rename(path, aside, error);
-    if (error)
-        return aside;
-    for (int number : numbers)
-    {
-        if (number <= next - kKeptSetAside)
-        {
-            std::error_code ignored;
-            std::filesystem::remove(path + kDamagedSuffix + std::to_string(number), ignored);
-        }
-    }
-    return aside;
-}
-
 // Loads the store once. A file that cannot be read back is set aside and the store starts empty.
 void EnsureLoaded(Store& store)
 {
@@ -418,7 +374,7 @@ void EnsureLoaded(Store& store)
         return;
     }
     std::error_code renameError;
-    std::string aside = SetAside(path, renameError);
+    std::string aside = SetAsideDamagedFile(path, renameError);
     store.problem = "The settings store " + path + " was damaged (" + why + "); ";
     store.problem += renameError ? "it could not be set aside (" + renameError.message() + ")"
                                  : "it was set aside as " + aside;

@@ -12,6 +12,8 @@
 #include "game/ui/Button.h"
 #include "graphics/images/MemoryImage.h"
 #include "profiles/newplayer/NewPlayer.h"
+#include "profiles/profile/Profile.h"
+#include "profiles/scores/Scores.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/menu/Menu.h"
 #include "screens/message/Message.h"
@@ -390,7 +392,8 @@ void MainMenu::OnCasual(GUIObject* /*sender*/)
 
 void MainMenu::OnRecords(GUIObject* /*sender*/)
 {
-    // The high-score screen is not built yet.
+    if (game->scores)
+        game->SetScreen(game->scores);
 }
 
 void MainMenu::OnOptions(GUIObject* /*sender*/)
@@ -419,5 +422,6 @@ void MainMenu::OnExitAnswer(int answer)
 
 void MainMenu::OnChangeProfile(GUIObject* /*sender*/)
 {
-    // The profile screen is not built yet.
+    // A new screen each time: it lists the players as the files hold them now.
+    AddChild(gc<Profile*>(new Profile(game)));
 }
