@@ -71,6 +71,9 @@ public:
     // Lays the text out in the rectangle by the flags (kText...), under the world transform
     // times M, with the smoothing filter; the result is the union of the drawn lines' bounds.
     FRect DrawWrappedText(Graphics& g, const String& text, int flags, const FRect& rect, const Matrix& m);
+    // The bounds DrawWrappedText would give the text, without drawing it (an empty rectangle
+    // for a text that draws nothing): what a caller measures to tell whether a text fits.
+    FRect MeasureWrappedText(const String& text, int flags, const FRect& rect);
     // The lines the text breaks into in the width: at blanks (a run of blanks is one), at new
     // lines and before the East Asian characters. A word wider than the width gets a line of its
     // own. Trailing blanks and new lines make no line; an empty text gives none.

@@ -107,6 +107,60 @@ List<String> Font::BreakLines(const String& text, float width)
     return lines;
 }
 
+namespace
+{
+
+struct PlacedLine
+{
+    String text;
+    float x;
+    float y;
+};
+
+// Where each line of the text goes in the rectangle by the flags: each line i lies i of its own
+// heights below the top; the lines move together, a single line by its own height, several as
+// one block from the top of the first to the lowest bottom.
+std::vector<PlacedLine> PlaceLines(Font& font, const String& text, int flags, const FRect& rect)
+{
+    auto left = static_cast<float>(rect.x);
+    auto top = static_cast<float>(rect.y);
+    auto width = static_cast<float>(rect.width);
+    auto height = static_cast<float>(rect.height);
+    FRect whole = font.DrawAt(text, 0.0f, 0.0f);
+    List<String> lines;
+    if ((flags & kTextWrap) != 0)
+        lines = font.BreakLines(text, width);
+    else
+        lines.Add(text);
+
+    std::vector<PlacedLine> placed;
+    float blockBottom = 0.0f;
+    for (int i = 0; i < lines.Count(); ++i)
+    {
+        FRect b = lines.Count() > 1 ? font.DrawAt(lines[i], 0.0f, 0.0f) : whole;
+        auto lineWidth = static_cast<float>(b.width);
+        auto lineHeight = static_cast<float>(b.height);
+        float x = left;
+        if ((flags & kTextCentreX) != 0)
+            x = left + (width - lineWidth) * 0.5f;
+        else if ((flags & kTextAlignRight) != 0)
+            x = (left + width) - lineWidth;
+        float y = static_cast<float>(i) * lineHeight;
+        placed.push_back(PlacedLine{lines[i], x, y});
+        blockBottom = std::max(blockBottom, y + lineHeight);
+    }
+    float offset = top;
+    if ((flags & kTextCentreY) != 0)
+        offset = top + (height - blockBottom) * 0.5f;
+    else if ((flags & kTextAlignBottom) != 0)
+        offset = (top + height) - blockBottom;
+    for (PlacedLine& line : placed)
+        line.y += offset;
+    return placed;
+}
+
+} // namespace
+
 FRect Font::DrawWrappedText(Graphics& g, const String& text, int flags, const FRect& rect, const Matrix& m)
 {
     int savedOverride = g.filterOverride;
@@ -115,56 +169,16 @@ FRect Font::DrawWrappedText(Graphics& g, const String& text, int flags, const FR
     g.PushTransform(g.GetWorldTransform() * m);
 
     FRect result;
-    auto left = static_cast<float>(rect.x);
-    auto top = static_cast<float>(rect.y);
-    auto width = static_cast<float>(rect.width);
-    auto height = static_cast<float>(rect.height);
     if (flags == 0)
     {
-        result = Draw(&g, text, left, top, true);
+        result = Draw(&g, text, static_cast<float>(rect.x), static_cast<float>(rect.y), true);
     }
     else
     {
-        FRect whole = DrawAt(text, 0.0f, 0.0f);
-        List<String> lines;
-        if ((flags & kTextWrap) != 0)
-            lines = BreakLines(text, width);
-        else
-            lines.Add(text);
-
-        // Each line i lies i of its own heights below the top.
-        struct Placed
+        const std::vector<PlacedLine> placed = PlaceLines(*this, text, flags, rect);
+        for (std::size_t i = 0; i < placed.size(); ++i)
         {
-            float x;
-            float y;
-        };
-        std::vector<Placed> placed;
-        float blockBottom = 0.0f;
-        for (int i = 0; i < lines.Count(); ++i)
-        {
-            FRect b = lines.Count() > 1 ? DrawAt(lines[i], 0.0f, 0.0f) : whole;
-            auto lineWidth = static_cast<float>(b.width);
-            auto lineHeight = static_cast<float>(b.height);
-            float x = left;
-            if ((flags & kTextCentreX) != 0)
-                x = left + (width - lineWidth) * 0.5f;
-            else if ((flags & kTextAlignRight) != 0)
-                x = (left + width) - lineWidth;
-            float y = static_cast<float>(i) * lineHeight;
-            placed.push_back(Placed{x, y});
-            blockBottom = std::max(blockBottom, y + lineHeight);
-        }
-        // The lines move together: a single line by its own height, several as one block from
-        // the top of the first to the lowest bottom.
-        float offset = top;
-        if ((flags & kTextCentreY) != 0)
-            offset = top + (height - blockBottom) * 0.5f;
-        else if ((flags & kTextAlignBottom) != 0)
-            offset = (top + height) - blockBottom;
-        for (int i = 0; i < lines.Count(); ++i)
-        {
-            FRect r = Draw(&g, lines[i], placed[static_cast<std::size_t>(i)].x,
-                           offset + placed[static_cast<std::size_t>(i)].y, true);
+            FRect r = Draw(&g, placed[i].text, placed[i].x, placed[i].y, true);
             result = i == 0 ? r : FRect::Union(result, r);
         }
     }
@@ -172,5 +186,19 @@ FRect Font::DrawWrappedText(Graphics& g, const String& text, int flags, const FR
     g.PopTransform();
     g.filterOverride = savedOverride;
     g.PopFilter();
+    return result;
+}
+
+FRect Font::MeasureWrappedText(const String& text, int flags, const FRect& rect)
+{
+    if (flags == 0)
+        return DrawAt(text, static_cast<float>(rect.x), static_cast<float>(rect.y));
+    FRect result;
+    const std::vector<PlacedLine> placed = PlaceLines(*this, text, flags, rect);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+    {
+        FRect r = DrawAt(placed[i].text, placed[i].x, placed[i].y);
+        result = i == 0 ? r : FRect::Union(result, r);
+    }
     return result;
 }

@@ -23,6 +23,11 @@ bool ToInt(const std::string& text, int& value)
     return true;
 }
 
+std::string Where(const std::string& file, std::size_t line)
+{
+    return file + ", line " + std::to_string(line);
+}
+
 std::string ToLower(std::string text)
 {
     for (char& c : text)

@@ -69,6 +69,9 @@ struct TrackEntry
 bool ReadTable(const std::string& file, std::vector<std::vector<std::string>>& rows, std::string& error);
 // Plain lists: one entry a line, blank lines and '#' lines skipped.
 bool ReadList(const std::string& file, std::vector<std::string>& lines, std::string& error);
+// "FILE, line N", for messages about a row.
+std::string Where(const std::string& file, std::size_t line);
+
 // Reads the table and hands every row that is not blank or a comment to the parser, which
 // answers false for a row it refuses; the error then names the file and the line and says what
 // a row is expected to hold.
@@ -84,7 +87,7 @@ bool ForEachRow(const std::string& file, const char* expected, std::string& erro
             continue;
         if (!parse(rows[i]))
         {
-            error = file + ", line " + std::to_string(i + 1) + ": expected " + expected;
+            error = Where(file, i + 1) + ": expected " + expected;
             return false;
         }
     }

@@ -1,13 +1,15 @@
 // hm-contact: a contact sheet of the content set, for a person to look over.
 //   hm-contact CONTENT_FOLDER STAGE_FOLDER OUT.png [--only TEXT] [--cell PIXELS]
-// Every picture of the manifest and the first frame of every animation pack, each scaled
-// into a cell with its id below it, stand-ins framed in magenta. STAGE_FOLDER is the
+// Every picture of the manifest, the first frame of every animation pack and the pictures the
+// screens open by their path (help pictures, comic pages, bonus games), each scaled into a
+// cell with its id below it, stand-ins framed in magenta. STAGE_FOLDER is the
 // generator's output folder (the trees packed into main.pak and data.pak). --only keeps the
 // entries whose id or pack name contains the text (any case). A long set goes on several
 // pages: OUT.png, then OUT-2.png, OUT-3.png, ... The spline tracks are drawn over the homestead
 // on a page of their own, OUT-tracks.png (with --only, when the text is part of "tracks").
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/contentlib/ScreenTables.h"
 #include "tools/hm-contact/TrackSheet.h"
 
 #include <cairo.h>
@@ -17,7 +19,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,14 +41,18 @@ struct Entry
     int x = 0, y = 0, w = 0, h = 0; // the part of the file to show
 };
 
-bool IsPlaceholder(const std::string& file)
+bool ReadInfo(const std::string& file, Content::PngInfo& info)
 {
     std::ifstream in(file, std::ios::binary);
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return Content::ReadPngInfo(bytes.str(), info);
+}
+
+bool IsPlaceholder(const std::string& file)
+{
     Content::PngInfo info;
-    return Content::ReadPngInfo(head, info) && info.placeholder;
+    return ReadInfo(file, info) && info.placeholder;
 }
 
 } // namespace
@@ -96,6 +104,46 @@ int main(int argc, char** argv)
             continue;
         entries.push_back({label, Content::DiskPath(stage + "/data", Content::ToLower(pack.path)) + ".png",
                            kFramePad, kFramePad, pack.width, pack.height});
+    }
+    // The pictures the screens open by their path: the help pictures, the comic pages and every
+    // picture of the bonus games, as the generator wrote them.
+    const Content::ScreenSources screens(argv[1]);
+    std::vector<Content::PictureEntry> pictures;
+    std::vector<Content::ComixText> comix;
+    std::vector<Content::BonusGameEntry> games;
+    if ((Content::HasSource(screens.pictures) && !Content::LoadPictures(screens.pictures, pictures, error)) ||
+        (Content::HasSource(screens.comixPages) &&
+         !Content::LoadComixTexts(screens.comixPages, comix, error)) ||
+        (Content::HasSource(screens.bonusGames) &&
+         !Content::LoadBonusGames(screens.bonusGames, games, error)))
+    {
+        std::fprintf(stderr, "hm-contact: %s\n", error.c_str());
+        return 1;
+    }
+    auto addFile = [&](const std::string& label, const std::string& file) {
+        Content::PngInfo info;
+        if (keep(label))
+            entries.push_back({label, file, 0, 0, ReadInfo(file, info) ? info.width : 800,
+                               ReadInfo(file, info) ? info.height : 600});
+    };
+    for (const auto& p : pictures)
+        addFile(p.path, Content::DiskPath(stage + "/data", Content::ToLower(p.path)) + ".png");
+    std::set<std::string> comixPages;
+    for (const auto& t : comix)
+        if (comixPages.insert(t.picture).second)
+            addFile(t.picture, Content::DiskPath(stage + "/data", Content::ToLower(t.picture)) + ".png");
+    for (const auto& g : games)
+    {
+        const std::string folder =
+            Content::DiskPath(stage + "/data", Content::ToLower("Data\\Images\\" + g.name));
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(folder, ec))
+            if (f.path().extension() == ".png")
+                files.push_back(f.path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& f : files)
+            addFile(g.name + "\\" + std::filesystem::path(f).stem().string(), f);
     }
     const bool wantTracks = only.empty() || std::string("tracks").find(only) != std::string::npos;
     if (entries.empty() && !wantTracks)

@@ -93,8 +93,8 @@ bool DrawWords(cairo_t* cr, int w, int h, const Words& words, const Frame& frame
         return frame.index >= half ? DrawOutline(cr, w, h, rest, inner) : DrawWords(cr, w, h, rest, inner);
     }
     using Drawer = bool (*)(cairo_t*, int, int, const Words&, const Frame&);
-    static const Drawer kDrawers[] = {DrawUi,     DrawScene,        DrawItemFamily, DrawBuildingFamily,
-                                      DrawPeople, DrawAnimalFamily, DrawPlantFamily};
+    static const Drawer kDrawers[] = {DrawScreenFamily, DrawUi,     DrawScene,        DrawItemFamily,
+                                      DrawBuildingFamily, DrawPeople, DrawAnimalFamily, DrawPlantFamily};
     for (Drawer drawer : kDrawers)
     {
         cairo_save(cr);

@@ -16,6 +16,8 @@ bool DrawBuildingFamily(cairo_t* cr, int w, int h, const Words& words, const Fra
 bool DrawPeople(cairo_t* cr, int w, int h, const Words& words, const Frame& frame);
 bool DrawAnimalFamily(cairo_t* cr, int w, int h, const Words& words, const Frame& frame);
 bool DrawPlantFamily(cairo_t* cr, int w, int h, const Words& words, const Frame& frame);
+// The screens between the days: the map, the shop frame, people, cursors, bubbles and marks.
+bool DrawScreenFamily(cairo_t* cr, int w, int h, const Words& words, const Frame& frame);
 
 // Items by name, fitted into a box: used by tabs, signs, shop cells and the goods in hands.
 bool DrawItem(cairo_t* cr, const std::string& item, double x, double y, double size);

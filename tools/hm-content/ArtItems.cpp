@@ -504,6 +504,13 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
                                                                 {"strongbull", "bull"}};
     if (const auto a = kAnimals.find(id); a != kAnimals.end())
         return DrawAnimalPortrait(cr, a->second, x + s * 0.05, y + s * 0.05, s * 0.9, s * 0.9);
+    if (id == "beehive2")
+    {
+        // The second hive: a pair, the new one in front.
+        DrawBuildingIcon(cr, "beehive", x - s * 0.12, y - s * 0.05, s * 0.8, s * 0.8);
+        DrawBuildingIcon(cr, "beehive", x + s * 0.32, y + s * 0.2, s * 0.8, s * 0.8);
+        return true;
+    }
     static const std::map<std::string, std::string> kBuildings = {
         {"bakery", "bakery"},         {"windmill", "windmill"},
         {"cheese", "cheese"},         {"threads", "threads"},
@@ -600,6 +607,31 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
     }
     if (id == "gloves")
         return DrawItem(cr, "woolmittens", x, y, s);
+    if (id == "wateringcan")
+    {
+        // A green can with its long spout and a handle over the top.
+        cairo_move_to(cr, x + s * 0.62, y + s * 0.55);
+        cairo_line_to(cr, x + s * 0.92, y + s * 0.28);
+        SetColor(cr, Palette::Ink);
+        cairo_set_line_width(cr, s * 0.1);
+        cairo_stroke(cr);
+        cairo_move_to(cr, x + s * 0.62, y + s * 0.55);
+        cairo_line_to(cr, x + s * 0.92, y + s * 0.28);
+        SetColor(cr, Hex(0x4FA35A));
+        cairo_set_line_width(cr, s * 0.06);
+        cairo_stroke(cr);
+        Ellipse(cr, x + s * 0.93, y + s * 0.27, s * 0.06, s * 0.04);
+        FillInk(cr, Hex(0x3E8A48), lw);
+        cairo_arc(cr, x + s * 0.42, y + s * 0.38, s * 0.2, M_PI, 2 * M_PI);
+        SetColor(cr, Palette::Ink);
+        cairo_set_line_width(cr, s * 0.08);
+        cairo_stroke(cr);
+        RoundRect(cr, x + s * 0.18, y + s * 0.38, s * 0.48, s * 0.5, s * 0.08);
+        FillInk(cr, Hex(0x4FA35A), lw);
+        RoundRect(cr, x + s * 0.24, y + s * 0.46, s * 0.1, s * 0.3, s * 0.04);
+        FillOnly(cr, Palette::White, 0.4);
+        return true;
+    }
     if (id == "vyxqs" || id == "hisvyxqs")
     {
         const Rgb c = id == "vyxqs" ? Hex(0xD9433A) : Hex(0x7A4A2A);
@@ -651,13 +683,25 @@ bool ShopThing(cairo_t* cr, double w, double h, const std::string& id)
         FillInk(cr, Hex(0xE9D2A5), lw);
         return true;
     }
-    if (id == "tiles" || id == "tiledarea")
+    if (id == "tiles")
     {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
             {
                 RoundRect(cr, x + s * (0.1 + i * 0.27), y + s * (0.1 + j * 0.27), s * 0.24, s * 0.24, 3);
                 FillInk(cr, Palette::Stone, lw);
+            }
+        return true;
+    }
+    if (id == "tiledarea")
+    {
+        // A whole yard of tiles, laid in diamonds.
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+            {
+                const double cx = x + s * (0.14 + i * 0.24 + (j % 2) * 0.12), cy = y + s * (0.2 + j * 0.2);
+                Polygon(cr, {cx, cy - s * 0.1, cx + s * 0.12, cy, cx, cy + s * 0.1, cx - s * 0.12, cy});
+                FillInk(cr, (i + j) % 2 ? Palette::Stone : Hex(0xD8B98A), lw);
             }
         return true;
     }

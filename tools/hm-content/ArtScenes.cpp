@@ -5,25 +5,12 @@
 // boards; bushes, stumps and the other fixed parts of the homestead.
 #include "tools/hm-content/ArtFamilies.h"
 #include "tools/hm-content/ArtPeople.h"
+#include "tools/hm-content/ArtScenery.h"
 
 #include <cmath>
 
 namespace Art
 {
-
-namespace
-{
-
-// The homestead picture of the title screens lies at this point of the screen; the blinking
-// animations are drawn at fixed screen points over it, so the faces are placed from them.
-constexpr double kPictureX = 55, kPictureY = 148;
-// Screen points of the animations and the size of their frames.
-constexpr double kCowBlinkX = 287, kCowBlinkY = 240, kCowBlinkW = 56, kCowBlinkH = 24;
-constexpr double kCowMouthX = 284, kCowMouthY = 334, kCowMouthW = 44, kCowMouthH = 30;
-constexpr double kGirlBlinkX = 390, kGirlBlinkY = 255, kGirlBlinkW = 30, kGirlBlinkH = 14;
-constexpr double kGrandBlinkX = 180, kGrandBlinkY = 252, kGrandBlinkW = 30, kGrandBlinkH = 14;
-constexpr double kPortraitScale = 1.55; // the people of the picture: their eyes 14 pixels apart
-constexpr Rgb kCowWhite = Hex(0xFAF7F0);
 
 std::uint32_t Hash(std::uint32_t x)
 {
@@ -171,6 +158,20 @@ void Tree(cairo_t* cr, double x, double y, double s, Rgb leaves)
     Ellipse(cr, x - s * 0.12, y - s * 0.88, s * 0.16, s * 0.1);
     FillOnly(cr, Shade(leaves, 1.2), 0.6);
 }
+
+namespace
+{
+
+// The homestead picture of the title screens lies at this point of the screen; the blinking
+// animations are drawn at fixed screen points over it, so the faces are placed from them.
+constexpr double kPictureX = 55, kPictureY = 148;
+// Screen points of the animations and the size of their frames.
+constexpr double kCowBlinkX = 287, kCowBlinkY = 240, kCowBlinkW = 56, kCowBlinkH = 24;
+constexpr double kCowMouthX = 284, kCowMouthY = 334, kCowMouthW = 44, kCowMouthH = 30;
+constexpr double kGirlBlinkX = 390, kGirlBlinkY = 255, kGirlBlinkW = 30, kGirlBlinkH = 14;
+constexpr double kGrandBlinkX = 180, kGrandBlinkY = 252, kGrandBlinkW = 30, kGrandBlinkH = 14;
+constexpr double kPortraitScale = 1.55; // the people of the picture: their eyes 14 pixels apart
+constexpr Rgb kCowWhite = Hex(0xFAF7F0);
 
 // The big cow's head of the title picture, centred on its eyes.
 void CowPortrait(cairo_t* cr, double blink, double mouth)
@@ -430,60 +431,6 @@ void Homestead(cairo_t* cr, double w, double h, int season)
         Tree(cr, 40 + i * 150 + Rand(season, i) * 40, 70, 70, season == 3 ? Hex(0xE0902E) : Hex(0x4F9A3A));
 }
 
-void Map(cairo_t* cr, double w, double h)
-{
-    cairo_rectangle(cr, 0, 0, w, h);
-    FillOnly(cr, Hex(0x9ACD62));
-    for (int i = 0; i < 8; ++i)
-    {
-        Ellipse(cr, Rand(20, i) * w, Rand(21, i) * h, 60 + Rand(22, i) * 60, 30 + Rand(23, i) * 30);
-        FillOnly(cr, Hex(0x86BD52));
-    }
-    cairo_move_to(cr, -10, 120);
-    cairo_curve_to(cr, 200, 200, 300, 60, 500, 160);
-    cairo_curve_to(cr, 650, 240, 700, 420, 820, 460);
-    SetColor(cr, Palette::Water);
-    cairo_set_line_width(cr, 26);
-    cairo_stroke(cr);
-    // The winding road of the 60 levels.
-    cairo_move_to(cr, 60, 560);
-    cairo_curve_to(cr, 300, 600, 200, 380, 420, 420);
-    cairo_curve_to(cr, 640, 460, 720, 300, 560, 260);
-    cairo_curve_to(cr, 380, 220, 200, 280, 140, 160);
-    cairo_curve_to(cr, 100, 80, 400, 40, 700, 80);
-    SetColor(cr, Hex(0x8B6A3F));
-    cairo_set_line_width(cr, 16);
-    cairo_stroke_preserve(cr);
-    SetColor(cr, Hex(0xE2C79A));
-    cairo_set_line_width(cr, 12);
-    cairo_stroke(cr);
-    for (int i = 0; i < 30; ++i)
-        Tree(cr, Rand(30, i) * w, Rand(31, i) * h, 30 + Rand(32, i) * 20, Hex(0x4F9A3A));
-    House(cr, 30, 470, 60, 50, Hex(0xF2DDB0), Palette::Roof);
-    Barn(cr, 660, 20, 60, 55);
-}
-
-void Interior(cairo_t* cr, double w, double h)
-{
-    cairo_rectangle(cr, 0, 0, w, h);
-    FillOnly(cr, Hex(0xC9965E));
-    for (double x = 0; x < w; x += 40)
-    {
-        cairo_move_to(cr, x, 0);
-        cairo_line_to(cr, x, h);
-    }
-    SetColor(cr, Hex(0xA6773F));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    for (double y : {130.0, 270.0})
-    {
-        RoundRect(cr, 20, y, w - 40, 14, 3);
-        FillInk(cr, Palette::WoodDark, 1.5);
-    }
-    RoundRect(cr, 0, h - 120, w, 120, 0);
-    FillInk(cr, Hex(0x8A5A30), 2);
-}
-
 void Board(cairo_t* cr, double w, double h)
 {
     Homestead(cr, w, h, 1);
@@ -582,10 +529,6 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
             Sky(cr, w, h, Hex(0x8FD0F2), Hex(0xE6F5FB));
             Hill(cr, w, h, h * 0.5, 30, 0.7, Hex(0x9ACD62));
         }
-        else if (a == "map")
-            Map(cr, w, h);
-        else if (a == "shop")
-            Interior(cr, w, h);
         else if (a == "help" || a == "brief")
             Board(cr, w, h);
         else

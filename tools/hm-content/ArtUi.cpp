@@ -58,6 +58,13 @@ void Button(cairo_t* cr, double w, double h, Rgb base, const std::string& state,
             FillOnly(cr, Palette::White);
         }
     }
+    else if (symbol == "up")
+    {
+        // The scroll arrows: the game turns the picture over for the downward ones.
+        Polygon(cr, {w / 2, h * 0.2 + sink, w / 2 + h * 0.42, h * 0.68 + sink, w / 2 - h * 0.42,
+                     h * 0.68 + sink});
+        FillInk(cr, Palette::White, 1.5);
+    }
     else if (symbol == "check")
     {
         cairo_move_to(cr, w * 0.3, h * 0.5 + sink);
@@ -285,7 +292,7 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
             FillOnly(cr, Palette::White, 0.5);
             return true;
         }
-        Button(cr, w, h, ButtonColour(a), b, a == "ingame_menu" ? "menu" : "");
+        Button(cr, w, h, ButtonColour(a), b, a == "ingame_menu" ? "menu" : a == "movable" ? "up" : "");
         return true;
     }
     if (f == "panel")

@@ -14,6 +14,7 @@
 #include "tools/hm-content/FontBuilder.h"
 #include "tools/hm-content/HomesteadData.h"
 #include "tools/hm-content/PngWrite.h"
+#include "tools/hm-content/ScreenContent.h"
 #include "tools/hm-content/SongBuilder.h"
 #include "tools/hm-content/SoundBuilder.h"
 
@@ -341,6 +342,9 @@ int main(int argc, char** argv)
     const std::string pricesXml = PricesXml(prices, error);
     if (pricesXml.empty())
         return Fail(error);
+    Screens::ScreenSet screens;
+    if (!Screens::LoadScreenSet(contentFolder, screens, error))
+        return Fail(error);
 
     const std::string self = SelfFingerprint();
     const std::string faceFolder = Generator::FindFaceFolder();
@@ -385,6 +389,8 @@ int main(int argc, char** argv)
                         },
                         f.id});
     }
+    for (auto& img : images)
+        img.drawing = Screens::ExpandDrawing(screens, img.drawing);
     for (const auto& img : images)
     {
         const std::string recipe =
@@ -428,6 +434,12 @@ int main(int argc, char** argv)
                         },
                         name + ".song", true});
     }
+
+    const auto addJob = [&](const std::string& output, const std::string& recipe, Screens::Make make,
+                            const std::string& label) { jobs.push_back({output, recipe, std::move(make), label}); };
+    if (!Screens::AddScreenJobs(
+            screens, packs, [&](const std::string& name) { return rel("data", lower(name)); }, addJob, error))
+        return Fail(error);
 
     // Stamps of the last run: output, fingerprint, placeholder flag.
     const std::string stampsPath = out + "/stamps.txt";

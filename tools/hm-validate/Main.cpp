@@ -36,6 +36,7 @@
 #include "tools/contentlib/PngInfo.h"
 #include "tools/hm-validate/HomesteadChecks.h"
 #include "tools/hm-validate/PakRead.h"
+#include "tools/hm-validate/ScreenChecks.h"
 
 #include <unistd.h>
 
@@ -327,17 +328,19 @@ std::set<std::string> CheckAnimations(const std::vector<std::vector<std::string>
     return registered;
 }
 
-void CheckStrings(const std::vector<std::string>& keys)
+// True when the table names its locale first, as the game's string table insists.
+bool CheckStrings(const std::vector<std::string>& keys)
 {
     Vesk::XMLParser parser;
     parser.SetUTF8Encoding();
     if (!parser.OpenFile("properties\\strings.xml"))
     {
         Fault("properties\\strings.xml cannot be opened");
-        return;
+        return false;
     }
     std::set<std::string> ids;
     bool first = true;
+    bool languageFirst = false;
     Vesk::XMLElement e;
     while (parser.NextElement(&e))
     {
@@ -347,6 +350,7 @@ void CheckStrings(const std::vector<std::string>& keys)
         std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
         if (first && id != "LANGUAGE")
             Fault("the string table's first entry is " + id + ", not LANGUAGE");
+        languageFirst = languageFirst || (first && id == "LANGUAGE");
         first = false;
         ids.insert(id);
     }
@@ -355,6 +359,7 @@ void CheckStrings(const std::vector<std::string>& keys)
     for (const std::string& key : keys)
         if (ids.count(key) == 0)
             Fault("the string table has no \"" + key + "\"");
+    return languageFirst;
 }
 
 void CheckPrices()
@@ -447,7 +452,7 @@ int main(int argc, char** argv)
     }
 
     // The loose files are read before any archive is added, as the game does.
-    CheckStrings(stringKeys);
+    const bool stringsUsable = CheckStrings(stringKeys);
     CheckPrices();
     PakInterface* paks = GetPakPtr();
     for (const char* archive : {"main.pak", "data.pak"})
@@ -488,6 +493,10 @@ int main(int argc, char** argv)
         }
     }
 
+    Checks::ScreenContext screenContext{app, manager, registry, stringsUsable,
+                                        [](const std::string& message) { Fault(message); }};
+    const std::vector<std::string> screens = Checks::CheckScreens(contentFolder, screenContext);
+
     const auto rows = std::count_if(table.begin(), table.end(), [](const auto& r) { return r.size() >= 5; });
     std::printf("hm-validate: %zu + %zu bound ids, %zu animation rows, %zu string keys, %zu songs",
                 introIds.size(), gameIds.size(), static_cast<std::size_t>(rows), stringKeys.size(),
@@ -496,6 +505,8 @@ int main(int argc, char** argv)
         std::printf(", %zu species names", crossChecked);
     std::printf("\nhm-validate: the resource manager loaded %d pictures and %d fonts", counts.loadedImages,
                 counts.loadedFonts);
+    for (const std::string& line : screens)
+        std::printf("\nhm-validate: %s", line.c_str());
     std::printf(
         "\nhm-validate: stand-ins remaining: %d of %d pictures and sheets, %d of %d sounds, %d of %d songs\n",
         counts.placeholderPictures, counts.pictures, counts.placeholderSounds, counts.sounds,

@@ -11,6 +11,7 @@
 #include "graphics/fonts/tests/support/FontTestSupport.h"
 #include "testing/TempFolder.h"
 #include "tools/contentlib/PngInfo.h"
+#include "tools/tests/support/ContentToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Testing::ToolRun;
 
 // The sources of a set with one of everything, and one picture whose recipe no drawer knows.
 const char* const kImages = "# id\tgroup\tpath\twidth\theight\tdrawing\n"
@@ -105,18 +101,7 @@ protected:
 
     void Write(const std::string& name, const std::string& text) { folder.Write("content/" + name, text); }
 
-    ToolRun Tool(const std::string& arguments)
-    {
-        const std::string out = folder.Str() + "stdout.txt", err = folder.Str() + "stderr.txt";
-        const std::string command =
-            std::string(HM_BINARY_DIR "/bin/") + arguments + " >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        ToolRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Testing::TempFolder::Read(out);
-        run.err = Testing::TempFolder::Read(err);
-        return run;
-    }
+    ToolRun Tool(const std::string& arguments) { return Testing::RunContentTool(folder, arguments); }
 
     ToolRun Generate() { return Tool("hm-content '" + Content() + "' '" + Stage() + "' --jobs 2"); }
 

@@ -144,6 +144,29 @@ TEST_F(TextLayoutTest, ASingleWrappedLineIsAlignedByTheWholeText)
               FRect(44, 0, 8, 8));
 }
 
+TEST_F(TextLayoutTest, MeasuringGivesTheBoundsThatDrawingGives)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int flags;
+        FRect rect;
+    };
+    const Case cases[] = {
+        {u"ab cd", kTextAlignRight, FRect(10, 20, 100, 40)},
+        {u"ab cd ef", kTextWrap | kTextCentreX, FRect(10, 20, 20, 100)},
+        {u"ab cd ef", kTextWrap | kTextCentreY, FRect(10, 20, 20, 40)},
+        {u"ab\n\ncd", kTextWrap, FRect(10, 20, 20, 100)},
+        {u"ab\ncd", 0, FRect(10, 20, 12, 40)},
+        {u"ab  ", kTextWrap | kTextCentreX, FRect(0, 0, 100, 8)},
+    };
+    for (const Case& c : cases)
+    {
+        const FRect measured = font.MeasureWrappedText(c.text, c.flags, c.rect);
+        EXPECT_EQ(measured, font.DrawWrappedText(g, c.text, c.flags, c.rect, Matrix::Identity)) << c.flags;
+    }
+}
+
 TEST_F(TextLayoutTest, DrawTextRestoresTheContextAndLetsTheFontGo)
 {
     gc<Font> shared(new Font(faces.boxes.get()));
