@@ -13,6 +13,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/MessageBox.h"
+#include "screens/help/Help.h"
 
 #include <cstdlib>
 #include <exception>
@@ -195,6 +196,9 @@ void Game::SetUpLoadedGame()
         if (players.Count() > 0)
             player = players.At(0);
     }
+
+    // One help screen serves the whole run; its pages are built once, here.
+    help = gc<Help*>(new Help(this));
 
     player->SetArcadeMode(true);
     player->Apply();
