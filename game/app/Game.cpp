@@ -16,6 +16,7 @@
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Random.h"
 #include "platform/window/Cursor.h"
+#include "screens/loading/LoadScreen.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -157,6 +158,14 @@ Game::Game() : animationRegistry(this), playerFiles(this, strings)
 
     InstallCursor();
     soundOff = false;
+
+    // The first screen: it shows the logos and then starts the loading thread itself.
+    loadScreen = gc<LoadScreen*>(new LoadScreen(this));
+    if (widgetManager != nullptr)
+    {
+        widgetManager->AddWidget(loadScreen.Get());
+        widgetManager->SetFocus(loadScreen.Get());
+    }
 }
 
 Game::~Game()

@@ -6,6 +6,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameData.h"
 #include "game/data/Player.h"
 #include "game/resources/AnimationTable.h"
@@ -13,7 +14,11 @@
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/MessageBox.h"
+#include "profiles/options/Options.h"
 #include "screens/help/Help.h"
+#include "screens/loading/LoadScreen.h"
+#include "screens/mainmenu/MainMenu.h"
+#include "screens/menu/Menu.h"
 
 #include <cstdlib>
 #include <exception>
@@ -137,9 +142,7 @@ void Game::LoadingThreadCompleted()
     if (shutdown)
         return;
 
-    // Until the main menu exists the end of loading has no screen to show. Headless nobody
-    // could close the empty window, so such a run ends here, as one asked to end after loading.
-    if (ExitAfterLoadingAsked() || (!mainMenu && Platform::IsHeadless()))
+    if (ExitAfterLoadingAsked())
         Shutdown();
 }
 
@@ -188,6 +191,9 @@ void Game::SetUpLoadedGame()
     for (std::size_t i = 0; i < kRavenTrackCount; ++i)
         RavenTracks[i].LoadFile(kRavenTrackFiles[i]);
 
+    // A name is asked for only when nobody has played here before: no player was named by the
+    // settings and no player file exists.
+    bool needName = false;
     if (!player)
     {
         player = gc<Player*>(new Player(this));
@@ -195,11 +201,26 @@ void Game::SetUpLoadedGame()
         LoadPlayers(players);
         if (players.Count() > 0)
             player = players.At(0);
+        else
+            needName = true;
     }
 
+    // The screens that allow it open this in-game menu with Escape.
+    GameMenu::maker = &Menu::Make;
     // One help screen serves the whole run; its pages are built once, here.
     help = gc<Help*>(new Help(this));
+    options = gc<Options*>(new Options(this));
+    // The main menu takes over the loading screen's clouds, so it is made while that screen is
+    // still there.
+    mainMenu = gc<MainMenu*>(new MainMenu(this));
+    help->returnScreen = gc<GameWidget*>(mainMenu);
 
     player->SetArcadeMode(true);
+    // No screen is current yet: the switch completes at the next update, without a fade.
+    SetScreen(mainMenu);
+    mainMenu->newPlayerRequest = needName;
     player->Apply();
+
+    if (loadScreen && widgetManager != nullptr)
+        widgetManager->RemoveWidget(loadScreen.Get());
 }

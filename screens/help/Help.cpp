@@ -61,14 +61,6 @@ Help::~Help()
     nextButton = gc<Button*>();
 }
 
-void Help::Open(Game* game)
-{
-    if (game == nullptr || !game->help)
-        return;
-    game->help->returnScreen = game->GetCurrentScreen();
-    game->SetScreen(gc<GameWidget*>(game->help));
-}
-
 void Help::Close(GUIObject* /*sender*/)
 {
     if (returnScreen)

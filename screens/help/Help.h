@@ -36,10 +36,6 @@ public:
     void NextPage(GUIObject* sender);
     void PreviousPage(GUIObject* sender);
 
-    // The shared click handler of the help buttons: the help returns to the screen that is
-    // current now.
-    static void Open(Game* game);
-
     gc<Button*> nextButton;
     gc<Button*> previousButton;
     List<gc<HelpPage*>> pages;

@@ -1,104 +1,116 @@
-// The help screen on the game started on its content set with its loading run: the ten pages and
-// their items, every picture read from the set, page turning by the arrows and by the handlers
-// (no wrap-around, only the page on show holding its pictures), closing by "OK" and by Escape to
-// the screen it was opened from, the refused picture names, the nested fonts' spacing, every text
-// measured against its place with the real fonts, and each page drawn headless against a golden
-// picture. Run with HM_UPDATE_GOLDEN=1 to write new goldens after a deliberate change.
-#include "engine/render/tests/support/RenderFixtures.h"
+// The help screen on the game started on its content set, opened from the main menu's HELP and
+// from the in-game menu: the ten pages and their items, every picture read from the set, page
+// turning by the arrows (no wrap-around, only the page on show holding its pictures), closing by
+// "OK" and by Escape to the screen it was opened from, the refused picture names, the nested
+// fonts' spacing, every text measured against its place with the real fonts, and each page on the
+// display against a golden picture at half size. Run with HM_UPDATE_GOLDEN=1 to write new goldens
+// after a deliberate change, and look at them before committing.
+#include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
-#include "game/app/tests/support/GameFolder.h"
 #include "game/app/tests/support/TestScreen.h"
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
-#include "platform/registry/Registry.h"
+#include "graphics/images/MemoryImage.h"
+#include "graphics/images/tests/support/GoldenPicture.h"
+#include "platform/system/Random.h"
 #include "screens/help/Help.h"
 #include "screens/help/HelpItem.h"
 #include "screens/help/HelpPage.h"
-#include "testing/TempFolder.h"
+#include "screens/mainmenu/MainMenu.h"
+#include "screens/menu/Menu.h"
+#include "testing/game/TitleGame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 using GameTesting::TestScreen;
+using Testing::TitleGame;
 
 namespace
 {
 
-const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/screens/help/tests/fixtures/golden";
+constexpr const char* kFixtures = "screens/help/tests/fixtures/";
 
 constexpr int kEscape = 27;
+constexpr int kKeyEnter = 13;
+// The empty period of the loading screen before its first logo.
+constexpr int kEmptyLogoUpdates = 267;
+// The centre of the main menu's button i once its panel has settled.
+constexpr int kPanelButtonX = 560 + 34 + 86;
+int PanelButtonY(int i)
+{
+    return 170 + 54 * i + 23;
+}
 constexpr int kFadeUpdates = 110;
 constexpr double kTouchingLines = 4.0;
 
-// One game for the whole program, started in the build's bin folder on the content set as a
-// first start, with its loading run to the end: loading every resource takes a while.
+// One game for the whole program, at its main menu with a player named: loading every resource
+// takes a while. Each test leaves the main menu current again.
 class HelpTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (!GameTesting::ContentSetBuilt())
+        if (!TitleGame::CanStart())
             return;
-        folder = new Testing::TempFolder();
-        if (chdir(GameTesting::BinFolder().c_str()) != 0)
-            return;
-        Platform::SetRegistryFile((folder->Path() / "registry.dat").string());
-        std::filesystem::create_directories(folder->Path() / "data");
-        setenv("XDG_DATA_HOME", (folder->Path() / "data").c_str(), 1);
-        running = new Game();
-        running->graphics = gc<Graphics>(new Graphics(nullptr));
-        int step = 0;
-        while (Game::LoadingStep(running, step))
-            ++step;
-        running->LoadingThreadCompleted();
+        Platform::srand(7);
+        Ruv::SetParticleRandomSeed(7);
+        title = new TitleGame();
+        title->Update(kEmptyLogoUpdates);
+        title->FinishLoading();
+        title->Update(1);
+        // The main menu's intro asks a first player's name.
+        title->Update(201);
+        title->Type(u"ANNA");
+        title->Update(1);
+        title->Key(kKeyEnter);
+        title->Update(kFadeUpdates);
     }
     static void TearDownTestSuite()
     {
-        if (running != nullptr)
-        {
-            if (running->currentScreen && running->widgetManager != nullptr)
-                running->widgetManager->RemoveWidget(running->currentScreen.Get());
-            running->currentScreen.Release();
-            running->pendingScreen.Release();
-            delete running;
-            running = nullptr;
-        }
-        Platform::SetRegistryFile(std::string());
-        delete folder;
-        folder = nullptr;
+        delete title;
+        title = nullptr;
     }
     void SetUp() override
     {
-        ASSERT_NE(running, nullptr) << "the content set is made by scripts/build-content.sh";
+        ASSERT_NE(title, nullptr) << "the content set is made by scripts/build-content.sh";
         ASSERT_FALSE(game().LoadingFailed());
         ASSERT_TRUE(game().help) << "the end of loading builds the help";
+        ASSERT_TRUE(game().GetCurrentScreen() == game().mainMenu);
+        ASSERT_EQ(game().mainMenu->children.Count(), 0);
     }
     void TearDown() override
     {
-        // The next test starts from no screen at all.
-        Game& g = game();
-        if (g.currentScreen && g.widgetManager != nullptr)
-            g.widgetManager->RemoveWidget(g.currentScreen.Get());
-        g.currentScreen.Release();
-        g.pendingScreen.Release();
-        g.fade = -1.0f;
+        Help& help = *game().help;
+        while (help.currentPage > 0)
+            help.PreviousPage(nullptr);
+        if (!(game().GetCurrentScreen() == game().mainMenu))
+        {
+            game().SetScreen(gc<GameWidget*>(game().mainMenu));
+            Update(kFadeUpdates);
+        }
     }
 
-    static Game& game() { return *running; }
-    // n updates of the game, as the main loop runs them.
-    static void Update(int n = 1)
+    static Game& game() { return title->game(); }
+    static void Update(int n = 1) { title->Update(n); }
+    static void Click(const GUIObject& control)
     {
-        for (int i = 0; i < n; ++i)
-            running->UpdateGame();
+        title->Click(static_cast<int>(control.rect.x + control.rect.width / 2),
+                     static_cast<int>(control.rect.y + control.rect.height / 2));
+    }
+    static bool HelpIsCurrent() { return game().GetCurrentScreen() == gc<GameWidget*>(game().help); }
+
+    // The main menu's HELP button, clicked, and the cross-fade run.
+    static void OpenFromTheMainMenu()
+    {
+        title->Click(kPanelButtonX, PanelButtonY(3));
+        Update(kFadeUpdates);
     }
 
     // A screen of the test's own, made current.
@@ -125,12 +137,10 @@ protected:
         return count;
     }
 
-    static Game* running;
-    static Testing::TempFolder* folder;
+    static TitleGame* title;
 };
 
-Game* HelpTest::running = nullptr;
-Testing::TempFolder* HelpTest::folder = nullptr;
+TitleGame* HelpTest::title = nullptr;
 
 TEST_F(HelpTest, TheTenPagesHoldTheirItemsInDrawingOrder)
 {
@@ -229,97 +239,88 @@ TEST_F(HelpTest, ThePigsSheetShowsItsFirstFrameAndTheSiblingFoldersAreRead)
     EXPECT_LT(pig.rect.width, 150.0);
 }
 
-TEST_F(HelpTest, TheArrowsTurnThePagesWithoutWrappingAndDisableThemselvesAtTheEnds)
+TEST_F(HelpTest, TheMainMenusHelpOpensItAndTheArrowsTurnThePagesWithoutWrapping)
 {
     Help& help = *game().help;
-    gc<TestScreen*> opener = ShowTestScreen();
-    Help::Open(&game());
-    Update(kFadeUpdates);
-    ASSERT_TRUE(game().GetCurrentScreen() == gc<GameWidget*>(game().help));
-    while (help.currentPage > 0)
-        help.PreviousPage(nullptr);
-    Update();
-
-    auto click = [&](const Button& button) {
-        const int x = static_cast<int>(button.rect.x + button.rect.width / 2);
-        const int y = static_cast<int>(button.rect.y + button.rect.height / 2);
-        Vesk::WidgetManager& manager = *game().widgetManager;
-        manager.MouseMove(x, y);
-        Update();
-        manager.MouseDown(x, y, 1);
-        Update();
-        manager.MouseUp(x, y, 1);
-        Update();
-    };
+    OpenFromTheMainMenu();
+    ASSERT_TRUE(HelpIsCurrent());
+    EXPECT_TRUE(help.returnScreen == game().mainMenu);
+    EXPECT_EQ(help.currentPage, 0);
 
     EXPECT_FALSE(help.previousButton->enabled);
     EXPECT_TRUE(help.nextButton->enabled);
-    click(*help.previousButton);
+    Click(*help.previousButton);
+    Update();
     EXPECT_EQ(help.currentPage, 0) << "a disabled arrow does not react";
     EXPECT_EQ(LoadedFilePictures(*help.pages.At(0)), FilePictures(*help.pages.At(0)));
 
     for (int i = 1; i < 10; ++i)
     {
-        click(*help.nextButton);
+        Click(*help.nextButton);
+        Update();
         EXPECT_EQ(help.currentPage, i);
     }
     EXPECT_FALSE(help.nextButton->enabled);
     EXPECT_TRUE(help.previousButton->enabled);
-    click(*help.nextButton);
+    Click(*help.nextButton);
+    Update();
     EXPECT_EQ(help.currentPage, 9) << "no wrap-around to the first page";
 
     for (int i = 8; i >= 0; --i)
     {
-        click(*help.previousButton);
+        Click(*help.previousButton);
+        Update();
         EXPECT_EQ(help.currentPage, i);
     }
-    // Turning from page 2 to page 3 let page 2's pictures go.
-    EXPECT_EQ(LoadedFilePictures(*help.pages.At(1)), 0);
+    // Every page left let its pictures go.
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ(LoadedFilePictures(*help.pages.At(i)), 0) << "page " << i + 1;
     EXPECT_EQ(LoadedFilePictures(*help.pages.At(0)), FilePictures(*help.pages.At(0)));
 }
 
 TEST_F(HelpTest, OkAndEscapeReturnToTheOpenerAndTheNextOpeningShowsTheSamePage)
 {
     Help& help = *game().help;
-    gc<TestScreen*> opener = ShowTestScreen();
-    Help::Open(&game());
-    Update(kFadeUpdates);
-    ASSERT_TRUE(game().GetCurrentScreen() == gc<GameWidget*>(game().help));
-    EXPECT_TRUE(help.returnScreen == gc<GameWidget*>(opener));
-
+    OpenFromTheMainMenu();
+    ASSERT_TRUE(HelpIsCurrent());
     while (help.currentPage < 4)
         help.NextPage(nullptr);
+
     // Any other key does nothing, and the help never opens the in-game menu.
-    help.KeyDown('A');
-    help.KeyDown(13);
+    title->Key('A');
+    title->Key(kKeyEnter);
     Update(kFadeUpdates);
-    EXPECT_TRUE(game().GetCurrentScreen() == gc<GameWidget*>(game().help));
+    EXPECT_TRUE(HelpIsCurrent());
     EXPECT_FALSE(help.IsMenuShown());
-    help.KeyDown(kEscape);
+    title->Key(kEscape);
     Update(kFadeUpdates);
-    EXPECT_TRUE(game().GetCurrentScreen() == gc<GameWidget*>(opener));
+    EXPECT_TRUE(game().GetCurrentScreen() == game().mainMenu);
     EXPECT_FALSE(help.IsMenuShown());
 
-    Help::Open(&game());
-    Update(kFadeUpdates);
+    // Opened again: the page last shown, its pictures still there.
+    OpenFromTheMainMenu();
+    ASSERT_TRUE(HelpIsCurrent());
     EXPECT_EQ(help.currentPage, 4);
     EXPECT_EQ(LoadedFilePictures(*help.pages.At(4)), FilePictures(*help.pages.At(4)));
-
     // "OK" is the first control.
-    auto* ok = dynamic_cast<Button*>(help.controls.At(0).Get());
-    ASSERT_NE(ok, nullptr);
-    const int x = static_cast<int>(ok->rect.x + ok->rect.width / 2);
-    const int y = static_cast<int>(ok->rect.y + ok->rect.height / 2);
-    Vesk::WidgetManager& manager = *game().widgetManager;
-    manager.MouseMove(x, y);
-    Update();
-    manager.MouseDown(x, y, 1);
-    Update();
-    manager.MouseUp(x, y, 1);
+    Click(*help.controls.At(0));
     Update(kFadeUpdates);
-    EXPECT_TRUE(game().GetCurrentScreen() == gc<GameWidget*>(opener));
-    while (help.currentPage > 0)
-        help.PreviousPage(nullptr);
+    EXPECT_TRUE(game().GetCurrentScreen() == game().mainMenu);
+}
+
+TEST_F(HelpTest, TheInGameMenusHelpReturnsToTheScreenUnderTheMenu)
+{
+    Help& help = *game().help;
+    gc<TestScreen*> level = ShowTestScreen();
+    gc<Menu*> pause(new Menu(&game()));
+    pause->shown = true;
+    pause->OnHelp(nullptr);
+    Update(kFadeUpdates);
+    ASSERT_TRUE(HelpIsCurrent());
+    EXPECT_TRUE(help.returnScreen == gc<GameWidget*>(level));
+    help.Close(nullptr);
+    Update(kFadeUpdates);
+    EXPECT_TRUE(game().GetCurrentScreen() == gc<GameWidget*>(level));
 }
 
 TEST_F(HelpTest, PictureNamesThatWouldLeaveTheDataRootAreRefused)
@@ -489,37 +490,20 @@ TEST_F(HelpTest, EveryTextFitsItsPlace)
     }
 }
 
-// Each page as the screen draws it, halved to 400 x 300 so that the goldens stay small.
+// Each page on the display as the player sees it, at half its size.
 TEST_F(HelpTest, EachPageMatchesItsGoldenPicture)
 {
-    Help help(&game());
+    Help& help = *game().help;
+    OpenFromTheMainMenu();
+    ASSERT_TRUE(HelpIsCurrent());
+    // Away from every control, so that none shows its hover.
+    title->MoveTo(400, 20);
     for (int p = 0; p < help.pages.Count(); ++p)
     {
-        const std::vector<std::uint32_t> full =
-            Testing::DrawPicture(800, 600, 0xFF000000u, [&](Graphics& g) { help.DrawContent(g); });
-        std::vector<std::uint32_t> half(400 * 300);
-        for (int y = 0; y < 300; ++y)
-        {
-            for (int x = 0; x < 400; ++x)
-            {
-                unsigned sum[4] = {0, 0, 0, 0};
-                for (int dy = 0; dy < 2; ++dy)
-                {
-                    for (int dx = 0; dx < 2; ++dx)
-                    {
-                        const std::uint32_t c =
-                            full[static_cast<std::size_t>((2 * y + dy) * 800 + 2 * x + dx)];
-                        for (int k = 0; k < 4; ++k)
-                            sum[k] += (c >> (8 * k)) & 0xFFu;
-                    }
-                }
-                std::uint32_t c = 0;
-                for (int k = 0; k < 4; ++k)
-                    c |= ((sum[k] + 2) / 4) << (8 * k);
-                half[static_cast<std::size_t>(y * 400 + x)] = c;
-            }
-        }
-        Testing::ExpectGolden(kGoldenFolder, "help-page-" + std::to_string(p + 1), 400, 300, half);
+        Update(2);
+        std::unique_ptr<Vesk::MemoryImage> half = Testing::HalfSize(title->Draw());
+        EXPECT_TRUE(Testing::MatchesGoldenPicture(*half, std::string(kFixtures) + "help-page-" +
+                                                             std::to_string(p + 1) + ".png"));
         help.NextPage(nullptr);
     }
 }

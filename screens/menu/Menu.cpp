@@ -1,0 +1,138 @@
+// The in-game menu: its buttons, their handlers and its drawing.
+#include "screens/menu/Menu.h"
+
+#include "game/app/Game.h"
+#include "game/resources/ResourceBinding.h"
+#include "game/ui/Button.h"
+#include "game/ui/GUIObject.h"
+#include "profiles/options/Options.h"
+#include "screens/help/Help.h"
+#include "screens/mainmenu/MainMenu.h"
+#include "screens/message/Message.h"
+
+namespace
+{
+
+constexpr int kKeyEscape = 27;
+constexpr float kScreenCentreX = 400.0f;
+constexpr float kScreenCentreY = 300.0f;
+
+} // namespace
+
+Menu::Menu(Game* game) : GameMenu(game)
+{
+    struct Entry
+    {
+        const char16_t* key;
+        void (Menu::*handler)(GUIObject*);
+    };
+    const Entry entries[kButtonCount] = {
+        {u"RESUME GAME", &Menu::OnResume},    {u"MAIN MENU", &Menu::OnMainMenu},
+        {u"RESTART LEVEL", &Menu::OnRestart}, {u"OPTIONS INGAME", &Menu::OnOptions},
+        {u"INGAME HELP", &Menu::OnHelp},
+    };
+    List<gc<Button*>> column;
+    for (const Entry& entry : entries)
+    {
+        gc<Button*> button(new Button(this, 0.0f, 0.0f, IMAGE_GUI_INGAME_MENU_BUTTON_NORMAL,
+                                      IMAGE_GUI_INGAME_MENU_BUTTON_OVER, IMAGE_GUI_INGAME_MENU_BUTTON_PUSH,
+                                      nullptr));
+        button->label = game->strings.Get(entry.key);
+        button->handlers.Add(this, entry.handler);
+        column.Add(button);
+    }
+
+    // A column centred on the screen, each button overlapping the one above by one unit.
+    const float step = static_cast<float>(column.At(0)->rect.height) - 1.0f;
+    const float top = kScreenCentreY - kButtonCount * step * 0.5f;
+    for (int i = 0; i < column.Count(); ++i)
+    {
+        gc<Button*>& button = column.At(i);
+        button->rect.x = kScreenCentreX - button->rect.width * 0.5;
+        button->rect.y = top + static_cast<float>(i) * step;
+        controls.Add(button);
+    }
+}
+
+Menu::~Menu() = default;
+
+gc<GameMenu*> Menu::Make(Game* game)
+{
+    return gc<GameMenu*>(new Menu(game));
+}
+
+void Menu::OnResume(GUIObject* /*sender*/)
+{
+    shown = false;
+}
+
+void Menu::OnMainMenu(GUIObject* /*sender*/)
+{
+    abortBox = gc<Message*>(new Message(game, game->strings.Get(u"ABORT CONFIRM")));
+    abortBox->backgroundImage = IMAGE_STAT_WINDOW;
+    abortBox->AddAnswerHandler(this, &Menu::OnAbortAnswer);
+    // Over the play screen below the menu, which stays shown behind the box.
+    if (gc<GameWidget*> screen = game->GetCurrentScreen())
+        screen->AddChild(abortBox);
+}
+
+void Menu::OnAbortAnswer(int answer)
+{
+    if (answer != Message::kAnswerYes)
+        return;
+    shown = false;
+    if (game->mainMenu)
+        game->SetScreen(game->mainMenu);
+}
+
+void Menu::OnRestart(GUIObject* /*sender*/)
+{
+    // Rebuilding the level, or reloading the bonus game, belongs to those screens, which the
+    // game does not have yet; the menu closes either way.
+    shown = false;
+}
+
+void Menu::OpenOptions(Game* game)
+{
+    if (!game->options)
+        return;
+    if (gc<GameWidget*> screen = game->GetCurrentScreen())
+        screen->AddChild(game->options);
+}
+
+void Menu::OpenHelp(Game* game)
+{
+    if (!game->help)
+        return;
+    // Closing the help comes back here: to the level under this menu, or to the main menu.
+    game->help->returnScreen = game->GetCurrentScreen();
+    game->SetScreen(gc<GameWidget*>(game->help));
+}
+
+void Menu::OnOptions(GUIObject* /*sender*/)
+{
+    OpenOptions(game);
+}
+
+void Menu::OnHelp(GUIObject* /*sender*/)
+{
+    OpenHelp(game);
+}
+
+void Menu::KeyDown(int key)
+{
+    if (key == kKeyEscape)
+        shown = false;
+}
+
+void Menu::Update()
+{
+    GameWidget::Update();
+    MarkDirty();
+}
+
+void Menu::DrawContent(Graphics& g)
+{
+    for (int i = 0; i < controls.Count(); ++i)
+        controls.At(i)->Draw(g);
+}
