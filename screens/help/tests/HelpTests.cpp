@@ -30,6 +30,8 @@
 #include <vector>
 
 using GameTesting::TestScreen;
+using Testing::kPanelButtonX;
+using Testing::PanelButtonY;
 using Testing::TitleGame;
 
 namespace
@@ -41,12 +43,7 @@ constexpr int kEscape = 27;
 constexpr int kKeyEnter = 13;
 // The empty period of the loading screen before its first logo.
 constexpr int kEmptyLogoUpdates = 267;
-// The centre of the main menu's button i once its panel has settled.
-constexpr int kPanelButtonX = 560 + 34 + 86;
-int PanelButtonY(int i)
-{
-    return 170 + 54 * i + 23;
-}
+
 constexpr int kFadeUpdates = 110;
 constexpr double kTouchingLines = 4.0;
 
