@@ -397,6 +397,17 @@ TEST_F(HelpTest, TextsMissingFromTheStringTableShowTheFallback)
     EXPECT_EQ(help.pages.At(0)->items.At(15)->text.text, u"1)");
 }
 
+TEST_F(HelpTest, ATextWithoutLayoutStandsAtItsOriginWhateverTheRectanglesSize)
+{
+    Help help(&game());
+    const HelpItem& menuLine = *help.pages.At(0)->items.At(8);
+    ASSERT_EQ(menuLine.layout, 0);
+    const FRect placed = menuLine.text.MeasureInRect(0, menuLine.rect, menuLine.font);
+    for (const FRect& rect : {FRect(34.0, 203.0, 500.0, 300.0), FRect(34.0, 203.0, -50.0, -20.0)})
+        EXPECT_EQ(menuLine.text.MeasureInRect(0, rect, menuLine.font), placed);
+    EXPECT_NEAR(placed.x, 34.0 + menuLine.text.x, 2.0);
+}
+
 // Every text measured with its own font: inside its rectangle where the rectangle has a size,
 // on the page's paper, and clear of every other text of the page.
 TEST_F(HelpTest, EveryTextFitsItsPlace)
