@@ -16,6 +16,7 @@
 #include "platform/window/MessageBox.h"
 #include "profiles/options/Options.h"
 #include "profiles/scores/Scores.h"
+#include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/menu/Menu.h"
@@ -207,6 +208,8 @@ void Game::SetUpLoadedGame()
 
     // The screens that allow it open this in-game menu with Escape.
     GameMenu::maker = &Menu::Make;
+    // One help screen serves the whole run; its pages are built once, here.
+    help = gc<Help*>(new Help(this));
     options = gc<Options*>(new Options(this));
     // The main menu takes over the loading screen's clouds, so it is made while that screen is
     // still there.
@@ -214,6 +217,7 @@ void Game::SetUpLoadedGame()
     // The high-score tables and their screen, kept for the whole run.
     scores = gc<Scores*>(new Scores(this));
     scores->Load();
+    help->returnScreen = gc<GameWidget*>(mainMenu);
 
     player->SetArcadeMode(true);
     // No screen is current yet: the switch completes at the next update, without a fade.

@@ -46,6 +46,14 @@ FRect TextRecord::MeasureAt(float atX, float atY, const gc<Font>& font) const
     return font->DrawAt(text, atX + static_cast<float>(x), atY + static_cast<float>(y));
 }
 
+FRect TextRecord::MeasureInRect(int flags, const FRect& rect, const gc<Font>& font) const
+{
+    if (!font)
+        return FRect();
+    SizeStep step(font.Get(), size);
+    return font->MeasureWrappedText(text, flags, FRect(rect.x + x, rect.y + y, rect.width, rect.height));
+}
+
 void TextRecord::DrawInRect(Graphics& g, int flags, const Matrix& m, const FRect& rect,
                             const gc<Font>& font) const
 {

@@ -19,6 +19,9 @@ struct TextRecord
     FRect Measure(const gc<Font>& font) const;
     // The rectangle the text takes laid out at (x + record x, y + record y); nothing is drawn.
     FRect MeasureAt(float x, float y, const gc<Font>& font) const;
+    // The bounds DrawInRect would give the text with these flags in the rectangle (moved by the
+    // offsets); nothing is drawn. What a screen measures to tell whether a text fits its place.
+    FRect MeasureInRect(int flags, const FRect& rect, const gc<Font>& font) const;
     // The text laid out in the rectangle moved by the offsets (its size kept), by the layout
     // flags (kText...) and under the transform. A null font draws nothing.
     void DrawInRect(Graphics& g, int flags, const Matrix& m, const FRect& rect, const gc<Font>& font) const;

@@ -6,6 +6,7 @@
 #include "game/ui/Button.h"
 #include "game/ui/GUIObject.h"
 #include "profiles/options/Options.h"
+#include "screens/help/Help.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/message/Message.h"
 
@@ -99,9 +100,13 @@ void Menu::OpenOptions(Game* game)
         screen->AddChild(game->options);
 }
 
-void Menu::OpenHelp(Game* /*game*/)
+void Menu::OpenHelp(Game* game)
 {
-    // The help screen is not built yet: until it is, the help buttons open nothing.
+    if (!game->help)
+        return;
+    // Closing the help comes back here: to the level under this menu, or to the main menu.
+    game->help->returnScreen = game->GetCurrentScreen();
+    game->SetScreen(gc<GameWidget*>(game->help));
 }
 
 void Menu::OnOptions(GUIObject* /*sender*/)

@@ -33,6 +33,8 @@
 namespace
 {
 
+using Testing::kPanelButtonX;
+using Testing::PanelButtonY;
 using Testing::TitleGame;
 
 constexpr const char* kFixtures = "screens/tests/fixtures/";
@@ -40,13 +42,6 @@ constexpr int kKeyEscape = 27;
 constexpr int kKeyEnter = 13;
 // The empty period before the first logo: 4 logo units of 0.015 per 10 ms.
 constexpr int kEmptyLogoUpdates = 267;
-
-// The centre of the main menu's button i once the panel has settled at 560.
-constexpr int kPanelButtonX = 560 + 34 + 86;
-int PanelButtonY(int i)
-{
-    return 170 + 54 * i + 23;
-}
 
 ::testing::AssertionResult FrameMatches(TitleGame& title, const std::string& name)
 {

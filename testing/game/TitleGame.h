@@ -27,6 +27,13 @@ namespace Testing
 // element of a screen in its place.
 std::unique_ptr<Vesk::MemoryImage> HalfSize(const Platform::PresentedFrame& frame);
 
+// The centre of the main menu's button i once the panel has settled at 560.
+inline constexpr int kPanelButtonX = 560 + 34 + 86;
+inline int PanelButtonY(int i)
+{
+    return 170 + 54 * i + 23;
+}
+
 class TitleGame
 {
 public:

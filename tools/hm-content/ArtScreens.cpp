@@ -557,9 +557,13 @@ bool DrawVignette(cairo_t* cr, int wi, int hi, const std::string& drawing)
     head >> word >> backdrop;
     if (word != "vignette")
         return false;
-    Backdrop(cr, w, h, backdrop);
-    RoundRect(cr, 3, 3, w - 6, h - 6, 9);
-    cairo_clip(cr);
+    // "none": the layers alone, on no card, for pictures that stand on a page of their own.
+    if (backdrop != "none")
+    {
+        Backdrop(cr, w, h, backdrop);
+        RoundRect(cr, 3, 3, w - 6, h - 6, 9);
+        cairo_clip(cr);
+    }
     for (std::size_t i = 1; i < layers.size(); ++i)
     {
         std::istringstream layer(layers[i]);
