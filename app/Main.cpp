@@ -4,6 +4,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/LeakCheckerSuppressions.h"
 #include "platform/system/Random.h"
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 // the program ends with a non-zero code.
 #include "crashreport/CrashCapture.h"
 #include "crashreport/CrashReporter.h"
+#include "platform/system/LeakCheckerSuppressions.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,13 +15,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// The system's message-bus library, which SDL starts on a real display, keeps a block until the
-// process ends; it is not the program's to free (this matters to builds with the leak checker).
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
 
 namespace
 {

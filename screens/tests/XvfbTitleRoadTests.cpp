@@ -259,7 +259,12 @@ protected:
             if (waitpid(mPid, &status, WNOHANG) == mPid)
             {
                 mPid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                // What the program said is the first thing to read when it ended otherwise.
+                if (code != 0)
+                    ADD_FAILURE() << "the program ended with " << code << "; it wrote:\n"
+                                  << Testing::TempFolder::Read(mLog);
+                return code;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

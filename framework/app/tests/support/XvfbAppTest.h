@@ -4,6 +4,7 @@
 // program includes this from its one test file.
 #pragma once
 
+#include "platform/system/LeakCheckerSuppressions.h"
 #include "testing/XServer.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-// The system's message-bus library, which SDL starts on a real display, keeps a block until the
-// process ends; it is not the program's to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
 
 namespace Testing
 {
