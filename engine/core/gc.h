@@ -34,6 +34,12 @@ public:
     explicit gc(T* p) : mPtr(p), mCount(p != nullptr ? CreateCount(p) : nullptr) {}
     gc(std::nullptr_t) {}
     gc(const gc& other) : mPtr(other.mPtr), mCount(other.mCount) { AddOwner(); }
+    // A move hands the share over: the count does not change, and the source is left null.
+    gc(gc&& other) noexcept : mPtr(other.mPtr), mCount(other.mCount)
+    {
+        other.mPtr = nullptr;
+        other.mCount = nullptr;
+    }
     // A gc of a derived class converts to a gc of its base, sharing the count.
     template <class U, class E = typename gc<U>::element_type,
               class = std::enable_if_t<std::is_convertible_v<E*, T*> && !std::is_same_v<E, T>>>
@@ -51,6 +57,21 @@ public:
         GcCount* count = other.mCount;
         if (count != nullptr)
             ++count->owners;
+        Release();
+        mPtr = ptr;
+        mCount = count;
+        return *this;
+    }
+    // The source's share is taken before the old object is let go, so moving from a gc that the
+    // old object owns is safe; a gc moved into itself stays as it is.
+    gc& operator=(gc&& other) noexcept
+    {
+        if (&other == this)
+            return *this;
+        T* ptr = other.mPtr;
+        GcCount* count = other.mCount;
+        other.mPtr = nullptr;
+        other.mCount = nullptr;
         Release();
         mPtr = ptr;
         mCount = count;

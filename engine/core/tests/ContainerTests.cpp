@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -173,6 +174,36 @@ TEST(GcTest, AssignmentDeletesTheOldObjectFirstAndIsSafeOnItself)
     a.Release();
     EXPECT_EQ(b.UseCount(), 1);
     EXPECT_EQ(deleted, std::vector<int>{1});
+}
+
+// A move hands the share over, so the count stays and the source is left null; sorting a list
+// of them moves them about and keeps every object alive.
+TEST(GcTest, AMoveHandsTheShareOverAndSortingKeepsEveryObject)
+{
+    std::vector<int> deleted;
+    gc<Tracked> a(new Tracked(&deleted, 1));
+    gc<Tracked> b(std::move(a));
+    EXPECT_TRUE(a == nullptr);
+    EXPECT_EQ(b.UseCount(), 1);
+    gc<Tracked> c(new Tracked(&deleted, 2));
+    c = std::move(b);
+    EXPECT_EQ(deleted, std::vector<int>{2});
+    EXPECT_TRUE(b == nullptr);
+    gc<Tracked>& same = c;
+    c = std::move(same);
+    EXPECT_EQ(c.UseCount(), 1);
+    EXPECT_EQ(c->id, 1);
+
+    std::vector<gc<Tracked*>> list;
+    for (int id = 20; id > 0; --id)
+        list.emplace_back(new Tracked(&deleted, 100 + id));
+    std::sort(list.begin(), list.end(), [](const gc<Tracked*>& x, const gc<Tracked*>& y) { return x->id < y->id; });
+    EXPECT_EQ(deleted, std::vector<int>{2});
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        EXPECT_EQ(list[i]->id, 101 + static_cast<int>(i));
+        EXPECT_EQ(list[i].UseCount(), 1);
+    }
 }
 
 TEST(GcTest, DynamicCastSharesTheCountOnlyOnSuccess)
