@@ -55,14 +55,20 @@ endfunction()
 # program, registered with CTest under its area and file name. Tests run headless, from the
 # build folder, with the user folders pointed at a scratch folder by the test environment, and
 # in a shuffled order, so that a test that leans on another's leftovers fails; the program
-# prints the seed (GTEST_RANDOM_SEED repeats an order).
+# prints the seed (GTEST_RANDOM_SEED repeats an order). SUPPORT names further folders whose
+# tests/support sources the programs share (a lower area's running game, say).
 function(hm_area_tests folder)
+    cmake_parse_arguments(PARSE_ARGV 1 HM_TESTS "" "" "SUPPORT")
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
     list(FILTER tests EXCLUDE REGEX "/tests/support/")
     list(FILTER tests EXCLUDE REGEX "/tests/programs/")
     file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/support/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/tests/support/*.cpp)
+    foreach(extra ${HM_TESTS_SUPPORT})
+        file(GLOB extra_support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${extra}/tests/support/*.cpp)
+        list(APPEND support ${extra_support})
+    endforeach()
     foreach(test ${tests})
         get_filename_component(name ${test} NAME_WE)
         file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${test})
@@ -71,7 +77,7 @@ function(hm_area_tests folder)
         string(REPLACE "/" "_" area_name ${area_dir})
         set(exe test_${area_name}_${name})
         add_executable(${exe} ${test} ${support})
-        target_link_libraries(${exe} PRIVATE ${ARGN} hm_testsupport GTest::gtest GTest::gmock)
+        target_link_libraries(${exe} PRIVATE ${HM_TESTS_UNPARSED_ARGUMENTS} hm_testsupport GTest::gtest GTest::gmock)
         hm_warnings(${exe})
         target_compile_definitions(${exe} PRIVATE HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                    HM_BINARY_DIR="${CMAKE_BINARY_DIR}")

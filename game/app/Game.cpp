@@ -12,6 +12,7 @@
 #include "game/data/Settings.h"
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/GameWidget.h"
+#include "gameplay/HintManager.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Random.h"
@@ -85,6 +86,11 @@ Game::Game() : animationRegistry(this), playerFiles(this, strings)
     // A first start runs full screen; a stored choice (0 is windowed) stays.
     if (!RegistryReadInteger("ScreenMode", screenMode))
         RegistryWriteBoolean("ScreenMode", true);
+
+    // Before the framework adds any archive: the hints, like the tables above, are always the
+    // loose file beside the program.
+    hints = gc<HintManager*>(new HintManager(this));
+    hints->Load();
 
     Init();
 
@@ -299,9 +305,10 @@ void Game::ApplyVolumes(double sfxVolume, double musicVolume)
     SetMusicVolume(musicVolume);
 }
 
-void Game::ApplyShowHints(bool /*showHints*/)
+void Game::ApplyShowHints(bool showHints)
 {
-    // The switch belongs to the hint manager, which the game does not have yet.
+    if (hints)
+        hints->HintsOn = showHints;
 }
 
 Settings* Game::GetSettings()

@@ -84,8 +84,8 @@ public:
     // updates are on.
     bool UpdateF(float fraction) override;
     // The per-frame update: while the window is active the screen fade, the shared particles,
-    // the player's counters, the pointer claim's reset and the framework's update (every
-    // screen); always the shared-sound pass.
+    // the player's counters, the hints, the pointer claim's reset and the framework's update
+    // (every screen); always the shared-sound pass.
     void UpdateGame() override;
     // Runs LoadingStep with 0, 1, 2, ... until it answers false.
     void LoadingThreadProc() override;
@@ -184,6 +184,7 @@ public:
     gc<LevelData*> levelData;
     gc<Map*> map;
     gc<Shop*> shop;
+    // Made and read at start, before any archive is added; lives for the whole run.
     gc<HintManager*> hints;
     gc<Briefing*> briefing;
     gc<MainMenu*> mainMenu;

@@ -7,6 +7,7 @@
 #include "game/app/SharedSound.h"
 #include "game/data/Player.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/HintManager.h"
 #include "graphics/images/MemoryImage.h"
 
 #include <vector>
@@ -41,6 +42,8 @@ void Game::UpdateGame()
         UpdateSharedParticles(1.0f);
         if (player)
             player->StepCounters();
+        if (hints)
+            hints->Update();
         // A pest under the pointer claims it again during the screens' update.
         pointerUnclaimed = true;
         pointerClaimant = nullptr;

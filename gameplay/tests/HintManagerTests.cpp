@@ -1,0 +1,486 @@
+// The hints on a running game with a hand-counted run of updates: reading the file (ranges,
+// flags, timed hints, values that are no number, a damaged and a missing file), showing and
+// closing with the shown marks, the newest-level rule, switching hints off, the display time,
+// the timed hints, and the layout of both window sizes with the hover sound and the clicks.
+#include "engine/text/Font.h"
+#include "game/app/Game.h"
+#include "game/app/tests/support/RunningGame.h"
+#include "game/data/Player.h"
+#include "game/resources/ResourceBinding.h"
+#include "gameplay/HintManager.h"
+#include "gameplay/LevelData.h"
+#include "graphics/fonts/ImageFont.h"
+#include "graphics/fonts/tests/support/FontTestSupport.h"
+#include "graphics/images/MemoryImage.h"
+#include "platform/system/Debug.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using GameTesting::RunningGame;
+
+namespace
+{
+
+constexpr int kToggleSound = 21;
+constexpr int kClickSound = 22;
+
+std::unique_ptr<Vesk::MemoryImage> Solid(int width, int height, std::uint32_t pixel)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, pixel);
+    auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
+    image->SetBits(pixels.data(), width, height);
+    return image;
+}
+
+class HintManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunningGame::CanStart()) << "the content set is made by scripts/build-content.sh";
+        running = std::make_unique<RunningGame>();
+        game().player = gc<Player*>(new Player(&game()));
+        hints = game().hints.Get();
+        ASSERT_NE(hints, nullptr) << "the game makes its hint manager at start";
+    }
+    void TearDown() override
+    {
+        Platform::SetDebugOutputSink({});
+        running.reset();
+    }
+
+    Game& game() { return running->game(); }
+    // Loads the hints from a file of these lines inside <hints>.
+    void LoadHints(const std::string& body)
+    {
+        hints->Load(WidenString(folder.Write("hints.xml", "<hints>\n" + body + "</hints>\n").string()));
+    }
+    // Plays the level with this index, the player having opened `opened` levels.
+    void EnterLevel(int index, int opened)
+    {
+        gc<LevelData*> data(new LevelData());
+        data->LevelIndex = index;
+        game().levelData = data;
+        game().player->current->levels = opened;
+        hints->ResetForLevel();
+    }
+    const HintManager::Hint& HintOf(int id) { return hints->Hints.at(id); }
+
+    std::unique_ptr<RunningGame> running;
+    HintManager* hints = nullptr;
+    Testing::TempFolder folder;
+};
+
+TEST_F(HintManagerTest, TheFileGivesEachHintItsRangeFlagsAndPlaces)
+{
+    LoadHints("<hint id=\"1\" level=\"3\"/>\n"
+              "<hint id=\"2\" startlevel=\"3\" endlevel=\"0\"/>\n"
+              "<hint id=\"3\" startlevel=\"5\" endlevel=\"2\"/>\n"
+              "<hint id=\"4\" startlevel=\"2\" endlevel=\"7\" stop=\"false\"/>\n"
+              "<hint id=\"5\" starttime=\"20\" delay=\"8\" stop=\"true\"/>\n"
+              "<HINT ID=\"6\" CLICK=\"false\" Large=\"0\" flipx=\"no\" flipy=\"\"/>\n"
+              "<hint id=\"7\" x=\"250\" y=\"-20\" px=\"400\" py=\"320\" circlex=\"-5\" circley=\"7\" "
+              "circlescale=\"150\"/>\n"
+              "<hint id=\"8\" x=\"1.5\" px=\"far\" stop=\"maybe\" circlescale=\"big\" level=\"two\"/>\n"
+              "<hint id=\"9\" level=\"4\"/>\n"
+              "<hint id=\"9\" level=\"6\" click=\"\"/>\n"
+              "<hint level=\"2\"/>\n");
+
+    struct Case
+    {
+        int id;
+        int start, end;
+        bool stop, click, small, flipX, flipY;
+    };
+    const Case cases[] = {
+        {1, 2, 2, true, false, true, false, false},      // no "endlevel": its start level only
+        {2, 2, 100000, true, false, true, false, false}, // "endlevel" 0: no upper bound
+        {3, 4, 4, true, false, true, false, false},      // an end before the start: the start only
+        {4, 1, 6, false, false, true, false, false},
+        {5, 0, 0, false, false, true, false, false}, // timed: never stops the clock
+        {6, 0, 0, true, true, false, true, true},    // the flags count by presence alone
+        {8, 0, 0, true, false, true, false, false},  // no numbers: the defaults stay
+        {9, 5, 5, true, true, true, false, false},   // the later hint of an id replaces it
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("hint " + std::to_string(c.id));
+        ASSERT_EQ(hints->Hints.count(c.id), 1u);
+        const HintManager::Hint& hint = HintOf(c.id);
+        EXPECT_EQ(hint.Id, c.id);
+        EXPECT_EQ(hint.StartLevel, c.start);
+        EXPECT_EQ(hint.EndLevel, c.end);
+        EXPECT_EQ(hint.Stop, c.stop);
+        EXPECT_EQ(hint.Click, c.click);
+        EXPECT_EQ(hint.Small, c.small);
+        EXPECT_EQ(hint.FlipX, c.flipX);
+        EXPECT_EQ(hint.FlipY, c.flipY);
+    }
+    const HintManager::Hint& placed = HintOf(7);
+    EXPECT_EQ(placed.WindowX, 250.0f);
+    EXPECT_EQ(placed.WindowY, -20.0f);
+    EXPECT_EQ(placed.PointerX, 400.0f);
+    EXPECT_EQ(placed.PointerY, 320.0f);
+    EXPECT_EQ(placed.CircleX, -5.0f);
+    EXPECT_EQ(placed.CircleY, 7.0f);
+    EXPECT_FLOAT_EQ(placed.CircleScale, 1.5f);
+    const HintManager::Hint& dropped = HintOf(8);
+    EXPECT_EQ(dropped.WindowX, 0.0f);
+    EXPECT_EQ(dropped.PointerX, -1.0f);
+    EXPECT_EQ(dropped.CircleScale, 1.0f);
+    EXPECT_EQ(HintOf(5).StartTime, 20.0f);
+    EXPECT_EQ(HintOf(5).Delay, 8.0f);
+    EXPECT_EQ(HintOf(1).StartTime, -1.0f);
+    // The text is the string table's for the id after a space.
+    EXPECT_EQ(HintOf(1).HintText.text, u" " + game().strings.GetHint(1).text);
+    // A hint without an id can never be asked for and is not kept.
+    EXPECT_EQ(hints->Hints.count(-1), 0u);
+    EXPECT_EQ(hints->Hints.size(), 9u);
+    EXPECT_EQ(hints->CurrentId, -1);
+}
+
+TEST_F(HintManagerTest, OnlyHintsDirectlyInsideTheRootCountAndTheLastTimeDecides)
+{
+    hints->Load(WidenString(folder
+                                .Write("hints.xml", "<hints>\n<time value=\"4\"/>\n"
+                                                    "<group><hint id=\"1\"/></group>\n"
+                                                    "<hint id=\"2\"><hint id=\"3\"/></hint>\n"
+                                                    "<tip id=\"4\"/>\n<time value=\"soon\"/>\n"
+                                                    "<TIME VALUE=\"3\"/>\n</hints>\n"
+                                                    "<other><hint id=\"5\"/></other>\n")
+                                .string()));
+    EXPECT_EQ(hints->Hints.size(), 1u);
+    EXPECT_EQ(hints->Hints.count(2), 1u);
+    EXPECT_EQ(hints->DisplayTime, 3.0f);
+
+    // The display time is given again at every show: 3 seconds are 300 updates.
+    EnterLevel(0, 1);
+    hints->ShowHint(2);
+    EXPECT_EQ(HintOf(2).TimeLeft, 3.0f);
+    running->Update(299);
+    EXPECT_EQ(hints->CurrentId, 2);
+    running->Update(2);
+    EXPECT_EQ(hints->CurrentId, -1);
+}
+
+TEST_F(HintManagerTest, ADamagedFileKeepsTheHintsBeforeTheDamageAndSaysWhere)
+{
+    std::string output;
+    Platform::SetDebugOutputSink([&](const std::string& text) { output += text; });
+    LoadHints("<hint id=\"1\"/>\n<hint id=\"2\" level=\"2\"/>\n<hint id=\"3\" x=\"4\n<<\n");
+    EXPECT_EQ(hints->Hints.count(1), 1u);
+    EXPECT_EQ(hints->Hints.count(2), 1u);
+    EXPECT_EQ(hints->Hints.count(3), 0u);
+    EXPECT_NE(output.find("hints.xml"), std::string::npos) << output;
+    EXPECT_NE(output.find("line "), std::string::npos) << output;
+}
+
+TEST_F(HintManagerTest, WithoutAFileEveryRequestDoesNothing)
+{
+    hints->Load(WidenString(folder.Str() + "none.xml"));
+    EnterLevel(0, 1);
+    EXPECT_TRUE(hints->Hints.empty());
+    hints->ShowHint(310);
+    hints->SetHintPoint(310, 1.0f, 2.0f);
+    hints->SetHintLevel(310, 0);
+    hints->ClearShown(310);
+    hints->MarkHoneyHintShown();
+    hints->CloseHint(310);
+    hints->UpdateTimedHints(5.0f);
+    EXPECT_EQ(hints->CurrentId, -1);
+    EXPECT_FALSE(hints->IsShown(310));
+    EXPECT_FALSE(hints->IsCurrentStop());
+    EXPECT_FALSE(hints->IsCurrentClick());
+    EXPECT_FALSE(hints->HitTest(10.0f, 10.0f));
+    running->Update(3);
+}
+
+TEST_F(HintManagerTest, AHintShowsInItsLevelsOnlyAndOnlyInTheNewestOpenedLevel)
+{
+    LoadHints("<hint id=\"1\" level=\"3\"/>\n<hint id=\"2\" startlevel=\"3\" endlevel=\"0\"/>\n");
+    struct Case
+    {
+        int id;
+        int level;
+        int opened;
+        bool shows;
+    };
+    const Case cases[] = {
+        {1, 2, 3, true},  {1, 3, 4, false},  {1, 1, 2, false}, // the start level only
+        {2, 2, 3, true},  {2, 40, 41, true}, {2, 1, 2, false}, // from the start level on
+        {1, 2, 4, false}, {2, 5, 9, false},                    // an older level replayed
+        {1, 2, 1, true},                                       // a level ahead of the progress
+    };
+    for (const Case& c : cases)
+    {
+        EnterLevel(c.level, c.opened);
+        hints->ShowHint(c.id);
+        EXPECT_EQ(hints->CurrentId == c.id, c.shows)
+            << "hint " << c.id << " in level " << c.level << " with " << c.opened << " open";
+    }
+
+    // Without a current level nothing shows.
+    EnterLevel(2, 3);
+    game().levelData.Release();
+    hints->ShowHint(1);
+    EXPECT_EQ(hints->CurrentId, -1);
+
+    // The set-up moves a hint to the level it is in.
+    EnterLevel(7, 8);
+    hints->SetHintLevel(1, 7);
+    hints->ShowHint(1);
+    EXPECT_EQ(hints->CurrentId, 1);
+}
+
+TEST_F(HintManagerTest, ShowingAnotherHintMarksTheCurrentOneShownAndItDoesNotReturn)
+{
+    LoadHints("<hint id=\"10\"/>\n<hint id=\"20\" click=\"\"/>\n<hint id=\"30\"/>\n");
+    EnterLevel(0, 1);
+    hints->ShowHint(10);
+    EXPECT_EQ(hints->CurrentId, 10);
+    EXPECT_TRUE(hints->IsCurrentStop());
+    EXPECT_FALSE(hints->IsCurrentClick());
+    hints->ShowHint(20);
+    EXPECT_EQ(hints->CurrentId, 20);
+    EXPECT_TRUE(hints->IsShown(10));
+    EXPECT_TRUE(hints->IsCurrentClick());
+    hints->ShowHint(10);
+    EXPECT_EQ(hints->CurrentId, 20) << "a replaced hint does not come back in this level";
+
+    // Closing a hint that is not current marks nothing.
+    hints->CloseHint(30);
+    EXPECT_FALSE(hints->IsShown(30));
+    EXPECT_EQ(hints->CurrentId, 20);
+    hints->CloseHint(20);
+    EXPECT_EQ(hints->CurrentId, -1);
+    EXPECT_TRUE(hints->IsShown(20));
+
+    // A component may let its hint show again; a new level forgets every mark.
+    hints->ClearShown(20);
+    hints->ShowHint(20);
+    EXPECT_EQ(hints->CurrentId, 20);
+    EnterLevel(0, 1);
+    EXPECT_EQ(hints->CurrentId, -1);
+    EXPECT_FALSE(hints->IsShown(10));
+    hints->ShowHint(10);
+    EXPECT_EQ(hints->CurrentId, 10);
+}
+
+TEST_F(HintManagerTest, SwitchingHintsOffClosesNothingUntilTheNextRequest)
+{
+    LoadHints("<hint id=\"1\"/>\n<hint id=\"2\"/>\n");
+    EnterLevel(0, 1);
+    hints->ShowHint(1);
+    // The player's switch, as the loading of a player hands it over.
+    game().player->showHints = false;
+    game().player->Apply();
+    EXPECT_FALSE(hints->HintsOn);
+    EXPECT_EQ(hints->CurrentId, 1);
+    hints->ShowHint(1);
+    EXPECT_EQ(hints->CurrentId, 1) << "asking for the hint on screen again leaves it";
+    hints->ShowHint(2);
+    EXPECT_EQ(hints->CurrentId, -1);
+    EXPECT_TRUE(hints->IsShown(1));
+    EXPECT_FALSE(hints->IsShown(2));
+}
+
+TEST_F(HintManagerTest, EveryHintClosesItselfAfterTheDisplayTimeAndFadesInAndOut)
+{
+    LoadHints("<hint id=\"1\" click=\"false\"/>\n");
+    EnterLevel(0, 1);
+    hints->ShowHint(1);
+    running->Update(34);
+    EXPECT_EQ(HintOf(1).Fade, 1.0f);
+    running->Update(999 - 34);
+    EXPECT_EQ(hints->CurrentId, 1);
+    EXPECT_TRUE(hints->IsCurrentClick());
+    running->Update(1);
+    EXPECT_EQ(hints->CurrentId, -1) << "1,000 updates of 10 seconds";
+    EXPECT_TRUE(hints->IsShown(1));
+    running->Update(33);
+    EXPECT_GT(HintOf(1).Fade, 0.0f);
+    running->Update(1);
+    EXPECT_EQ(HintOf(1).Fade, 0.0f);
+}
+
+TEST_F(HintManagerTest, TimedHintsComeAndGoWithTheLevelsClock)
+{
+    LoadHints("<hint id=\"5\" starttime=\"20\" delay=\"8\"/>\n<hint id=\"6\" starttime=\"30\" delay=\"5\"/>\n"
+              "<hint id=\"7\" level=\"2\" starttime=\"1\"/>\n");
+    EnterLevel(0, 1);
+    hints->UpdateTimedHints(19.5f);
+    EXPECT_EQ(hints->CurrentId, -1);
+    hints->UpdateTimedHints(20.0f);
+    EXPECT_EQ(hints->CurrentId, 5);
+    EXPECT_FALSE(hints->IsCurrentStop());
+    hints->UpdateTimedHints(27.9f);
+    EXPECT_EQ(hints->CurrentId, 5);
+    hints->UpdateTimedHints(28.0f);
+    EXPECT_EQ(hints->CurrentId, -1);
+    EXPECT_TRUE(hints->IsShown(5));
+    hints->UpdateTimedHints(21.0f);
+    EXPECT_EQ(hints->CurrentId, -1) << "a closed timed hint stays closed";
+    hints->UpdateTimedHints(31.0f);
+    EXPECT_EQ(hints->CurrentId, 6);
+    hints->UpdateTimedHints(1.5f);
+    EXPECT_EQ(hints->CurrentId, -1) << "leaving its window closes it";
+    EXPECT_FALSE(hints->IsShown(7)) << "another level's hint is not touched";
+}
+
+class HintLayoutTest : public HintManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        HintManagerTest::SetUp();
+        if (!running)
+            return;
+        saved = {IMAGE_HINT_SMALL, IMAGE_HINT_LARGE, IMAGE_HINT_CHECK_BUTTON, IMAGE_HINT_CONTINUE_BUTTON};
+        savedToggle = SOUND_MENU_TOGLE;
+        savedClick = SOUND_MENU_CLICK;
+        small = Solid(300, 150, 0xFFE0D0A0u);
+        large = Solid(420, 220, 0xFFE0D0A0u);
+        check = Solid(104, 26, 0xFF40A040u);
+        button = Solid(120, 36, 0xFF4060C0u);
+        IMAGE_HINT_SMALL = small.get();
+        IMAGE_HINT_LARGE = large.get();
+        IMAGE_HINT_CHECK_BUTTON = check.get();
+        IMAGE_HINT_CONTINUE_BUTTON = button.get();
+        SOUND_MENU_TOGLE = kToggleSound;
+        SOUND_MENU_CLICK = kClickSound;
+        face = std::make_unique<Vesk::ImageFont>(&game(), Testing::WriteTestFont(fontFolder));
+        game().fontGameThin = gc<Font*>(new Font(face.get()));
+        game().fontGameThin->size = 7.0f;
+    }
+    void TearDown() override
+    {
+        if (running)
+        {
+            IMAGE_HINT_SMALL = saved[0];
+            IMAGE_HINT_LARGE = saved[1];
+            IMAGE_HINT_CHECK_BUTTON = saved[2];
+            IMAGE_HINT_CONTINUE_BUTTON = saved[3];
+            SOUND_MENU_TOGLE = savedToggle;
+            SOUND_MENU_CLICK = savedClick;
+            hints->CheckFont.Release();
+            hints->ContinueFont.Release();
+            game().fontGameThin.Release();
+        }
+        // The face's pictures belong to the game, which goes last.
+        face.reset();
+        HintManagerTest::TearDown();
+    }
+    std::size_t Plays(int id) { return running->sounds.Of(static_cast<unsigned int>(id)).size(); }
+
+    std::vector<Vesk::Image*> saved;
+    int savedToggle = 0;
+    int savedClick = 0;
+    std::unique_ptr<Vesk::MemoryImage> small, large, check, button;
+    Testing::TempFolder fontFolder;
+    std::unique_ptr<Vesk::ImageFont> face;
+};
+
+TEST_F(HintLayoutTest, TheCheckBoxAndTheButtonLieWhereBothWindowSizesPutThem)
+{
+    LoadHints("<hint id=\"1\" x=\"100\" y=\"50\"/>\n<hint id=\"2\" x=\"100\" y=\"50\" large=\"\"/>\n");
+    EnterLevel(0, 1);
+    ASSERT_TRUE(hints->CheckFont);
+    EXPECT_EQ(hints->CheckFont->size, 28.0f);
+    EXPECT_EQ(hints->CheckFont->color, Color(49, 135, 49));
+    EXPECT_EQ(hints->ContinueFont->color, Color(0, 94, 141));
+    const float checkLabel =
+        static_cast<float>(game().strings.Get(u"SHOW HINTS").Measure(hints->CheckFont).width);
+    const float buttonLabel =
+        static_cast<float>(game().strings.Get(u"CONTINUE").Measure(hints->ContinueFont).width);
+    ASSERT_GT(checkLabel, 0.0f);
+    ASSERT_GT(buttonLabel, 0.0f);
+
+    struct Case
+    {
+        int id;
+        double checkY;
+        double buttonY;
+        double windowWidth;
+    };
+    for (const Case& c : {Case{1, 147.0, 147.0, 300.0}, Case{2, 215.0, 216.0, 420.0}})
+    {
+        SCOPED_TRACE("hint " + std::to_string(c.id));
+        hints->ShowHint(c.id);
+        ASSERT_EQ(hints->CurrentId, c.id);
+        EXPECT_TRUE(hints->HitTest(100.0f, 50.0f));
+        EXPECT_TRUE(hints->HitTest(static_cast<float>(100.0 + c.windowWidth - 1.0), 51.0f));
+        EXPECT_FALSE(hints->HitTest(static_cast<float>(100.0 + c.windowWidth), 51.0f));
+        const HintManager::Hint& hint = HintOf(c.id);
+        EXPECT_EQ(hint.CheckRect, FRect(109.0, c.checkY, 26.0 + checkLabel, 26.0));
+        // The button's right edge at x + 247 + a third of its picture.
+        const double right = 100.0 + 247.0 + 40.0;
+        const double width = buttonLabel + 40.0 + 2.0;
+        EXPECT_FLOAT_EQ(static_cast<float>(hint.ContinueRect.x), static_cast<float>(right - width));
+        EXPECT_FLOAT_EQ(static_cast<float>(hint.ContinueRect.width), static_cast<float>(width));
+        EXPECT_EQ(hint.ContinueRect.y, c.buttonY);
+        EXPECT_EQ(hint.ContinueRect.height, 36.0);
+        // The corners of each rectangle, inside and just outside.
+        hints->HitTest(109.0f, static_cast<float>(c.checkY));
+        EXPECT_TRUE(hint.CheckHover);
+        hints->HitTest(108.9f, static_cast<float>(c.checkY));
+        EXPECT_FALSE(hint.CheckHover);
+        hints->HitTest(static_cast<float>(right - 0.1), static_cast<float>(c.buttonY + 35.9));
+        EXPECT_TRUE(hint.ContinueHover);
+        hints->HitTest(static_cast<float>(right), static_cast<float>(c.buttonY + 35.9));
+        EXPECT_FALSE(hint.ContinueHover);
+        hints->CloseHint(c.id);
+    }
+    EXPECT_FALSE(hints->HitTest(150.0f, 60.0f)) << "no hint is current";
+}
+
+TEST_F(HintLayoutTest, TheHoverSoundPlaysOncePerEntryAndTheClicksSwitchAndClose)
+{
+    LoadHints("<hint id=\"1\" x=\"100\" y=\"50\" click=\"\"/>\n");
+    EnterLevel(0, 1);
+    hints->ShowHint(1);
+    const HintManager::Hint& hint = HintOf(1);
+    hints->HitTest(0.0f, 0.0f);
+    const float checkX = 115.0f;
+    const float lineY = 160.0f;
+    for (int i = 0; i < 5; ++i)
+        hints->HitTest(checkX + static_cast<float>(i), lineY);
+    EXPECT_EQ(Plays(kToggleSound), 1u);
+    hints->HitTest(200.0f, 60.0f);
+    hints->HitTest(checkX, lineY);
+    EXPECT_EQ(Plays(kToggleSound), 2u);
+
+    // "SHOW HINTS" switches hints for the player and leaves the hint on screen.
+    hints->OnClick();
+    EXPECT_EQ(Plays(kClickSound), 1u);
+    EXPECT_FALSE(hints->HintsOn);
+    EXPECT_FALSE(game().player->showHints);
+    EXPECT_EQ(hints->CurrentId, 1);
+    EXPECT_FALSE(hints->ClosedByClick);
+    hints->OnClick();
+    EXPECT_TRUE(hints->HintsOn);
+    EXPECT_TRUE(game().player->showHints);
+
+    // A click on the window elsewhere does nothing.
+    hints->HitTest(200.0f, 60.0f);
+    hints->OnClick();
+    EXPECT_EQ(Plays(kClickSound), 2u);
+    EXPECT_EQ(hints->CurrentId, 1);
+
+    // "CONTINUE" closes it.
+    const float buttonX = static_cast<float>(hint.ContinueRect.x + hint.ContinueRect.width - 5.0);
+    hints->HitTest(buttonX, 150.0f);
+    EXPECT_EQ(Plays(kToggleSound), 3u);
+    hints->OnClick();
+    EXPECT_EQ(Plays(kClickSound), 3u);
+    EXPECT_EQ(hints->CurrentId, -1);
+    EXPECT_TRUE(hints->ClosedByClick);
+    EXPECT_TRUE(hints->IsShown(1));
+}
+
+} // namespace
