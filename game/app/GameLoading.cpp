@@ -10,6 +10,8 @@
 #include "game/data/Player.h"
 #include "game/resources/AnimationTable.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/MessageBox.h"
@@ -195,6 +197,11 @@ void Game::SetUpLoadedGame()
         if (players.Count() > 0)
             player = players.At(0);
     }
+
+    // The first level, built from the first map point as the level map builds it, without the
+    // pre-roll: nothing is shown of it before a level is started.
+    levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
+    level = gc<Level*>(new Level(this, false, 0, levelData));
 
     player->SetArcadeMode(true);
     player->Apply();
