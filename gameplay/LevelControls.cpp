@@ -115,11 +115,6 @@ const GateRow kGateRows[] = {
     {22, {kGateInput}, 1},
 };
 
-bool Holds(const List<String>& list, const String& id)
-{
-    return list.Contains(id);
-}
-
 } // namespace
 
 void Level::SetupPurchasesAndButtons()
@@ -170,7 +165,7 @@ void Level::SetupPlantButtons()
         button->iconOffsetY = orchard ? row.orchardOffsetY : row.offsetY;
         // The plant buttons ask the owned list itself, not the needs test that counts animals.
         const char16_t* item = orchard ? row.orchardItem : row.item;
-        if (item != nullptr && (progress == nullptr || !Holds(progress->items, item)))
+        if (item != nullptr && (progress == nullptr || !progress->items.Contains(item)))
             button->enabled = false;
 
         button->pressShiftX = 0.0f;
@@ -179,7 +174,7 @@ void Level::SetupPlantButtons()
         button->cornerImage = IMAGE_GUI_VEG_MARKER;
 
         if (progress != nullptr &&
-            (Holds(progress->newItems, row.glowItems[0]) || Holds(progress->newItems, row.glowItems[1])))
+            (progress->newItems.Contains(row.glowItems[0]) || progress->newItems.Contains(row.glowItems[1])))
             button->flash = kNewItemGlow;
         controls.Add(button);
     }
@@ -200,7 +195,7 @@ void Level::SetupGates()
     const PlayerProgress* progress = CurrentProgress();
     HintManager* hints = Hints();
     const int hareLevel = HasItem(progress, u"hare") ? -1 : levelIndex;
-    const bool bullIsNew = progress != nullptr && Holds(progress->newItems, u"strongbull");
+    const bool bullIsNew = progress != nullptr && progress->newItems.Contains(u"strongbull");
     if (hints != nullptr)
     {
         for (int id : kHareHints)
