@@ -141,6 +141,8 @@ void HintManager::Load(const String& fileName)
     DisplayTime = 10.0f;
     HintsOn = true;
     CurrentId = -1;
+    // A file read again replaces what the last one gave.
+    Hints.clear();
 
     Vesk::XMLParser parser;
     if (!parser.OpenFile(NarrowString(fileName)))
