@@ -682,14 +682,13 @@ TEST_F(LevelSetupTest, OnlyThePreviewCountsDownToPlanting)
         level.UpdateFruitPlaces();
         for (int i = 0; i < kFruitPlaces; ++i)
         {
-            if (!preview)
-                EXPECT_EQ(level.FruitTimers[i], before[i]);
-            else if (before[i] == 0.0f)
-                // The place due at once is counted below 0 by the first call and planted by the
-                // second; its timer stops there.
-                EXPECT_FLOAT_EQ(level.FruitTimers[i], -0.01f);
-            else
-                EXPECT_FLOAT_EQ(level.FruitTimers[i], before[i] - 0.02f);
+            // A place counts down while it is not yet due and stops once it is below 0, where
+            // it is planted.
+            float expected = before[i];
+            for (int call = 0; preview && call < 2; ++call)
+                if (!(expected < 0.0f))
+                    expected -= 0.01f;
+            EXPECT_EQ(level.FruitTimers[i], expected) << "place " << i << " preview " << preview;
         }
         // The rest of the homestead moves either way.
         EXPECT_FLOAT_EQ(level.PulsePhase, 0.2f);
