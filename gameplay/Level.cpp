@@ -22,7 +22,7 @@ Level::Level(Game* game, bool shopPreview, int setupArg, gc<LevelData*> data)
 {
     escapeOpensMenu = true;
     HasGoals = Data && HasAnyGoal(*Data);
-    Setup(setupArg);
+    Setup(setupArg != 0);
     BlastCursorEnabled = false;
     MusicTrack = ChooseMusicTrack();
 }

@@ -38,6 +38,8 @@ class FlowerBed;
 class FruitDefence;
 class Game;
 class GameObject;
+class GUIObject;
+class HintManager;
 class Girl;
 class GooseCorral;
 class Grand;
@@ -55,6 +57,7 @@ class Marta;
 class Pan;
 class Pig;
 class Place;
+class PlayerProgress;
 class ProgressIndicator;
 class RavenCorral;
 class RightGrass;
@@ -82,6 +85,12 @@ inline constexpr int kPlantButtons = 4;
 inline constexpr int kLevelGates = 8;
 inline constexpr int kProductCounters = 30;
 inline constexpr int kBeehives = 2;
+inline constexpr int kFishPoints = 11;
+
+// The level's background that makes it an orchard level, with fruit trees in the plant places.
+inline constexpr int kOrchardBackground = 3;
+// How long a new purchase glows, in seconds.
+inline constexpr float kNewItemGlow = 4.0f;
 
 // What the tutorial levels gate, by index into Level::Enabled.
 enum LevelGate
@@ -136,9 +145,48 @@ public:
     // The level's song, MusicTrack, for the screen switch that brings the level in.
     int GetMusicNumber() const override;
 
-    // Makes the homestead's objects for the level data anew. The objects the last day retired
-    // are let go first.
-    void Setup(int setupArg);
+    // Makes the homestead's objects for the level data and the current player's purchases
+    // anew, with the day's state, the level money, the level's hints, controls and gates. With
+    // preRoll one update runs silently at the end, so that the first frame shows the objects
+    // settled. The constructor runs it, and the in-game menu's restart on the same level.
+    void Setup(bool preRoll);
+    // Puts the fish of the background water at one of its points, at random.
+    void PlaceFish();
+    // New planting times for the six fruit places (the smallest 0, none above 3 seconds), the
+    // places emptied, and the fruit the shop's preview shows.
+    void ShuffleFruitTimers(const String& fruit);
+
+    // A plant button: selects its kind on the six plant places, or takes the choice back.
+    void OnPlantButton(GUIObject* sender);
+    // No plant button selected and no kind on the plant places; hints are left alone.
+    void ClearPlantChoice();
+    // The plant kind (VegetKind) the button of that element of PlantButtons chooses on this
+    // level: 0 to 3 the vegetables, 4 to 7 the tree fruits of an orchard level; -1 for none.
+    int PlantButtonKind(int element) const;
+    // The kind of the selected plant button, the one the plant places offer; -1 for none.
+    int ChosenPlantKind() const;
+    // "LEVEL MENU": the in-game menu over this screen.
+    void OnMenuButton(GUIObject* sender);
+
+    // The shop preview's update in place of the level's: the animals move without getting
+    // hungry, the pans, the windmill, the beds, the water and the pig animate, and (in a
+    // preview) the six places are planted one after another with what PreviewPlantId chooses.
+    void UpdateFruitPlaces();
+    // The item id of the plant the preview puts in its places: the first tree fruit owned or
+    // shown on an orchard level ("peach", "plum", "pear", "apple"), else the first vegetable
+    // owned or shown ("melon", "watermelon", "cabbage"), else "pumpkin".
+    String PreviewPlantId() const;
+
+    // The level's background makes it an orchard level.
+    bool IsOrchard() const;
+    // The current player's current progress, or null without a game or player.
+    PlayerProgress* CurrentProgress() const;
+    // The game's hint manager, or null.
+    HintManager* Hints() const;
+
+    // The points at which the fish may surface, and the six plant places.
+    static const float kFishPointTable[kFishPoints][2];
+    static const float kPlantPlaceTable[kFruitPlaces][2];
 
     // The draw order: a before b when its position y plus depth offset (in float) is lower. An
     // object whose sum is not a number comes before all others.
@@ -287,6 +335,17 @@ public:
     // whatever still points at them this update (a queued action, a click rectangle) points at
     // a live object.
     List<gc<LiveObject*>> RetiredObjects;
+
+private:
+    // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
+    // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.
+    void SetupPurchasesAndButtons();
+    void SetupMenuButton();
+    void SetupPlantButtons();
+    // The click enables by level and the hint gates by the player's items.
+    void SetupGates();
+    // The element of PlantButtons that is the button, or -1.
+    int PlantButtonIndex(const GUIObject* button) const;
 };
 
 // Sorts the list in the draw order; objects of one key come in no particular order.

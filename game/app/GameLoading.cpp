@@ -11,6 +11,8 @@
 #include "game/data/Player.h"
 #include "game/resources/AnimationTable.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/MessageBox.h"
@@ -206,6 +208,10 @@ void Game::SetUpLoadedGame()
             needName = true;
     }
 
+    // The first level, built from the first map point as the level map builds it, without the
+    // pre-roll: nothing is shown of it before a level is started.
+    levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
+    level = gc<Level*>(new Level(this, false, 0, levelData));
     // The screens that allow it open this in-game menu with Escape.
     GameMenu::maker = &Menu::Make;
     // One help screen serves the whole run; its pages are built once, here.

@@ -18,8 +18,6 @@ constexpr float kFadeEnd = 2.0f;
 // Music fades in and out at this speed; the fade-in starts at offset 1.
 constexpr double kMusicFadeSpeed = 0.02;
 constexpr int kMusicFadeInOffset = 1;
-// The level's tracks are numbered from this base by the level's own choice, 1 to 3.
-constexpr int kLevelMusicBase = 10;
 
 } // namespace
 

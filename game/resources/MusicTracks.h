@@ -16,6 +16,9 @@ enum GameMusic
     kMusicLevel3 = 13,
 };
 
+// The level's song for its track 1, 2 or 3 is this plus the track.
+inline constexpr int kLevelMusicBase = kMusicLevel1 - 1;
+
 struct MusicTrack
 {
     int id;

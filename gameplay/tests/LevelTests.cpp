@@ -76,11 +76,13 @@ TEST(LevelTest, ConstructionKeepsTheDataAndThePreviewFlagAndStartsEmpty)
     EXPECT_TRUE(preview.ShopPreview);
     EXPECT_EQ(preview.Data.Get(), data.Get());
     EXPECT_FALSE(preview.BlastCursorEnabled);
-    EXPECT_EQ(preview.StartStep, 0);
+    // The set-up has run: the start sequence waits at its beginning, and a level that is no
+    // tutorial level closes no gate.
+    EXPECT_EQ(preview.StartStep, -1);
     EXPECT_EQ(preview.Objects.Count(), 0);
     EXPECT_FALSE(preview.Girl);
     for (bool gate : preview.Enabled)
-        EXPECT_FALSE(gate);
+        EXPECT_TRUE(gate);
 
     // Without data the level has no goals rather than reading nothing.
     Level bare(nullptr, false, 0, gc<LevelData*>());

@@ -12,6 +12,8 @@
 #include "game/data/Settings.h"
 #include "game/resources/AnimationTable.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/registry/Registry.h"
@@ -190,6 +192,15 @@ TEST_F(GameStartupTest, LoadsTheWholeContentSetBindsEveryIdAndBuildsTheLoadedGam
     EXPECT_TRUE(game.player->filePath.empty());
     EXPECT_TRUE(FileExists(WidenString(game.settings->path)));
     EXPECT_FALSE(FileExists(game.playerFiles.GetPlayerFile(1)));
+
+    // The first level, from the first map point, without the pre-roll.
+    ASSERT_TRUE(game.levelData);
+    EXPECT_EQ(game.levelData->LevelIndex, 0);
+    ASSERT_TRUE(game.level);
+    EXPECT_EQ(game.level->Data.Get(), game.levelData.Get());
+    EXPECT_FALSE(game.level->ShopPreview);
+    EXPECT_EQ(game.level->StartStep, -1);
+    EXPECT_TRUE(game.level->Sparks);
 }
 
 TEST_F(GameStartupTest, AShutDownDuringRegistrationEndsTheLoadingWithoutAFailure)
