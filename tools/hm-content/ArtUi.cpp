@@ -315,6 +315,21 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         if (a == "window" || a == "options" || a == "profile" || a == "hint" || a == "description")
         {
             Window(cr, w, h, a == "description" ? 8 : 14);
+            if (a == "options")
+            {
+                // The grooves the two sliders' knobs run along and the frames of the two check
+                // boxes, where the options screen puts its controls on this panel.
+                for (double y : {28.0, 79.0})
+                {
+                    RoundRect(cr, 182, y - 5, 243, 10, 5);
+                    FillInk(cr, Hex(0xC9A46A), 1.2);
+                }
+                for (double y : {107.0, 155.0})
+                {
+                    RoundRect(cr, 402, y, 34, 34, 6);
+                    FillInk(cr, Palette::White, 1.5);
+                }
+            }
             return true;
         }
         if (a == "edit")
