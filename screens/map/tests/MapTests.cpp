@@ -11,6 +11,7 @@
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/ui/Button.h"
+#include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
@@ -351,6 +352,36 @@ TEST_F(MapTest, PlayMapOnTheNewestLevelWaitsForTheShop)
     map().OnPlay(nullptr);
     title->Update(kFadeUpdates);
     EXPECT_TRUE(game().GetCurrentScreen() == game().map);
+}
+
+TEST_F(MapTest, PlayMapOnTheFirstLevelStoresItsStartAndEntersIt)
+{
+    Progress().levels = 1;
+    Rebuild();
+    Progress().snapshots.clear();
+    map().OnPlay(nullptr);
+    EXPECT_EQ(Progress().snapshots.count(0), 1u);
+    ASSERT_TRUE(game().level);
+    ASSERT_TRUE(game().levelData);
+    EXPECT_EQ(game().levelData->LevelIndex, 0);
+    title->Update(kFadeUpdates);
+    EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().level));
+}
+
+TEST_F(MapTest, AReplayedLevelStoresItsStart)
+{
+    Progress().levels = 7;
+    Rebuild();
+    const FPoint p = LevelPoints.At(2);
+    Progress().snapshots.clear();
+    // A double left click selects the point and starts it.
+    ClickAt(static_cast<float>(p.x), static_cast<float>(p.y), 2);
+    EXPECT_EQ(map().selectedLevel, 2);
+    EXPECT_EQ(Progress().snapshots.count(2), 1u);
+    ASSERT_TRUE(game().levelData);
+    EXPECT_EQ(game().levelData->LevelIndex, 2);
+    title->Update(kFadeUpdates);
+    EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().level));
 }
 
 } // namespace
