@@ -21,6 +21,7 @@
 #include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/mainmenu/MainMenu.h"
+#include "screens/map/Map.h"
 #include "screens/menu/Menu.h"
 
 #include <cstdlib>
@@ -193,6 +194,16 @@ void Game::SetUpLoadedGame()
     }
     for (std::size_t i = 0; i < kRavenTrackCount; ++i)
         RavenTracks[i].LoadFile(kRavenTrackFiles[i]);
+    // Without its road the map would stack all sixty levels on one spot.
+    if (LevelPoints.Count() == 0)
+    {
+        const std::string roadError = Map::LoadLevelPoints();
+        if (!roadError.empty())
+        {
+            FatalStop(roadError);
+            return;
+        }
+    }
 
     // A name is asked for only when nobody has played here before: no player was named by the
     // settings and no player file exists.
@@ -226,6 +237,7 @@ void Game::SetUpLoadedGame()
     help->returnScreen = gc<GameWidget*>(mainMenu);
 
     player->SetArcadeMode(true);
+    map = gc<Map*>(new Map(this));
     // No screen is current yet: the switch completes at the next update, without a fade.
     SetScreen(mainMenu);
     mainMenu->newPlayerRequest = needName;

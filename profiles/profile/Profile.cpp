@@ -13,6 +13,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "platform/window/VirtualKeys.h"
 #include "profiles/newplayer/PlayerNameRules.h"
+#include "screens/map/Map.h"
 #include "screens/message/Message.h"
 
 namespace
@@ -261,6 +262,9 @@ void Profile::MakeCurrent(const gc<Player*>& player)
 {
     game->player = player;
     player->Apply();
+    // The map shows the new player's newest open level.
+    if (game->map)
+        game->map->SelectLatestLevel();
 }
 
 void Profile::OnOkButton(GUIObject*)

@@ -15,6 +15,7 @@
 #include "profiles/profile/Profile.h"
 #include "profiles/scores/Scores.h"
 #include "screens/loading/LoadScreen.h"
+#include "screens/map/Map.h"
 #include "screens/menu/Menu.h"
 #include "screens/message/Message.h"
 
@@ -377,7 +378,10 @@ void MainMenu::StartMode(bool arcade)
 {
     if (game->player)
         game->player->SetArcadeMode(arcade);
-    // The level map, the shop and the comic pages that these buttons lead to are not built yet.
+    // Each choice of mode builds the map afresh for that mode's progress. The comic pages shown
+    // on the way at some points of the progress are not built yet.
+    game->map = gc<Map*>(new Map(game));
+    game->SetScreen(game->map);
 }
 
 void MainMenu::OnArcade(GUIObject* /*sender*/)
