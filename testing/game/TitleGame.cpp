@@ -136,6 +136,24 @@ void TitleGame::FinishLoading()
     }
 }
 
+void TitleGame::ReachMainMenuNamed(const std::u16string& name)
+{
+    // The loading screen's empty period before its first logo.
+    constexpr int kEmptyLogoUpdates = 267;
+    // The main menu asks a first player's name two seconds into its intro.
+    constexpr int kNameAskedAfter = 201;
+    constexpr int kKeyEnter = 13;
+    Update(kEmptyLogoUpdates);
+    FinishLoading();
+    Update(1);
+    Update(kNameAskedAfter);
+    Type(name);
+    // The name entry's OK, and with it Enter, answers from the update after the typing on.
+    Update(1);
+    Key(kKeyEnter);
+    Update(1);
+}
+
 void TitleGame::Update(int n)
 {
     for (int i = 0; i < n; ++i)

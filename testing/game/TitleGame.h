@@ -54,6 +54,10 @@ public:
     void FinishLoading();
     // One loading step; false once loading has ended.
     bool LoadingStep();
+    // From a first start to the main menu with a player of that name: the loading screen's empty
+    // start, loading, the menu's intro until it asks for the name, the name typed and taken, and
+    // one update after it.
+    void ReachMainMenuNamed(const std::u16string& name);
     // n updates of 10 ms each, the clock moved with them.
     void Update(int n = 1);
     // Draws what changed and gives back the frame on the display.

@@ -41,8 +41,6 @@ constexpr const char* kFixtures = "screens/help/tests/fixtures/";
 
 constexpr int kEscape = 27;
 constexpr int kKeyEnter = 13;
-// The empty period of the loading screen before its first logo.
-constexpr int kEmptyLogoUpdates = 267;
 
 constexpr int kFadeUpdates = 110;
 constexpr double kTouchingLines = 4.0;
@@ -59,15 +57,8 @@ protected:
         Platform::srand(7);
         Ruv::SetParticleRandomSeed(7);
         title = new TitleGame();
-        title->Update(kEmptyLogoUpdates);
-        title->FinishLoading();
-        title->Update(1);
-        // The main menu's intro asks a first player's name.
-        title->Update(201);
-        title->Type(u"ANNA");
-        title->Update(1);
-        title->Key(kKeyEnter);
-        title->Update(kFadeUpdates);
+        title->ReachMainMenuNamed(u"ANNA");
+        title->Update(kFadeUpdates - 1);
     }
     static void TearDownTestSuite()
     {

@@ -35,8 +35,6 @@ namespace
 
 constexpr const char* kFixtures = "screens/map/tests/fixtures/";
 constexpr int kEscape = 27;
-constexpr int kKeyEnter = 13;
-constexpr int kEmptyLogoUpdates = 267;
 constexpr int kFadeUpdates = 110;
 
 class MapTest : public ::testing::Test
@@ -49,14 +47,8 @@ protected:
         Platform::srand(7);
         Ruv::SetParticleRandomSeed(7);
         title = new TitleGame();
-        title->Update(kEmptyLogoUpdates);
-        title->FinishLoading();
-        title->Update(1);
-        title->Update(201);
-        title->Type(u"ANNA");
-        title->Update(1);
-        title->Key(kKeyEnter);
-        title->Update(kFadeUpdates);
+        title->ReachMainMenuNamed(u"ANNA");
+        title->Update(kFadeUpdates - 1);
     }
     static void TearDownTestSuite()
     {
