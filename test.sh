@@ -4,7 +4,12 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
 build="$here/build-test"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_SANITIZE=ON >/dev/null
+# A compiler cache, where the machine has one, shares the objects between checkouts and rebuilds.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_SANITIZE=ON "${launcher[@]}" >/dev/null
 cmake --build "$build"
 "$here/scripts/build-content.sh" "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HM_HEADLESS=1

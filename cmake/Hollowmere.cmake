@@ -20,6 +20,9 @@ endfunction()
 
 if(HM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Line tables are all the sanitizers' reports need; full debug information made each test
+    # build several times larger.
+    add_compile_options(-g1)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
