@@ -5,6 +5,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/Graphics.h"
+#include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Level.h"
 #include "graphics/images/MemoryImage.h"
@@ -109,6 +110,27 @@ void HandObject::PayOut(float x, float y)
     // The coins fly from the good to the money counter; the trail pays when its first one
     // arrives.
     (void)from;
+}
+
+void HandObject::SetHands(Vesk::Image** const left[kHandSpritesPerHand],
+                          Vesk::Image** const right[kHandSpritesPerHand],
+                          const FPoint offsets[kHandAnimations])
+{
+    for (int i = 0; i < kHandSpritesPerHand; ++i)
+    {
+        Vesk::Image** const* set = right != nullptr ? right : left;
+        HandSprites[i] = left[i] != nullptr ? *left[i] : nullptr;
+        HandSprites[kHandSpritesPerHand + i] = set[i] != nullptr ? *set[i] : nullptr;
+    }
+    for (int i = 0; i < kHandAnimations; ++i)
+        HandOffsets[i] = offsets[i];
+}
+
+void HandObject::SetPrice(const char* priceId)
+{
+    Price = ::Price();
+    if (Owner != nullptr && Owner->game != nullptr)
+        Price = Owner->game->prices.GetPrice(WidenString(priceId));
 }
 
 void HandObject::Setup()

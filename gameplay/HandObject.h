@@ -83,6 +83,13 @@ public:
     void DrawImage(Graphics* g);
     // The point a pay-out at (x, y) starts from (see PayOut).
     FPoint PayOutOrigin(float x, float y) const;
+    // Fills the ten hand sprites from the five views of each hand (HandSprite order; a null
+    // right set takes the left one) and the twelve offsets (HandAnimation order).
+    void SetHands(Vesk::Image** const left[kHandSpritesPerHand],
+                  Vesk::Image** const right[kHandSpritesPerHand], const FPoint offsets[kHandAnimations]);
+    // Buy and sell from the game's price table under the id, in any letter case; 0 and 0 for an
+    // id the table lacks, or without an owner or game.
+    void SetPrice(const char* priceId);
 
     gc<ProgressRing> StatusRing;
     // Not owned: resource images (HandSprite order).
