@@ -44,7 +44,6 @@ const Color kStartCaptionColour(1.0f, 1.0f, 0.0f, 1.0f);
 // The hints a level may open with; the hint manager lets only those of the level become current.
 constexpr int kOpeningHints[] = {5, 310, 710, 1310, 1710, 1930, 2210, 2710};
 
-
 // The fish jumps in the water of the second scenery only, every 8 to 20 seconds.
 constexpr int kFishBackground = 2;
 constexpr float kFishRestLow = 8.0f;

@@ -79,7 +79,7 @@ TEST_F(TrailTest, AnAmountFliesOneCoinPerHundredWithinThreeToFifteen)
         int coins;
     };
     const Case cases[] = {
-        {250, false, 3},  {1600, false, 15}, {99, false, 3},  {150, false, 3},   {2500, false, 15},
+        {250, false, 3},  {1600, false, 15}, {99, false, 3},  {150, false, 3},    {2500, false, 15},
         {-420, false, 4}, {0, false, 3},     {1600, true, 1}, {-5000, false, 15}, {50, true, 1},
     };
     for (const Case& c : cases)
@@ -301,10 +301,8 @@ TEST_F(TrailTest, TheCoinSparkleFadesInOverHalfItsLifeAndOut)
         float alpha;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},
-        {0.25f, std::sin(0.5f * 3.14159265f / 2.0f)},
-        {0.5f, 1.0f},
-        {0.75f, 1.0f - std::sin(0.5f * 3.14159265f / 2.0f)},
+        {0.0f, 0.0f}, {0.25f, std::sin(0.5f * 3.14159265f / 2.0f)},
+        {0.5f, 1.0f}, {0.75f, 1.0f - std::sin(0.5f * 3.14159265f / 2.0f)},
         {1.0f, 0.0f},
     };
     for (const Case& c : cases)
