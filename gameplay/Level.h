@@ -337,6 +337,9 @@ public:
     List<gc<LiveObject*>> RetiredObjects;
 
 private:
+    // Makes Places[index] anew at its spot with its picture, capacity, work point, walk-graph
+    // node, status ring and the goods the girl may put down there.
+    void SetupPlace(int index);
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
     // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.
     void SetupPurchasesAndButtons();

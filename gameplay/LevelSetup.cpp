@@ -127,10 +127,18 @@ void Level::Setup(bool preRoll)
     controls.Clear();
     std::fill(std::begin(Counters), std::end(Counters), 0);
 
-    // 2 to 13: the well's place and the well, the grandfather, the three fields, the pig, the
-    // vehicle's arrow, the three pens with the player's animals, the other six places, the
-    // buildings, the fields' places, Marta where a building stands, the six pans. Their classes
-    // bring them; eggs and honey on the ground start afresh either way.
+    // 2. The well's place; the well comes with its class.
+    SetupPlace(kPlaceWell);
+
+    // 3 to 8: the grandfather, the three fields, the pig, the vehicle's arrow, the three pens
+    // with the player's animals come with their classes.
+
+    // 9. The other six places, in index order.
+    for (int place = kPlaceGrain; place <= kPlaceCloth; ++place)
+        SetupPlace(place);
+
+    // 10 to 13: the buildings, the fields' places, Marta where a building stands, the six pans
+    // come with their classes; eggs and honey on the ground start afresh either way.
     Eggs.Clear();
     Honeys.Clear();
 
