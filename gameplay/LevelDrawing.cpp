@@ -18,6 +18,7 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/Well.h"
 
 namespace
 {
@@ -143,10 +144,17 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16 to 22. The upper shelters go into the sort list behind the grandmother and the well; the
-    // well's place, the fields' places and the fields with the walkers of the upper area, the
-    // well in the preview, the vehicle, the pig, the lower shelters and grass join here when
-    // their classes come.
+    // 16 to 19. The upper shelters go into the sort list behind the grandmother and the well; the
+    // well's place, the fields' places and the fields with the walkers of the upper area join
+    // here when their classes come.
+
+    // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
+    // sorts it with the others below.
+    if (Well && ShopPreview)
+        Well->Draw(&g);
+
+    // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
+    // come.
 
     // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
@@ -154,6 +162,10 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
+
+    // 27. Outside the preview the well is sorted with the others: its depth puts it first.
+    if (Well && !ShopPreview)
+        sorted.Add(gc<LiveObject*>(Well));
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.

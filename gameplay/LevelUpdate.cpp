@@ -19,6 +19,10 @@
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Well.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,6 +60,15 @@ constexpr float kFishRestHigh = 20.0f;
 
 // The end countdown acts once it has passed this.
 constexpr float kEndCountdownEnd = 5.0f;
+
+// A fixed object's update, its hover mark cleared after it; an absent one is skipped.
+template <class T> void UpdateAndUnhover(const gc<T*>& object)
+{
+    if (!object)
+        return;
+    object->Update();
+    object->Hovered = false;
+}
 
 } // namespace
 
@@ -218,7 +231,11 @@ void Level::UpdateHomestead()
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
-    // Each comes with its class.
+    // The others come with their classes.
+    UpdateAndUnhover(Well);
+    UpdateAndUnhover(GrainField);
+    UpdateAndUnhover(CloverField);
+    UpdateAndUnhover(HayField);
 
     // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
     // 10. The six pans (hover cleared).
