@@ -11,6 +11,7 @@ constexpr float kPickupBelow = 10.0f;
 Egg::Egg(Level* level, int nestIndex, float x, float y, LiveObject* layer)
     : HandObject(level, x, y), nest(nestIndex), Layer(layer)
 {
+    MarkClass(ObjectClass::Egg);
     // An egg left lying spoils once its ring has filled.
     OnField = true;
 }
