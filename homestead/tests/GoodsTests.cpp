@@ -4,14 +4,14 @@
 // goods lying, carried in every pose and with their status ring, compared with golden pictures
 // (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change of the drawing).
 #include "animals/CowMilk.h"
-#include "engine/effects/ParticleSystem.h"
-#include "homestead/Coin.h"
-#include "homestead/PartsCoin.h"
 #include "engine/animation/Animation.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/tests/support/RenderFixtures.h"
 #include "game/resources/ResourceBinding.h"
+#include "homestead/Coin.h"
 #include "homestead/Goods.h"
+#include "homestead/PartsCoin.h"
 #include "testing/game/TestHomestead.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ namespace
 using Testing::TestHomestead;
 
 const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
-constexpr std::uint32_t kGround = 0xFF7A9A50;
+constexpr std::uint32_t kGround = Testing::kTestGround;
 
 struct GoodCase
 {
@@ -72,18 +72,9 @@ const GoodCase kGoods[] = {
     {"WoolMittens", At<WoolMittens>(10, 20), u"woolmittens", &IMAGE_ITEM_WOOLMITTENS, -3},
 };
 
-class GoodsTest : public ::testing::Test
+class GoodsTest : public Testing::HomesteadTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        homestead = std::make_unique<TestHomestead>();
-    }
-
-    Level& level() { return homestead->level(); }
-
-    std::unique_ptr<TestHomestead> homestead;
 };
 
 TEST_F(GoodsTest, EachGoodHasItsPriceIconAndCargoOffset)

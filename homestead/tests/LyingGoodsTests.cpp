@@ -23,26 +23,28 @@ namespace
 
 using Testing::TestHomestead;
 
-constexpr std::uint32_t kGround = 0xFF7A9A50;
-// A level where the bakery's hint (1340) may show, so that a hint can be made current.
-constexpr int kBakeryLevel = 12;
+constexpr std::uint32_t kGround = Testing::kTestGround;
 constexpr int kAnyHint = 1340;
 
-class LyingGoodsTest : public ::testing::Test
+class LyingGoodsTest : public Testing::HomesteadTest
 {
 protected:
+    TestHomestead::Options HomesteadOptions() override
+    {
+        TestHomestead::Options options;
+        options.levelIndex = Testing::kBakeryTutorialLevel;
+        return options;
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        TestHomestead::Options options;
-        options.levelIndex = kBakeryLevel;
-        homestead = std::make_unique<TestHomestead>(options);
+        HomesteadTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(level().Girl);
         // No opening hint stands in the way.
         hints().CloseHint(hints().CurrentId);
     }
 
-    Level& level() { return homestead->level(); }
     Girl& girl() { return *level().Girl; }
     HintManager& hints() { return *homestead->game().hints; }
 
@@ -66,7 +68,6 @@ protected:
         ASSERT_TRUE(girl().PickUp(gc<HandObject*>(new Cheese(&level(), 0, 0))));
     }
 
-    std::unique_ptr<TestHomestead> homestead;
     LiveObject hen{nullptr, 0.0f, 0.0f};
 };
 
