@@ -26,18 +26,12 @@ using Testing::TestHomestead;
 constexpr std::uint32_t kGround = Testing::kTestGround;
 constexpr int kAnyHint = 1340;
 
-class LyingGoodsTest : public Testing::HomesteadTest
+class LyingGoodsTest : public Testing::BakeryHomesteadTest
 {
 protected:
-    TestHomestead::Options HomesteadOptions() override
-    {
-        TestHomestead::Options options;
-        options.levelIndex = Testing::kBakeryTutorialLevel;
-        return options;
-    }
     void SetUp() override
     {
-        HomesteadTest::SetUp();
+        BakeryHomesteadTest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(level().Girl);

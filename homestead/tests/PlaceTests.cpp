@@ -25,16 +25,9 @@ using Testing::TestHomestead;
 const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
 constexpr std::uint32_t kGround = Testing::kTestGround;
 
-class PlaceTest : public Testing::HomesteadTest
+class PlaceTest : public Testing::BakeryHomesteadTest
 {
 protected:
-    TestHomestead::Options HomesteadOptions() override
-    {
-        TestHomestead::Options options;
-        options.levelIndex = Testing::kBakeryTutorialLevel;
-        return options;
-    }
-
     Place& place(int index) { return *level().Places[index]; }
 };
 

@@ -24,18 +24,12 @@ using Testing::TestHomestead;
 
 constexpr std::uint32_t kGround = Testing::kTestGround;
 
-class PlaceVisitTest : public Testing::HomesteadTest
+class PlaceVisitTest : public Testing::BakeryHomesteadTest
 {
 protected:
-    TestHomestead::Options HomesteadOptions() override
-    {
-        TestHomestead::Options options;
-        options.levelIndex = Testing::kBakeryTutorialLevel;
-        return options;
-    }
     void SetUp() override
     {
-        HomesteadTest::SetUp();
+        BakeryHomesteadTest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(level().Girl);

@@ -112,4 +112,16 @@ protected:
     std::unique_ptr<TestHomestead> homestead;
 };
 
+// A homestead on the bakery's tutorial level.
+class BakeryHomesteadTest : public HomesteadTest
+{
+protected:
+    TestHomestead::Options HomesteadOptions() override
+    {
+        TestHomestead::Options options;
+        options.levelIndex = kBakeryTutorialLevel;
+        return options;
+    }
+};
+
 } // namespace Testing
