@@ -15,6 +15,10 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
+#include "homestead/CoinTrail.h"
+#include "homestead/TimeTrail.h"
+
+#include <cmath>
 
 #include <string>
 
@@ -41,6 +45,11 @@ constexpr float kNothingPaidWait = 0.1f;
 // The time bonus holds the end count here while the clock runs out fast.
 constexpr float kTimeBonusHold = 3.0f;
 constexpr int kTimeBonusStepsPerUpdate = 100;
+// A time trail carries the bonus of every 20 steps, from the tip of the clock's hand.
+constexpr int kTimeTrailEvery = 20;
+constexpr float kClockCentreX = 31.0f;
+constexpr float kClockCentreY = 41.0f;
+constexpr float kClockHand = 20.0f;
 // The hint that the clock is running out; the day's end closes it.
 constexpr int kClockHint = 90;
 // The extra money's amount is centred under the caption.
@@ -59,14 +68,25 @@ bool Level::IsDayOver()
     const bool timeUp = DayClock && DayClock->IsActive();
     if (IsArcade() && timeUp)
     {
-        if (GoalPanelsEmpty())
+        if (Goals.Count() == 0)
         {
             GoalsMet = true;
             return true;
         }
-        // Here the vehicle cashes in a packed load that lifts the money over the target, the day
-        // stays open while coin trails fly, and a day whose only goal left is the money it has
-        // reached is met: these steps come with the vehicle, the trails and the goal panels.
+        // Here the vehicle cashes in a packed load that lifts the money over the target, when it
+        // comes. The day stays open while coins fly: they may still reach the money goal.
+        for (int i = 0; i < Effects.Count(); ++i)
+        {
+            if (dynamic_cast<const CoinTrail*>(Effects[i].Get()) != nullptr)
+                return false;
+        }
+        PlayerProgress* progress = CurrentProgress();
+        if (Goals.Count() == 1 && Goals[0].Kind == kMoneyGoalKind && Data && progress != nullptr &&
+            progress->GetExtraMoney() >= Data->GoalTargets[kMoneyGoalKind])
+        {
+            GoalsMet = true;
+            return true;
+        }
         DayFailed = true;
         return true;
     }
@@ -76,13 +96,6 @@ bool Level::IsDayOver()
     if (HasGoals)
         return GoalsMet;
     return GoalsMet || timeUp;
-}
-
-bool Level::GoalPanelsEmpty() const
-{
-    // The goal panels are made from the level's goals and go as each is reached; a level
-    // without goals has none from the start.
-    return !HasGoals;
 }
 
 int Level::PayOutCarriedItems([[maybe_unused]] bool payOut)
@@ -193,15 +206,37 @@ void Level::RunTimeBonus()
             game->PlaySharedSound(SOUND_CLOCK_BONUS, true, nullptr);
         ++steps;
     }
+    bool send = false;
     if (steps > 0)
     {
         ++TimeBonusSteps;
         if (Data)
             TimeBonusPending += Data->MoneyPerSecond;
-        // Every 20th step a time trail flies from the clock's ring, at (31 + 20 sin a,
-        // 41 - 20 cos a), with TimeBonusPending, which then goes to 0; once the clock has run
-        // out the last trail carries the rest. The trails bring this step with their class.
+        send = TimeBonusSteps % kTimeTrailEvery == 0;
     }
+    else
+    {
+        // The clock has run out: the last trail carries the rest.
+        send = TimeBonusPending > 0;
+    }
+    if (!send)
+        return;
+    // The trail leaves the clock where its hand points.
+    const float angle = DayClock && DayClock->ring ? DayClock->ring->angle : 0.0f;
+    Effects.Add(
+        gc<GameObject*>(new TimeTrail(game, kClockCentreX + kClockHand * std::sin(angle),
+                                      kClockCentreY - kClockHand * std::cos(angle), TimeBonusPending)));
+    TimeBonusPending = 0;
+}
+
+bool Level::TimeTrailFlying() const
+{
+    for (int i = 0; i < Effects.Count(); ++i)
+    {
+        if (dynamic_cast<const TimeTrail*>(Effects[i].Get()) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 void Level::ShowExtraMoney()
@@ -240,7 +275,9 @@ void Level::ShowExtraMoney()
     for (int i = first; i < caption.Letters.Count(); ++i)
         caption.Letters[i].Box.x += shift;
 
-    // Once the money is counted (and no time trail still flies) the fast-forward ends.
+    // Once the money is counted and no time trail still flies the fast-forward ends.
+    if (TimeTrailFlying())
+        return;
     if (ClickedAfterEnd)
         EndDelay = kWonEndDelay;
     ClickedAfterEnd = false;

@@ -138,7 +138,8 @@ protected:
 TEST_F(LevelRunTest, TheStartSequenceShowsReadyThenGoThenTheOpeningHintsAndOpensInput)
 {
     LoadHints("<hint id=\"5\" level=\"1\" endlevel=\"1\" stop=\"false\"/>\n");
-    std::unique_ptr<Level> level = MakeLevel(MakeData(kFirstLevel));
+    // With a goal: a level whose goal panels are all gone closes every hint at once.
+    std::unique_ptr<Level> level = MakeLevel(DataWithGoals(kFirstLevel));
     ASSERT_FALSE(level->Enabled[kGateInput]) << "the first level gates input until its start";
 
     level->Update();
@@ -239,6 +240,19 @@ TEST_F(LevelRunTest, AClickHintHoldsTheDaysEndEvenWhenForced)
     hints().CloseHint(1001);
     level->Update();
     EXPECT_TRUE(level->DayOver);
+}
+
+TEST_F(LevelRunTest, WithoutGoalPanelsEveryHintClosesAtOnceAClickHintToo)
+{
+    LoadHints("<hint id=\"1001\" level=\"1\" endlevel=\"60\" click=\"1\"/>\n");
+    for (bool withGoals : {true, false})
+    {
+        std::unique_ptr<Level> level = RunningLevel(withGoals ? DataWithGoals() : MakeData(kOrdinaryLevel));
+        hints().ShowHint(1001);
+        ASSERT_EQ(hints().CurrentId, 1001);
+        level->Update();
+        EXPECT_EQ(hints().CurrentId == 1001, withGoals) << "with goals " << withGoals;
+    }
 }
 
 TEST_F(LevelRunTest, AnArcadeDayRunOutWithGoalsLeftFailsEveryTime)
