@@ -12,6 +12,8 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
+#include "gameplay/HandObject.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
@@ -52,6 +54,12 @@ constexpr float kClockCentreY = 41.0f;
 constexpr float kClockHand = 20.0f;
 // The hint that the clock is running out; the day's end closes it.
 constexpr int kClockHint = 90;
+// The hand poses whose offsets place a good held in front, and where its pay-out starts from
+// there.
+constexpr int kLeftHandFrontOffset = 3;
+constexpr int kRightHandFrontOffset = 9;
+constexpr float kHandPayOutX = 10.0f;
+constexpr float kHandPayOutY = 17.0f;
 // The extra money's amount is centred under the caption.
 constexpr float kScreenCentreX = 400.0f;
 
@@ -98,13 +106,43 @@ bool Level::IsDayOver()
     return GoalsMet || timeUp;
 }
 
-int Level::PayOutCarriedItems([[maybe_unused]] bool payOut)
+int Level::PayOutCarriedItems(bool payOut)
 {
     int count = 0;
     // In this order, each good counted and, with payOut, paid out by its coin trail: the girl's
     // left-hand and right-hand goods (her hands emptied), every egg and honey on the ground,
     // Marta's good (her hands emptied), the goods on the seven places, the ripe fruit of the
-    // fruit places, and the vehicle's load while it stands. Each class adds its step here.
+    // fruit places, and the vehicle's load while it stands. The other goods stay where they
+    // are: the day is over.
+    if (Girl)
+    {
+        // Each from the hand it is in: the hand's standing-front offset of the good's poses.
+        struct Hand
+        {
+            gc<HandObject> (::Girl::*get)() const;
+            void (::Girl::*release)();
+            int offset;
+        };
+        static constexpr Hand kHands[] = {
+            {&::Girl::GetLeftHandItem, &::Girl::ReleaseLeftHandItem, kLeftHandFrontOffset},
+            {&::Girl::GetRightHandItem, &::Girl::ReleaseRightHandItem, kRightHandFrontOffset},
+        };
+        for (const Hand& hand : kHands)
+        {
+            gc<HandObject> good = ((*Girl).*hand.get)();
+            if (!good)
+                continue;
+            ++count;
+            if (!payOut)
+                continue;
+            const FPoint& offset = good->HandOffsets[hand.offset];
+            good->PayOut(Girl->Position.x - static_cast<float>(offset.x) + kHandPayOutX,
+                         Girl->Position.y - static_cast<float>(offset.y) + kHandPayOutY);
+            ((*Girl).*hand.release)();
+        }
+    }
+    // The eggs and honey on the ground, Marta's good, the places' goods, the ripe fruit and the
+    // vehicle's load are added here by their classes, in that order.
     return count;
 }
 
@@ -201,9 +239,9 @@ void Level::RunTimeBonus()
     {
         EndDelay = kTimeBonusHold;
         DayClock->Update(true);
-        // The girl owns the bonus sound once she is there.
+        // The girl owns the bonus sound, which stops with her.
         if (game != nullptr)
-            game->PlaySharedSound(SOUND_CLOCK_BONUS, true, nullptr);
+            game->PlaySharedSound(SOUND_CLOCK_BONUS, true, Girl.Get());
         ++steps;
     }
     bool send = false;
