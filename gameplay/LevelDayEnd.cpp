@@ -3,6 +3,7 @@
 // the extra money up under "EXTRA MONEY", and the pay-out of the goods left about.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/core/Color.h"
 #include "engine/effects/ProgressIndicator.h"
 #include "engine/effects/ProgressRing.h"
@@ -60,6 +61,8 @@ constexpr int kLeftHandFrontOffset = 3;
 constexpr int kRightHandFrontOffset = 9;
 constexpr float kHandPayOutX = 10.0f;
 constexpr float kHandPayOutY = 17.0f;
+// A pay-out from the good's own position.
+constexpr float kOwnPosition = -1000.0f;
 // The extra money's amount is centred under the caption.
 constexpr float kScreenCentreX = 400.0f;
 
@@ -141,8 +144,15 @@ int Level::PayOutCarriedItems(bool payOut)
             ((*Girl).*hand.release)();
         }
     }
-    // The eggs and honey on the ground, Marta's good, the places' goods, the ripe fruit and the
-    // vehicle's load are added here by their classes, in that order.
+    // The eggs on the ground, paid from where each lies.
+    for (int i = 0; i < Eggs.Count(); ++i)
+    {
+        ++count;
+        if (payOut)
+            Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    // The honey on the ground, Marta's good, the places' goods, the ripe fruit and the vehicle's
+    // load are added here by their classes, in that order.
     return count;
 }
 

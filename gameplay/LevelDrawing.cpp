@@ -9,6 +9,7 @@
 #include "gameplay/Level.h"
 
 #include "animals/Dust.h"
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
@@ -156,6 +157,8 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
+    for (int i = 0; i < Eggs.Count(); ++i)
+        sorted.Add(Eggs[i]);
     if (!ShopPreview && Girl)
         sorted.Add(Girl);
 

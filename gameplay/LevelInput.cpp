@@ -4,6 +4,7 @@
 // FindObjectAt is the one picking rule; the hover mark of every update uses it too.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "game/app/Game.h"
 #include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
@@ -155,7 +156,7 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     return gc<LiveObject*>::Weak(result);
 }
 
-void Level::CollectPickCandidates([[maybe_unused]] std::vector<LiveObject*>& out)
+void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
 {
     // In this order, each only when present; each class adds its objects here:
     // 1. for each fruit place its tree, or its tab while it holds none;
@@ -170,4 +171,6 @@ void Level::CollectPickCandidates([[maybe_unused]] std::vector<LiveObject*>& out
     // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
     //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
     //    of each bought hive.
+    for (int i = 0; i < Eggs.Count(); ++i)
+        out.push_back(Eggs[i].Get());
 }

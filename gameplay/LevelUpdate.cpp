@@ -7,6 +7,7 @@
 // before the hover search that may mark one), so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -220,7 +221,23 @@ void Level::UpdateHomestead()
     // 10. The six pans (hover cleared).
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
-    // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+    // (picked up or spoilt) loses the girl's actions on it, whose queue points at it, and leaves
+    // Eggs and play; the honey comes with its class.
+    for (int i = 0; i < Eggs.Count();)
+    {
+        gc<Egg*> egg = Eggs[i];
+        egg->Update();
+        egg->Hovered = false;
+        if (!egg->Dead)
+        {
+            ++i;
+            continue;
+        }
+        if (Girl)
+            Girl->CancelActions(egg.Get());
+        RetireObject(egg);
+        Eggs.RemoveAt(i);
+    }
 
     // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
     // has died loses the girl's actions on it, leaves play through RetireObject and empties its

@@ -5,6 +5,7 @@
 // rectangles, and objects taken out of play while something still points at them.
 #include "gameplay/tests/support/LoadedGame.h"
 
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ProgressIndicator.h"
 #include "engine/effects/ProgressRing.h"
@@ -762,6 +763,34 @@ TEST_F(LevelRunTest, ThePayOutCountsTheGirlsGoodsAndOnlyThePayingCallEmptiesHerH
     EXPECT_FALSE(level->Girl->GetRightHandItem());
     EXPECT_EQ(level->Effects.Count(), effects + 2) << "a coin trail for each good";
     EXPECT_EQ(level->PayOutCarriedItems(false), 0);
+}
+
+TEST_F(LevelRunTest, AnEggThatGoesLeavesPlayAndTheGirlsQueueAndStaysValidForTheLastRectangle)
+{
+    std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+    gc<Egg*> egg(new Egg(level.get(), 0, 300.0f, 400.0f, nullptr));
+    level->Eggs.Add(egg);
+    level->Objects.Add(egg);
+    level->Girl->AddAction(egg.Get(), 5, 300.0f, 410.0f);
+    level->ClickObjects.Add(ClickObject(egg.Get(), FRect(290, 380, 20, 20), 4.0f));
+    level->pointerX = 300.0f;
+    level->pointerY = 390.0f;
+    EXPECT_EQ(level->PayOutCarriedItems(false), 1) << "an egg on the ground is paid out at the day's end";
+
+    // Picked up (or spoilt) in the update whose hover search and the next click still find it
+    // through the last draw's rectangle.
+    egg->Dead = true;
+    Egg* raw = egg.Get();
+    egg.Release();
+    level->Update();
+    EXPECT_EQ(level->Eggs.Count(), 0);
+    EXPECT_FALSE(level->Objects.Contains(gc<LiveObject*>::Weak(raw)));
+    EXPECT_EQ(level->Girl->CountActions(raw), 0);
+    level->MouseDown(300, 390, kLeftClick);
+    EXPECT_FALSE(level->FindObjectAt(300, 390));
+    EXPECT_EQ(level->PayOutCarriedItems(false), 0);
+    Draw(*level);
+    level->Update();
 }
 
 } // namespace
