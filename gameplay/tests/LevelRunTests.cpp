@@ -101,7 +101,7 @@ protected:
         }
         return nullptr;
     }
-    static String Text(const char* key) { return game().strings.Get(WidenString(key)).text; }
+    String Text(const char* key) const { return game().strings.Get(WidenString(key)).text; }
 
     // A level past its start sequence, its effects gone.
     std::unique_ptr<Level> RunningLevel(gc<LevelData*> data)
@@ -115,7 +115,7 @@ protected:
         for (int i = 0; i < updates; ++i)
             level.Update();
     }
-    static gc<LevelData*> DataWithGoals(int levelIndex = kOrdinaryLevel)
+    gc<LevelData*> DataWithGoals(int levelIndex = kOrdinaryLevel)
     {
         gc<LevelData*> data = MakeData(levelIndex);
         data->GoalTargets[0] = 3;
