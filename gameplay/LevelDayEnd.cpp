@@ -19,6 +19,8 @@
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
 #include "homestead/CoinTrail.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/TimeTrail.h"
 
 #include <cmath>
@@ -151,8 +153,30 @@ int Level::PayOutCarriedItems(bool payOut)
         if (payOut)
             Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
     }
-    // The honey on the ground, Marta's good, the places' goods, the ripe fruit and the vehicle's
-    // load are added here by their classes, in that order.
+    // The honey on the ground, paid from where each lies.
+    for (int i = 0; i < Honeys.Count(); ++i)
+    {
+        ++count;
+        if (payOut)
+            Honeys[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    // Marta's good is added here by her class.
+    // The goods waiting on the seven places, each from where it lies.
+    for (const gc<Place*>& place : Places)
+    {
+        if (!place)
+            continue;
+        for (int i = 0; i < place->Goods.Count(); ++i)
+        {
+            HandObject* good = dynamic_cast<HandObject*>(place->Goods[i].Get());
+            if (good == nullptr)
+                continue;
+            ++count;
+            if (payOut)
+                good->PayOut(kOwnPosition, kOwnPosition);
+        }
+    }
+    // The ripe fruit and the vehicle's load are added here by their classes, in that order.
     return count;
 }
 
