@@ -8,16 +8,27 @@
 // order is the picture's layering, so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Dust.h"
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/Field.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
+#include "homestead/Well.h"
 
 namespace
 {
@@ -143,10 +154,42 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16 to 22. The upper shelters go into the sort list behind the grandmother and the well; the
-    // well's place, the fields' places and the fields with the walkers of the upper area, the
-    // well in the preview, the vehicle, the pig, the lower shelters and grass join here when
+    // 16. The upper shelters go into the sort list behind the grandmother and the well when
     // their classes come.
+
+    // 17. The well's place: its picture and status; its buckets go with the sorted objects.
+    if (Places[kPlaceWell])
+        Places[kPlaceWell]->DrawStatus(&g, false);
+
+    // 18. A field's place shows while the pen its crop feeds holds animals. The hay place draws
+    // its hay in the sort unless it flashes with its field.
+    const std::pair<int, Field*> fieldPlaces[] = {
+        {kPlaceGrain, GrainField.Get()}, {kPlaceClover, CloverField.Get()}, {kPlaceHay, HayField.Get()}};
+    for (const auto& [index, field] : fieldPlaces)
+    {
+        if (!Places[index] || field == nullptr || !FieldPenHasAnimals(field))
+            continue;
+        Places[index]->Flash = field->Flash;
+        if (index != kPlaceHay || Places[index]->Flash > 0.0f)
+        {
+            DrawPlace(g, index, false);
+        }
+        else
+        {
+            Places[index]->DrawStatus(&g, false);
+            sorted.Add(gc<LiveObject*>(Places[index]));
+        }
+    }
+
+    // 19. The fields with the walkers of the upper area join here when their classes come.
+
+    // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
+    // sorts it with the others below.
+    if (Well && ShopPreview)
+        Well->Draw(&g);
+
+    // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
+    // come.
 
     // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
@@ -154,6 +197,18 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
+    if (Places[kPlaceWell])
+        sorted.Add(gc<LiveObject*>(Places[kPlaceWell]));
+    for (int i = 0; i < Eggs.Count(); ++i)
+        sorted.Add(gc<LiveObject*>(Eggs[i]));
+    for (int i = 0; i < Honeys.Count(); ++i)
+        sorted.Add(gc<LiveObject*>(Honeys[i]));
+    if (!ShopPreview && Girl)
+        sorted.Add(Girl);
+
+    // 27. Outside the preview the well is sorted with the others: its depth puts it first.
+    if (Well && !ShopPreview)
+        sorted.Add(gc<LiveObject*>(Well));
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.
@@ -185,12 +240,13 @@ void Level::DrawContent(Graphics& g)
     if (Vesk::Image* bushes = BushesImage(background))
         DrawPicture(g, bushes, 0.0f, static_cast<float>(kScreenLayoutHeight - bushes->GetHeight()));
 
-    // 38 to 42. The dust under the vehicle's goods, the overlay layer (money, goals, clock,
-    // buttons, hints) outside the preview, then the captions and trails over it, and the blast
-    // cursor of a hovered pest.
+    // 38 to 42. The dust under the vehicle's goods (which come with it), the overlay layer
+    // (money, goals, clock, buttons, hints) outside the preview, then the captions and trails
+    // over it; the blast cursor of a hovered pest comes with the pests.
+    DrawEffects(g, true);
     if (!ShopPreview)
         DrawOverlays(g);
-    DrawEffects(g);
+    DrawEffects(g, false);
 
     // 43.
     g.PopFilter();
@@ -214,25 +270,33 @@ void Level::DrawBackground(Graphics& g)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
 }
 
+void Level::DrawPlace(Graphics& g, int index, bool pulse)
+{
+    gc<Place*> place = Places[index];
+    if (!place)
+        return;
+    DrawFlashing(g, pulse, gc<LiveObject*>(place),
+                 [&place](Graphics& on) { place->DrawStatusWithExtra(&on); });
+}
+
 void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
 {
     SortByDrawOrder(sorted);
     // Animals with their highlight, upgrades and pans with their pulse flag get the pulsing
-    // draw, when their classes come; every other object draws itself.
+    // draw, when their classes come; every other object its flashing draw.
     for (int i = 0; i < sorted.Count(); ++i)
     {
         if (sorted[i])
-            sorted[i]->Draw(&g);
+            DrawFlashing(g, false, sorted[i]);
     }
 }
 
-void Level::DrawEffects(Graphics& g)
+void Level::DrawEffects(Graphics& g, bool dust)
 {
-    // The dust (first pass) draws under the overlay layer when its class comes; everything else
-    // over it.
+    // The dust lies under the overlay layer; the captions and trails over it.
     for (int i = 0; i < Effects.Count(); ++i)
     {
-        if (Effects[i])
+        if (Effects[i] && (dynamic_cast<const Dust*>(Effects[i].Get()) != nullptr) == dust)
             Effects[i]->Draw(&g);
     }
 }

@@ -7,6 +7,7 @@
 // before the hover search that may mark one), so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -15,10 +16,18 @@
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
+#include "homestead/Well.h"
 
 #include <algorithm>
 #include <iterator>
@@ -30,6 +39,8 @@ constexpr float kUpdateSeconds = 0.01f;
 constexpr float kPulseStep = 0.1f;
 constexpr float kMoneyWarningStep = 0.01f;
 constexpr float kAnimationStep = 1.0f;
+// The hay place sorts by its lower quarter, in front of the animals at the hay.
+constexpr float kHayPlaceDepthShare = 0.75f;
 // After a click during the end count the effects, the particles and the count run this many
 // passes per update, so that the money is counted ten times faster.
 constexpr int kFastPasses = 10;
@@ -51,6 +62,15 @@ constexpr float kFishRestHigh = 20.0f;
 
 // The end countdown acts once it has passed this.
 constexpr float kEndCountdownEnd = 5.0f;
+
+// A fixed object's update, its hover mark cleared after it; an absent one is skipped.
+template <class T> void UpdateAndUnhover(const gc<T*>& object)
+{
+    if (!object)
+        return;
+    object->Update();
+    object->Hovered = false;
+}
 
 } // namespace
 
@@ -113,10 +133,10 @@ void Level::Update()
     StepMoneyPulse();
     UpdateFish();
 
-    // 20, 21. A level whose goal panels are all gone closes any current hint at once (a click
-    // hint too); a level that never had goals keeps its hints.
+    // 20, 21. A level whose goal panels are all gone closes any current hint at once, a click
+    // hint too, so that nothing holds its day's end.
     UpdateGoals();
-    if (HasGoals && Goals.Count() == 0 && hints != nullptr)
+    if (Goals.Count() == 0 && hints != nullptr)
         hints->CloseHint(hints->CurrentId);
 
     // 22. Started by the last animal goal (2.5) or by the vehicle packing the last load (0.0001);
@@ -207,19 +227,52 @@ void Level::UpdateStartSequence()
     ++StartStep;
 }
 
+template <class T> void Level::UpdateLyingGoods(List<gc<T*>>& goods)
+{
+    for (int i = 0; i < goods.Count();)
+    {
+        gc<T*> good = goods[i];
+        if (good)
+        {
+            good->Update();
+            good->Hovered = false;
+        }
+        if (!good || good->Dead)
+        {
+            if (good && Girl)
+                Girl->CancelActions(good.Get());
+            goods.RemoveAt(i);
+            RetireObject(gc<LiveObject*>(good));
+            continue;
+        }
+        ++i;
+    }
+}
+
 void Level::UpdateHomestead()
 {
     // 8. The fixed objects update in this order, the well, the fields, the pig and the vehicle's
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
-    // Each comes with its class.
+    // The others come with their classes.
+    UpdateAndUnhover(Well);
+    UpdateAndUnhover(GrainField);
+    UpdateAndUnhover(CloverField);
+    UpdateAndUnhover(HayField);
+    for (gc<Place*>& place : Places)
+        UpdateAndUnhover(place);
 
     // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
+    if (Places[kPlaceHay])
+        Places[kPlaceHay]->DepthOffset =
+            static_cast<float>(Places[kPlaceHay]->Bounds.height) * kHayPlaceDepthShare;
     // 10. The six pans (hover cleared).
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
     // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+    UpdateLyingGoods(Eggs);
+    UpdateLyingGoods(Honeys);
 
     // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
     // has died loses the girl's actions on it, leaves play through RetireObject and empties its
@@ -303,7 +356,7 @@ gc<JumpingLetters*> Level::MakeCaption(const char* key, bool fadeOut, const Colo
     return gc<JumpingLetters*>(new JumpingLetters(game, text, fadeOut, colour, gc<Font*>()));
 }
 
-void Level::UpdateF(float /*fraction*/)
+void Level::UpdateF(float fraction)
 {
     const bool running = game != nullptr && game->loadingThreadCompleted && !IsMenuShown() && !disabled;
     if (!running && !RunFractionalUpdate)
@@ -311,8 +364,14 @@ void Level::UpdateF(float /*fraction*/)
     RunFractionalUpdate = false;
 
     // The girl and the grandmother: their speed is the fraction, and once the start sequence is
-    // over each gets one more update; Marta the same, unless hint 1330, which points at her, is
-    // current (it then follows her head, 40 pixels above her feet, and she waits); the vehicle
-    // always, whatever the start step. They bring these
-    // steps with their classes.
+    // over each gets one more update (they stand still through "READY" and "GO").
+    if (Girl)
+    {
+        Girl->Speed = fraction;
+        if (StartStep >= kStartDone)
+            Girl->Update();
+    }
+    // The grandmother the same, and Marta too unless hint 1330, which points at her, is current
+    // (it then follows her head, 40 pixels above her feet, and she waits); the vehicle always,
+    // whatever the start step. They bring these steps with their classes.
 }
