@@ -295,9 +295,16 @@ void Marta::WalkTo(int node, float x, float y)
         MoveTo(x, y);
         return;
     }
-    // 3. She finishes the path she is on.
+    // 3. She finishes the path she is on. A path whose next point she is not heading for is
+    // left over (she was put elsewhere, or arrived on its last point in the update that gave
+    // her the next job) and would hold her still for good: she plans anew.
     if (Path.Count() > 0)
-        return;
+    {
+        const FPoint& next = Path[0];
+        if (Target == PointF(static_cast<float>(next.x), static_cast<float>(next.y)) && !(Position == Target))
+            return;
+        Path.Clear();
+    }
     // 4. Onto the graph at the better end of the nearest edge.
     int start = -1;
     const int e = FindNearestEdge();
