@@ -8,6 +8,7 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HandObject.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
@@ -31,6 +32,11 @@ constexpr float kRefusalDepth = 0.75f;
 
 // Hints the grain field shows while it waits to be bought, and closes when it is.
 constexpr int kHintBuyGrain = 610;
+
+Grand* KeeperOf(Level* level)
+{
+    return level != nullptr ? level->Grand.Get() : nullptr;
+}
 
 } // namespace
 
@@ -104,12 +110,15 @@ ObjectAction* Field::GetGrandAction(ObjectAction* record)
     record->y = static_cast<float>(point.y);
     record->target = this;
     record->action = 1;
+    // The keeper flag of his job mirrors him while he works it.
+    record->keeper = IsGrandMirrored();
     return record;
 }
 
 ObjectAction* Field::PendingGrandAction() const
 {
-    return nullptr;
+    Grand* grand = KeeperOf(Owner);
+    return grand != nullptr ? grand->FindPendingAction(const_cast<Field*>(this)) : nullptr;
 }
 
 void Field::Update()
@@ -147,6 +156,13 @@ void Field::OnClick()
 {
     if (!IsBuyable())
     {
+        Grand* grand = KeeperOf(Owner);
+        if (grand == nullptr || grand->CountPendingActions(this) >= 1)
+            return;
+        ObjectAction action;
+        GetGrandAction(&action);
+        // The mirror flag reaches his queued job at the next update, which rewrites it.
+        grand->AddAction(this, action.action, action.x, action.y);
         return;
     }
     PlayerProgress* progress = Owner != nullptr ? Owner->CurrentProgress() : nullptr;
@@ -176,22 +192,41 @@ int Field::DoAction(int code)
 {
     if (code != 1)
         return -1;
+    Grand* grand = KeeperOf(Owner);
     if (IsBuyable())
+    {
+        if (grand != nullptr)
+            grand->Refused = true;
         return -1;
+    }
+    // A field delivers only onto an empty place.
+    if (IsPlaceOccupied())
+    {
+        workStep = 0;
+        if (grand != nullptr)
+            grand->Refused = true;
+        return -1;
+    }
     HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr;
     if (workStep == 0)
     {
         switch (Kind)
         {
         case FieldKind::Hay:
+            if (grand != nullptr)
+                grand->StartHayFieldWork();
             if (hints != nullptr)
                 hints->CloseHint(2740);
             break;
         case FieldKind::Clover:
+            if (grand != nullptr)
+                grand->StartCloverFieldWork();
             if (hints != nullptr)
                 hints->CloseHint(740);
             break;
         case FieldKind::Grain:
+            if (grand != nullptr)
+                grand->StartGrainFieldWork();
             if (hints != nullptr)
             {
                 for (int id : {340, 1310, 1720})
@@ -200,9 +235,16 @@ int Field::DoAction(int code)
             break;
         }
         workStep = 1;
+        if (grand != nullptr)
+        {
+            grand->WorkImage = GetStageImage(stage - 1);
+            GetStageImageOffset(&grand->WorkImagePosition, stage - 1);
+        }
         return 0;
     }
 
+    if (grand != nullptr)
+        grand->WorkImage = nullptr;
     gc<HandObject*> crop = CreateCrop();
     if (hints != nullptr)
     {
@@ -223,6 +265,7 @@ int Field::DoAction(int code)
             break;
         }
     }
+    PutOnPlace(crop);
     --stage;
     if (stage <= 0)
     {
@@ -279,3 +322,10 @@ void Field::DrawOverlay(Graphics* g)
     if (Vesk::MemoryImage* picture = dynamic_cast<Vesk::MemoryImage*>(overlayImage))
         DrawImageAt(*g, picture, static_cast<float>(overlayPoint.x), static_cast<float>(overlayPoint.y));
 }
+
+bool Field::IsPlaceOccupied() const
+{
+    return false;
+}
+
+void Field::PutOnPlace(const gc<HandObject*>&) {}

@@ -7,6 +7,7 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
@@ -136,6 +137,11 @@ double HeightOf(const Vesk::Image* image)
     return image != nullptr ? image->GetHeight() : 0.0;
 }
 
+Grand* KeeperOf(Level* level)
+{
+    return level != nullptr ? level->Grand.Get() : nullptr;
+}
+
 } // namespace
 
 Well::Well(Level* level, gc<Place*> bucketPlace) : LiveObject(level, kWellX, kWellY), BucketPlace(bucketPlace)
@@ -255,8 +261,12 @@ int Well::DoAction(int code)
 {
     if (code != 1)
         return -1;
+    Grand* grand = KeeperOf(Owner);
     if (IsPlaceFull())
     {
+        // Nothing to draw into: he sits down instead of working.
+        if (Working == 0 && grand != nullptr)
+            grand->StartIdle();
         Working = 0;
         PumpCounter = 0;
         return -1;
@@ -264,6 +274,8 @@ int Well::DoAction(int code)
     if (Working == 0)
     {
         Working = 1;
+        if (grand != nullptr)
+            grand->StartWellWork();
         Game* game = Owner != nullptr ? Owner->game : nullptr;
         if (Stage != kWellPump && game != nullptr)
             game->PlaySharedSound(SOUND_WELL, false, nullptr);
@@ -281,7 +293,15 @@ int Well::DoAction(int code)
     return -1;
 }
 
-void Well::OnClick() {}
+void Well::OnClick()
+{
+    Grand* grand = KeeperOf(Owner);
+    if (grand == nullptr || grand->CountPendingActions(this) != 0)
+        return;
+    ObjectAction action;
+    GetAction(&action);
+    grand->AddAction(this, action.action, action.x, action.y);
+}
 
 void Well::AddBucket() {}
 
@@ -313,6 +333,11 @@ void Well::RunPump()
 
 void Well::Update()
 {
+    if (Grand* grand = KeeperOf(Owner))
+    {
+        if (ObjectAction* pending = grand->FindPendingAction(this))
+            GetAction(pending);
+    }
     DepthOffset = kWellDepth;
     if (Working != 0)
     {
@@ -328,6 +353,7 @@ void Well::Draw(Graphics* g)
 {
     if (g == nullptr)
         return;
+    Grand* grand = KeeperOf(Owner);
     DrawPicture(*g, IMAGE_WELL_SHADOW, kShadowX, kShadowY);
     if (Hovered)
     {
@@ -376,6 +402,33 @@ void Well::Draw(Graphics* g)
             else
                 StageAnimation->Draw(*g, ropeX, ropeY, false);
         }
-        DrawPicture(*g, WheelImage, WheelPoint.x, WheelPoint.y);
+        // While he works the winch his own drawing shows the wheel turning.
+        if (grand == nullptr || grand->WorkState != kGrandAtWell)
+            DrawPicture(*g, WheelImage, WheelPoint.x, WheelPoint.y);
+    }
+
+    // The third stage's winch stands in front of him: he is drawn here, in the well's place in
+    // the drawing order, rather than where his own position would sort him.
+    if (Working != 0 && grand != nullptr)
+    {
+        if (Stage == kWellThree)
+        {
+            for (const gc<Animation>& layer : grand->Layers)
+            {
+                if (layer)
+                    layer->Draw(*g, static_cast<float>(grand->Bounds.x), static_cast<float>(grand->Bounds.y),
+                                false);
+            }
+        }
+        if (Stage == kWellThree || Stage == kWellPump)
+            grand->DrawAtWell(g);
+    }
+
+    if (grand != nullptr && grand->FindPendingAction(this) != nullptr)
+    {
+        const FPoint mark = Stage == kWellThree  ? kMarkStageThree
+                            : Stage == kWellPump ? kMarkPump
+                                                 : kMarkOther;
+        DrawPicture(*g, IMAGE_MARK_GRAND, mark.x, mark.y);
     }
 }
