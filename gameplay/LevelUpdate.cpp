@@ -197,7 +197,9 @@ void Level::UpdateStartSequence()
     if (StartStep >= kStartDone)
         return;
     StartTimer -= kUpdateSeconds;
-    if (StartTimer >= 0.0f)
+    // 175 single-precision steps of 0.01 leave a millionth of 1.75 over, which would put each
+    // caption one update late: the timer has run out once less than half a step is left.
+    if (StartTimer >= kUpdateSeconds * 0.5f)
         return;
     StartTimer = kStartStepTime;
     switch (StartStep)
