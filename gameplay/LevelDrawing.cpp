@@ -144,13 +144,17 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16 to 19. The upper shelters go into the sort list behind the grandmother and the well; the
-    // well's place, the fields' places and the fields with the walkers of the upper area join
-    // here when their classes come.
+    // 16 to 18. The upper shelters go into the sort list behind the grandmother and the well; the
+    // well's place and the fields' places join here when their classes come.
 
-    // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
-    // sorts it with the others below.
-    if (Well && ShopPreview)
+    // 19.
+    DrawFieldsAndGirl(g);
+
+    // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its
+    // well here, and a level sorts it with the others below.
+    if (Well && Well->ShopPreview)
+        DrawPulsing(g, gc<LiveObject*>(Well));
+    else if (Well && ShopPreview)
         Well->Draw(&g);
 
     // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes

@@ -15,6 +15,7 @@
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/FieldTab.h"
+#include "homestead/Place.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,8 +179,10 @@ void Field::OnClick()
         return;
     }
     stage = kFieldFull;
-    if (progress != nullptr)
-        progress->AddExtraMoney(-Price.buy);
+    // The coins fly from the money counter to the field; the money goes at once.
+    if (Owner != nullptr)
+        Owner->AddCoinTrail(-Price.buy, static_cast<float>(markerPoint.x), static_cast<float>(markerPoint.y),
+                            false);
     if (game != nullptr)
         game->PlaySharedSound(SOUND_MONEY_FIELD, false, nullptr);
     if (tab)
@@ -325,7 +328,11 @@ void Field::DrawOverlay(Graphics* g)
 
 bool Field::IsPlaceOccupied() const
 {
-    return false;
+    return cropPlace && cropPlace->Goods.Count() > 0;
 }
 
-void Field::PutOnPlace(const gc<HandObject*>&) {}
+void Field::PutOnPlace(const gc<HandObject*>& crop)
+{
+    if (cropPlace)
+        cropPlace->AddGood(crop);
+}

@@ -12,6 +12,8 @@
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/Goods.h"
+#include "homestead/Place.h"
 
 #include <algorithm>
 
@@ -38,6 +40,8 @@ constexpr int kPumpLastFrame = 2;
 constexpr FPoint kMarkStageThree(557.0, 136.0);
 constexpr FPoint kMarkPump(567.0, 156.0);
 constexpr FPoint kMarkOther(557.0, 116.0);
+// A single bucket on a place of capacity 1.
+constexpr FPoint kSingleBucketPoint(486.0, 218.0);
 
 struct StageRow
 {
@@ -230,6 +234,10 @@ void Well::SetupAnimations(int stage)
     SetPosition(row.position);
     Bounds.x = row.position.x;
     Bounds.y = row.position.y;
+    // The plain well holds one bucket; a higher stage keeps what the place had, so the shop's
+    // preview of an upgrade from the plain well leaves it at one.
+    if (stage == kWellPlain && BucketPlace)
+        BucketPlace->Capacity = 1;
     if (row.animation != nullptr)
     {
         Game* game = Owner != nullptr ? Owner->game : nullptr;
@@ -254,7 +262,8 @@ void Well::SetupAnimations(int stage)
 
 bool Well::IsPlaceFull() const
 {
-    return false;
+    // Without a place there is nowhere to put a bucket: it counts as full.
+    return !BucketPlace || BucketPlace->Goods.Count() >= BucketPlace->Capacity;
 }
 
 int Well::DoAction(int code)
@@ -303,7 +312,28 @@ void Well::OnClick()
     grand->AddAction(this, action.action, action.x, action.y);
 }
 
-void Well::AddBucket() {}
+void Well::AddBucket()
+{
+    if (IsPlaceFull())
+        return;
+    Place& place = *BucketPlace;
+    const int lying = place.Goods.Count();
+    FPoint at = kSingleBucketPoint;
+    if (place.Capacity > 1)
+        at = Place::kSetDownPoints[std::min(lying, 1)];
+    gc<LiveObject*> bucket(new Bucket(Owner, static_cast<float>(at.x), static_cast<float>(at.y)));
+    place.InsertGood(0, bucket);
+    // The new bucket went in front: each keeps the point it was made at.
+    if (place.Capacity == 2)
+        place.LayOutGoods();
+    if (HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr)
+    {
+        for (int id : {30, 325, 730, 2730})
+            hints->ShowHint(id);
+    }
+    if (Owner != nullptr)
+        Owner->Enabled[kGatePlaces] = true;
+}
 
 void Well::RunPump()
 {
