@@ -206,8 +206,12 @@ int Field::DoAction(int code)
     if (IsPlaceOccupied())
     {
         workStep = 0;
+        // A harvest cut short takes its picture with it, or it would stay over him.
         if (grand != nullptr)
+        {
             grand->Refused = true;
+            grand->WorkImage = nullptr;
+        }
         return -1;
     }
     HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr;

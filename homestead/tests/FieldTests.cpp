@@ -12,8 +12,10 @@
 #include "gameplay/Grand.h"
 #include "homestead/CloverField.h"
 #include "homestead/FieldTab.h"
+#include "homestead/Goods.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Place.h"
 #include "testing/game/TestHomestead.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +65,15 @@ protected:
         return *level().Grand;
     }
 
-    // Grand's arrival and the end of his work: one portion harvested.
+    // Grand's arrival and the end of his work: one portion harvested, its crop on the field's
+    // place, which the girl then empties.
     static void Harvest(Field& field)
     {
         ASSERT_EQ(field.DoAction(1), 0) << "he starts harvesting";
         ASSERT_EQ(field.DoAction(1), -1) << "his work is over";
+        ASSERT_TRUE(field.cropPlace);
+        ASSERT_EQ(field.cropPlace->Goods.Count(), 1);
+        field.cropPlace->Goods.Clear();
     }
 
     int Plays(int soundId) const
@@ -290,6 +296,10 @@ TEST_F(FieldTest, GrandTakesThePortionsFromAlternateSidesWithTheCropOverHim)
     ASSERT_EQ(field.DoAction(1), -1);
     EXPECT_EQ(field.workStep, 0);
     EXPECT_EQ(field.stage, 5);
+    ASSERT_EQ(field.cropPlace.Get(), level().Places[kPlaceGrain].Get());
+    ASSERT_EQ(field.cropPlace->Goods.Count(), 1);
+    EXPECT_EQ(field.cropPlace->Goods[0]->Position, PointF(274.0f, 222.0f)) << "the crop's own spot";
+    field.cropPlace->Goods.Clear();
 
     // The second: portion 4, not mirrored, with the front row drawn over him.
     grand.Actions.Clear();
@@ -305,6 +315,35 @@ TEST_F(FieldTest, GrandTakesThePortionsFromAlternateSidesWithTheCropOverHim)
     EXPECT_EQ(grand.WorkImagePosition, FPoint(285, 167));
     field.DoAction(1);
     EXPECT_EQ(grand.WorkImage, nullptr) << "the picture goes with the work";
+}
+
+TEST_F(FieldTest, ACropLyingOnThePlaceTurnsGrandBackWithoutASecond)
+{
+    Grand& grand = AddGrand();
+    GrainField& field = *level().GrainField;
+    Harvest(field);
+    gc<LiveObject*> lying(new Grain(&level(), 274.0f, 222.0f));
+    field.cropPlace->AddGood(lying);
+    field.OnClick();
+    ASSERT_EQ(grand.CountPendingActions(&field), 1) << "the click still queues him";
+    grand.Refused = false;
+    // Arriving while the grain lies there: no work, no crop, no stage change.
+    EXPECT_EQ(field.DoAction(1), -1);
+    EXPECT_TRUE(grand.Refused) << "told his field work is over";
+    EXPECT_EQ(field.workStep, 0);
+    EXPECT_EQ(field.stage, 5);
+    ASSERT_EQ(field.cropPlace->Goods.Count(), 1);
+    EXPECT_EQ(field.cropPlace->Goods[0].Get(), lying.Get());
+    // Even when his work had begun before the place filled, it ends without a crop. The
+    // second harvest (portion 4) has a picture over him.
+    field.cropPlace->Goods.Clear();
+    ASSERT_EQ(field.DoAction(1), 0);
+    field.cropPlace->AddGood(lying);
+    EXPECT_EQ(field.DoAction(1), -1);
+    EXPECT_EQ(grand.WorkImage, nullptr);
+    EXPECT_EQ(field.workStep, 0);
+    EXPECT_EQ(field.stage, 5);
+    EXPECT_EQ(field.cropPlace->Goods.Count(), 1);
 }
 
 TEST_F(FieldTest, TheStageImagesStandOverTheirPortions)
@@ -351,6 +390,7 @@ TEST_F(FieldTest, TheHayFieldNeverMirrorsHimAndAFieldWithoutPortionsSendsHimBesi
         ASSERT_EQ(hay.DoAction(1), 0);
         EXPECT_EQ(grand.WorkImage, nullptr);
         hay.DoAction(1);
+        hay.cropPlace->Goods.Clear();
     }
     // Empty, the hay field has its fixed point; the grain field the point right of its picture.
     ObjectAction record;
