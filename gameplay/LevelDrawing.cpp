@@ -14,9 +14,11 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "gameplay/Marta.h"
 #include "graphics/images/DDImage.h"
 #include "homestead/Well.h"
 
@@ -133,7 +135,11 @@ void Level::DrawContent(Graphics& g)
     // 4 to 8.
     DrawBackground(g);
 
-    // 9 to 15. The production buildings with their places, Marta, the tiles, the entrance and
+    // 9. The production buildings with their places come with their classes.
+    // 10. Marta, where she is.
+    if (Marta)
+        Marta->Draw(&g);
+    // 11 to 15. The tiles, the entrance and
     // the main area, the plant places' glows, the plant places' grass, the stone bed and the
     // fruit sprayer draw here when their classes come. The grass lies under every plant.
     const int background = Data ? Data->Background : 0;
@@ -167,7 +173,10 @@ void Level::DrawContent(Graphics& g)
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
 
-    // 27. Outside the preview the well is sorted with the others: its depth puts it first.
+    // 27. Outside the preview the grandfather (unless he is drawn with the clover field) and the
+    // well are sorted with the others: the well's depth puts it first.
+    if (Grand && !ShopPreview && Grand->DrawLayer < 0)
+        sorted.Add(gc<LiveObject*>(Grand));
     if (Well && !ShopPreview)
         sorted.Add(gc<LiveObject*>(Well));
 
