@@ -6,9 +6,11 @@
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HandObject.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
+#include "gameplay/Marta.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/Goods.h"
@@ -19,6 +21,16 @@ namespace
 Vesk::MemoryImage* Image(Vesk::Image* image)
 {
     return dynamic_cast<Vesk::MemoryImage*>(image);
+}
+
+int WidthOf(Vesk::Image* image)
+{
+    return image != nullptr ? image->mWidth : 0;
+}
+
+int HeightOf(Vesk::Image* image)
+{
+    return image != nullptr ? image->mHeight : 0;
 }
 
 // Hints a product's arrival shows and its taking closes, and those the taking of a crop shows.
@@ -58,6 +70,11 @@ Place::~Place()
 
 void Place::Update()
 {
+    if (Owner != nullptr && Owner->Girl)
+    {
+        if (ObjectAction* pending = Owner->Girl->FindPendingAction(this))
+            GetAction(pending);
+    }
     DepthOffset = static_cast<float>(Bounds.height) * 0.5f;
 }
 
@@ -77,7 +94,14 @@ void Place::GetAction(ObjectAction* record)
     record->node = WaypointNode;
 }
 
-void Place::OnClick() {}
+void Place::OnClick()
+{
+    if (Owner == nullptr || !Owner->Girl)
+        return;
+    if (Owner->Girl->CountPendingActions(this) < Capacity)
+        Owner->Girl->AddAction(this, kPlaceGirlAction, static_cast<float>(WorkPoint.x),
+                               static_cast<float>(WorkPoint.y));
+}
 
 void Place::AddGood(const gc<LiveObject*>& good)
 {
@@ -101,8 +125,66 @@ void Place::InsertGood(int index, const gc<LiveObject*>& good)
         Owner->game->PlaySound(SOUND_PLACE_PRODUCT);
 }
 
-int Place::DoAction(int)
+int Place::DoAction(int code)
 {
+    if (Owner == nullptr)
+        return -1;
+    if (code == kPlaceMartaAction)
+    {
+        if (Goods.Count() == 0 && Owner->Marta)
+        {
+            gc<HandObject*> product = Owner->Marta->GetCarriedItem();
+            if (product)
+                AddGood(product);
+            Owner->Marta->SetCarriedItem(gc<HandObject*>());
+        }
+        return -1;
+    }
+    if (code != kPlaceGirlAction || !Owner->Girl)
+        return -1;
+    ::Girl& girl = *Owner->Girl;
+    if (Goods.Count() > 0)
+    {
+        gc<LiveObject*> first = Goods[0];
+        if (!girl.PickUp(gc<HandObject*>::DynamicCast(first)))
+            return -1;
+        if (HintManager* hints = Owner->Hints())
+        {
+            if (Is<Bucket>(first))
+            {
+                hints->CloseHint(kHintDrawWater);
+                hints->ShowHint(kHintBucketTaken);
+            }
+            else if (Is<Grain>(first))
+                hints->ShowHint(kHintGrainTaken);
+            else if (Is<Clover>(first))
+                hints->ShowHint(kHintCloverTaken);
+            else if (Is<Bread>(first))
+                hints->CloseHint(kHintBreadReady);
+            else if (Is<PumpkinPie>(first))
+                hints->CloseHint(kHintPumpkinPieReady);
+            else if (Is<Hay>(first))
+                hints->ShowHint(kHintHayTaken);
+        }
+        Goods.Remove(first);
+        return -1;
+    }
+
+    // Empty: she puts down what the place takes, left hand first.
+    gc<HandObject*> left = girl.GetLeftHandItem();
+    if (left && Accepts(left) && Goods.Count() < Capacity)
+    {
+        AddGood(left);
+        girl.ReleaseLeftHandItem();
+    }
+    gc<HandObject*> right = girl.GetRightHandItem();
+    if (right && Accepts(right) && Goods.Count() < Capacity)
+    {
+        AddGood(right);
+        girl.ReleaseRightHandItem();
+    }
+    if (Capacity == 2)
+        LayOutGoods();
     return -1;
 }
 
@@ -127,6 +209,25 @@ void Place::DrawGoods(Graphics* g)
     {
         if (Goods[i])
             Goods[i]->Draw(g);
+    }
+    if (Owner == nullptr || !Owner->Girl)
+        return;
+    Vesk::MemoryImage* marker = Image(IMAGE_MARK_GIRL);
+    if (marker == nullptr)
+        return;
+    if (Capacity > 1)
+    {
+        int trips = std::min(Owner->Girl->CountPendingActions(this), 2);
+        for (int k = 0; k < trips; ++k)
+            DrawImageAt(*g, marker, static_cast<float>(kMarkerPoints[k].x),
+                        static_cast<float>(kMarkerPoints[k].y));
+    }
+    else if (Owner->Girl->HasUnmarkedAction(this))
+    {
+        float x = Position.x + static_cast<float>(WidthOf(Picture) / 2 - marker->GetWidth() / 2);
+        float y = Position.y + static_cast<float>(HeightOf(Picture) / 2) -
+                  kMarkerRaise * static_cast<float>(marker->GetHeight());
+        DrawImageAt(*g, marker, x, y);
     }
 }
 
@@ -165,4 +266,5 @@ void Place::DrawStatus(Graphics* g, bool withGoods)
     StatusRing->Draw(*g, false);
     DrawProductRingMarks(*g, static_cast<float>(ring.x), static_cast<float>(ring.y),
                          static_cast<float>(ring.width), static_cast<float>(ring.height));
+    DrawQueuedMarker(g, ring);
 }
