@@ -250,6 +250,8 @@ void Level::DrawContent(Graphics& g)
     // 38 to 42. The dust under the vehicle's goods, the overlay layer (money, goals, clock,
     // buttons, hints) outside the preview, then the captions and trails over it, and the blast
     // cursor of a hovered pest.
+    if (!ShopPreview)
+        DrawOverlays(g);
     DrawEffects(g);
 
     // 43.

@@ -59,11 +59,6 @@ const Color kStartCaptionColour(1.0f, 1.0f, 0.0f, 1.0f);
 // The hints a level may open with; the hint manager lets only those of the level become current.
 constexpr int kOpeningHints[] = {5, 310, 710, 1310, 1710, 1930, 2210, 2710};
 
-// The money counter's bounce: a damped spring towards 0.
-constexpr float kMoneySpring = 0.05f;
-constexpr float kMoneyDamping = 0.95f;
-constexpr float kMoneyPulseRest = 10.0f;
-
 // The fish jumps in the water of the second scenery only, every 8 to 20 seconds.
 constexpr int kFishBackground = 2;
 constexpr float kFishRestLow = 8.0f;
@@ -139,14 +134,14 @@ void Level::Update()
 
     // 17 to 19.
     UpdateDayClock();
-    MoneyPulse += MoneyPulseSpeed;
-    MoneyPulseSpeed = (MoneyPulseSpeed - MoneyPulse * kMoneySpring) * kMoneyDamping;
-    if (MoneyPulseTimer < kMoneyPulseRest)
-        MoneyPulseTimer += kUpdateSeconds;
+    StepMoneyPulse();
     UpdateFish();
 
-    // 20, 21. The goals are recounted here, and a level whose goal panels are all gone closes any
-    // current hint at once (a click hint too), when the goal panels come.
+    // 20, 21. A level whose goal panels are all gone closes any current hint at once (a click
+    // hint too); a level that never had goals keeps its hints.
+    UpdateGoals();
+    if (HasGoals && Goals.Count() == 0 && hints != nullptr)
+        hints->CloseHint(hints->CurrentId);
 
     // 22. Started by the last animal goal (2.5) or by the vehicle packing the last load (0.0001);
     // once past 5 seconds it acts in every update.
