@@ -18,6 +18,10 @@
 #include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
 
+#include "gameplay/Goal.h"
+#include "gameplay/LevelData.h"
+#include <functional>
+
 #include <vector>
 
 class Animation;
@@ -78,6 +82,11 @@ class Windmill;
 namespace Ruv
 {
 class ruvParticleSystem;
+}
+
+namespace Vesk
+{
+class Image;
 }
 
 // Counts of the level's fixed places and objects.
@@ -252,6 +261,66 @@ public:
     // One of the three level songs, at random: 1, 2 or 3.
     static int ChooseMusicTrack();
 
+    // ---- Money and effect trails ----
+
+    // Money on its way: a coin trail of the amount from (x, y) to the money counter, or, for a
+    // negative amount, taken at once and flying from the counter to (x, y). A day's-end trail
+    // (endOfDay) flies one coin on the day's-end track.
+    void AddCoinTrail(int amount, float x, float y, bool endOfDay);
+    // A coin reached the counter (1) or left it (-1): the money panel swings, at most once in
+    // 9 updates; an arriving coin sounds every time.
+    void CoinArrived(float amount);
+    // The stars an animal earned, flying from (x, y) to the strong bull, with their sound.
+    void AddStarTrail(float x, float y);
+    // One update of the money panel's swing.
+    void StepMoneyPulse();
+    // Whether the goals are met by the money alone: the level has no goal, or its only goal is
+    // the money goal and the money the counter is rolling to reaches its target.
+    bool GoalsMetByMoney() const;
+
+    // ---- Goals ----
+
+    // Once per update: every kind's count for its tracker, the panels of the goals with a
+    // target (at most five undone, the money goal only beside three others), their row, their
+    // animation, and the end countdown once an animal goal was the last to go.
+    void UpdateGoals();
+    // The kind's tab icon (the briefing's) or panel icon, and its count now when count is not
+    // null; null and 0 for a kind without a goal picture.
+    Vesk::Image* GetGoalState(int kind, int* count);
+    Vesk::Image* GetGoalIcon(int kind, int* count);
+    // The good counts for a goal of this level: its class is a goal product whose kind has a
+    // panel. False for no good.
+    bool IsGoalProduct(gc<HandObject*> product);
+    bool HasGoal(int kind) const;
+    // The goal kind of a good's exact class, or -1 for a class that is never a goal.
+    static int GoalKindOf(const HandObject* product);
+    // The kind's count as it stands: delivered goods from Counters, the money the counter
+    // shows; animals kept are not counted yet.
+    int GoalCount(int kind) const;
+
+    // ---- Overlays ----
+
+    // Over the sorted objects: the money panel, the goal panels and their sparks, the day
+    // clock, the plant panel, the screen's controls, the hints and, in cheat mode while F1 is
+    // held, the debug panel.
+    void DrawOverlays(Graphics& g);
+    // The object through its own drawing, brightened: by the pulse phase (usePulsePhase) or by
+    // its flash, which the shop's preview never shows.
+    // draw, when given, stands in for the object's own draw (a place draws its status and goods).
+    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object,
+                      const std::function<void(Graphics&)>& draw = nullptr);
+    void DrawPulsing(Graphics& g, gc<LiveObject*> object);
+    // The three fields of the upper area, back to front, each with its flash (or its overlay
+    // picture while its pen is empty, and the stump in place of the hay field), with Grand
+    // between them while he works in the clover field's layer.
+    void DrawFieldsAndGirl(Graphics& g);
+    // The money panel, tinted while the money warning runs and turned by its swing.
+    void DrawMoneyPanel(Graphics& g);
+    // The delivered counts, and the day's length; cheat mode only.
+    void DrawDebugPanel(Graphics& g);
+    // How much of green and blue the money panel keeps at the warning's value.
+    static float MoneyWarningTint(float warning);
+
     // ---- Members, in declaration order ----
 
     // The object whose status ring the warning hint points at; not owned.
@@ -327,6 +396,9 @@ public:
     // goods, pans and flower beds are lengthened.
     int AnimalWait = 0;
     int ProductTime = 0;
+    // The goal panels shown, in the order they joined, and one tracker per kind.
+    List<Goal> Goals;
+    Goal GoalTrackers[kGoalKinds];
     // Every live object of the level, for the searches.
     List<gc<LiveObject*>> Objects;
     // The fruit trees of the six fruit places, and the fruit the shop previews.
@@ -393,6 +465,14 @@ public:
     List<gc<LiveObject*>> RetiredObjects;
 
 private:
+    // The place draw of Places[index]: its status and goods through the flashing draw.
+    void DrawPlace(Graphics& g, int index, bool pulse);
+    // Updates the eggs (or honey) by index; one that is dead loses the girl's actions on it and
+    // leaves the list and play.
+    template <class T> void UpdateLyingGoods(List<gc<T*>>& goods);
+    // Makes Places[index] anew at its spot with its picture, capacity, work point, walk-graph
+    // node, status ring and the goods the girl may put down there.
+    void SetupPlace(int index);
     // Update steps.
     void UpdateEffects(int passes);
     void UpdateStartSequence();

@@ -15,6 +15,7 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
+#include "homestead/CoinTrail.h"
 
 #include <string>
 
@@ -64,9 +65,19 @@ bool Level::IsDayOver()
             GoalsMet = true;
             return true;
         }
-        // Here the vehicle cashes in a packed load that lifts the money over the target, the day
-        // stays open while coin trails fly, and a day whose only goal left is the money it has
-        // reached is met: these steps come with the vehicle, the trails and the goal panels.
+        // Here the vehicle cashes in a packed load that lifts the money over the target, when
+        // it comes. The day stays open while coins fly, and a day whose only goal left is the
+        // money it has reached is met.
+        for (const gc<GameObject*>& effect : Effects)
+            if (dynamic_cast<const CoinTrail*>(effect.Get()) != nullptr)
+                return false;
+        if (Goals.Count() == 1 && Goals.At(0).Kind == kMoneyGoalKind && Data)
+            if (const PlayerProgress* progress = CurrentProgress();
+                progress != nullptr && progress->GetExtraMoney() >= Data->GoalTargets[kMoneyGoalKind])
+            {
+                GoalsMet = true;
+                return true;
+            }
         DayFailed = true;
         return true;
     }
@@ -80,9 +91,7 @@ bool Level::IsDayOver()
 
 bool Level::GoalPanelsEmpty() const
 {
-    // The goal panels are made from the level's goals and go as each is reached; a level
-    // without goals has none from the start.
-    return !HasGoals;
+    return Goals.Count() == 0;
 }
 
 int Level::PayOutCarriedItems([[maybe_unused]] bool payOut)

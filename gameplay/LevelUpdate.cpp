@@ -15,6 +15,7 @@
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
@@ -22,8 +23,11 @@
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
 #include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
 
 #include <algorithm>
@@ -36,6 +40,8 @@ constexpr float kUpdateSeconds = 0.01f;
 constexpr float kPulseStep = 0.1f;
 constexpr float kMoneyWarningStep = 0.01f;
 constexpr float kAnimationStep = 1.0f;
+// The hay place sorts by its lower quarter, in front of the animals at the hay.
+constexpr float kHayPlaceDepthShare = 0.75f;
 // After a click during the end count the effects, the particles and the count run this many
 // passes per update, so that the money is counted ten times faster.
 constexpr int kFastPasses = 10;
@@ -52,11 +58,6 @@ constexpr float kMartaHintRaise = 40.0f;
 const Color kStartCaptionColour(1.0f, 1.0f, 0.0f, 1.0f);
 // The hints a level may open with; the hint manager lets only those of the level become current.
 constexpr int kOpeningHints[] = {5, 310, 710, 1310, 1710, 1930, 2210, 2710};
-
-// The money counter's bounce: a damped spring towards 0.
-constexpr float kMoneySpring = 0.05f;
-constexpr float kMoneyDamping = 0.95f;
-constexpr float kMoneyPulseRest = 10.0f;
 
 // The fish jumps in the water of the second scenery only, every 8 to 20 seconds.
 constexpr int kFishBackground = 2;
@@ -133,14 +134,14 @@ void Level::Update()
 
     // 17 to 19.
     UpdateDayClock();
-    MoneyPulse += MoneyPulseSpeed;
-    MoneyPulseSpeed = (MoneyPulseSpeed - MoneyPulse * kMoneySpring) * kMoneyDamping;
-    if (MoneyPulseTimer < kMoneyPulseRest)
-        MoneyPulseTimer += kUpdateSeconds;
+    StepMoneyPulse();
     UpdateFish();
 
-    // 20, 21. The goals are recounted here, and a level whose goal panels are all gone closes any
-    // current hint at once (a click hint too), when the goal panels come.
+    // 20, 21. A level whose goal panels are all gone closes any current hint at once (a click
+    // hint too); a level that never had goals keeps its hints.
+    UpdateGoals();
+    if (HasGoals && Goals.Count() == 0 && hints != nullptr)
+        hints->CloseHint(hints->CurrentId);
 
     // 22. Started by the last animal goal (2.5) or by the vehicle packing the last load (0.0001);
     // once past 5 seconds it acts in every update.
@@ -202,7 +203,9 @@ void Level::UpdateStartSequence()
     if (StartStep >= kStartDone)
         return;
     StartTimer -= kUpdateSeconds;
-    if (StartTimer >= 0.0f)
+    // 175 single-precision steps of 0.01 leave a millionth of 1.75 over, which would put each
+    // caption one update late: the timer has run out once less than half a step is left.
+    if (StartTimer >= kUpdateSeconds * 0.5f)
         return;
     StartTimer = kStartStepTime;
     switch (StartStep)
@@ -228,6 +231,28 @@ void Level::UpdateStartSequence()
     ++StartStep;
 }
 
+template <class T> void Level::UpdateLyingGoods(List<gc<T*>>& goods)
+{
+    for (int i = 0; i < goods.Count();)
+    {
+        gc<T*> good = goods[i];
+        if (good)
+        {
+            good->Update();
+            good->Hovered = false;
+        }
+        if (!good || good->Dead)
+        {
+            if (good && Girl)
+                Girl->CancelActions(good.Get());
+            goods.RemoveAt(i);
+            RetireObject(gc<LiveObject*>(good));
+            continue;
+        }
+        ++i;
+    }
+}
+
 void Level::UpdateHomestead()
 {
     // 8. The fixed objects update in this order, the well, the fields, the pig and the vehicle's
@@ -239,12 +264,19 @@ void Level::UpdateHomestead()
     UpdateAndUnhover(GrainField);
     UpdateAndUnhover(CloverField);
     UpdateAndUnhover(HayField);
+    for (gc<Place*>& place : Places)
+        UpdateAndUnhover(place);
 
     // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
+    if (Places[kPlaceHay])
+        Places[kPlaceHay]->DepthOffset =
+            static_cast<float>(Places[kPlaceHay]->Bounds.height) * kHayPlaceDepthShare;
     // 10. The six pans (hover cleared).
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
     // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+    UpdateLyingGoods(Eggs);
+    UpdateLyingGoods(Honeys);
 
     // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
     // has died loses the girl's actions on it, leaves play through RetireObject and empties its
