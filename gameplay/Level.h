@@ -486,8 +486,8 @@ private:
     // One pass of the end count: the wait, the pay-out, the time bonus and the money shown.
     void RunEndCountPass();
     void RunTimeBonus();
-    // No goal panel is left: every goal of the level has been reached (or it has none).
-    bool GoalPanelsEmpty() const;
+    // A time trail of the bonus is still on its way to the counter.
+    bool TimeTrailFlying() const;
     void ShowExtraMoney();
     // A caption of the string table's text, centred, added to Effects.
     gc<JumpingLetters*> MakeCaption(const char* key, bool fadeOut, const Color& colour);
@@ -500,7 +500,8 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
-    void DrawEffects(Graphics& g);
+    // The dust effects, or every other effect.
+    void DrawEffects(Graphics& g, bool dust);
 
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
     // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.

@@ -22,23 +22,19 @@ namespace
 
 using Testing::TestHomestead;
 
-constexpr std::uint32_t kGround = 0xFF7A9A50;
-// The level whose bakery teaches taking the bread (hint 1340 shows there).
-constexpr int kBakeryLevel = 12;
+constexpr std::uint32_t kGround = Testing::kTestGround;
 
-class PlaceVisitTest : public ::testing::Test
+class PlaceVisitTest : public Testing::BakeryHomesteadTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        TestHomestead::Options options;
-        options.levelIndex = kBakeryLevel;
-        homestead = std::make_unique<TestHomestead>(options);
+        BakeryHomesteadTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(level().Girl);
     }
 
-    Level& level() { return homestead->level(); }
     Place& place(int index) { return *level().Places[index]; }
     Girl& girl() { return *level().Girl; }
     HintManager& hints() { return *homestead->game().hints; }
@@ -51,8 +47,6 @@ protected:
     }
 
     template <class T> gc<HandObject*> Make() { return gc<HandObject*>(new T(&level(), 0.0f, 0.0f)); }
-
-    std::unique_ptr<TestHomestead> homestead;
 };
 
 TEST_F(PlaceVisitTest, MartasBreadShowsItsHintAndRingUntilTheGirlTakesIt)
