@@ -11,6 +11,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "homestead/Goods.h"
+#include "homestead/Place.h"
 
 namespace
 {
@@ -63,6 +64,16 @@ Marta::Marta(Level* level) : Grand(level)
     Stops[kMartaCloth].Door = PointOf(kClothDoor);
     Stops[kMartaCloth].Node = 6;
     Stops[kMartaCloth].PlacePoint = PointOf(kClothPlace);
+    // The output places are the level's; the buildings put themselves in when they stand.
+    const int placeIndex[kMartaBuildings] = {-1, kPlaceBakery, kPlaceCheese, kPlaceCloth};
+    for (int i = kMartaBakery; i <= kMartaCloth; ++i)
+    {
+        ::Place* place = level != nullptr ? level->Places[placeIndex[i]].Get() : nullptr;
+        if (place == nullptr)
+            continue;
+        Stops[i].Place = place;
+        Stops[i].PlaceHasRoom = [place] { return place->Goods.Count() < place->Capacity; };
+    }
     Graph.Nodes.Add(Stops[kMartaWindmill].Door);
     for (int i = kMartaBakery; i <= kMartaCloth; ++i)
     {

@@ -13,6 +13,7 @@
 #include "homestead/CloverField.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
 #include "testing/game/TestHomestead.h"
 
@@ -206,6 +207,34 @@ TEST_F(GrandTest, AfterAWellJobOrAJobElsewhereHeStaysWhereHeIs)
     EXPECT_EQ(grand().DestinationNode, -1);
 }
 
+TEST_F(GrandTest, AFullPlaceEndsTheWellJobAfterOneBucket)
+{
+    Start();
+    Place& place = *level().Well->BucketPlace;
+    ASSERT_EQ(place.Capacity, 1) << "the plain well's place holds one bucket";
+    grand().StartWellWork();
+    ASSERT_TRUE(RunUntil([&] { return grand().WorkState == kGrandReady; }));
+    EXPECT_EQ(grand().BucketCount, 1);
+    EXPECT_EQ(place.Goods.Count(), 1);
+}
+
+TEST_F(GrandTest, AFieldWhosePlaceIsFullIsRefusedWithAHeadShake)
+{
+    Start();
+    HayField& field = *level().HayField;
+    ASSERT_TRUE(field.cropPlace);
+    field.cropPlace->Goods.Add(gc<LiveObject*>(new Spot(&level(), 0.0f, 0.0f)));
+    Spot later(&level(), 500.0f, 300.0f);
+    ObjectAction job;
+    field.GetGrandAction(&job);
+    grand().AddAction(&field, 1, job.x, job.y);
+    grand().AddAction(&later, 4, 500.0f, 300.0f);
+    ASSERT_TRUE(RunUntil([&] { return grand().Actions.Count() == 1; }));
+    EXPECT_EQ(grand().Actions[0].target, &later) << "the rest of the queue is served afterwards";
+    EXPECT_EQ(grand().Layers[0], grand().ShakeLeadIn);
+    ASSERT_TRUE(RunUntil([&] { return later.asked.size() == 1; }));
+}
+
 TEST_F(GrandTest, AJobThatIsNotFinishedIsAskedAgain)
 {
     Start();
@@ -296,6 +325,8 @@ TEST_F(GrandTest, AWinchWellGivesABucketPerFewCyclesAndEndsAfterTwo)
     {
         SCOPED_TRACE(c.name);
         Start(c.items);
+        // Room for both buckets (the plain well's place holds one of its own).
+        level().Well->BucketPlace->Capacity = 2;
         grand().StartWellWork();
         Animation& main = *grand().WellAnimation;
         EXPECT_EQ(grand().Layers[0], grand().WellAnimation);
