@@ -360,6 +360,33 @@ TEST_F(GrandTest, AWinchWellGivesABucketPerFewCyclesAndEndsAfterTwo)
     }
 }
 
+TEST_F(GrandTest, TheThirdWellShowsTheBucketsWaterOnEvenLoopsOnly)
+{
+    Start({u"well2", u"well3"});
+    grand().StartWellWork();
+    grand().Update();
+    auto atWell = [&] {
+        return homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) { grand().DrawAtWell(&g); });
+    };
+    auto withoutWater = [&] {
+        gc<Animation*> water = grand().BucketWaterAnimation;
+        grand().BucketWaterAnimation.Release();
+        auto picture = atWell();
+        grand().BucketWaterAnimation = water;
+        return picture;
+    };
+    for (int loops : {0, 1, 2})
+    {
+        SCOPED_TRACE(loops);
+        grand().Current->loops = loops;
+        EXPECT_EQ(atWell() != withoutWater(), loops % 2 == 0);
+    }
+    // Standing, he draws nothing at the well.
+    grand().WorkState = kGrandReady;
+    for (std::uint32_t pixel : atWell())
+        ASSERT_EQ(pixel, kGround);
+}
+
 TEST_F(GrandTest, AtThePumpHisPoseFollowsTheWellsCounter)
 {
     Start({u"well2", u"well3", u"well4"});
