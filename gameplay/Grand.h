@@ -108,6 +108,10 @@ public:
     // point node first.
     virtual void WalkTo(int node, float x, float y);
 
+    // The number of cycles an animation has run: its loop count, halved for the ping-pong
+    // kinds, which count a loop at each end.
+    static int Cycles(const Animation* animation);
+
     // ---- Members, in declaration order ----
 
     // kGrandReady, kGrandAtWell ... kGrandSeated; while it is not 0 the work step runs instead
@@ -153,7 +157,7 @@ public:
     // The seat trigger: updates of the current empty-queue spell, and the spells so far.
     int EmptyQueueFrames = 0;
     int EmptyQueueSpells = 0;
-    NaturalCubicSpline Track;
+    NaturalCubicSpline TrackSpline;
     // -1 none; 0 or more the track point to walk to once the walk's start point is reached;
     // kGrandWalkingBack after the last job at a field.
     int DestinationNode = -1;
@@ -182,4 +186,25 @@ protected:
     gc<Animation*> LoadAnimation(const char16_t* name, float x, float y);
     // Removes the first queued record equal to the job in point, target and code.
     void RemoveAction(const ObjectAction& action);
+    // The walk node of a job's target: the grain field's track point, a building's node of
+    // Marta's graph, or GetTrackNode.
+    int NodeFor(LiveObject* target);
+    // Whether the target is a field whose crop place holds as many goods as it can.
+    bool IsFieldPlaceFull(LiveObject* target) const;
+    // Whether the level's cow corral holds no cows, so that the stump shows.
+    bool IsCowCorralEmpty() const;
+    // The head job: done when he stands at its point, otherwise the walk there.
+    void ServeHeadAction();
+    // The last stretch from the target's track point to the work point; a full field drops
+    // the job with a head shake instead.
+    void FinishStretch(float x, float y);
+    // Work state 1: the well's animation step of its kind.
+    void UpdateWellWork();
+    // Work states 2 and 4, and 3.
+    void UpdateCutting(bool clover);
+    void UpdateStacking();
+    void UpdateSeated();
+    // The hand point of the work animation's current frame from its table, the last entry for
+    // frames past its end.
+    FPoint HandPoint(const Animation& animation, const float (*table)[2], int entries) const;
 };

@@ -310,6 +310,10 @@ public:
     void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object,
                       const std::function<void(Graphics&)>& draw = nullptr);
     void DrawPulsing(Graphics& g, gc<LiveObject*> object);
+    // The three fields of the upper area, back to front, each with its flash (or its overlay
+    // picture while its pen is empty, and the stump in place of the hay field), with Grand
+    // between them while he works in the clover field's layer.
+    void DrawFieldsAndGirl(Graphics& g);
     // The money panel, tinted while the money warning runs and turned by its swing.
     void DrawMoneyPanel(Graphics& g);
     // The delivered counts, and the day's length; cheat mode only.

@@ -17,9 +17,11 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Girl.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "gameplay/Marta.h"
 #include "graphics/images/DDImage.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
@@ -143,7 +145,11 @@ void Level::DrawContent(Graphics& g)
     // 4 to 8.
     DrawBackground(g);
 
-    // 9 to 15. The production buildings with their places, Marta, the tiles, the entrance and
+    // 9. The production buildings with their places come with their classes.
+    // 10. Marta, where she is.
+    if (Marta)
+        Marta->Draw(&g);
+    // 11 to 15. The tiles, the entrance and
     // the main area, the plant places' glows, the plant places' grass, the stone bed and the
     // fruit sprayer draw here when their classes come. The grass lies under every plant.
     const int background = Data ? Data->Background : 0;
@@ -181,11 +187,14 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 19. The fields with the walkers of the upper area join here when their classes come.
+    // 19.
+    DrawFieldsAndGirl(g);
 
-    // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
-    // sorts it with the others below.
-    if (Well && ShopPreview)
+    // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its
+    // well here, and a level sorts it with the others below.
+    if (Well && Well->ShopPreview)
+        DrawPulsing(g, gc<LiveObject*>(Well));
+    else if (Well && ShopPreview)
         Well->Draw(&g);
 
     // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
@@ -206,7 +215,10 @@ void Level::DrawContent(Graphics& g)
     if (!ShopPreview && Girl)
         sorted.Add(Girl);
 
-    // 27. Outside the preview the well is sorted with the others: its depth puts it first.
+    // 27. Outside the preview the grandfather (unless he is drawn with the clover field) and the
+    // well are sorted with the others: the well's depth puts it first.
+    if (Grand && !ShopPreview && Grand->DrawLayer < 0)
+        sorted.Add(gc<LiveObject*>(Grand));
     if (Well && !ShopPreview)
         sorted.Add(gc<LiveObject*>(Well));
 

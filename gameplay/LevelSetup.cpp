@@ -20,6 +20,7 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
 #include "gameplay/Girl.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
@@ -137,7 +138,8 @@ void Level::Setup(bool preRoll)
     // 2. The well's place, then the well, which fills it.
     SetupPlace(kPlaceWell);
     Well = gc<::Well*>(new ::Well(this, Places[kPlaceWell]));
-    // 3. The grandfather comes with his class.
+    // 3. The grandfather, at the well's work point.
+    Grand = gc<::Grand*>(new ::Grand(this));
     // 4. The three fields, which the pens' animals read.
     GrainField = gc<::GrainField*>(new ::GrainField(this));
     CloverField = gc<::CloverField*>(new ::CloverField(this));

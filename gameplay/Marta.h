@@ -123,6 +123,6 @@ public:
     MartaStop Stops[kMartaBuildings];
 
 private:
-    // Inserts the job at the front of the queue, or right behind a job already started.
+    // Inserts a not-started job at the position, and moves the position on past it.
     void InsertFront(int& position, LiveObject* target, int action, const FPoint& point);
 };
