@@ -67,6 +67,7 @@ class StrongBull;
 class Tiles;
 class UpFlowersShelter;
 class UpShelter;
+class Veget;
 class VegetTab;
 class Well;
 class Windmill;
@@ -177,6 +178,19 @@ public:
     // owned or shown ("melon", "watermelon", "cabbage"), else "pumpkin".
     String PreviewPlantId() const;
 
+    // The six planting places' part of the level's update: each plant is told its place and
+    // updated, a plant that died is retired and frees its place; each empty place's tab is
+    // updated. Hover flags are cleared after the update.
+    void UpdatePlantPlaces();
+    // Appends what each planting place offers (its plant, or its tab when empty) to the list.
+    void CollectPlantPlaces(List<gc<LiveObject*>>& list) const;
+    // Under the sorted objects: the six tabs' bed glows and the plants' water pools. Over them:
+    // the weeds and the pending marker of the plant the girl works on.
+    void DrawPlantPlaceGlows(Graphics& g);
+    void DrawPlantPlaceMarks(Graphics& g);
+    // The planting place's plant, or its tab when empty, under the point; null for none.
+    LiveObject* FindPlantPlaceAt(float x, float y) const;
+
     // The level's background makes it an orchard level.
     bool IsOrchard() const;
     // The current player's current progress, or null without a game or player.
@@ -273,8 +287,9 @@ public:
     int ProductTime = 0;
     // Every live object of the level, for the searches.
     List<gc<LiveObject*>> Objects;
-    // The fruit trees of the six fruit places, and the fruit the shop previews.
-    gc<HandObject*> FruitPlaces[kFruitPlaces];
+    // The plants of the six fruit places (vegetables or fruit trees; empty: the place's tab is
+    // offered instead), and the fruit the shop previews.
+    gc<Veget*> FruitPlaces[kFruitPlaces];
     String PreviewFruit;
     gc<::Girl*> Girl;
     gc<::Grand*> Grand;
