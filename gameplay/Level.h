@@ -18,12 +18,15 @@
 #include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
 
+#include <vector>
+
 class Animation;
 class BakeryBuilding;
 class Beehive;
 class Bike;
 class BikeArrow;
 class Button;
+struct Color;
 class CheeseBuilding;
 class CloverField;
 class ClothBuilding;
@@ -145,6 +148,50 @@ public:
 
     // The level's song, MusicTrack, for the screen switch that brings the level in.
     int GetMusicNumber() const override;
+
+    // One fixed update of the play screen: the start sequence, the effects and the homestead's
+    // objects in their fixed order, the hover mark, the day clock, the goals, the day's end and
+    // its money count, and at last the hand-over to the statistics. The walkers and the vehicle
+    // move in UpdateF instead.
+    void Update() override;
+    // The walkers' and the vehicle's update with the fraction of the step (between two fixed
+    // updates), so that they move smoothly at any frame rate.
+    void UpdateF(float fraction) override;
+    // The background, the fixed homestead pieces, every standing object in depth order, the
+    // particles, the foreground, the effects and the overlay layer. The objects' status rings
+    // register their click rectangles meanwhile.
+    void DrawContent(Graphics& g) override;
+    // Clicks: the hint window, the fast-forward and the leaving of a finished day, the right
+    // click that cancels the girl's pending actions, and every other click on the picked object.
+    void MouseDown(int x, int y, int clickCode) override;
+    // The hint window's release, which may lead on to the next hint of a tutorial chain.
+    void MouseUp(int x, int y, int clickCode) override;
+    using GameWidget::MouseDown;
+    using GameWidget::MouseUp;
+    // Escape opens the in-game menu; any key leaves a finished day once its wait has run out.
+    void KeyDown(int key) override;
+
+    // The object under the point (screen coordinates): a status ring's object first, the nearest
+    // centre among those rings; else the nearest centre among the objects hit, in a fixed
+    // candidate order, the earlier winning a tie. Empty while input is gated, the goals are met,
+    // a click hint shows or the hint window covers the point. The handle never owns the object:
+    // the level keeps it alive (its members, or RetiredObjects once it is taken out of play).
+    gc<LiveObject*> FindObjectAt(float x, float y);
+
+    // Whether the day is over: asked in every update (also after the end). Never while a click
+    // hint shows; at once when forced; in arcade mode when the clock has run out (with the goals
+    // met or failed); otherwise when the goals are met.
+    bool IsDayOver();
+    // The goods still carried or lying about at the day's end: how many there are, and with
+    // payOut each is paid out by a coin trail and the hands (and Marta's) are emptied. Without
+    // payOut nothing changes.
+    int PayOutCarriedItems(bool payOut);
+    // The current player plays the arcade mode (the first of the two progress records).
+    bool IsArcade() const;
+    // Takes an object out of play: it leaves Objects and stays in RetiredObjects until the next
+    // set-up, so that the last draw's click rectangles and what is queued on it this update still
+    // point at a live object.
+    void RetireObject(const gc<LiveObject*>& object);
 
     // Makes the homestead's objects for the level data and the current player's purchases
     // anew, with the day's state, the level money, the level's hints, controls and gates. With
@@ -352,6 +399,35 @@ public:
     List<gc<LiveObject*>> RetiredObjects;
 
 private:
+    // Update steps.
+    void UpdateEffects(int passes);
+    void UpdateStartSequence();
+    void UpdateHomestead();
+    void UpdateCorralsAndHintPointers();
+    void UpdateDayClock();
+    void UpdateFish();
+    void UpdateParticles(int passes);
+    // The day's end, once: the captions, the songs, the records and the money count's start.
+    void RunDayEnd();
+    // One pass of the end count: the wait, the pay-out, the time bonus and the money shown.
+    void RunEndCountPass();
+    void RunTimeBonus();
+    // No goal panel is left: every goal of the level has been reached (or it has none).
+    bool GoalPanelsEmpty() const;
+    void ShowExtraMoney();
+    // A caption of the string table's text, centred, added to Effects.
+    gc<JumpingLetters*> MakeCaption(const char* key, bool fadeOut, const Color& colour);
+
+    // The objects the pointer may pick when no status ring holds the point, in the order that
+    // wins a tie.
+    void CollectPickCandidates(std::vector<LiveObject*>& out);
+
+    // Drawing steps.
+    void UpdateRingWarningHint();
+    void DrawBackground(Graphics& g);
+    void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
+    void DrawEffects(Graphics& g);
+
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
     // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.
     void SetupPurchasesAndButtons();
