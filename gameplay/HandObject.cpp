@@ -5,6 +5,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/Graphics.h"
+#include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Level.h"
 #include "graphics/images/MemoryImage.h"
@@ -46,6 +47,23 @@ constexpr int kAnimationSprite[kHandAnimations] = {
 };
 
 } // namespace
+
+void DrawProductRingMarks(Graphics& g, float x, float y, float ringWidth, float ringHeight)
+{
+    float cx = x + ringWidth * 0.5f;
+    float cy = y + ringHeight * 0.5f;
+    if (Vesk::MemoryImage* arrow = Picture(IMAGE_ICON_IN))
+    {
+        int cellWidth = arrow->GetWidth() / kInArrowCells;
+        float height = static_cast<float>(arrow->GetHeight());
+        FRect dest(RoundHalfUp(cx - static_cast<float>(cellWidth) * 0.5f), RoundHalfUp(cy - height * 0.5f),
+                   cellWidth, height);
+        double share = 1.0 / kInArrowCells;
+        DrawImagePart(g, arrow, dest, FRect(share * kInArrowCell, 0.0, share, 1.0), Color::White);
+    }
+    if (Vesk::MemoryImage* veg = Picture(IMAGE_ICON_VEG))
+        DrawImageAt(g, veg, cx - static_cast<float>(veg->GetWidth() / 2), cy + ringHeight * kVegMarkDrop);
+}
 
 HandObject::HandObject(Level* owner, float x, float y)
     : LiveObject(owner, x, y),
@@ -111,6 +129,27 @@ void HandObject::PayOut(float x, float y)
     (void)from;
 }
 
+void HandObject::SetHands(Vesk::Image** const left[kHandSpritesPerHand],
+                          Vesk::Image** const right[kHandSpritesPerHand],
+                          const FPoint offsets[kHandAnimations])
+{
+    for (int i = 0; i < kHandSpritesPerHand; ++i)
+    {
+        Vesk::Image** const* set = right != nullptr ? right : left;
+        HandSprites[i] = left[i] != nullptr ? *left[i] : nullptr;
+        HandSprites[kHandSpritesPerHand + i] = set[i] != nullptr ? *set[i] : nullptr;
+    }
+    for (int i = 0; i < kHandAnimations; ++i)
+        HandOffsets[i] = offsets[i];
+}
+
+void HandObject::SetPrice(const char* priceId)
+{
+    Price = ::Price();
+    if (Owner != nullptr && Owner->game != nullptr)
+        Price = Owner->game->prices.GetPrice(WidenString(priceId));
+}
+
 void HandObject::Setup()
 {
     for (int i = 0; i < kHandAnimations; ++i)
@@ -137,19 +176,7 @@ void HandObject::DrawImage(Graphics* g)
     }
     StatusRing->Draw(*g, false);
 
-    float ringWidth = static_cast<float>(StatusRing->rect.width);
-    float ringHeight = static_cast<float>(StatusRing->rect.height);
-    float cx = fx + ringWidth * 0.5f;
-    float cy = fy + ringHeight * 0.5f;
-    if (Vesk::MemoryImage* arrow = Picture(IMAGE_ICON_IN))
-    {
-        int cellWidth = arrow->GetWidth() / kInArrowCells;
-        float height = static_cast<float>(arrow->GetHeight());
-        FRect dest(RoundHalfUp(cx - static_cast<float>(cellWidth) * 0.5f), RoundHalfUp(cy - height * 0.5f),
-                   cellWidth, height);
-        double share = 1.0 / kInArrowCells;
-        DrawImagePart(*g, arrow, dest, FRect(share * kInArrowCell, 0.0, share, 1.0), Color::White);
-    }
-    if (Vesk::MemoryImage* veg = Picture(IMAGE_ICON_VEG))
-        DrawImageAt(*g, veg, cx - static_cast<float>(veg->GetWidth() / 2), cy + ringHeight * kVegMarkDrop);
+    DrawProductRingMarks(*g, fx, fy, static_cast<float>(StatusRing->rect.width),
+                         static_cast<float>(StatusRing->rect.height));
+    // The queued-action marker over the ring comes with the girl's queue.
 }

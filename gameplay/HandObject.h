@@ -55,6 +55,11 @@ inline constexpr FPoint kDefaultCargoOffset{-3.0, 0.0};
 // level's ProductTime per cent.
 inline constexpr int kGoodRingUpdates = 6000;
 
+// The marks inside a product's status ring at (x, y) of the ring's size: cell 5 of the in-arrow
+// strip centred on the ring, and the vegetable mark below its centre. Goods, places and pans
+// show their rings so.
+void DrawProductRingMarks(Graphics& g, float x, float y, float ringWidth, float ringHeight);
+
 class HandObject : public LiveObject
 {
 public:
@@ -83,6 +88,13 @@ public:
     void DrawImage(Graphics* g);
     // The point a pay-out at (x, y) starts from (see PayOut).
     FPoint PayOutOrigin(float x, float y) const;
+    // Fills the ten hand sprites from the five views of each hand (HandSprite order; a null
+    // right set takes the left one) and the twelve offsets (HandAnimation order).
+    void SetHands(Vesk::Image** const left[kHandSpritesPerHand],
+                  Vesk::Image** const right[kHandSpritesPerHand], const FPoint offsets[kHandAnimations]);
+    // Buy and sell from the game's price table under the id, in any letter case; 0 and 0 for an
+    // id the table lacks, or without an owner or game.
+    void SetPrice(const char* priceId);
 
     gc<ProgressRing> StatusRing;
     // Not owned: resource images (HandSprite order).
