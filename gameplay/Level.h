@@ -235,8 +235,6 @@ public:
     // the weeds and the pending marker of the plant the girl works on.
     void DrawPlantPlaceGlows(Graphics& g);
     void DrawPlantPlaceMarks(Graphics& g);
-    // The planting place's plant, or its tab when empty, under the point; null for none.
-    LiveObject* FindPlantPlaceAt(float x, float y) const;
 
     // The level's background makes it an orchard level.
     bool IsOrchard() const;

@@ -15,6 +15,7 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
+#include "homestead/plants/Veget.h"
 
 #include <string>
 
@@ -43,6 +44,9 @@ constexpr float kTimeBonusHold = 3.0f;
 constexpr int kTimeBonusStepsPerUpdate = 100;
 // The hint that the clock is running out; the day's end closes it.
 constexpr int kClockHint = 90;
+// A ripe plant is paid out with the day's goods; a pay-out point below -100 is the good's own.
+constexpr int kRipeStage = 8;
+constexpr float kPayOutOwnPoint = -1000.0f;
 // The extra money's amount is centred under the caption.
 constexpr float kScreenCentreX = 400.0f;
 
@@ -85,13 +89,22 @@ bool Level::GoalPanelsEmpty() const
     return !HasGoals;
 }
 
-int Level::PayOutCarriedItems([[maybe_unused]] bool payOut)
+int Level::PayOutCarriedItems(bool payOut)
 {
     int count = 0;
     // In this order, each good counted and, with payOut, paid out by its coin trail: the girl's
     // left-hand and right-hand goods (her hands emptied), every egg and honey on the ground,
     // Marta's good (her hands emptied), the goods on the seven places, the ripe fruit of the
     // fruit places, and the vehicle's load while it stands. Each class adds its step here.
+    // The ripe plants pay from where they stand (a point far off asks for the good's own).
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (!FruitPlaces[i] || FruitPlaces[i]->stage != kRipeStage)
+            continue;
+        ++count;
+        if (payOut)
+            FruitPlaces[i]->PayOut(kPayOutOwnPoint, kPayOutOwnPoint);
+    }
     return count;
 }
 

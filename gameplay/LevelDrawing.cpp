@@ -135,6 +135,7 @@ void Level::DrawContent(Graphics& g)
     // 9 to 15. The production buildings with their places, Marta, the tiles, the entrance and
     // the main area, the plant places' glows, the plant places' grass, the stone bed and the
     // fruit sprayer draw here when their classes come. The grass lies under every plant.
+    DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
         DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
@@ -154,6 +155,7 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
+    CollectPlantPlaces(sorted);
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.
@@ -180,6 +182,7 @@ void Level::DrawContent(Graphics& g)
 
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
+    DrawPlantPlaceMarks(g);
 
     // 37. The foreground bushes stand on the bottom edge.
     if (Vesk::Image* bushes = BushesImage(background))

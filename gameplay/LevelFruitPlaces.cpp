@@ -5,11 +5,8 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/MathHelpers.h"
 #include "game/data/PlayerProgress.h"
-#include "homestead/plants/Vegetables.h"
 #include "homestead/plants/VegetTab.h"
-
-#include <cmath>
-#include <limits>
+#include "homestead/plants/Vegetables.h"
 
 namespace
 {
@@ -139,7 +136,8 @@ void Level::UpdatePlantPlaces()
             // handle stays among the retired objects for whatever still points at it.
             if (plant->Dead)
             {
-                RetiredObjects.Add(plant);
+                // The girl's actions on it go with her class.
+                RetireObject(plant);
                 FruitPlaces[i].Release();
             }
         }
@@ -181,26 +179,4 @@ void Level::DrawPlantPlaceMarks(Graphics& g)
     // The plant the girl works on draws its weeds and marker over her; she and her running
     // action come with her class.
     (void)g;
-}
-
-LiveObject* Level::FindPlantPlaceAt(float x, float y) const
-{
-    LiveObject* best = nullptr;
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int i = 0; i < kFruitPlaces; ++i)
-    {
-        LiveObject* candidate = FruitPlaces[i] ? static_cast<LiveObject*>(FruitPlaces[i].Get())
-                                               : static_cast<LiveObject*>(Tabs[i].Get());
-        if (candidate == nullptr || !candidate->HitTest(x, y))
-            continue;
-        const double cx = candidate->Bounds.x + candidate->Bounds.width / 2.0 - x;
-        const double cy = candidate->Bounds.y + candidate->Bounds.height / 2.0 - y;
-        const double distance = cx * cx + cy * cy;
-        if (distance < bestDistance)
-        {
-            bestDistance = distance;
-            best = candidate;
-        }
-    }
-    return best;
 }

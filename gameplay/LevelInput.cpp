@@ -8,6 +8,8 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/plants/Veget.h"
+#include "homestead/plants/VegetTab.h"
 
 #include <cmath>
 #include <vector>
@@ -152,7 +154,7 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     return gc<LiveObject*>::Weak(result);
 }
 
-void Level::CollectPickCandidates([[maybe_unused]] std::vector<LiveObject*>& out)
+void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
 {
     // In this order, each only when present; each class adds its objects here:
     // 1. for each fruit place its tree, or its tab while it holds none;
@@ -167,4 +169,11 @@ void Level::CollectPickCandidates([[maybe_unused]] std::vector<LiveObject*>& out
     // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
     //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
     //    of each bought hive.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (FruitPlaces[i])
+            out.push_back(FruitPlaces[i].Get());
+        else if (Tabs[i])
+            out.push_back(Tabs[i].Get());
+    }
 }

@@ -311,7 +311,8 @@ void Veget::Update()
 void Veget::UpdateStage()
 {
     const bool clock = ClockRuns();
-    HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr;
+    // The shop's preview homestead teaches nothing: its plants show no hints.
+    HintManager* hints = Owner != nullptr && !InShopPreview() ? Owner->Hints() : nullptr;
     if (stage == 2 || stage == 5 || stage == 8)
     {
         if (hints != nullptr)
@@ -741,7 +742,8 @@ void Veget::DrawWaterPool(Graphics* g)
     float a = 1.0f;
     if (poolTime < 1.0f)
     {
-        scale = kPoolStartScale + (1.0f - kPoolStartScale) * (std::sin(poolTime * kPiF - kPiF / 2.0f) + 1.0f) / 2.0f;
+        scale = kPoolStartScale +
+                (1.0f - kPoolStartScale) * (std::sin(poolTime * kPiF - kPiF / 2.0f) + 1.0f) / 2.0f;
     }
     else
     {

@@ -331,7 +331,8 @@ void VegetTab::DrawGlow(VegetTab* tab, Graphics* g)
         g->SetAdditiveColor(true);
         const Color saved = g->currentColor;
         g->currentColor = Color(saved.r * p, saved.g * p, saved.b * p / 2.0f, saved.a);
-        DrawImageAt(*g, bed, static_cast<float>(tab->placeImagePos.x), static_cast<float>(tab->placeImagePos.y));
+        DrawImageAt(*g, bed, static_cast<float>(tab->placeImagePos.x),
+                    static_cast<float>(tab->placeImagePos.y));
         g->currentColor = saved;
         g->SetAdditiveColor(savedMode);
     }

@@ -9,8 +9,9 @@
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
-#include "homestead/plants/Vegetables.h"
+#include "game/ui/Button.h"
 #include "homestead/plants/VegetTab.h"
+#include "homestead/plants/Vegetables.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,11 @@ struct Column
 };
 
 const Column kColumns[] = {
-    {"seedling", 0, 0.0f, false, false},     {"growing", 0, 100.0f, false, false},
-    {"needs water", 2, 150.0f, false, false}, {"growing on", 4, 200.0f, false, false},
+    {"seedling", 0, 0.0f, false, false},        {"growing", 0, 100.0f, false, false},
+    {"needs water", 2, 150.0f, false, false},   {"growing on", 4, 200.0f, false, false},
     {"needs the hoe", 5, 250.0f, false, false}, {"being hoed", 6, 250.0f, false, false},
-    {"ripening", 7, 280.0f, false, false},    {"ripe", 8, 300.0f, false, false},
-    {"ripe, hovered", 8, 300.0f, true, false}, {"withering", 2, 150.0f, false, true},
+    {"ripening", 7, 280.0f, false, false},      {"ripe", 8, 300.0f, false, false},
+    {"ripe, hovered", 8, 300.0f, true, false},  {"withering", 2, 150.0f, false, true},
 };
 constexpr int kColumns_ = static_cast<int>(sizeof(kColumns) / sizeof(kColumns[0]));
 
@@ -96,10 +97,11 @@ TEST_F(VegetPictureTest, EveryStageOfEachVegetable)
         SCOPED_TRACE(k.name);
         std::vector<gc<Veget>> plants = Sheet(k.kind);
         const int width = kColumn * kColumns_;
-        std::vector<std::uint32_t> picture = Testing::DrawPicture(width, kSheetHeight, kSoil, [&](Graphics& g) {
-            for (gc<Veget>& plant : plants)
-                plant->Draw(&g);
-        });
+        std::vector<std::uint32_t> picture =
+            Testing::DrawPicture(width, kSheetHeight, kSoil, [&](Graphics& g) {
+                for (gc<Veget>& plant : plants)
+                    plant->Draw(&g);
+            });
         // Every column shows something of its plant, and the waiting ones their rings.
         for (int i = 0; i < kColumns_; ++i)
         {
@@ -109,38 +111,43 @@ TEST_F(VegetPictureTest, EveryStageOfEachVegetable)
                     changed += picture[static_cast<std::size_t>(y) * width + x] != kSoil;
             EXPECT_GT(changed, 50) << kColumns[i].what;
         }
-        EXPECT_EQ(level->ClickObjects.Count(), 4) << "the rings of water, hoe, ripe and hovered ripe are clickable";
+        EXPECT_EQ(level->ClickObjects.Count(), 4)
+            << "the rings of water, hoe, ripe and hovered ripe are clickable";
         Testing::ExpectGolden(kGoldenFolder, std::string("stages-") + k.name, width, kSheetHeight, picture);
     }
 }
 
-TEST_F(VegetPictureTest, TabsAtRestAndGlowingWithTheirSign)
+TEST_F(VegetPictureTest, TabsShowTheirSignOnlyWhileHoveredOrFading)
 {
+    // The beds' glow is drawn with the additive colour of the 3D device, which a memory picture
+    // does not have: the glow's strength is checked by its numbers, the signs here.
     Level& l = MakeLevel();
     l.OnPlantButton(l.PlantButtons[0].Get());
-    VegetTab& glowing = *l.Tabs[3];
-    for (int i = 0; i < 16; ++i)
-    {
-        glowing.Hovered = true;
-        glowing.Update();
-    }
-    glowing.Hovered = true;
-    // The beds' corner of the play field.
+    VegetTab& hovered = *l.Tabs[3];
+    hovered.Hovered = true;
+    hovered.Update();
+    hovered.Hovered = true;
+    VegetTab& fading = *l.Tabs[4];
+    fading.clicked = true;
+    fading.fade = 0.5f;
     constexpr int kLeft = 500;
     constexpr int kTop = 360;
     constexpr int kWidth = 240;
     constexpr int kHeight = 200;
-    std::vector<std::uint32_t> picture = Testing::DrawPicture(kWidth, kHeight, kSoil, [&](Graphics& g) {
-        g.PushTransform(Matrix::Translation(-kLeft, -kTop, 0.0f) * g.GetWorldTransform());
-        l.DrawPlantPlaceGlows(g);
+    std::vector<std::uint32_t> picture = home->Draw(kLeft, kTop, kWidth, kHeight, kSoil, [&](Graphics& g) {
         List<gc<LiveObject*>> objects;
         l.CollectPlantPlaces(objects);
         SortByDrawOrder(objects);
         for (gc<LiveObject*>& object : objects)
             object->Draw(&g);
-        g.PopTransform();
     });
-    Testing::ExpectGolden(kGoldenFolder, "tabs", kWidth, kHeight, picture);
+    // A sign stands 10 pixels above its place; the tabs at rest show nothing.
+    auto at = [&](float x, float y) {
+        return picture[static_cast<std::size_t>(y - kTop) * kWidth + static_cast<std::size_t>(x - kLeft)];
+    };
+    EXPECT_NE(at(Level::kPlantPlaceTable[3][0], Level::kPlantPlaceTable[3][1] - 32.0f), kSoil);
+    EXPECT_EQ(at(Level::kPlantPlaceTable[0][0], Level::kPlantPlaceTable[0][1] - 32.0f), kSoil);
+    Testing::ExpectGolden(kGoldenFolder, "tab-signs", kWidth, kHeight, picture);
 }
 
 } // namespace

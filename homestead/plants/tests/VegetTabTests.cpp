@@ -5,8 +5,8 @@
 
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
-#include "homestead/plants/Vegetables.h"
 #include "homestead/plants/VegetTab.h"
+#include "homestead/plants/Vegetables.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ protected:
             ASSERT_TRUE(l.Tabs[i]);
             EXPECT_EQ(l.Tabs[i]->kind, kind) << "tab " << i;
             EXPECT_EQ(static_cast<bool>(l.Tabs[i]->tabAnimation), kind != kVegetNone) << "tab " << i;
-            const bool hit = l.Tabs[i]->HitTest(Level::kPlantPlaceTable[i][0], Level::kPlantPlaceTable[i][1] - 5.0f);
+            const bool hit =
+                l.Tabs[i]->HitTest(Level::kPlantPlaceTable[i][0], Level::kPlantPlaceTable[i][1] - 5.0f);
             EXPECT_EQ(hit, kind != kVegetNone) << "tab " << i;
         }
     }
@@ -73,8 +74,7 @@ TEST_F(VegetTabTest, TheBedsFollowTheHomesteadsVariant)
     for (int background : {1, 3})
     {
         SCOPED_TRACE(background);
-        data->Background = background;
-        Level& l = MakeLevel();
+        Level& l = MakeLevel({}, background);
         const bool orchard = background == 3;
         for (int i = 0; i < kFruitPlaces; ++i)
         {
@@ -92,7 +92,6 @@ TEST_F(VegetTabTest, TheBedsFollowTheHomesteadsVariant)
             EXPECT_EQ(kind >= kVegetApple, orchard) << element;
         }
     }
-    data->Background = 1;
 }
 
 TEST_F(VegetTabTest, AHoveredTabGlowsOvershootsAndSettles)
@@ -162,7 +161,7 @@ TEST_F(VegetTabTest, PlantingPutsThePlantOnThePlaceAndTheKindStaysForTheNext)
 
     // The place is taken: the tab plants nothing more and is not offered.
     EXPECT_EQ(tab.DoAction(kTabPlant), -1);
-    EXPECT_EQ(l.FindPlantPlaceAt(tab.Position.x, tab.Position.y - 20.0f), static_cast<LiveObject*>(&plant));
+    EXPECT_EQ(l.FindObjectAt(tab.Position.x, tab.Position.y - 20.0f).Get(), static_cast<LiveObject*>(&plant));
     tab.OnClick();
     EXPECT_EQ(tab.plantStep, 0);
 
@@ -171,7 +170,7 @@ TEST_F(VegetTabTest, PlantingPutsThePlantOnThePlaceAndTheKindStaysForTheNext)
     l.UpdatePlantPlaces();
     EXPECT_FALSE(l.FruitPlaces[3]);
     EXPECT_EQ(tab.kind, kVegetPumpkin);
-    EXPECT_EQ(l.FindPlantPlaceAt(tab.Position.x, tab.Position.y - 5.0f), static_cast<LiveObject*>(&tab));
+    EXPECT_EQ(l.FindObjectAt(tab.Position.x, tab.Position.y - 5.0f).Get(), static_cast<LiveObject*>(&tab));
     List<gc<LiveObject*>> drawn;
     l.CollectPlantPlaces(drawn);
     EXPECT_EQ(drawn.Count(), kFruitPlaces);

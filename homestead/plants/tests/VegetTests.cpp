@@ -8,12 +8,14 @@
 #include "engine/animation/Animation.h"
 #include "engine/effects/ProgressRing.h"
 #include "gameplay/ObjectAction.h"
-#include "homestead/plants/Vegetables.h"
 #include "homestead/plants/VegetTab.h"
+#include "homestead/plants/Vegetables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -27,8 +29,9 @@ protected:
     // weeds and the timings fixed.
     Veget& Plant(int kind, int place, int stage, float growth)
     {
-        Level& l = level ? *level : MakeLevel();
-        gc<Veget> plant = MakePlant(kind, &l, Level::kPlantPlaceTable[place][0], Level::kPlantPlaceTable[place][1]);
+        Level& l = level != nullptr ? *level : MakeLevel();
+        gc<Veget> plant =
+            MakePlant(kind, &l, Level::kPlantPlaceTable[place][0], Level::kPlantPlaceTable[place][1]);
         EXPECT_TRUE(plant);
         plant->placeIndex = place;
         plant->stage = stage;
@@ -65,10 +68,10 @@ TEST_F(VegetTest, EachPhaseLastsItsSecondsAndAPhaseBelowOneCountsAsOne)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        MakeLevel();
         Timing(u"pumpkin").Phase1 = c.phase1;
         Timing(u"pumpkin").Phase2 = c.phase2;
         Timing(u"pumpkin").Phase3 = c.phase3;
-        MakeLevel();
         Veget& plant = Plant(kVegetPumpkin, 0, c.stage, c.growth);
         Run(c.updates - 1);
         EXPECT_EQ(plant.stage, c.stage) << "one update early";
@@ -91,13 +94,16 @@ TEST_F(VegetTest, AHintOnScreenStopsTheClockUnlessItIsTheOneThatLetsItRun)
     {
         SCOPED_TRACE(c.hint);
         MakeLevel();
+        Timing(u"pumpkin").Phase1 = 1;
         Veget& growing = Plant(kVegetPumpkin, 0, 0, 10.0f);
         Veget& waiting = Plant(kVegetPumpkin, 1, 2, 150.0f);
+        waiting.ring->SetDuration(1000, 0);
         Run(1);
         const float ringBefore = waiting.ring->angle;
+        const float growthBefore = growing.growth;
         hints().CurrentId = c.hint;
         Run(50);
-        EXPECT_EQ(growing.growth > 10.0f + 1.0f, c.runs);
+        EXPECT_EQ(growing.growth > growthBefore, c.runs);
         EXPECT_EQ(waiting.ring->angle > ringBefore, c.runs);
         hints().CurrentId = -1;
     }
@@ -126,10 +132,7 @@ TEST_F(VegetTest, TheStoneBorderTakesStageFourStraightToSeven)
     for (bool border : {false, true})
     {
         SCOPED_TRACE(border);
-        progress().items.Clear();
-        if (border)
-            progress().items.Add(u"defence");
-        MakeLevel();
+        MakeLevel(border ? std::vector<std::u16string>{u"defence"} : std::vector<std::u16string>{});
         Veget& plant = Plant(kVegetWatermelon, 2, 4, 249.999f);
         plant.hasWeeds = true;
         const float speed = plant.ring->speed;
@@ -140,7 +143,6 @@ TEST_F(VegetTest, TheStoneBorderTakesStageFourStraightToSeven)
         Run(10);
         EXPECT_EQ(plant.weedCounter > 0, !border);
     }
-    progress().items.Clear();
 }
 
 TEST_F(VegetTest, AFullRingLosesThePlantWhichWithersAndFreesItsPlace)
@@ -159,11 +161,9 @@ TEST_F(VegetTest, AFullRingLosesThePlantWhichWithersAndFreesItsPlace)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Timing(u"pumpkin").WaterDelay = 20;
-        Timing(u"pumpkin").HoeDelay = 20;
-        Timing(u"pumpkin").HandDelay = 20;
         MakeLevel();
-        Veget& plant = Plant(kVegetPumpkin, 3, c.stage, c.growth);
+        // A cabbage: a ripe pumpkin would show its hint, which holds the clock.
+        Veget& plant = Plant(kVegetCabbage, 3, c.stage, c.growth);
         plant.ring->SetDuration(20, 0);
         gc<Veget*> held = level->FruitPlaces[3];
         Run(19);
@@ -171,7 +171,8 @@ TEST_F(VegetTest, AFullRingLosesThePlantWhichWithersAndFreesItsPlace)
         Run(2);
         ASSERT_TRUE(plant.lost);
         EXPECT_EQ(plant.stage, 0) << "a lost plant reports stage 0";
-        EXPECT_EQ(plant.Current.Get(), (c.secondWithering ? plant.downAnimation2 : plant.downAnimation1).Get());
+        EXPECT_EQ(plant.Current.Get(),
+                  (c.secondWithering ? plant.downAnimation2 : plant.downAnimation1).Get());
         // Six frames of withering, ten updates each for the first half of three.
         int updates = 0;
         while (level->FruitPlaces[3] && updates < 100)
@@ -319,10 +320,8 @@ TEST_F(VegetTest, WorkCodesMoveTheStagesAndRefuseOutOfTurn)
         int result;
         int stageAfter;
     } cases[] = {
-        {"an unknown code", 2, 3, -1, 2},
-        {"water without a bucket", 2, 1, -1, 2},
-        {"watering finished", 3, 1, -1, 4},
-        {"hoeing starts", 5, 2, 0, 6},
+        {"an unknown code", 2, 3, -1, 2},   {"water without a bucket", 2, 1, -1, 2},
+        {"watering finished", 3, 1, -1, 4}, {"hoeing starts", 5, 2, 0, 6},
         {"hoeing finished", 6, 2, -1, 7},
     };
     for (const Case& c : cases)
@@ -334,7 +333,9 @@ TEST_F(VegetTest, WorkCodesMoveTheStagesAndRefuseOutOfTurn)
         EXPECT_EQ(plant.DoAction(c.code), c.result);
         EXPECT_EQ(plant.stage, c.stageAfter);
         if (c.result == -1 && c.stageAfter != c.stage)
+        {
             EXPECT_EQ(plant.DepthOffset, 0.0f);
+        }
     }
 
     // Hoeing takes the weeds away from the frame they have reached.
@@ -365,7 +366,7 @@ TEST_F(VegetTest, AHarvestNobodyTakesLeavesThePlantRipe)
     EXPECT_FALSE(placed.Dead);
     EXPECT_EQ(placed.harvestsLeft, 1);
 
-    gc<Veget> loose = MakePlant(kVegetMelon, level.get(), 100.0f, 100.0f);
+    gc<Veget> loose = MakePlant(kVegetMelon, level, 100.0f, 100.0f);
     loose->stage = 8;
     EXPECT_EQ(loose->DoAction(4), -1) << "a plant on no place cannot be picked";
     EXPECT_EQ(loose->stage, 8);
@@ -384,7 +385,7 @@ TEST_F(VegetTest, KindsCarryTheirPricesHandsAndIcons)
     MakeLevel();
     for (const Case& c : cases)
     {
-        gc<Veget> plant = MakePlant(c.kind, level.get(), 0.0f, 0.0f);
+        gc<Veget> plant = MakePlant(c.kind, level, 0.0f, 0.0f);
         ASSERT_TRUE(plant) << c.kind;
         EXPECT_EQ(plant->Kind, c.kind);
         EXPECT_EQ(plant->Price.sell, game().prices.GetPrice(c.priceKey).sell);
@@ -398,13 +399,14 @@ TEST_F(VegetTest, KindsCarryTheirPricesHandsAndIcons)
         EXPECT_FALSE(plant->isTree);
         EXPECT_EQ(plant->harvestsLeft, 1);
     }
-    EXPECT_FALSE(MakePlant(kVegetNone, level.get(), 0.0f, 0.0f));
-    EXPECT_FALSE(MakePlant(kVegetFlower, level.get(), 0.0f, 0.0f));
+    EXPECT_FALSE(MakePlant(kVegetNone, level, 0.0f, 0.0f));
+    EXPECT_FALSE(MakePlant(kVegetFlower, level, 0.0f, 0.0f));
 }
 
 TEST_F(VegetTest, TheShopPreviewPlantsEveryPlaceAndRipensWithoutWaits)
 {
-    Level& preview = MakeLevel(true);
+    MakeLevel();
+    Level preview(&game(), true, 0, data);
     preview.ShuffleFruitTimers(String());
     for (int i = 0; i < 400; ++i)
         preview.UpdateFruitPlaces();
