@@ -19,6 +19,7 @@
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
@@ -168,6 +169,12 @@ void Level::Setup(bool preRoll)
     // worked out anew for them.
     if (player != nullptr)
         player->ApplyEquipment();
+    // She reads her walking speed and boots from the equipment just worked out. A new girl
+    // each set-up: a restart starts her afresh at the gate. Her pictures are the game's, so a
+    // level without a game has none.
+    Girl.Release();
+    if (game != nullptr)
+        Girl = gc<::Girl*>(new ::Girl(this));
 
     // 21.
     Effects.Clear();

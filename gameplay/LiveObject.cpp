@@ -7,6 +7,9 @@
 #include "engine/effects/NaturalCubicSpline.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
+#include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
+#include "gameplay/Level.h"
 #include "graphics/images/MemoryImage.h"
 
 #include <algorithm>
@@ -83,6 +86,30 @@ void LiveObject::MoveTo(float x, float y)
 {
     Target = PointF(x, y);
     Track = nullptr;
+    if (!TurnsOnMoveTo || Target == Position)
+        return;
+    int d = GetDirection(FPoint(Position.x, Position.y), FPoint(Target.x, Target.y));
+    // Only a real direction: a step too small to have one keeps the layers she shows.
+    if (d >= kDirectionBack && d <= kDirectionBackLeft && d != Direction)
+    {
+        SetDirection(d);
+        Direction = d;
+    }
+}
+
+void LiveObject::DrawQueuedMarker(Graphics* g, const FRect& r)
+{
+    if (g == nullptr || Owner == nullptr || !Owner->Girl)
+        return;
+    const ObjectAction* a = Owner->Girl->FindPendingAction(this);
+    if (a == nullptr || a->marker != 1)
+        return;
+    auto* mark = dynamic_cast<Vesk::MemoryImage*>(IMAGE_MARK_GIRL);
+    if (mark == nullptr)
+        return;
+    float x = static_cast<float>(r.x + r.width * 0.5) - static_cast<float>(mark->GetWidth() / 2);
+    float y = static_cast<float>(r.y + r.height * 0.5) - static_cast<float>(mark->GetHeight() / 2);
+    DrawImageAt(*g, mark, x, y);
 }
 
 int LiveObject::DoAction(int)

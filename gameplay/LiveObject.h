@@ -18,6 +18,9 @@
 #include "engine/core/gc.h"
 #include "game/data/Prices.h"
 #include "gameplay/GameObject.h"
+#include "gameplay/ObjectClass.h"
+
+#include <cstdint>
 
 class Graphics;
 class Level;
@@ -112,6 +115,12 @@ public:
     void SetScale(float s);
     // Stands the object there: Position and Target both become the point.
     FPoint SetPosition(FPoint p);
+    // The run-time class tags (ObjectClass): a class marks its own in its constructor.
+    void MarkClass(ObjectClass c) { Classes |= std::uint64_t{1} << static_cast<int>(c); }
+    bool IsA(ObjectClass c) const { return (Classes & (std::uint64_t{1} << static_cast<int>(c))) != 0; }
+    // The marker over an object on which the girl has a queued action from a click rectangle:
+    // "IMAGE_MARK_GIRL" centred on r.
+    void DrawQueuedMarker(Graphics* g, const FRect& r);
 
     gc<Animation> Layers[kLiveObjectLayers];
     // The last movement of Update (z stays 0).
@@ -165,6 +174,14 @@ public:
     FRect Bounds;
     // The pointer is over the object (the level keeps it).
     bool Hovered = false;
+    // LiveObject::MoveTo turns the object to the new target at once instead of on its next
+    // step (the girl, whose walk along a path must not show one frame of the old direction).
+    bool TurnsOnMoveTo = false;
+    // The number of the spot the object belongs to: the nest an egg was laid in, a planting
+    // tab's place in the level's list; -1 for objects without one.
+    int SpotNumber = -1;
+    // ObjectClass tags, one bit each.
+    std::uint64_t Classes = 0;
 
 private:
     // One step towards Target, or the track's next stretch; arrival stands the object.
