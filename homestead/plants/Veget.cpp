@@ -13,11 +13,13 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/Goods.h"
 #include "homestead/plants/Vegetables.h"
 
 #include <algorithm>
@@ -137,6 +139,7 @@ gc<Ruv::ruvParticleSystem> LoadSpray(Level* owner, const char* preset)
 
 Veget::Veget(Level* owner, float x, float y) : HandObject(owner, x, y)
 {
+    MarkClass(ObjectClass::Veget);
     growth = RandomFloat(0.0f, 0.5f * static_cast<float>(growthUnit));
     hasWeeds = RandomInt(0, 1) == 1;
     ring = gc<ProgressRing>(new ProgressRing(Picture(IMAGE_ICON_BASE), Picture(IMAGE_ICON_MASK), 0.0f, 0.0f));
@@ -261,10 +264,15 @@ bool Veget::ClockRuns() const
     return hints == nullptr || hints->CurrentId == -1 || hints->CurrentId == kHintPlantClockRuns;
 }
 
+Girl* Veget::TheGirl() const
+{
+    return Owner != nullptr ? Owner->Girl.Get() : nullptr;
+}
+
 bool Veget::IsGirlsTarget() const
 {
-    // The girl's running action comes with her class; until then no plant is her target.
-    return false;
+    const Girl* girl = TheGirl();
+    return girl != nullptr && girl->CurrentTarget == this;
 }
 
 // ---- Update ----
@@ -278,8 +286,13 @@ void Veget::Update()
         phase3Length = GetPhase3Length();
         timingsLoaded = true;
     }
-    // A queued, not started action of the girl is rewritten here to the stage's point and code
-    // once her class is there.
+    // A trip the girl has not started yet always carries the point and code of the stage the
+    // plant is in now.
+    if (Girl* girl = TheGirl())
+    {
+        if (ObjectAction* pending = girl->FindPendingAction(this))
+            GetWorkAction(pending);
+    }
 
     if (leftSpray)
         leftSpray->Update(kUpdateStep, false);
@@ -301,11 +314,33 @@ void Veget::Update()
     if (poolTime > 0.0f)
         poolTime += kUpdateStep;
 
-    // The spray follows the girl's nozzle only on a tree being sprayed; a vegetable never sprays.
-    if (leftSpray)
-        leftSpray->Stop();
-    if (rightSpray)
-        rightSpray->Stop();
+    UpdateSpray();
+}
+
+void Veget::UpdateSpray()
+{
+    // The spray follows the girl's nozzle only on a tree being sprayed.
+    FPoint nozzle(-100.0, -100.0);
+    int side = 0;
+    Girl* girl = TheGirl();
+    if (isTree && stage == 6 && girl != nullptr)
+        girl->GetSprayPoint(&nozzle, &side);
+    gc<Ruv::ruvParticleSystem> selected = side < 0   ? leftSpray
+                                          : side > 0 ? rightSpray
+                                                     : gc<Ruv::ruvParticleSystem>();
+    if (!selected)
+    {
+        if (leftSpray)
+            leftSpray->Stop();
+        if (rightSpray)
+            rightSpray->Stop();
+        return;
+    }
+    const float x = static_cast<float>(nozzle.x);
+    const float y = static_cast<float>(nozzle.y);
+    if (!selected->IsRunning())
+        selected->FireAt(x, y, 0.0f);
+    selected->MoveTo(x, y, false);
 }
 
 void Veget::UpdateStage()
@@ -331,8 +366,9 @@ void Veget::UpdateStage()
             ring->Update(true);
             if (ring->IsFull() && !InShopPreview())
             {
-                // Every action of the girl on the plant, the running one too, is cancelled here
-                // once her class is there, before the plant is lost.
+                // Her running work on it goes too: nothing is left to water, hoe or pick.
+                if (Girl* girl = TheGirl())
+                    girl->CancelActions(this);
                 lost = true;
             }
         }
@@ -541,8 +577,27 @@ void Veget::GetWorkAction(ObjectAction* action)
 
 void Veget::OnClick()
 {
-    // Queues GetWorkAction for the girl (unless she has a not-started one on the plant) once
-    // her class is there.
+    Girl* girl = TheGirl();
+    if (girl == nullptr || girl->CountPendingActions(this) > 0)
+        return;
+    ObjectAction action;
+    GetWorkAction(&action);
+    girl->AddAction(this, action.action, action.x, action.y);
+}
+
+bool Veget::TakeBucket(Girl& girl)
+{
+    if (gc<HandObject> left = girl.GetLeftHandItem(); dynamic_cast<Bucket*>(left.Get()) != nullptr)
+    {
+        girl.ReleaseLeftHandItem();
+        return true;
+    }
+    if (gc<HandObject> right = girl.GetRightHandItem(); dynamic_cast<Bucket*>(right.Get()) != nullptr)
+    {
+        girl.ReleaseRightHandItem();
+        return true;
+    }
+    return false;
 }
 
 int Veget::DoAction(int code)
@@ -552,9 +607,16 @@ int Veget::DoAction(int code)
     case kPlantWater:
         if (stage == 2)
         {
-            // The girl must bring a bucket; she and her buckets come with their classes, so no
-            // watering can start before.
-            return -1;
+            Girl* girl = TheGirl();
+            if (girl == nullptr || !TakeBucket(*girl))
+                return -1;
+            if (HintManager* hints = Owner->Hints())
+                hints->CloseHint(kHintWater);
+            girl->StartWatering(OnOddPlace());
+            stage = 3;
+            DepthOffset = kWaterDepth;
+            poolTime = kPoolStart;
+            return 0;
         }
         ++stage;
         DepthOffset = 0.0f;
@@ -566,9 +628,18 @@ int Veget::DoAction(int code)
                 return -1;
             if (HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr)
                 hints->CloseHint(kHintHoe);
-            // The girl's hoeing (or spraying) animation starts here once her class is there.
-            if (!isTree)
+            Girl* girl = TheGirl();
+            if (isTree)
+            {
+                if (girl != nullptr)
+                    girl->StartSpraying(OnOddPlace());
+            }
+            else
+            {
+                if (girl != nullptr)
+                    girl->StartHoeing(OnOddPlace());
                 DepthOffset = kWaterDepth;
+            }
             stage = 6;
             const int weedFrame = weedAnimation ? weedAnimation->frame : -1;
             if (weedFrame >= 0 && weedFrame <= 3)
@@ -590,12 +661,23 @@ int Veget::DoAction(int code)
         }
         if (place < 0)
             return -1;
+        Girl* girl = TheGirl();
         gc<Veget> harvest = MakePlant(Kind, Owner, 0.0f, 0.0f);
-        if (!harvest)
+        if (!harvest || girl == nullptr || !girl->PickUp(harvest))
             return -1;
-        // The girl takes the harvest into a free hand once her class is there; until then
-        // nobody can take it and the plant stays ripe.
-        return -1;
+        // Only a harvest she takes uses one up: a refused one leaves the plant as it was.
+        --harvestsLeft;
+        if (harvestsLeft > 0)
+        {
+            regrowing = true;
+            stage = 0;
+            growth = static_cast<float>(growthUnit);
+            return 1;
+        }
+        Dead = true;
+        if (HintManager* hints = Owner->Hints())
+            hints->ShowHint(kHintHarvestDone);
+        return 1;
     }
     default:
         return -1;
@@ -685,7 +767,7 @@ void Veget::DrawRing(Graphics* g)
     if (Vesk::MemoryImage* veg = Picture(IMAGE_ICON_VEG))
         DrawImageAt(*g, veg, cx - static_cast<float>(veg->GetWidth()) * 0.5f + shift,
                     cy + ringHeight * kVegMarkDrop);
-    // The girl's queued-action marker over the ring comes with her class.
+    DrawQueuedMarker(g, ring->rect);
 }
 
 void Veget::DrawPlant(Graphics* g)
@@ -729,9 +811,15 @@ void Veget::DrawWeeds(Graphics* g)
 
 void Veget::DrawPendingMarker(Graphics* g)
 {
-    // "IMAGE_MARK_GIRL" over the plant while the girl has an unmarked action waiting on it,
-    // once her class is there.
-    (void)g;
+    Girl* girl = TheGirl();
+    Vesk::MemoryImage* mark = Picture(IMAGE_MARK_GIRL);
+    if (g == nullptr || girl == nullptr || mark == nullptr || !girl->HasUnmarkedAction(this))
+        return;
+    const float left =
+        static_cast<float>(Bounds.x + Bounds.width / 2.0) - static_cast<float>(mark->GetWidth()) / 2.0f;
+    const float top = static_cast<float>(Bounds.y + Bounds.height / 2.0) -
+                      kPendingMarkRaise * static_cast<float>(mark->GetHeight());
+    DrawImageAt(*g, mark, left, top);
 }
 
 void Veget::DrawWaterPool(Graphics* g)

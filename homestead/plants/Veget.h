@@ -18,6 +18,7 @@
 #include "homestead/plants/VegetKind.h"
 
 class Animation;
+class Girl;
 class Graphics;
 class Level;
 class ProgressRing;
@@ -163,6 +164,11 @@ private:
     // Where the ring is drawn for the stage (its top-left corner).
     FPoint RingPosition() const;
     void DrawRing(Graphics* g);
-    // Whether the girl's running action is on this plant.
+    // The level's girl, or null; whether her running action is on this plant.
+    Girl* TheGirl() const;
     bool IsGirlsTarget() const;
+    // Takes a bucket out of one of her hands (the left first) for the watering.
+    static bool TakeBucket(Girl& girl);
+    // The spray particles at the girl's nozzle while she sprays a tree, stopped otherwise.
+    void UpdateSpray();
 };

@@ -8,6 +8,7 @@
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "graphics/images/MemoryImage.h"
@@ -97,6 +98,7 @@ gc<Animation> LoadAnimation(Level* owner, const char16_t* name)
 
 VegetTab::VegetTab(Level* owner, float x, float y) : LiveObject(owner, x, y)
 {
+    MarkClass(ObjectClass::VegetTab);
     rippleAnimation = LoadAnimation(owner, kRippleAnimation);
     SetKind(kVegetNone);
 }
@@ -133,15 +135,21 @@ bool VegetTab::PlaceTaken() const
     return IsLevelPlace() && Owner != nullptr && Owner->FruitPlaces[placeIndex];
 }
 
+Girl* VegetTab::TheGirl() const
+{
+    return Owner != nullptr ? Owner->Girl.Get() : nullptr;
+}
+
 int VegetTab::GirlActions() const
 {
-    // The girl's queue comes with her class; until then no action waits on a tab.
-    return 0;
+    const Girl* girl = TheGirl();
+    return girl != nullptr ? girl->CountActions(const_cast<VegetTab*>(this)) : 0;
 }
 
 int VegetTab::GirlPendingActions() const
 {
-    return 0;
+    const Girl* girl = TheGirl();
+    return girl != nullptr ? girl->CountPendingActions(const_cast<VegetTab*>(this)) : 0;
 }
 
 bool VegetTab::HitTest(float x, float y)
@@ -156,8 +164,16 @@ void VegetTab::OnClick()
     if (PlaceTaken() || GirlPendingActions() > 0 || !showTab)
         return;
     chosenKind = kind;
-    // For the level's places the girl is sent to (x -/+ 18, y - 7), on the place's side, once
-    // her class is there; a flower bed sends her itself.
+    // She plants standing beside the place on its own side of the bed; a flower bed sends her
+    // itself.
+    if (IsLevelPlace())
+    {
+        if (Girl* girl = TheGirl())
+        {
+            const float side = (placeIndex & 1) != 0 ? kPlantStandX : -kPlantStandX;
+            girl->AddAction(this, kTabPlant, Position.x + side, Position.y + kPlantStandY);
+        }
+    }
     if (Owner != nullptr)
     {
         // Every tab of the level rewinds its ripple and starts fading its sign.
@@ -193,8 +209,13 @@ int VegetTab::DoAction(int code)
             hints->CloseHint(kHintPlantHere);
         }
         plantStep = 1;
-        // The girl plants with her left hand on an odd place and her right on an even one,
-        // once her class is there.
+        if (Girl* girl = TheGirl())
+        {
+            if ((placeIndex & 1) != 0)
+                girl->StartPlantingLeft();
+            else
+                girl->StartPlantingRight();
+        }
         return 0;
     }
 
@@ -311,8 +332,10 @@ void VegetTab::Draw(Graphics* g)
         Bounds = bounds;
         g->currentColor = saved;
     }
-    // "IMAGE_MARK_GIRL" over (x, y - 10) while the girl has a not-started action on the tab,
-    // once her class is there.
+    Vesk::MemoryImage* mark = dynamic_cast<Vesk::MemoryImage*>(IMAGE_MARK_GIRL);
+    if (mark != nullptr && GirlPendingActions() > 0)
+        DrawImageAt(*g, mark, Position.x - static_cast<float>(mark->GetWidth()) / 2.0f,
+                    Position.y - kSignLift - static_cast<float>(mark->GetHeight()) / 2.0f);
 }
 
 float VegetTab::GlowAmount(float phase)

@@ -10,6 +10,7 @@
 #include "homestead/plants/VegetKind.h"
 
 class Animation;
+class Girl;
 class Graphics;
 class Level;
 
@@ -68,7 +69,8 @@ private:
     // One of the level's six places, and whether it holds a plant.
     bool IsLevelPlace() const { return placeIndex >= 0 && placeIndex < kTabPlaces - 2; }
     bool PlaceTaken() const;
-    // The girl's actions on the tab: all of them, and those not started yet.
+    // The level's girl, or null; her actions on the tab: all of them, and those not started.
+    Girl* TheGirl() const;
     int GirlActions() const;
     int GirlPendingActions() const;
     void UpdateGlow();

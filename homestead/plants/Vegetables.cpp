@@ -112,24 +112,28 @@ const VegetKindData kMelonData = {
 
 Pumpkin::Pumpkin(Level* owner, float x, float y) : Veget(owner, x, y)
 {
+    MarkClass(ObjectClass::Pumpkin);
     hoverOnTop = true;
     LoadKind(kPumpkinData);
 }
 
 Cabbage::Cabbage(Level* owner, float x, float y) : Veget(owner, x, y)
 {
+    MarkClass(ObjectClass::Cabbage);
     hoverOnTop = true;
     LoadKind(kCabbageData);
 }
 
 Watermelon::Watermelon(Level* owner, float x, float y) : Veget(owner, x, y)
 {
+    MarkClass(ObjectClass::Watermelon);
     hoverOnTop = true;
     LoadKind(kWatermelonData);
 }
 
 Melon::Melon(Level* owner, float x, float y) : Veget(owner, x, y)
 {
+    MarkClass(ObjectClass::Melon);
     hoverOnTop = true;
     LoadKind(kMelonData);
 }

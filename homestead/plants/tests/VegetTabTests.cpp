@@ -5,6 +5,8 @@
 
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
+#include "gameplay/Girl.h"
+#include "gameplay/ObjectAction.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -175,6 +177,45 @@ TEST_F(VegetTabTest, PlantingPutsThePlantOnThePlaceAndTheKindStaysForTheNext)
     l.CollectPlantPlaces(drawn);
     EXPECT_EQ(drawn.Count(), kFruitPlaces);
     EXPECT_TRUE(drawn.Contains(l.Tabs[3]));
+}
+
+TEST_F(VegetTabTest, TheGirlPlantsBesideThePlaceOnItsSide)
+{
+    struct Case
+    {
+        int place;
+        float dx;
+        int work;
+    } cases[] = {{3, 18.0f, kGirlPlanting}, {2, -18.0f, kGirlPlanting}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.place);
+        Level& l = MakeLevel();
+        Girl& girl = *l.Girl;
+        Press(l, 0);
+        VegetTab& tab = *l.Tabs[c.place];
+        tab.OnClick();
+        tab.OnClick();
+        EXPECT_EQ(girl.CountPendingActions(&tab), 1);
+        ObjectAction* action = girl.FindPendingAction(&tab);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->action, kTabPlant);
+        EXPECT_FLOAT_EQ(action->x, tab.Position.x + c.dx);
+        EXPECT_FLOAT_EQ(action->y, tab.Position.y - 7.0f);
+        EXPECT_EQ(l.ChosenPlantKind(), kVegetPumpkin) << "a trip to a tab keeps the seed choice";
+
+        // Her errand fades the sign; dropping it brings the sign back at once.
+        tab.Update();
+        EXPECT_TRUE(tab.clicked);
+        EXPECT_LT(tab.fade, 0.99f);
+        girl.CancelActions(&tab);
+        tab.Update();
+        EXPECT_FALSE(tab.clicked);
+        EXPECT_EQ(tab.fade, 1.0f);
+
+        EXPECT_EQ(tab.DoAction(kTabPlant), 0);
+        EXPECT_EQ(girl.WorkState, c.work);
+    }
 }
 
 TEST_F(VegetTabTest, AKindOutsideThePlantsMakesNoPlant)

@@ -7,7 +7,9 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/effects/ProgressRing.h"
+#include "gameplay/Girl.h"
 #include "gameplay/ObjectAction.h"
+#include "homestead/Goods.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -357,19 +359,92 @@ TEST_F(VegetTest, WorkCodesMoveTheStagesAndRefuseOutOfTurn)
     }
 }
 
-TEST_F(VegetTest, AHarvestNobodyTakesLeavesThePlantRipe)
+TEST_F(VegetTest, TheGirlsQueueFollowsThePlant)
 {
     MakeLevel();
-    Veget& placed = Plant(kVegetMelon, 4, 8, 300.0f);
-    EXPECT_EQ(placed.DoAction(4), -1);
-    EXPECT_EQ(placed.stage, 8);
-    EXPECT_FALSE(placed.Dead);
-    EXPECT_EQ(placed.harvestsLeft, 1);
+    Girl& girl = *level->Girl;
+    Veget& plant = Plant(kVegetCabbage, 3, 2, 150.0f);
+    plant.OnClick();
+    plant.OnClick();
+    EXPECT_EQ(girl.CountPendingActions(&plant), 1) << "one trip waits at a time";
+    ObjectAction* pending = girl.FindPendingAction(&plant);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->action, kPlantWater);
 
+    // A waiting trip is rewritten to the stage the plant is in when the girl gets there.
+    plant.stage = 8;
+    plant.growth = 300.0f;
+    Run(1);
+    pending = girl.FindPendingAction(&plant);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->action, kPlantHarvest);
+
+    // Once she is under way, another click queues a second trip.
+    pending->started = true;
+    plant.OnClick();
+    EXPECT_EQ(girl.CountActions(&plant), 2);
+    EXPECT_EQ(girl.CountPendingActions(&plant), 1);
+
+    // A full ring takes every one of them away, the running one too.
+    plant.ring->angle = kRingFullTurn;
+    plant.ring->speed = 1.0f;
+    Run(1);
+    EXPECT_TRUE(plant.lost);
+    EXPECT_EQ(girl.CountActions(&plant), 0);
+}
+
+TEST_F(VegetTest, WateringTakesABucketOutOfAHand)
+{
+    MakeLevel();
+    Girl& girl = *level->Girl;
+    Veget& plant = Plant(kVegetCabbage, 0, 2, 150.0f);
+    EXPECT_EQ(plant.DoAction(kPlantWater), -1) << "no bucket";
+    EXPECT_EQ(plant.stage, 2);
+
+    gc<HandObject> bucket(new Bucket(level, 0.0f, 0.0f));
+    ASSERT_TRUE(girl.PickUp(bucket));
+    EXPECT_EQ(plant.DoAction(kPlantWater), 0);
+    EXPECT_EQ(plant.stage, 3);
+    EXPECT_FALSE(girl.GetLeftHandItem());
+    EXPECT_FALSE(girl.GetRightHandItem());
+    EXPECT_EQ(girl.WorkState, kGirlWatering);
+    EXPECT_EQ(plant.DepthOffset, -25.0f);
+    EXPECT_GT(plant.poolTime, 0.0f);
+    EXPECT_EQ(plant.DoAction(kPlantWater), -1);
+    EXPECT_EQ(plant.stage, 4);
+    EXPECT_EQ(plant.DepthOffset, 0.0f);
+}
+
+TEST_F(VegetTest, AHarvestGoesIntoAFreeHandOrLeavesThePlantRipe)
+{
+    MakeLevel();
+    Girl& girl = *level->Girl;
+    Veget& melon = Plant(kVegetMelon, 4, 8, 300.0f);
+    EXPECT_EQ(melon.DoAction(kPlantHarvest), 1);
+    ASSERT_TRUE(girl.GetRightHandItem());
+    EXPECT_NE(dynamic_cast<Melon*>(girl.GetRightHandItem().Get()), nullptr);
+    EXPECT_NE(girl.GetRightHandItem().Get(), static_cast<HandObject*>(&melon)) << "a new object of the kind";
+    EXPECT_TRUE(melon.Dead);
+    EXPECT_EQ(melon.harvestsLeft, 0);
+    EXPECT_EQ(hints().CurrentId, 60);
+    level->UpdatePlantPlaces();
+    EXPECT_FALSE(level->FruitPlaces[4]);
+
+    // Both hands full: nothing taken, nothing used up.
+    ASSERT_TRUE(girl.PickUp(gc<HandObject>(new Bucket(level, 0.0f, 0.0f))));
+    Veget& cabbage = Plant(kVegetCabbage, 1, 8, 300.0f);
+    EXPECT_EQ(cabbage.DoAction(kPlantHarvest), -1);
+    EXPECT_EQ(cabbage.stage, 8);
+    EXPECT_FALSE(cabbage.Dead);
+    EXPECT_EQ(cabbage.harvestsLeft, 1);
+
+    // A plant on no place cannot be picked.
+    girl.ReleaseLeftHandItem();
     gc<Veget> loose = MakePlant(kVegetMelon, level, 100.0f, 100.0f);
     loose->stage = 8;
-    EXPECT_EQ(loose->DoAction(4), -1) << "a plant on no place cannot be picked";
+    EXPECT_EQ(loose->DoAction(kPlantHarvest), -1);
     EXPECT_EQ(loose->stage, 8);
+    EXPECT_FALSE(girl.GetLeftHandItem());
 }
 
 TEST_F(VegetTest, KindsCarryTheirPricesHandsAndIcons)
