@@ -5,6 +5,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/MathHelpers.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/Girl.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -176,7 +177,16 @@ void Level::DrawPlantPlaceGlows(Graphics& g)
 
 void Level::DrawPlantPlaceMarks(Graphics& g)
 {
-    // The plant the girl works on draws its weeds and marker over her; she and her running
-    // action come with her class.
-    (void)g;
+    // The plant the girl works on leaves its weeds and marker out of its own drawing and draws
+    // them here, over her.
+    if (!Girl || Girl->CurrentTarget == nullptr)
+        return;
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (FruitPlaces[i] && static_cast<LiveObject*>(FruitPlaces[i].Get()) == Girl->CurrentTarget)
+        {
+            FruitPlaces[i]->DrawWeeds(&g);
+            FruitPlaces[i]->DrawPendingMarker(&g);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/effects/ProgressRing.h"
+#include "game/ui/Button.h"
 #include "gameplay/Girl.h"
 #include "gameplay/ObjectAction.h"
 #include "homestead/Goods.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -445,6 +447,48 @@ TEST_F(VegetTest, AHarvestGoesIntoAFreeHandOrLeavesThePlantRipe)
     EXPECT_EQ(loose->DoAction(kPlantHarvest), -1);
     EXPECT_EQ(loose->stage, 8);
     EXPECT_FALSE(girl.GetLeftHandItem());
+}
+
+TEST_F(VegetTest, APumpkinIsPlantedWateredHoedAndPickedByTheGirl)
+{
+    MakeLevel();
+    Timing(u"pumpkin").Phase1 = 1;
+    Timing(u"pumpkin").Phase2 = 1;
+    Timing(u"pumpkin").Phase3 = 1;
+    Girl& girl = *level->Girl;
+    // The girl walks, works and calls the plant and the tab as the level's update runs her; the
+    // hints close when their time is up, as every update of the game lets them.
+    auto runUntil = [&](const char* what, const std::function<bool()>& done) {
+        for (int i = 0; i < 6000 && !done(); ++i)
+        {
+            level->UpdatePlantPlaces();
+            girl.Update();
+            hints().Update();
+        }
+        ASSERT_TRUE(done()) << what;
+    };
+
+    level->OnPlantButton(level->PlantButtons[0].Get());
+    level->Tabs[0]->OnClick();
+    runUntil("planted", [&] { return static_cast<bool>(level->FruitPlaces[0]); });
+    Veget& plant = *level->FruitPlaces[0];
+    EXPECT_EQ(plant.Kind, kVegetPumpkin);
+    runUntil("needs water", [&] { return plant.stage == 2; });
+
+    ASSERT_TRUE(girl.PickUp(gc<HandObject>(new Bucket(level, 0.0f, 0.0f))));
+    plant.OnClick();
+    runUntil("watered", [&] { return plant.stage == 4; });
+    EXPECT_FALSE(girl.GetRightHandItem()) << "the bucket was poured out";
+    runUntil("needs the hoe", [&] { return plant.stage == 5; });
+    plant.OnClick();
+    runUntil("hoed", [&] { return plant.stage == 7; });
+    runUntil("ripe", [&] { return plant.stage == 8; });
+    plant.OnClick();
+    runUntil("picked", [&] { return static_cast<bool>(girl.GetRightHandItem()); });
+    EXPECT_NE(dynamic_cast<Pumpkin*>(girl.GetRightHandItem().Get()), nullptr);
+    level->UpdatePlantPlaces();
+    EXPECT_FALSE(level->FruitPlaces[0]) << "a vegetable is picked once";
+    EXPECT_FALSE(plant.lost);
 }
 
 TEST_F(VegetTest, KindsCarryTheirPricesHandsAndIcons)
