@@ -4,7 +4,6 @@
 #include "homestead/plants/Veget.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/animation/AnimationRegistry.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Matrix.h"
 #include "engine/effects/ParticleSystem.h"
@@ -20,6 +19,7 @@
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/Goods.h"
+#include "homestead/plants/PlantAnimation.h"
 #include "homestead/plants/Vegetables.h"
 
 #include <algorithm>
@@ -108,16 +108,6 @@ int TruncToInt(double v)
     return static_cast<int>(v);
 }
 
-gc<Animation> LoadAnimation(Level* owner, const char16_t* name)
-{
-    if (owner == nullptr || owner->game == nullptr || name == nullptr)
-        return gc<Animation>();
-    gc<AnimationData> data = GetAnimation(owner->game->animationRegistry, name);
-    if (!data)
-        return gc<Animation>();
-    return gc<Animation>(new Animation(0.0f, 0.0f, data));
-}
-
 gc<Ruv::ruvParticleSystem> LoadSpray(Level* owner, const char* preset)
 {
     if (owner == nullptr || owner->game == nullptr)
@@ -143,7 +133,7 @@ Veget::Veget(Level* owner, float x, float y) : HandObject(owner, x, y)
     growth = RandomFloat(0.0f, 0.5f * static_cast<float>(growthUnit));
     hasWeeds = RandomInt(0, 1) == 1;
     ring = gc<ProgressRing>(new ProgressRing(Picture(IMAGE_ICON_BASE), Picture(IMAGE_ICON_MASK), 0.0f, 0.0f));
-    weedAnimation = LoadAnimation(owner, kWeedAnimation);
+    weedAnimation = LoadLevelAnimation(owner, kWeedAnimation);
     leftSpray = LoadSpray(owner, kLeftSprayPreset);
     rightSpray = LoadSpray(owner, kRightSprayPreset);
 }
@@ -163,9 +153,9 @@ void Veget::LoadKind(const VegetKindData& data)
 {
     Kind = data.kind;
     offsets = data.offsets;
-    plantAnimation = LoadAnimation(Owner, data.growAnimation);
-    downAnimation1 = LoadAnimation(Owner, data.witherAnimation1);
-    downAnimation2 = LoadAnimation(Owner, data.witherAnimation2);
+    plantAnimation = LoadLevelAnimation(Owner, data.growAnimation);
+    downAnimation1 = LoadLevelAnimation(Owner, data.witherAnimation1);
+    downAnimation2 = LoadLevelAnimation(Owner, data.witherAnimation2);
     SetLayer(0, plantAnimation);
     Current = plantAnimation;
     ItemImage = data.item != nullptr ? *data.item : nullptr;

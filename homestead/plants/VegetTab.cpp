@@ -3,7 +3,6 @@
 #include "homestead/plants/VegetTab.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/animation/AnimationRegistry.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
@@ -12,6 +11,7 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/plants/PlantAnimation.h"
 #include "homestead/plants/Vegetables.h"
 
 #include <algorithm>
@@ -84,22 +84,12 @@ const char16_t* SignName(int kind)
     }
 }
 
-gc<Animation> LoadAnimation(Level* owner, const char16_t* name)
-{
-    if (owner == nullptr || owner->game == nullptr || name == nullptr)
-        return gc<Animation>();
-    gc<AnimationData> data = GetAnimation(owner->game->animationRegistry, name);
-    if (!data)
-        return gc<Animation>();
-    return gc<Animation>(new Animation(0.0f, 0.0f, data));
-}
-
 } // namespace
 
 VegetTab::VegetTab(Level* owner, float x, float y) : LiveObject(owner, x, y)
 {
     MarkClass(ObjectClass::VegetTab);
-    rippleAnimation = LoadAnimation(owner, kRippleAnimation);
+    rippleAnimation = LoadLevelAnimation(owner, kRippleAnimation);
     SetKind(kVegetNone);
 }
 
@@ -114,7 +104,7 @@ void VegetTab::SetKind(int newKind)
     kind = newKind;
     if (!showTab)
         return;
-    tabAnimation = LoadAnimation(Owner, SignName(newKind));
+    tabAnimation = LoadLevelAnimation(Owner, SignName(newKind));
     SetLayer(0, tabAnimation);
     Current = tabAnimation;
     UpdateRect();
