@@ -144,8 +144,8 @@ protected:
     // The first frame value from which a lost plant withers with its second animation.
     virtual int SecondWitherFrom() const;
 
-private:
-    // The level's timings of this kind, or null (then the defaults hold).
+    // The rest of the plant's steps, and the level's state as it reads it (the fruit trees read
+    // it too). The level's timings of this kind, or null (then the defaults hold).
     const PlantTiming* Timing() const;
     // Whether the waiting rings and the growth run now: no hint on screen, or the one that
     // lets them.
