@@ -126,7 +126,7 @@ void HandObject::PayOut(float x, float y)
         return;
     // The coins fly from the good to the money counter; the trail pays when its first one
     // arrives.
-    (void)from;
+    Owner->AddCoinTrail(Price.sell, static_cast<float>(from.x), static_cast<float>(from.y), false);
 }
 
 void HandObject::SetHands(Vesk::Image** const left[kHandSpritesPerHand],

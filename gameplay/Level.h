@@ -17,6 +17,8 @@
 #include "engine/core/gc.h"
 #include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
+#include "gameplay/Goal.h"
+#include "gameplay/LevelData.h"
 
 #include <vector>
 
@@ -78,6 +80,11 @@ class Windmill;
 namespace Ruv
 {
 class ruvParticleSystem;
+}
+
+namespace Vesk
+{
+class Image;
 }
 
 // Counts of the level's fixed places and objects.
@@ -255,6 +262,60 @@ public:
     // One of the three level songs, at random: 1, 2 or 3.
     static int ChooseMusicTrack();
 
+    // ---- Money and effect trails ----
+
+    // Money on its way: a coin trail of the amount from (x, y) to the money counter, or, for a
+    // negative amount, taken at once and flying from the counter to (x, y). A day's-end trail
+    // (endOfDay) flies one coin on the day's-end track.
+    void AddCoinTrail(int amount, float x, float y, bool endOfDay);
+    // A coin reached the counter (1) or left it (-1): the money panel swings, at most once in
+    // 9 updates; an arriving coin sounds every time.
+    void CoinArrived(float amount);
+    // The stars an animal earned, flying from (x, y) to the strong bull, with their sound.
+    void AddStarTrail(float x, float y);
+    // One update of the money panel's swing.
+    void StepMoneyPulse();
+    // Whether the goals are met by the money alone: the level has no goal, or its only goal is
+    // the money goal and the money the counter is rolling to reaches its target.
+    bool GoalsMetByMoney() const;
+
+    // ---- Goals ----
+
+    // Once per update: every kind's count for its tracker, the panels of the goals with a
+    // target (at most five undone, the money goal only beside three others), their row, their
+    // animation, and the end countdown once an animal goal was the last to go.
+    void UpdateGoals();
+    // The kind's tab icon (the briefing's) or panel icon, and its count now when count is not
+    // null; null and 0 for a kind without a goal picture.
+    Vesk::Image* GetGoalState(int kind, int* count);
+    Vesk::Image* GetGoalIcon(int kind, int* count);
+    // The good counts for a goal of this level: its class is a goal product whose kind has a
+    // panel. False for no good.
+    bool IsGoalProduct(gc<HandObject*> product);
+    bool HasGoal(int kind) const;
+    // The goal kind of a good's exact class, or -1 for a class that is never a goal.
+    static int GoalKindOf(const HandObject* product);
+    // The kind's count as it stands: delivered goods from Counters, the money the counter
+    // shows; animals kept are not counted yet.
+    int GoalCount(int kind) const;
+
+    // ---- Overlays ----
+
+    // Over the sorted objects: the money panel, the goal panels and their sparks, the day
+    // clock, the plant panel, the screen's controls, the hints and, in cheat mode while F1 is
+    // held, the debug panel.
+    void DrawOverlays(Graphics& g);
+    // The object through its own drawing, brightened: by the pulse phase (usePulsePhase) or by
+    // its flash, which the shop's preview never shows.
+    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object);
+    void DrawPulsing(Graphics& g, gc<LiveObject*> object);
+    // The money panel, tinted while the money warning runs and turned by its swing.
+    void DrawMoneyPanel(Graphics& g);
+    // The delivered counts, and the day's length; cheat mode only.
+    void DrawDebugPanel(Graphics& g);
+    // How much of green and blue the money panel keeps at the warning's value.
+    static float MoneyWarningTint(float warning);
+
     // ---- Members, in declaration order ----
 
     // The object whose status ring the warning hint points at; not owned.
@@ -330,6 +391,9 @@ public:
     // goods, pans and flower beds are lengthened.
     int AnimalWait = 0;
     int ProductTime = 0;
+    // The goal panels shown, in the order they joined, and one tracker per kind.
+    List<Goal> Goals;
+    Goal GoalTrackers[kGoalKinds];
     // Every live object of the level, for the searches.
     List<gc<LiveObject*>> Objects;
     // The plants of the six fruit places (vegetables or fruit trees; empty: the place's tab is
@@ -410,8 +474,8 @@ private:
     // One pass of the end count: the wait, the pay-out, the time bonus and the money shown.
     void RunEndCountPass();
     void RunTimeBonus();
-    // No goal panel is left: every goal of the level has been reached (or it has none).
-    bool GoalPanelsEmpty() const;
+    // A time trail of the bonus is still on its way to the counter.
+    bool TimeTrailFlying() const;
     void ShowExtraMoney();
     // A caption of the string table's text, centred, added to Effects.
     gc<JumpingLetters*> MakeCaption(const char* key, bool fadeOut, const Color& colour);
@@ -424,7 +488,8 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
-    void DrawEffects(Graphics& g);
+    // The dust effects, or every other effect.
+    void DrawEffects(Graphics& g, bool dust);
 
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
     // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.

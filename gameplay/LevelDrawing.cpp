@@ -8,12 +8,15 @@
 // order is the picture's layering, so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Dust.h"
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
@@ -155,6 +158,10 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
+    for (int i = 0; i < Eggs.Count(); ++i)
+        sorted.Add(Eggs[i]);
+    if (!ShopPreview && Girl)
+        sorted.Add(Girl);
     CollectPlantPlaces(sorted);
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
@@ -188,10 +195,13 @@ void Level::DrawContent(Graphics& g)
     if (Vesk::Image* bushes = BushesImage(background))
         DrawPicture(g, bushes, 0.0f, static_cast<float>(kScreenLayoutHeight - bushes->GetHeight()));
 
-    // 38 to 42. The dust under the vehicle's goods, the overlay layer (money, goals, clock,
-    // buttons, hints) outside the preview, then the captions and trails over it, and the blast
-    // cursor of a hovered pest.
-    DrawEffects(g);
+    // 38 to 42. The dust under the vehicle's goods (which come with it), the overlay layer
+    // (money, goals, clock, buttons, hints) outside the preview, then the captions and trails
+    // over it; the blast cursor of a hovered pest comes with the pests.
+    DrawEffects(g, true);
+    if (!ShopPreview)
+        DrawOverlays(g);
+    DrawEffects(g, false);
 
     // 43.
     g.PopFilter();
@@ -219,21 +229,20 @@ void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
 {
     SortByDrawOrder(sorted);
     // Animals with their highlight, upgrades and pans with their pulse flag get the pulsing
-    // draw, when their classes come; every other object draws itself.
+    // draw, when their classes come; every other object its flashing draw.
     for (int i = 0; i < sorted.Count(); ++i)
     {
         if (sorted[i])
-            sorted[i]->Draw(&g);
+            DrawFlashing(g, false, sorted[i]);
     }
 }
 
-void Level::DrawEffects(Graphics& g)
+void Level::DrawEffects(Graphics& g, bool dust)
 {
-    // The dust (first pass) draws under the overlay layer when its class comes; everything else
-    // over it.
+    // The dust lies under the overlay layer; the captions and trails over it.
     for (int i = 0; i < Effects.Count(); ++i)
     {
-        if (Effects[i])
+        if (Effects[i] && (dynamic_cast<const Dust*>(Effects[i].Get()) != nullptr) == dust)
             Effects[i]->Draw(&g);
     }
 }

@@ -4,7 +4,9 @@
 // FindObjectAt is the one picking rule; the hover mark of every update uses it too.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "game/app/Game.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
@@ -70,7 +72,9 @@ void Level::MouseDown(int x, int y, int clickCode)
 
     if (clickCode == kRightClick)
     {
-        // The girl drops her actions that have not started and stops, when she comes.
+        // The girl drops her actions that have not started and stops.
+        if (Girl)
+            Girl->CancelPendingActions();
         return;
     }
 
@@ -176,4 +180,6 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         else if (Tabs[i])
             out.push_back(Tabs[i].Get());
     }
+    for (int i = 0; i < Eggs.Count(); ++i)
+        out.push_back(Eggs[i].Get());
 }

@@ -7,6 +7,7 @@
 // before the hover search that may mark one), so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -15,6 +16,7 @@
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
@@ -43,11 +45,6 @@ constexpr int kStartDone = 2;
 const Color kStartCaptionColour(1.0f, 1.0f, 0.0f, 1.0f);
 // The hints a level may open with; the hint manager lets only those of the level become current.
 constexpr int kOpeningHints[] = {5, 310, 710, 1310, 1710, 1930, 2210, 2710};
-
-// The money counter's bounce: a damped spring towards 0.
-constexpr float kMoneySpring = 0.05f;
-constexpr float kMoneyDamping = 0.95f;
-constexpr float kMoneyPulseRest = 10.0f;
 
 // The fish jumps in the water of the second scenery only, every 8 to 20 seconds.
 constexpr int kFishBackground = 2;
@@ -115,14 +112,14 @@ void Level::Update()
 
     // 17 to 19.
     UpdateDayClock();
-    MoneyPulse += MoneyPulseSpeed;
-    MoneyPulseSpeed = (MoneyPulseSpeed - MoneyPulse * kMoneySpring) * kMoneyDamping;
-    if (MoneyPulseTimer < kMoneyPulseRest)
-        MoneyPulseTimer += kUpdateSeconds;
+    StepMoneyPulse();
     UpdateFish();
 
-    // 20, 21. The goals are recounted here, and a level whose goal panels are all gone closes any
-    // current hint at once (a click hint too), when the goal panels come.
+    // 20, 21. A level whose goal panels are all gone closes any current hint at once, a click
+    // hint too, so that nothing holds its day's end.
+    UpdateGoals();
+    if (Goals.Count() == 0 && hints != nullptr)
+        hints->CloseHint(hints->CurrentId);
 
     // 22. Started by the last animal goal (2.5) or by the vehicle packing the last load (0.0001);
     // once past 5 seconds it acts in every update.
@@ -184,7 +181,9 @@ void Level::UpdateStartSequence()
     if (StartStep >= kStartDone)
         return;
     StartTimer -= kUpdateSeconds;
-    if (StartTimer >= 0.0f)
+    // 175 single-precision steps of 0.01 leave a millionth of 1.75 over, which would put each
+    // caption one update late: the timer has run out once less than half a step is left.
+    if (StartTimer >= kUpdateSeconds * 0.5f)
         return;
     StartTimer = kStartStepTime;
     switch (StartStep)
@@ -222,7 +221,23 @@ void Level::UpdateHomestead()
     // 10. The six pans (hover cleared).
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
-    // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+    // (picked up or spoilt) loses the girl's actions on it, whose queue points at it, and leaves
+    // Eggs and play; the honey comes with its class.
+    for (int i = 0; i < Eggs.Count();)
+    {
+        gc<Egg*> egg = Eggs[i];
+        egg->Update();
+        egg->Hovered = false;
+        if (!egg->Dead)
+        {
+            ++i;
+            continue;
+        }
+        if (Girl)
+            Girl->CancelActions(egg.Get());
+        RetireObject(egg);
+        Eggs.RemoveAt(i);
+    }
 
     // 12. Fruit places: each tab updates; a place's plant learns its index, updates, and when it
     // has died leaves play through RetireObject and empties its place.
@@ -306,7 +321,7 @@ gc<JumpingLetters*> Level::MakeCaption(const char* key, bool fadeOut, const Colo
     return gc<JumpingLetters*>(new JumpingLetters(game, text, fadeOut, colour, gc<Font*>()));
 }
 
-void Level::UpdateF(float /*fraction*/)
+void Level::UpdateF(float fraction)
 {
     const bool running = game != nullptr && game->loadingThreadCompleted && !IsMenuShown() && !disabled;
     if (!running && !RunFractionalUpdate)
@@ -314,8 +329,14 @@ void Level::UpdateF(float /*fraction*/)
     RunFractionalUpdate = false;
 
     // The girl and the grandmother: their speed is the fraction, and once the start sequence is
-    // over each gets one more update; Marta the same, unless hint 1330, which points at her, is
-    // current (it then follows her head, 40 pixels above her feet, and she waits); the vehicle
-    // always, whatever the start step. They bring these
-    // steps with their classes.
+    // over each gets one more update (they stand still through "READY" and "GO").
+    if (Girl)
+    {
+        Girl->Speed = fraction;
+        if (StartStep >= kStartDone)
+            Girl->Update();
+    }
+    // The grandmother the same, and Marta too unless hint 1330, which points at her, is current
+    // (it then follows her head, 40 pixels above her feet, and she waits); the vehicle always,
+    // whatever the start step. They bring these steps with their classes.
 }
