@@ -48,6 +48,23 @@ constexpr int kAnimationSprite[kHandAnimations] = {
 
 } // namespace
 
+void DrawProductRingMarks(Graphics& g, float x, float y, float ringWidth, float ringHeight)
+{
+    float cx = x + ringWidth * 0.5f;
+    float cy = y + ringHeight * 0.5f;
+    if (Vesk::MemoryImage* arrow = Picture(IMAGE_ICON_IN))
+    {
+        int cellWidth = arrow->GetWidth() / kInArrowCells;
+        float height = static_cast<float>(arrow->GetHeight());
+        FRect dest(RoundHalfUp(cx - static_cast<float>(cellWidth) * 0.5f), RoundHalfUp(cy - height * 0.5f),
+                   cellWidth, height);
+        double share = 1.0 / kInArrowCells;
+        DrawImagePart(g, arrow, dest, FRect(share * kInArrowCell, 0.0, share, 1.0), Color::White);
+    }
+    if (Vesk::MemoryImage* veg = Picture(IMAGE_ICON_VEG))
+        DrawImageAt(g, veg, cx - static_cast<float>(veg->GetWidth() / 2), cy + ringHeight * kVegMarkDrop);
+}
+
 HandObject::HandObject(Level* owner, float x, float y)
     : LiveObject(owner, x, y),
       StatusRing(new ProgressRing(Picture(IMAGE_ICON_BASE), Picture(IMAGE_ICON_MASK), 0.0f, 0.0f))
@@ -109,7 +126,7 @@ void HandObject::PayOut(float x, float y)
         return;
     // The coins fly from the good to the money counter; the trail pays when its first one
     // arrives.
-    (void)from;
+    Owner->AddCoinTrail(Price.sell, static_cast<float>(from.x), static_cast<float>(from.y), false);
 }
 
 void HandObject::SetHands(Vesk::Image** const left[kHandSpritesPerHand],
@@ -159,19 +176,7 @@ void HandObject::DrawImage(Graphics* g)
     }
     StatusRing->Draw(*g, false);
 
-    float ringWidth = static_cast<float>(StatusRing->rect.width);
-    float ringHeight = static_cast<float>(StatusRing->rect.height);
-    float cx = fx + ringWidth * 0.5f;
-    float cy = fy + ringHeight * 0.5f;
-    if (Vesk::MemoryImage* arrow = Picture(IMAGE_ICON_IN))
-    {
-        int cellWidth = arrow->GetWidth() / kInArrowCells;
-        float height = static_cast<float>(arrow->GetHeight());
-        FRect dest(RoundHalfUp(cx - static_cast<float>(cellWidth) * 0.5f), RoundHalfUp(cy - height * 0.5f),
-                   cellWidth, height);
-        double share = 1.0 / kInArrowCells;
-        DrawImagePart(*g, arrow, dest, FRect(share * kInArrowCell, 0.0, share, 1.0), Color::White);
-    }
-    if (Vesk::MemoryImage* veg = Picture(IMAGE_ICON_VEG))
-        DrawImageAt(*g, veg, cx - static_cast<float>(veg->GetWidth() / 2), cy + ringHeight * kVegMarkDrop);
+    DrawProductRingMarks(*g, fx, fy, static_cast<float>(StatusRing->rect.width),
+                         static_cast<float>(StatusRing->rect.height));
+    // The queued-action marker over the ring comes with the girl's queue.
 }

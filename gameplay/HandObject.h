@@ -55,6 +55,11 @@ inline constexpr FPoint kDefaultCargoOffset{-3.0, 0.0};
 // level's ProductTime per cent.
 inline constexpr int kGoodRingUpdates = 6000;
 
+// The marks inside a product's status ring at (x, y) of the ring's size: cell 5 of the in-arrow
+// strip centred on the ring, and the vegetable mark below its centre. Goods, places and pans
+// show their rings so.
+void DrawProductRingMarks(Graphics& g, float x, float y, float ringWidth, float ringHeight);
+
 class HandObject : public LiveObject
 {
 public:

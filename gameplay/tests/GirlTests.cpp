@@ -80,32 +80,18 @@ public:
     int drunk = 0;
 };
 
-class GirlTest : public ::testing::Test
+class GirlTest : public GameplayTesting::LoadedGameTest
 {
 protected:
-    static void SetUpTestSuite() { GameplayTesting::LoadGame(); }
-    static void TearDownTestSuite() { GameplayTesting::UnloadGame(); }
-
     void SetUp() override
     {
-        ASSERT_NE(GameplayTesting::LoadedGame(), nullptr);
-        Platform::srand(7);
-        Ruv::SetParticleRandomSeed(7);
-        game().player = gc<Player*>(new Player(&game()));
+        LoadedGameTest::SetUp();
         MakeLevel(1);
     }
 
-    static Game& game() { return *GameplayTesting::LoadedGame(); }
-
     void MakeLevel(int background)
     {
-        gc<LevelData*> data(new LevelData());
-        data->LevelIndex = 5;
-        data->Background = background;
-        data->Money = 150;
-        data->Time = 300;
-        game().levelData = data;
-        level = std::make_unique<Level>(&game(), false, 0, data);
+        level = LoadedGameTest::MakeLevel(MakeData(5, background));
         ASSERT_TRUE(level->Girl);
         girl = level->Girl.Get();
     }
@@ -808,11 +794,10 @@ TEST_F(GirlTest, SheTakesGoodsRightHandFirstAndRefusesAThird)
 TEST_F(GirlTest, EmptyingAHandClosesTheHintsOfTheGoodsClass)
 {
     HintManager& hints = *game().hints;
-    Testing::TempFolder folder;
     std::string body;
     for (int id : {60, 360, 420, 760, 820, 1320, 2760})
         body += "<hint id=\"" + std::to_string(id) + "\" level=\"6\" endlevel=\"0\"/>\n";
-    hints.Load(WidenString(folder.Write("hints.xml", "<hints>\n" + body + "</hints>\n").string()));
+    LoadHints(body);
     game().player->current->levels = 6;
     struct Case
     {
