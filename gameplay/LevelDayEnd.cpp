@@ -12,6 +12,8 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
+#include "gameplay/HandObject.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
@@ -29,6 +31,9 @@ const Color kYellow(1.0f, 1.0f, 0.0f, 1.0f);
 const Color kFailureRed(1.0f, 0.25f, 0.25f, 1.0f);
 
 constexpr float kUpdateSeconds = 0.01f;
+// Where the coins of a good in the girl's hand start, from her hand's offset.
+constexpr float kCarriedPayX = 10.0f;
+constexpr float kCarriedPayY = 17.0f;
 constexpr float kFailedEndDelay = 5.0f;
 constexpr float kWonEndDelay = 2.0f;
 constexpr float kExpertExtraDelay = 2.0f;
@@ -98,13 +103,40 @@ bool Level::IsDayOver()
     return GoalsMet || timeUp;
 }
 
-int Level::PayOutCarriedItems([[maybe_unused]] bool payOut)
+int Level::PayOutCarriedItems(bool payOut)
 {
     int count = 0;
     // In this order, each good counted and, with payOut, paid out by its coin trail: the girl's
     // left-hand and right-hand goods (her hands emptied), every egg and honey on the ground,
     // Marta's good (her hands emptied), the goods on the seven places, the ripe fruit of the
     // fruit places, and the vehicle's load while it stands. Each class adds its step here.
+    // A carried good pays from beside the hand that holds it. Counting alone leaves her hands
+    // as they are, so that the pay-out after it still finds the goods.
+    if (Girl)
+    {
+        if (gc<HandObject*> left = Girl->GetLeftHandItem())
+        {
+            ++count;
+            if (payOut)
+            {
+                const FPoint& at = left->HandOffsets[kHandFrontStanding];
+                left->PayOut(Girl->Position.x - static_cast<float>(at.x) + kCarriedPayX,
+                             Girl->Position.y - static_cast<float>(at.y) + kCarriedPayY);
+                Girl->ReleaseLeftHandItem();
+            }
+        }
+        if (gc<HandObject*> right = Girl->GetRightHandItem())
+        {
+            ++count;
+            if (payOut)
+            {
+                const FPoint& at = right->HandOffsets[kHandFrontStanding + kHandAnimationsPerHand];
+                right->PayOut(Girl->Position.x - static_cast<float>(at.x) + kCarriedPayX,
+                              Girl->Position.y - static_cast<float>(at.y) + kCarriedPayY);
+                Girl->ReleaseRightHandItem();
+            }
+        }
+    }
     return count;
 }
 

@@ -15,6 +15,7 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
@@ -148,6 +149,7 @@ void Level::DrawContent(Graphics& g)
     // well's place, the fields' places and the fields with the walkers of the upper area, the
     // well in the preview, the vehicle, the pig, the lower shelters and grass join here when
     // their classes come.
+    DrawFieldsAndGirl(g);
 
     // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
@@ -155,6 +157,8 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
+    if (!ShopPreview && Girl && GirlFieldOrder() < 0)
+        sorted.Add(gc<LiveObject*>(Girl));
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.

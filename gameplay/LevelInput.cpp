@@ -5,6 +5,7 @@
 #include "gameplay/Level.h"
 
 #include "game/app/Game.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
@@ -68,7 +69,9 @@ void Level::MouseDown(int x, int y, int clickCode)
 
     if (clickCode == kRightClick)
     {
-        // The girl drops her actions that have not started and stops, when she comes.
+        // The girl drops her actions that have not started and stops.
+        if (Girl)
+            Girl->CancelPendingActions();
         return;
     }
 

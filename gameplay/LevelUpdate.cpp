@@ -15,6 +15,7 @@
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
@@ -303,7 +304,7 @@ gc<JumpingLetters*> Level::MakeCaption(const char* key, bool fadeOut, const Colo
     return gc<JumpingLetters*>(new JumpingLetters(game, text, fadeOut, colour, gc<Font*>()));
 }
 
-void Level::UpdateF(float /*fraction*/)
+void Level::UpdateF(float fraction)
 {
     const bool running = game != nullptr && game->loadingThreadCompleted && !IsMenuShown() && !disabled;
     if (!running && !RunFractionalUpdate)
@@ -313,6 +314,11 @@ void Level::UpdateF(float /*fraction*/)
     // The girl and the grandmother: their speed is the fraction, and once the start sequence is
     // over each gets one more update; Marta the same, unless hint 1330, which points at her, is
     // current (it then follows her head, 40 pixels above her feet, and she waits); the vehicle
-    // always, whatever the start step. They bring these
-    // steps with their classes.
+    // always, whatever the start step. The others bring these steps with their classes.
+    if (Girl)
+    {
+        Girl->Speed = fraction;
+        if (StartStep >= kStartDone)
+            Girl->Update();
+    }
 }

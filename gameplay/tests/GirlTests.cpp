@@ -892,3 +892,59 @@ TEST_F(GirlTest, OnceTheGoalsAreMetNewJobsGoBeforeSheWalks)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(GirlTest, TheLevelMovesHerOnlyOnceItsStartSequenceIsOver)
+{
+    girl->MoveTo(700.0f, 400.0f);
+    PointF start = girl->Position;
+    for (int step : {-1, 0, 1})
+    {
+        level->StartStep = step;
+        level->UpdateF(0.5f);
+        EXPECT_EQ(girl->Position, start) << "start step " << step;
+        EXPECT_EQ(girl->Speed, 0.5f);
+    }
+    level->StartStep = 2;
+    level->UpdateF(0.5f);
+    EXPECT_GT(girl->Position.x, start.x);
+    EXPECT_FLOAT_EQ(girl->Position.x - start.x, 0.5f * girl->StepBase) << "a step at the frame's fraction";
+}
+
+TEST_F(GirlTest, OnTheBuildingRowSheIsDrawnBetweenTheFieldsByWhereSheIs)
+{
+    struct Case
+    {
+        float x, y;
+        bool onRow;
+        int order;
+    };
+    const Case cases[] = {
+        {300.0f, 149.0f, true, 0},   {300.0f, 200.0f, true, 1}, {460.0f, 200.0f, true, 0},
+        {495.0f, 200.0f, true, 3},   {270.0f, 200.0f, true, 3}, {400.0f, 200.0f, true, 2},
+        {300.0f, 200.0f, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        girl->SetPosition(FPoint(c.x, c.y));
+        girl->OnGraph = c.onRow;
+        EXPECT_EQ(level->GirlFieldOrder(), c.order) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(GirlTest, TheDaysEndPaysHerGoodsOutAndOnlyThePayOutEmptiesHerHands)
+{
+    ASSERT_TRUE(girl->PickUp(Good(ObjectClass::Bucket)));
+    ASSERT_TRUE(girl->PickUp(Good(ObjectClass::Hay)));
+    EXPECT_EQ(level->PayOutCarriedItems(false), 2);
+    EXPECT_TRUE(girl->GetLeftHandItem());
+    EXPECT_TRUE(girl->GetRightHandItem());
+    EXPECT_EQ(level->PayOutCarriedItems(true), 2);
+    EXPECT_FALSE(girl->GetLeftHandItem());
+    EXPECT_FALSE(girl->GetRightHandItem());
+    EXPECT_EQ(level->PayOutCarriedItems(true), 0);
+}
+
+} // namespace
