@@ -242,6 +242,9 @@ public:
     // the weeds and the pending marker of the plant the girl works on.
     void DrawPlantPlaceGlows(Graphics& g);
     void DrawPlantPlaceMarks(Graphics& g);
+    // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
+    // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
+    int GirlFieldOrder() const;
 
     // The level's background makes it an orchard level.
     bool IsOrchard() const;
@@ -488,6 +491,9 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
+    // The three feed fields of the upper area with the girl drawn between them by where she
+    // walks, while she is on the building row.
+    void DrawFieldsAndGirl(Graphics& g);
     // The dust effects, or every other effect.
     void DrawEffects(Graphics& g, bool dust);
 

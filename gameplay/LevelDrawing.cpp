@@ -151,6 +151,7 @@ void Level::DrawContent(Graphics& g)
     // well's place, the fields' places and the fields with the walkers of the upper area, the
     // well in the preview, the vehicle, the pig, the lower shelters and grass join here when
     // their classes come.
+    DrawFieldsAndGirl(g);
 
     // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
@@ -160,8 +161,8 @@ void Level::DrawContent(Graphics& g)
     // grandmother and the well, outside the preview. Each class adds its objects here.
     for (int i = 0; i < Eggs.Count(); ++i)
         sorted.Add(Eggs[i]);
-    if (!ShopPreview && Girl)
-        sorted.Add(Girl);
+    if (!ShopPreview && Girl && GirlFieldOrder() < 0)
+        sorted.Add(gc<LiveObject*>(Girl));
     CollectPlantPlaces(sorted);
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in

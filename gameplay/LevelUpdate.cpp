@@ -329,14 +329,13 @@ void Level::UpdateF(float fraction)
     RunFractionalUpdate = false;
 
     // The girl and the grandmother: their speed is the fraction, and once the start sequence is
-    // over each gets one more update (they stand still through "READY" and "GO").
+    // over each gets one more update; Marta the same, unless hint 1330, which points at her, is
+    // current (it then follows her head, 40 pixels above her feet, and she waits); the vehicle
+    // always, whatever the start step. The others bring these steps with their classes.
     if (Girl)
     {
         Girl->Speed = fraction;
         if (StartStep >= kStartDone)
             Girl->Update();
     }
-    // The grandmother the same, and Marta too unless hint 1330, which points at her, is current
-    // (it then follows her head, 40 pixels above her feet, and she waits); the vehicle always,
-    // whatever the start step. They bring these steps with their classes.
 }
