@@ -20,6 +20,7 @@ constexpr FPoint kMilkOffsets[kHandAnimations] = {
 
 CowMilk::CowMilk(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::CowMilk);
     ItemImage = IMAGE_ITEM_COW_MILK;
     SetHands(kMilkViews, nullptr, kMilkOffsets);
     SetPrice("cowmilk");

@@ -124,9 +124,8 @@ void HandObject::PayOut(float x, float y)
     FPoint from = PayOutOrigin(x, y);
     if (Price.sell == 0 || Owner == nullptr)
         return;
-    // The coins fly from the good to the money counter; the trail pays when its first one
-    // arrives.
-    Owner->AddCoinTrail(Price.sell, static_cast<float>(from.x), static_cast<float>(from.y), false);
+    // Goods are paid out at the day's end: the trail takes the day's-end track to the counter.
+    Owner->AddCoinTrail(Price.sell, static_cast<float>(from.x), static_cast<float>(from.y), true);
 }
 
 void HandObject::SetHands(Vesk::Image** const left[kHandSpritesPerHand],
@@ -178,5 +177,5 @@ void HandObject::DrawImage(Graphics* g)
 
     DrawProductRingMarks(*g, fx, fy, static_cast<float>(StatusRing->rect.width),
                          static_cast<float>(StatusRing->rect.height));
-    // The queued-action marker over the ring comes with the girl's queue.
+    DrawQueuedMarker(g, StatusRing->rect);
 }

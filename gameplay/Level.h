@@ -17,8 +17,10 @@
 #include "engine/core/gc.h"
 #include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
+
 #include "gameplay/Goal.h"
 #include "gameplay/LevelData.h"
+#include <functional>
 
 #include <vector>
 
@@ -39,6 +41,7 @@ class DownFlowersShelter;
 class DownShelter;
 class Egg;
 class Entrance;
+class Field;
 class FlowerBed;
 class FruitDefence;
 class Game;
@@ -245,6 +248,13 @@ public:
     // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
     // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
     int GirlFieldOrder() const;
+    // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
+    // clover field, the cow pen the hay field) has held animals; only then is the field drawn
+    // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
+    bool FieldPenHasAnimals(const Field* field) const;
+    // The fields a click may pick: those whose pen has animals and whose own gate is open, in
+    // the order grain, clover, hay.
+    std::vector<Field*> OfferedFields() const;
 
     // The level's background makes it an orchard level.
     bool IsOrchard() const;
@@ -310,7 +320,9 @@ public:
     void DrawOverlays(Graphics& g);
     // The object through its own drawing, brightened: by the pulse phase (usePulsePhase) or by
     // its flash, which the shop's preview never shows.
-    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object);
+    // draw, when given, stands in for the object's own draw (a place draws its status and goods).
+    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object,
+                      const std::function<void(Graphics&)>& draw = nullptr);
     void DrawPulsing(Graphics& g, gc<LiveObject*> object);
     // The money panel, tinted while the money warning runs and turned by its swing.
     void DrawMoneyPanel(Graphics& g);
@@ -464,6 +476,14 @@ public:
     List<gc<LiveObject*>> RetiredObjects;
 
 private:
+    // The place draw of Places[index]: its status and goods through the flashing draw.
+    void DrawPlace(Graphics& g, int index, bool pulse);
+    // Updates the eggs (or honey) by index; one that is dead loses the girl's actions on it and
+    // leaves the list and play.
+    template <class T> void UpdateLyingGoods(List<gc<T*>>& goods);
+    // Makes Places[index] anew at its spot with its picture, capacity, work point, walk-graph
+    // node, status ring and the goods the girl may put down there.
+    void SetupPlace(int index);
     // Update steps.
     void UpdateEffects(int passes);
     void UpdateStartSequence();

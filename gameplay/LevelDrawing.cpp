@@ -21,6 +21,14 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/Field.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
+#include "homestead/Well.h"
 
 namespace
 {
@@ -147,11 +155,43 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16 to 22. The upper shelters go into the sort list behind the grandmother and the well; the
-    // well's place, the fields' places and the fields with the walkers of the upper area, the
-    // well in the preview, the vehicle, the pig, the lower shelters and grass join here when
+    // 16. The upper shelters go into the sort list behind the grandmother and the well when
     // their classes come.
     DrawFieldsAndGirl(g);
+
+    // 17. The well's place: its picture and status; its buckets go with the sorted objects.
+    if (Places[kPlaceWell])
+        Places[kPlaceWell]->DrawStatus(&g, false);
+
+    // 18. A field's place shows while the pen its crop feeds holds animals. The hay place draws
+    // its hay in the sort unless it flashes with its field.
+    const std::pair<int, Field*> fieldPlaces[] = {
+        {kPlaceGrain, GrainField.Get()}, {kPlaceClover, CloverField.Get()}, {kPlaceHay, HayField.Get()}};
+    for (const auto& [index, field] : fieldPlaces)
+    {
+        if (!Places[index] || field == nullptr || !FieldPenHasAnimals(field))
+            continue;
+        Places[index]->Flash = field->Flash;
+        if (index != kPlaceHay || Places[index]->Flash > 0.0f)
+        {
+            DrawPlace(g, index, false);
+        }
+        else
+        {
+            Places[index]->DrawStatus(&g, false);
+            sorted.Add(gc<LiveObject*>(Places[index]));
+        }
+    }
+
+    // 19. The fields with the walkers of the upper area join here when their classes come.
+
+    // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
+    // sorts it with the others below.
+    if (Well && ShopPreview)
+        Well->Draw(&g);
+
+    // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
+    // come.
 
     // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
@@ -159,8 +199,16 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandmother and the well, outside the preview. Each class adds its objects here.
+    if (Places[kPlaceWell])
+        sorted.Add(gc<LiveObject*>(Places[kPlaceWell]));
     for (int i = 0; i < Eggs.Count(); ++i)
-        sorted.Add(Eggs[i]);
+        sorted.Add(gc<LiveObject*>(Eggs[i]));
+    for (int i = 0; i < Honeys.Count(); ++i)
+        sorted.Add(gc<LiveObject*>(Honeys[i]));
+
+    // 27. Outside the preview the well is sorted with the others: its depth puts it first.
+    if (Well && !ShopPreview)
+        sorted.Add(gc<LiveObject*>(Well));
     if (!ShopPreview && Girl && GirlFieldOrder() < 0)
         sorted.Add(gc<LiveObject*>(Girl));
     CollectPlantPlaces(sorted);
@@ -224,6 +272,15 @@ void Level::DrawBackground(Graphics& g)
     // 8. The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
+}
+
+void Level::DrawPlace(Graphics& g, int index, bool pulse)
+{
+    gc<Place*> place = Places[index];
+    if (!place)
+        return;
+    DrawFlashing(g, pulse, gc<LiveObject*>(place),
+                 [&place](Graphics& on) { place->DrawStatusWithExtra(&on); });
 }
 
 void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)

@@ -10,10 +10,18 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
+#include "homestead/Well.h"
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetTab.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -158,6 +166,26 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     return gc<LiveObject*>::Weak(result);
 }
 
+bool Level::FieldPenHasAnimals(const Field*) const
+{
+    // The pens come with their class; until then every pen counts as empty, and a field shows
+    // its overlay picture.
+    return false;
+}
+
+std::vector<Field*> Level::OfferedFields() const
+{
+    std::vector<Field*> offered;
+    const std::pair<Field*, LevelGate> fields[] = {
+        {GrainField.Get(), kGateGrain}, {CloverField.Get(), kGateClover}, {HayField.Get(), kGateHay}};
+    for (const auto& [field, gate] : fields)
+    {
+        if (field != nullptr && Enabled[gate] && FieldPenHasAnimals(field))
+            offered.push_back(field);
+    }
+    return offered;
+}
+
 void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
 {
     // In this order, each only when present; each class adds its objects here:
@@ -180,6 +208,29 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         else if (Tabs[i])
             out.push_back(Tabs[i].Get());
     }
+    if (Enabled[kGatePlaces])
+    {
+        if (Places[kPlaceWell])
+            out.push_back(Places[kPlaceWell].Get());
+        const std::pair<int, std::pair<Field*, LevelGate>> fieldPlaces[] = {
+            {kPlaceGrain, {GrainField.Get(), kGateGrain}},
+            {kPlaceClover, {CloverField.Get(), kGateClover}},
+            {kPlaceHay, {HayField.Get(), kGateHay}}};
+        for (const auto& [index, fieldGate] : fieldPlaces)
+        {
+            const auto& [field, gate] = fieldGate;
+            if (Places[index] && field != nullptr && FieldPenHasAnimals(field) && Enabled[gate])
+                out.push_back(Places[index].Get());
+        }
+        // The production buildings' places join once their buildings are built, with their
+        // class.
+    }
     for (int i = 0; i < Eggs.Count(); ++i)
         out.push_back(Eggs[i].Get());
+    for (int i = 0; i < Honeys.Count(); ++i)
+        out.push_back(Honeys[i].Get());
+    if (Enabled[kGateWell] && Well)
+        out.push_back(Well.Get());
+    for (Field* field : OfferedFields())
+        out.push_back(field);
 }

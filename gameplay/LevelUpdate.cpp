@@ -21,6 +21,13 @@
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
+#include "homestead/Well.h"
 
 #include <algorithm>
 #include <iterator>
@@ -32,6 +39,8 @@ constexpr float kUpdateSeconds = 0.01f;
 constexpr float kPulseStep = 0.1f;
 constexpr float kMoneyWarningStep = 0.01f;
 constexpr float kAnimationStep = 1.0f;
+// The hay place sorts by its lower quarter, in front of the animals at the hay.
+constexpr float kHayPlaceDepthShare = 0.75f;
 // After a click during the end count the effects, the particles and the count run this many
 // passes per update, so that the money is counted ten times faster.
 constexpr int kFastPasses = 10;
@@ -53,6 +62,15 @@ constexpr float kFishRestHigh = 20.0f;
 
 // The end countdown acts once it has passed this.
 constexpr float kEndCountdownEnd = 5.0f;
+
+// A fixed object's update, its hover mark cleared after it; an absent one is skipped.
+template <class T> void UpdateAndUnhover(const gc<T*>& object)
+{
+    if (!object)
+        return;
+    object->Update();
+    object->Hovered = false;
+}
 
 } // namespace
 
@@ -209,35 +227,52 @@ void Level::UpdateStartSequence()
     ++StartStep;
 }
 
+template <class T> void Level::UpdateLyingGoods(List<gc<T*>>& goods)
+{
+    for (int i = 0; i < goods.Count();)
+    {
+        gc<T*> good = goods[i];
+        if (good)
+        {
+            good->Update();
+            good->Hovered = false;
+        }
+        if (!good || good->Dead)
+        {
+            if (good && Girl)
+                Girl->CancelActions(good.Get());
+            goods.RemoveAt(i);
+            RetireObject(gc<LiveObject*>(good));
+            continue;
+        }
+        ++i;
+    }
+}
+
 void Level::UpdateHomestead()
 {
     // 8. The fixed objects update in this order, the well, the fields, the pig and the vehicle's
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
-    // Each comes with its class.
+    // The others come with their classes.
+    UpdateAndUnhover(Well);
+    UpdateAndUnhover(GrainField);
+    UpdateAndUnhover(CloverField);
+    UpdateAndUnhover(HayField);
+    for (gc<Place*>& place : Places)
+        UpdateAndUnhover(place);
 
     // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
+    if (Places[kPlaceHay])
+        Places[kPlaceHay]->DepthOffset =
+            static_cast<float>(Places[kPlaceHay]->Bounds.height) * kHayPlaceDepthShare;
     // 10. The six pans (hover cleared).
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
-    // (picked up or spoilt) loses the girl's actions on it, whose queue points at it, and leaves
-    // Eggs and play; the honey comes with its class.
-    for (int i = 0; i < Eggs.Count();)
-    {
-        gc<Egg*> egg = Eggs[i];
-        egg->Update();
-        egg->Hovered = false;
-        if (!egg->Dead)
-        {
-            ++i;
-            continue;
-        }
-        if (Girl)
-            Girl->CancelActions(egg.Get());
-        RetireObject(egg);
-        Eggs.RemoveAt(i);
-    }
+    // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+    UpdateLyingGoods(Eggs);
+    UpdateLyingGoods(Honeys);
 
     // 12. Fruit places: each tab updates; a place's plant learns its index, updates, and when it
     // has died leaves play through RetireObject and empties its place.

@@ -141,6 +141,7 @@ Vesk::Image** const kWoolMittensRight[kHandSpritesPerHand] = {
 
 ApplePie::ApplePie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::ApplePie);
     ItemImage = IMAGE_ITEM_APPLEPIE;
     SetHands(kApplePieLeft, nullptr, kBreadPoses);
     SetPrice("applepie");
@@ -149,6 +150,7 @@ ApplePie::ApplePie(Level* level, float x, float y) : HandObject(level, x, y)
 
 Bread::Bread(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Bread);
     ItemImage = IMAGE_ITEM_BREAD;
     SetHands(kBreadLeft, nullptr, kBreadPoses);
     SetPrice("bread");
@@ -157,6 +159,7 @@ Bread::Bread(Level* level, float x, float y) : HandObject(level, x, y)
 
 BrownWool::BrownWool(Level* level) : HandObject(level, 0.0f, 0.0f)
 {
+    MarkClass(ObjectClass::BrownWool);
     ItemImage = IMAGE_ITEM_BROWN_WOOL;
     SetHands(kBrownWoolLeft, kBrownWoolRight, kWoolPoses);
     SetPrice("BrownWool");
@@ -166,6 +169,7 @@ BrownWool::BrownWool(Level* level) : HandObject(level, 0.0f, 0.0f)
 
 Bucket::Bucket(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Bucket);
     ItemImage = IMAGE_ITEM_WATER;
     SetHands(kBucketLeft, kBucketRight, kMilkPoses);
     Setup();
@@ -173,6 +177,7 @@ Bucket::Bucket(Level* level, float x, float y) : HandObject(level, x, y)
 
 Cheese::Cheese(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Cheese);
     ItemImage = IMAGE_ITEM_CHEESE;
     SetHands(kCheeseLeft, nullptr, kBreadPoses);
     SetPrice("cheese");
@@ -181,6 +186,7 @@ Cheese::Cheese(Level* level, float x, float y) : HandObject(level, x, y)
 
 Clover::Clover(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Clover);
     ItemImage = IMAGE_ITEM_CLOVER;
     SetHands(kCloverLeft, kCloverRight, kWoolPoses);
     Setup();
@@ -188,6 +194,7 @@ Clover::Clover(Level* level, float x, float y) : HandObject(level, x, y)
 
 GoatMilk::GoatMilk(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::GoatMilk);
     ItemImage = IMAGE_ITEM_MILK;
     SetHands(kGoatMilkLeft, kGoatMilkRight, kMilkPoses);
     SetPrice("goatmilk");
@@ -196,6 +203,7 @@ GoatMilk::GoatMilk(Level* level, float x, float y) : HandObject(level, x, y)
 
 Grain::Grain(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Grain);
     ItemImage = IMAGE_ITEM_GRAIN;
     SetHands(kGrainLeft, kGrainRight, kWoolPoses);
     Setup();
@@ -203,6 +211,7 @@ Grain::Grain(Level* level, float x, float y) : HandObject(level, x, y)
 
 Hay::Hay(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Hay);
     ItemImage = IMAGE_ITEM_HAY;
     SetHands(kHayLeft, kHayRight, kWoolPoses);
     Setup();
@@ -210,6 +219,7 @@ Hay::Hay(Level* level, float x, float y) : HandObject(level, x, y)
 
 HoneyPie::HoneyPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::HoneyPie);
     ItemImage = IMAGE_ITEM_HONEY_PIE;
     SetHands(kHoneyPieLeft, nullptr, kBreadPoses);
     SetPrice("honeypie");
@@ -218,6 +228,7 @@ HoneyPie::HoneyPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 MelonPie::MelonPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::MelonPie);
     ItemImage = IMAGE_ITEM_MELON_PIE;
     SetHands(kMelonPieLeft, nullptr, kBreadPoses);
     SetPrice("melonpie");
@@ -226,6 +237,7 @@ MelonPie::MelonPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 PeachCurd::PeachCurd(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::PeachCurd);
     ItemImage = IMAGE_ITEM_PEACHCURD;
     SetHands(kPeachCurdLeft, kPeachCurdRight, kBreadPoses);
     SetPrice("peachcurd");
@@ -242,6 +254,7 @@ PearYoughurt::PearYoughurt(Level* level, float x, float y) : HandObject(level, x
 
 PlumPie::PlumPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::PlumPie);
     ItemImage = IMAGE_ITEM_PLUMPIE;
     SetHands(kPlumPieLeft, nullptr, kBreadPoses);
     SetPrice("plumpie");
@@ -250,6 +263,7 @@ PlumPie::PlumPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 PumpkinPie::PumpkinPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::PumpkinPie);
     ItemImage = IMAGE_ITEM_PUMPKINPIE;
     SetHands(kPumpkinPieLeft, nullptr, kBreadPoses);
     SetPrice("pumpkinpie");
@@ -258,6 +272,7 @@ PumpkinPie::PumpkinPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 Scarf::Scarf(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Scarf);
     ItemImage = IMAGE_ITEM_SCARF;
     SetHands(kScarfLeft, kScarfRight, kBreadPoses);
     SetPrice("scarf");
@@ -266,6 +281,7 @@ Scarf::Scarf(Level* level, float x, float y) : HandObject(level, x, y)
 
 SourCream::SourCream(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::SourCream);
     ItemImage = IMAGE_ITEM_SOUR_CREAM;
     SetHands(kSourCreamLeft, nullptr, kBreadPoses);
     SetPrice("sourcream");
@@ -274,6 +290,7 @@ SourCream::SourCream(Level* level, float x, float y) : HandObject(level, x, y)
 
 Threads::Threads(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Threads);
     ItemImage = IMAGE_ITEM_THREADS;
     SetHands(kThreadsLeft, kThreadsRight, kBreadPoses);
     SetPrice("threads");
@@ -282,6 +299,7 @@ Threads::Threads(Level* level, float x, float y) : HandObject(level, x, y)
 
 Wool::Wool(Level* level) : HandObject(level, 0.0f, 0.0f)
 {
+    MarkClass(ObjectClass::Wool);
     ItemImage = IMAGE_ITEM_WOOL;
     SetHands(kWoolLeft, kWoolRight, kWoolPoses);
     SetPrice("Wool");
@@ -291,6 +309,7 @@ Wool::Wool(Level* level) : HandObject(level, 0.0f, 0.0f)
 
 WoolMittens::WoolMittens(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::WoolMittens);
     ItemImage = IMAGE_ITEM_WOOLMITTENS;
     SetHands(kWoolMittensLeft, kWoolMittensRight, kBreadPoses);
     SetPrice("woolmittens");

@@ -4,6 +4,9 @@
 // goods lying, carried in every pose and with their status ring, compared with golden pictures
 // (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change of the drawing).
 #include "animals/CowMilk.h"
+#include "engine/effects/ParticleSystem.h"
+#include "homestead/Coin.h"
+#include "homestead/PartsCoin.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/tests/support/RenderFixtures.h"
@@ -118,6 +121,24 @@ TEST_F(GoodsTest, WoolIsMadeAtTheOriginAndFlourIsAToken)
     EXPECT_EQ(flour.Price.sell, 0);
     for (const gc<Animation>& pose : flour.HandAnimations)
         EXPECT_FALSE(pose) << "flour is never carried";
+}
+
+TEST_F(GoodsTest, ACoinFiresTheGamesSharedSparkleAndStopsItWhenItGoes)
+{
+    Ruv::ruvParticleSystem* shared = homestead->game().coinParticles.Get();
+    ASSERT_NE(shared, nullptr);
+    {
+        Coin coin(&level(), 10.0f, 20.0f);
+        EXPECT_EQ(coin.Position, PointF(14.0f, 21.0f));
+        EXPECT_EQ(coin.ItemImage, IMAGE_ITEM_COIN);
+        EXPECT_EQ(coin.Price.sell, 0) << "the vehicle sets what a coin is worth";
+        EXPECT_EQ(coin.Sparkle.Get(), shared) << "the game's own sparkle, not a copy";
+        EXPECT_TRUE(shared->IsRunning());
+        for (int i = 0; i < 50; ++i)
+            shared->Update(0.01f, false);
+    }
+    EXPECT_FALSE(shared->IsRunning());
+    EXPECT_EQ(shared->GetParticlesAlive(), 0);
 }
 
 TEST_F(GoodsTest, HandAnimationsPairEachViewWithItsPose)

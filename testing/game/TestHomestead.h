@@ -69,7 +69,8 @@ public:
     Platform::ManualClock& clock() { return mClock; }
     TempFolder& folder() { return mFolder; }
 
-    // n updates of the level, the clock moved 10 ms with each.
+    // n updates of the level, each followed by one frame's update of a whole step (where the
+    // walkers move), the clock moved 10 ms with each.
     void Update(int n = 1);
     // The player's click at (x, y): the pointer moves there, presses and lets go, as the window
     // hands it to the play screen.
