@@ -338,7 +338,9 @@ void VegetTab::DrawGlow(VegetTab* tab, Graphics* g)
     if (tab == nullptr || g == nullptr)
         return;
     const float p = GlowAmount(tab->hoverPhase);
-    if (Vesk::MemoryImage* bed = dynamic_cast<Vesk::MemoryImage*>(tab->placeImage))
+    // At rest the glow adds nothing to the bed the scenery already shows: it is left out.
+    Vesk::MemoryImage* bed = p > 0.0f ? dynamic_cast<Vesk::MemoryImage*>(tab->placeImage) : nullptr;
+    if (bed != nullptr)
     {
         const bool savedMode = g->GetAdditiveColor();
         g->SetAdditiveColor(true);
