@@ -137,7 +137,9 @@ void Level::UpdatePlantPlaces()
             // handle stays among the retired objects for whatever still points at it.
             if (plant->Dead)
             {
-                // The girl's actions on it go with her class.
+                // A trip of the girl still queued on it would lead her to a plant that is gone.
+                if (Girl)
+                    Girl->CancelActions(plant.Get());
                 RetireObject(plant);
                 FruitPlaces[i].Release();
             }
