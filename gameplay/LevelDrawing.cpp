@@ -152,6 +152,7 @@ void Level::DrawContent(Graphics& g)
     // 11 to 15. The tiles, the entrance and
     // the main area, the plant places' glows, the plant places' grass, the stone bed and the
     // fruit sprayer draw here when their classes come. The grass lies under every plant.
+    DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
         DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
@@ -162,6 +163,7 @@ void Level::DrawContent(Graphics& g)
 
     // 16. The upper shelters go into the sort list behind the grandmother and the well when
     // their classes come.
+    DrawFieldsAndGirl(g);
 
     // 17. The well's place: its picture and status; its buckets go with the sorted objects.
     if (Places[kPlaceWell])
@@ -221,6 +223,9 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Grand));
     if (Well && !ShopPreview)
         sorted.Add(gc<LiveObject*>(Well));
+    if (!ShopPreview && Girl && GirlFieldOrder() < 0)
+        sorted.Add(gc<LiveObject*>(Girl));
+    CollectPlantPlaces(sorted);
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.
@@ -247,6 +252,7 @@ void Level::DrawContent(Graphics& g)
 
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
+    DrawPlantPlaceMarks(g);
 
     // 37. The foreground bushes stand on the bottom edge.
     if (Vesk::Image* bushes = BushesImage(background))
