@@ -760,6 +760,9 @@ TEST_F(GirlTest, SheTakesGoodsRightHandFirstAndRefusesAThird)
     gc<HandObject> bucket = Good(ObjectClass::Bucket);
     gc<HandObject> pumpkin = Good(ObjectClass::Pumpkin);
     gc<HandObject> third = Good(ObjectClass::Wool);
+    EXPECT_FALSE(girl->PickUp(gc<HandObject>())) << "nothing to take";
+    EXPECT_EQ(girl->Views[kGirlViewFront].CurrentRight, girl->Views[kGirlViewFront].EmptyRight);
+    EXPECT_NE(girl->Layers[1], girl->IdleAnimations[kIdleNono]);
     EXPECT_TRUE(girl->PickUp(bucket));
     EXPECT_EQ(girl->GetRightHandItem(), bucket);
     EXPECT_FALSE(girl->GetLeftHandItem());
