@@ -39,6 +39,7 @@ class DownFlowersShelter;
 class DownShelter;
 class Egg;
 class Entrance;
+class Field;
 class FlowerBed;
 class FruitDefence;
 class Game;
@@ -230,6 +231,14 @@ public:
     // shown on an orchard level ("peach", "plum", "pear", "apple"), else the first vegetable
     // owned or shown ("melon", "watermelon", "cabbage"), else "pumpkin".
     String PreviewPlantId() const;
+
+    // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
+    // clover field, the cow pen the hay field) has held animals; only then is the field drawn
+    // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
+    bool FieldPenHasAnimals(const Field* field) const;
+    // The fields a click may pick: those whose pen has animals and whose own gate is open, in
+    // the order grain, clover, hay.
+    std::vector<Field*> OfferedFields() const;
 
     // The level's background makes it an orchard level.
     bool IsOrchard() const;

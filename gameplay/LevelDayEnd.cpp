@@ -18,6 +18,7 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/Marta.h"
 #include "homestead/CoinTrail.h"
 #include "homestead/TimeTrail.h"
 
@@ -151,8 +152,22 @@ int Level::PayOutCarriedItems(bool payOut)
         if (payOut)
             Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
     }
-    // The honey on the ground, Marta's good, the places' goods, the ripe fruit and the vehicle's
-    // load are added here by their classes, in that order.
+    // The honey on the ground comes here with its class. Then the good Marta carries, paid from
+    // where she stands, her hands emptied.
+    if (Marta)
+    {
+        if (gc<HandObject*> good = Marta->GetCarriedItem())
+        {
+            ++count;
+            if (payOut)
+            {
+                good->PayOut(Marta->Position.x, Marta->Position.y);
+                Marta->SetCarriedItem(gc<HandObject*>());
+            }
+        }
+    }
+    // The places' goods, the ripe fruit and the vehicle's load are added here by their classes,
+    // in that order.
     return count;
 }
 

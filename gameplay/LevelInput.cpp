@@ -10,8 +10,13 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Well.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -156,6 +161,26 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     return gc<LiveObject*>::Weak(result);
 }
 
+bool Level::FieldPenHasAnimals(const Field*) const
+{
+    // The pens come with their class; until then every pen counts as empty, and a field shows
+    // its overlay picture.
+    return false;
+}
+
+std::vector<Field*> Level::OfferedFields() const
+{
+    std::vector<Field*> offered;
+    const std::pair<Field*, LevelGate> fields[] = {
+        {GrainField.Get(), kGateGrain}, {CloverField.Get(), kGateClover}, {HayField.Get(), kGateHay}};
+    for (const auto& [field, gate] : fields)
+    {
+        if (field != nullptr && Enabled[gate] && FieldPenHasAnimals(field))
+            offered.push_back(field);
+    }
+    return offered;
+}
+
 void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
 {
     // In this order, each only when present; each class adds its objects here:
@@ -173,4 +198,8 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
     //    of each bought hive.
     for (int i = 0; i < Eggs.Count(); ++i)
         out.push_back(Eggs[i].Get());
+    if (Enabled[kGateWell] && Well)
+        out.push_back(Well.Get());
+    for (Field* field : OfferedFields())
+        out.push_back(field);
 }
