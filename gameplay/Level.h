@@ -39,6 +39,7 @@ class DownFlowersShelter;
 class DownShelter;
 class Egg;
 class Entrance;
+class Field;
 class FlowerBed;
 class FruitDefence;
 class Game;
@@ -234,6 +235,14 @@ public:
     // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
     // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
     int GirlFieldOrder() const;
+
+    // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
+    // clover field, the cow pen the hay field) has held animals; only then is the field drawn
+    // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
+    bool FieldPenHasAnimals(const Field* field) const;
+    // The fields a click may pick: those whose pen has animals and whose own gate is open, in
+    // the order grain, clover, hay.
+    std::vector<Field*> OfferedFields() const;
 
     // The level's background makes it an orchard level.
     bool IsOrchard() const;

@@ -3,6 +3,7 @@
 // the extra money up under "EXTRA MONEY", and the pay-out of the goods left about.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/core/Color.h"
 #include "engine/effects/ProgressIndicator.h"
 #include "engine/effects/ProgressRing.h"
@@ -17,6 +18,7 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/Marta.h"
 #include "homestead/CoinTrail.h"
 #include "homestead/TimeTrail.h"
 
@@ -31,9 +33,6 @@ const Color kYellow(1.0f, 1.0f, 0.0f, 1.0f);
 const Color kFailureRed(1.0f, 0.25f, 0.25f, 1.0f);
 
 constexpr float kUpdateSeconds = 0.01f;
-// Where the coins of a good in the girl's hand start, from her hand's offset.
-constexpr float kCarriedPayX = 10.0f;
-constexpr float kCarriedPayY = 17.0f;
 constexpr float kFailedEndDelay = 5.0f;
 constexpr float kWonEndDelay = 2.0f;
 constexpr float kExpertExtraDelay = 2.0f;
@@ -57,6 +56,14 @@ constexpr float kClockCentreY = 41.0f;
 constexpr float kClockHand = 20.0f;
 // The hint that the clock is running out; the day's end closes it.
 constexpr int kClockHint = 90;
+// The hand poses whose offsets place a good held in front, and where its pay-out starts from
+// there.
+constexpr int kLeftHandFrontOffset = 3;
+constexpr int kRightHandFrontOffset = 9;
+constexpr float kHandPayOutX = 10.0f;
+constexpr float kHandPayOutY = 17.0f;
+// A pay-out from the good's own position.
+constexpr float kOwnPosition = -1000.0f;
 // The extra money's amount is centred under the caption.
 constexpr float kScreenCentreX = 400.0f;
 
@@ -109,34 +116,58 @@ int Level::PayOutCarriedItems(bool payOut)
     // In this order, each good counted and, with payOut, paid out by its coin trail: the girl's
     // left-hand and right-hand goods (her hands emptied), every egg and honey on the ground,
     // Marta's good (her hands emptied), the goods on the seven places, the ripe fruit of the
-    // fruit places, and the vehicle's load while it stands. Each class adds its step here.
-    // A carried good pays from beside the hand that holds it. Counting alone leaves her hands
-    // as they are, so that the pay-out after it still finds the goods.
+    // fruit places, and the vehicle's load while it stands. The other goods stay where they
+    // are: the day is over.
     if (Girl)
     {
-        if (gc<HandObject*> left = Girl->GetLeftHandItem())
+        // Each from the hand it is in: the hand's standing-front offset of the good's poses.
+        struct Hand
         {
+            gc<HandObject> (::Girl::*get)() const;
+            void (::Girl::*release)();
+            int offset;
+        };
+        static constexpr Hand kHands[] = {
+            {&::Girl::GetLeftHandItem, &::Girl::ReleaseLeftHandItem, kLeftHandFrontOffset},
+            {&::Girl::GetRightHandItem, &::Girl::ReleaseRightHandItem, kRightHandFrontOffset},
+        };
+        for (const Hand& hand : kHands)
+        {
+            gc<HandObject> good = ((*Girl).*hand.get)();
+            if (!good)
+                continue;
             ++count;
-            if (payOut)
-            {
-                const FPoint& at = left->HandOffsets[kHandFrontStanding];
-                left->PayOut(Girl->Position.x - static_cast<float>(at.x) + kCarriedPayX,
-                             Girl->Position.y - static_cast<float>(at.y) + kCarriedPayY);
-                Girl->ReleaseLeftHandItem();
-            }
+            if (!payOut)
+                continue;
+            const FPoint& offset = good->HandOffsets[hand.offset];
+            good->PayOut(Girl->Position.x - static_cast<float>(offset.x) + kHandPayOutX,
+                         Girl->Position.y - static_cast<float>(offset.y) + kHandPayOutY);
+            ((*Girl).*hand.release)();
         }
-        if (gc<HandObject*> right = Girl->GetRightHandItem())
+    }
+    // The eggs on the ground, paid from where each lies.
+    for (int i = 0; i < Eggs.Count(); ++i)
+    {
+        ++count;
+        if (payOut)
+            Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    // The honey on the ground comes here with its class. Then the good Marta carries, paid from
+    // where she stands, her hands emptied.
+    if (Marta)
+    {
+        if (gc<HandObject*> good = Marta->GetCarriedItem())
         {
             ++count;
             if (payOut)
             {
-                const FPoint& at = right->HandOffsets[kHandFrontStanding + kHandAnimationsPerHand];
-                right->PayOut(Girl->Position.x - static_cast<float>(at.x) + kCarriedPayX,
-                              Girl->Position.y - static_cast<float>(at.y) + kCarriedPayY);
-                Girl->ReleaseRightHandItem();
+                good->PayOut(Marta->Position.x, Marta->Position.y);
+                Marta->SetCarriedItem(gc<HandObject*>());
             }
         }
     }
+    // The places' goods, the ripe fruit and the vehicle's load are added here by their classes,
+    // in that order.
     return count;
 }
 
@@ -233,9 +264,9 @@ void Level::RunTimeBonus()
     {
         EndDelay = kTimeBonusHold;
         DayClock->Update(true);
-        // The girl owns the bonus sound once she is there.
+        // The girl owns the bonus sound, which stops with her.
         if (game != nullptr)
-            game->PlaySharedSound(SOUND_CLOCK_BONUS, true, nullptr);
+            game->PlaySharedSound(SOUND_CLOCK_BONUS, true, Girl.Get());
         ++steps;
     }
     bool send = false;

@@ -9,6 +9,7 @@
 #include "gameplay/Level.h"
 
 #include "animals/Dust.h"
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
@@ -16,10 +17,13 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Girl.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "gameplay/Marta.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/Well.h"
 
 namespace
 {
@@ -134,7 +138,11 @@ void Level::DrawContent(Graphics& g)
     // 4 to 8.
     DrawBackground(g);
 
-    // 9 to 15. The production buildings with their places, Marta, the tiles, the entrance and
+    // 9. The production buildings with their places come with their classes.
+    // 10. Marta, where she is.
+    if (Marta)
+        Marta->Draw(&g);
+    // 11 to 15. The tiles, the entrance and
     // the main area, the plant places' glows, the plant places' grass, the stone bed and the
     // fruit sprayer draw here when their classes come. The grass lies under every plant.
     const int background = Data ? Data->Background : 0;
@@ -145,20 +153,38 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16 to 22. The upper shelters go into the sort list behind the grandmother and the well; the
-    // well's place, the fields' places and the fields with the walkers of the upper area, the
-    // well in the preview, the vehicle, the pig, the lower shelters and grass join here when
-    // their classes come.
+    // 16 to 19. The upper shelters go into the sort list behind the grandfather and the well; the
+    // well's place, the fields' places and the fields with the walkers of the upper area join
+    // here when their classes come.
+
+    // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
+    // sorts it with the others below.
+    if (Well && ShopPreview)
+        Well->Draw(&g);
+
+    // The fields with the girl between them while she is on the building row.
     DrawFieldsAndGirl(g);
+
+    // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
+    // come.
 
     // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
 
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
-    // grandmother and the well, outside the preview. Each class adds its objects here.
+    // grandfather and the well, outside the preview. Each class adds its objects here.
+    for (int i = 0; i < Eggs.Count(); ++i)
+        sorted.Add(Eggs[i]);
     if (!ShopPreview && Girl && GirlFieldOrder() < 0)
-        sorted.Add(gc<LiveObject*>(Girl));
+        sorted.Add(Girl);
+
+    // 27. Outside the preview the grandfather (unless he is drawn with the clover field) and the
+    // well are sorted with the others: the well's depth puts it first.
+    if (Grand && !ShopPreview && Grand->DrawLayer < 0)
+        sorted.Add(gc<LiveObject*>(Grand));
+    if (Well && !ShopPreview)
+        sorted.Add(gc<LiveObject*>(Well));
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.

@@ -4,13 +4,19 @@
 // FindObjectAt is the one picking rule; the hover mark of every update uses it too.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "game/app/Game.h"
 #include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Well.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -155,7 +161,27 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     return gc<LiveObject*>::Weak(result);
 }
 
-void Level::CollectPickCandidates([[maybe_unused]] std::vector<LiveObject*>& out)
+bool Level::FieldPenHasAnimals(const Field*) const
+{
+    // The pens come with their class; until then every pen counts as empty, and a field shows
+    // its overlay picture.
+    return false;
+}
+
+std::vector<Field*> Level::OfferedFields() const
+{
+    std::vector<Field*> offered;
+    const std::pair<Field*, LevelGate> fields[] = {
+        {GrainField.Get(), kGateGrain}, {CloverField.Get(), kGateClover}, {HayField.Get(), kGateHay}};
+    for (const auto& [field, gate] : fields)
+    {
+        if (field != nullptr && Enabled[gate] && FieldPenHasAnimals(field))
+            offered.push_back(field);
+    }
+    return offered;
+}
+
+void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
 {
     // In this order, each only when present; each class adds its objects here:
     // 1. for each fruit place its tree, or its tab while it holds none;
@@ -170,4 +196,10 @@ void Level::CollectPickCandidates([[maybe_unused]] std::vector<LiveObject*>& out
     // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
     //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
     //    of each bought hive.
+    for (int i = 0; i < Eggs.Count(); ++i)
+        out.push_back(Eggs[i].Get());
+    if (Enabled[kGateWell] && Well)
+        out.push_back(Well.Get());
+    for (Field* field : OfferedFields())
+        out.push_back(field);
 }

@@ -20,9 +20,14 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
 #include "gameplay/Girl.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Well.h"
 
 #include <algorithm>
 #include <iterator>
@@ -128,10 +133,22 @@ void Level::Setup(bool preRoll)
     controls.Clear();
     std::fill(std::begin(Counters), std::end(Counters), 0);
 
-    // 2 to 13: the well's place and the well, the grandfather, the three fields, the pig, the
-    // vehicle's arrow, the three pens with the player's animals, the other six places, the
-    // buildings, the fields' places, Marta where a building stands, the six pans. Their classes
-    // bring them; eggs and honey on the ground start afresh either way.
+    // 2. The well's place comes with its class; the well fills it.
+    Well = gc<::Well*>(new ::Well(this, Places[kPlaceWell]));
+    // 3. The grandfather, at the well's work point.
+    Grand = gc<::Grand*>(new ::Grand(this));
+    // 4. The three fields, which the pens' animals read.
+    GrainField = gc<::GrainField*>(new ::GrainField(this));
+    CloverField = gc<::CloverField*>(new ::CloverField(this));
+    HayField = gc<::HayField*>(new ::HayField(this));
+
+    // 5 to 13: the pig, the vehicle's arrow, the three pens with the player's animals, the
+    // other six places, the buildings, the fields' places, Marta where a building stands, the
+    // six pans. Their classes bring them; eggs and honey on the ground start afresh either way.
+    // 11. The fields put their harvest on their places.
+    GrainField->cropPlace = Places[kPlaceGrain];
+    CloverField->cropPlace = Places[kPlaceClover];
+    HayField->cropPlace = Places[kPlaceHay];
     Eggs.Clear();
     Honeys.Clear();
 

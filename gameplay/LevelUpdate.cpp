@@ -7,6 +7,7 @@
 // before the hover search that may mark one), so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -16,10 +17,16 @@
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "gameplay/Marta.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Well.h"
 
 #include <algorithm>
 #include <iterator>
@@ -41,6 +48,9 @@ constexpr int kStartReady = -1;
 constexpr int kStartGo = 0;
 constexpr int kStartHints = 1;
 constexpr int kStartDone = 2;
+// The hint that points at Marta: while it is current she waits under its hand.
+constexpr int kMartaHint = 1330;
+constexpr float kMartaHintRaise = 40.0f;
 const Color kStartCaptionColour(1.0f, 1.0f, 0.0f, 1.0f);
 // The hints a level may open with; the hint manager lets only those of the level become current.
 constexpr int kOpeningHints[] = {5, 310, 710, 1310, 1710, 1930, 2210, 2710};
@@ -52,6 +62,15 @@ constexpr float kFishRestHigh = 20.0f;
 
 // The end countdown acts once it has passed this.
 constexpr float kEndCountdownEnd = 5.0f;
+
+// A fixed object's update, its hover mark cleared after it; an absent one is skipped.
+template <class T> void UpdateAndUnhover(const gc<T*>& object)
+{
+    if (!object)
+        return;
+    object->Update();
+    object->Hovered = false;
+}
 
 } // namespace
 
@@ -214,13 +233,33 @@ void Level::UpdateHomestead()
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
-    // Each comes with its class.
+    // The others come with their classes.
+    UpdateAndUnhover(Well);
+    UpdateAndUnhover(GrainField);
+    UpdateAndUnhover(CloverField);
+    UpdateAndUnhover(HayField);
 
     // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
     // 10. The six pans (hover cleared).
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
-    // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+    // (picked up or spoilt) loses the girl's actions on it, whose queue points at it, and leaves
+    // Eggs and play; the honey comes with its class.
+    for (int i = 0; i < Eggs.Count();)
+    {
+        gc<Egg*> egg = Eggs[i];
+        egg->Update();
+        egg->Hovered = false;
+        if (!egg->Dead)
+        {
+            ++i;
+            continue;
+        }
+        if (Girl)
+            Girl->CancelActions(egg.Get());
+        RetireObject(egg);
+        Eggs.RemoveAt(i);
+    }
 
     // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
     // has died loses the girl's actions on it, leaves play through RetireObject and empties its
@@ -311,14 +350,36 @@ void Level::UpdateF(float fraction)
         return;
     RunFractionalUpdate = false;
 
-    // The girl and the grandmother: their speed is the fraction, and once the start sequence is
-    // over each gets one more update; Marta the same, unless hint 1330, which points at her, is
-    // current (it then follows her head, 40 pixels above her feet, and she waits); the vehicle
-    // always, whatever the start step. The others bring these steps with their classes.
+    // The girl and the grandfather: their speed is the fraction, and once the start sequence is
+    // over each gets one more update (they stand still through "READY" and "GO").
+    const bool started = StartStep >= kStartDone;
     if (Girl)
     {
         Girl->Speed = fraction;
-        if (StartStep >= kStartDone)
+        if (started)
             Girl->Update();
     }
+    if (Grand)
+    {
+        Grand->Speed = fraction;
+        if (started)
+            Grand->Update();
+    }
+    // Marta the same, unless hint 1330, which points at her, is current: it then follows her
+    // head, 40 pixels above her feet, and she waits.
+    if (Marta)
+    {
+        HintManager* hints = Hints();
+        if (hints != nullptr && hints->CurrentId == kMartaHint)
+        {
+            hints->SetHintPoint(kMartaHint, Marta->Position.x, Marta->Position.y - kMartaHintRaise);
+        }
+        else
+        {
+            Marta->Speed = fraction;
+            if (started)
+                Marta->Update();
+        }
+    }
+    // The vehicle always, whatever the start step; it brings its step with its class.
 }

@@ -48,8 +48,8 @@ public:
 
     // The track of the file (served from the game's spline cache) with its first control point
     // moved to (x, y). A game without its particle presets (null) flies the items without a
-    // stream. A track that could not be read has no points: its items arrive in the update
-    // that spawns them.
+    // stream. A track that could not be read has no points: each item lands in the update
+    // after the one that spawned it.
     Trail(Game* game, float x, float y, const String& trackFile);
     ~Trail() override;
 

@@ -5,8 +5,10 @@
 // goldens after a deliberate change of the drawing, and look at them before committing.
 #include "gameplay/tests/support/LoadedGame.h"
 
+#include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
+#include "platform/system/Random.h"
 
 #include <gtest/gtest.h>
 
