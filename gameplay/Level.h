@@ -488,9 +488,9 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
-    // The three feed fields of the upper area with the girl drawn between them by where she
-    // walks, while she is on the building row.
-    void DrawFieldsAndGirl(Graphics& g);
+    // The girl, when she is on the building row and her place among the upper area's fields
+    // (GirlFieldOrder) is this gap: the fields' drawing calls it for the gaps 0 to 3 in turn.
+    void DrawGirlInFieldGap(Graphics& g, int gap);
     // The dust effects, or every other effect.
     void DrawEffects(Graphics& g, bool dust);
 

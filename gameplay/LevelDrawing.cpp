@@ -28,6 +28,8 @@
 namespace
 {
 
+// The girl's places among the upper fields, back to front.
+constexpr int kFieldGaps = 4;
 // A ring more than half full draws the warning hint to it.
 constexpr int kRingWarningHint = 620;
 constexpr float kHalfRing = 3.1415927f;
@@ -162,8 +164,10 @@ void Level::DrawContent(Graphics& g)
     if (Well && ShopPreview)
         Well->Draw(&g);
 
-    // The fields with the girl between them while she is on the building row.
-    DrawFieldsAndGirl(g);
+    // 19. The fields with the girl between them while she is on the building row; the fields
+    // come with their classes.
+    for (int gap = 0; gap < kFieldGaps; ++gap)
+        DrawGirlInFieldGap(g, gap);
 
     // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
     // come.

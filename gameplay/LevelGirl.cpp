@@ -1,6 +1,6 @@
-// The upper area's feed fields with the girl between them: while she walks along the building
-// row she is drawn in the gap between the fields that her position gives, so that the fields in
-// front of her cover her and those behind her do not.
+// Where the level draws the girl: among the depth-sorted objects while she walks the homestead,
+// and in one of the four gaps between the upper area's fields while she is on the building row,
+// so that the fields in front of her cover her and those behind her do not.
 #include "gameplay/Level.h"
 
 #include "gameplay/Girl.h"
@@ -36,21 +36,8 @@ int Level::GirlFieldOrder() const
     return 0;
 }
 
-void Level::DrawFieldsAndGirl(Graphics& g)
+void Level::DrawGirlInFieldGap(Graphics& g, int gap)
 {
-    const int order = GirlFieldOrder();
-    auto girlAt = [&](int gap) {
-        if (order == gap)
-            Girl->Draw(&g);
-    };
-    // The empty pens' fields show their overlays, and the hay field (with its pen) draws here,
-    // when the fields come with their classes.
-    girlAt(0);
-    // The clover field, when the sheep pen has animals.
-    girlAt(1);
-    // The grandfather while he works in the upper area, and the grain field, when the goose pen
-    // has animals.
-    girlAt(2);
-    // The stump where the empty cow pen leaves no hay field.
-    girlAt(3);
+    if (!ShopPreview && Girl && GirlFieldOrder() == gap)
+        Girl->Draw(&g);
 }
