@@ -16,6 +16,7 @@
 #include "gameplay/Girl.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "gameplay/Marta.h"
 #include "homestead/Goods.h"
 
 #include <gtest/gtest.h>
@@ -744,7 +745,7 @@ TEST_F(LevelRunTest, TheFractionalUpdateMovesTheGirlOnlyOnceTheStartIsOver)
     }
 }
 
-TEST_F(LevelRunTest, ThePayOutCountsTheGirlsGoodsAndOnlyThePayingCallEmptiesHerHands)
+TEST_F(LevelRunTest, ThePayOutCountsTheCarriedGoodsAndOnlyThePayingCallEmptiesTheHands)
 {
     std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
     ASSERT_TRUE(level->Girl->PickUp(gc<HandObject>(new Bread(level.get(), 0.0f, 0.0f))));
@@ -758,10 +759,17 @@ TEST_F(LevelRunTest, ThePayOutCountsTheGirlsGoodsAndOnlyThePayingCallEmptiesHerH
     EXPECT_EQ(level->Effects.Count(), effects);
     EXPECT_EQ(progress().GetExtraMoney(), money);
 
-    EXPECT_EQ(level->PayOutCarriedItems(true), 2);
+    // Marta's good counts too, where she works.
+    level->Marta = gc<Marta*>(new Marta(level.get()));
+    level->Marta->SetCarriedItem(gc<HandObject*>(new Bread(level.get(), 0.0f, 0.0f)));
+    EXPECT_EQ(level->PayOutCarriedItems(false), 3);
+    EXPECT_TRUE(level->Marta->GetCarriedItem());
+
+    EXPECT_EQ(level->PayOutCarriedItems(true), 3);
     EXPECT_FALSE(level->Girl->GetLeftHandItem());
     EXPECT_FALSE(level->Girl->GetRightHandItem());
-    EXPECT_EQ(level->Effects.Count(), effects + 2) << "a coin trail for each good";
+    EXPECT_FALSE(level->Marta->GetCarriedItem());
+    EXPECT_EQ(level->Effects.Count(), effects + 3) << "a coin trail for each good";
     EXPECT_EQ(level->PayOutCarriedItems(false), 0);
 }
 
