@@ -17,8 +17,10 @@
 #include "engine/core/gc.h"
 #include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
+
 #include "gameplay/Goal.h"
 #include "gameplay/LevelData.h"
+#include <functional>
 
 #include <vector>
 
@@ -304,7 +306,9 @@ public:
     void DrawOverlays(Graphics& g);
     // The object through its own drawing, brightened: by the pulse phase (usePulsePhase) or by
     // its flash, which the shop's preview never shows.
-    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object);
+    // draw, when given, stands in for the object's own draw (a place draws its status and goods).
+    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object,
+                      const std::function<void(Graphics&)>& draw = nullptr);
     void DrawPulsing(Graphics& g, gc<LiveObject*> object);
     // The money panel, tinted while the money warning runs and turned by its swing.
     void DrawMoneyPanel(Graphics& g);
@@ -457,6 +461,14 @@ public:
     List<gc<LiveObject*>> RetiredObjects;
 
 private:
+    // The place draw of Places[index]: its status and goods through the flashing draw.
+    void DrawPlace(Graphics& g, int index, bool pulse);
+    // Updates the eggs (or honey) by index; one that is dead loses the girl's actions on it and
+    // leaves the list and play.
+    template <class T> void UpdateLyingGoods(List<gc<T*>>& goods);
+    // Makes Places[index] anew at its spot with its picture, capacity, work point, walk-graph
+    // node, status ring and the goods the girl may put down there.
+    void SetupPlace(int index);
     // Update steps.
     void UpdateEffects(int passes);
     void UpdateStartSequence();

@@ -20,6 +20,8 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/Marta.h"
 #include "homestead/CoinTrail.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/TimeTrail.h"
 
 #include <cmath>
@@ -145,15 +147,20 @@ int Level::PayOutCarriedItems(bool payOut)
             ((*Girl).*hand.release)();
         }
     }
-    // The eggs on the ground, paid from where each lies.
+    // The eggs and the honey on the ground, each paid from where it lies.
     for (int i = 0; i < Eggs.Count(); ++i)
     {
         ++count;
         if (payOut)
             Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
     }
-    // The honey on the ground comes here with its class. Then the good Marta carries, paid from
-    // where she stands, her hands emptied.
+    for (int i = 0; i < Honeys.Count(); ++i)
+    {
+        ++count;
+        if (payOut)
+            Honeys[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    // The good Marta carries, paid from where she stands, her hands emptied.
     if (Marta)
     {
         if (gc<HandObject*> good = Marta->GetCarriedItem())
@@ -166,8 +173,23 @@ int Level::PayOutCarriedItems(bool payOut)
             }
         }
     }
-    // The places' goods, the ripe fruit and the vehicle's load are added here by their classes,
-    // in that order.
+    // The goods lying on the seven places (only the carried kinds: a place may hold other
+    // pictures), each from where it lies.
+    for (const gc<Place*>& place : Places)
+    {
+        if (!place)
+            continue;
+        for (int i = 0; i < place->Goods.Count(); ++i)
+        {
+            auto* good = dynamic_cast<HandObject*>(place->Goods[i].Get());
+            if (good == nullptr)
+                continue;
+            ++count;
+            if (payOut)
+                good->PayOut(kOwnPosition, kOwnPosition);
+        }
+    }
+    // The ripe fruit and the vehicle's load are added here by their classes, in that order.
     return count;
 }
 

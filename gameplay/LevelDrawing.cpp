@@ -23,6 +23,13 @@
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/Field.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
 
 namespace
@@ -153,9 +160,34 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16 to 19. The upper shelters go into the sort list behind the grandfather and the well; the
-    // well's place, the fields' places and the fields with the walkers of the upper area join
-    // here when their classes come.
+    // 16. The upper shelters go into the sort list behind the grandfather and the well when
+    // their classes come.
+
+    // 17. The well's place: its picture and status; its buckets go with the sorted objects.
+    if (Places[kPlaceWell])
+        Places[kPlaceWell]->DrawStatus(&g, false);
+
+    // 18. A field's place shows while the pen its crop feeds holds animals. The hay place draws
+    // its hay in the sort unless it flashes with its field.
+    const std::pair<int, Field*> fieldPlaces[] = {
+        {kPlaceGrain, GrainField.Get()}, {kPlaceClover, CloverField.Get()}, {kPlaceHay, HayField.Get()}};
+    for (const auto& [index, field] : fieldPlaces)
+    {
+        if (!Places[index] || field == nullptr || !FieldPenHasAnimals(field))
+            continue;
+        Places[index]->Flash = field->Flash;
+        if (index != kPlaceHay || Places[index]->Flash > 0.0f)
+        {
+            DrawPlace(g, index, false);
+        }
+        else
+        {
+            Places[index]->DrawStatus(&g, false);
+            sorted.Add(gc<LiveObject*>(Places[index]));
+        }
+    }
+
+    // 19. The fields with the walkers of the upper area join here when their classes come.
 
     // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
     // sorts it with the others below.
@@ -171,8 +203,12 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandfather and the well, outside the preview. Each class adds its objects here.
+    if (Places[kPlaceWell])
+        sorted.Add(gc<LiveObject*>(Places[kPlaceWell]));
     for (int i = 0; i < Eggs.Count(); ++i)
-        sorted.Add(Eggs[i]);
+        sorted.Add(gc<LiveObject*>(Eggs[i]));
+    for (int i = 0; i < Honeys.Count(); ++i)
+        sorted.Add(gc<LiveObject*>(Honeys[i]));
     if (!ShopPreview && Girl)
         sorted.Add(Girl);
 
@@ -241,6 +277,15 @@ void Level::DrawBackground(Graphics& g)
     // 8. The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
+}
+
+void Level::DrawPlace(Graphics& g, int index, bool pulse)
+{
+    gc<Place*> place = Places[index];
+    if (!place)
+        return;
+    DrawFlashing(g, pulse, gc<LiveObject*>(place),
+                 [&place](Graphics& on) { place->DrawStatusWithExtra(&on); });
 }
 
 void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
