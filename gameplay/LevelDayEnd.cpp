@@ -23,6 +23,7 @@
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
 #include "homestead/TimeTrail.h"
+#include "homestead/plants/Veget.h"
 
 #include <cmath>
 
@@ -66,6 +67,8 @@ constexpr float kHandPayOutX = 10.0f;
 constexpr float kHandPayOutY = 17.0f;
 // A pay-out from the good's own position.
 constexpr float kOwnPosition = -1000.0f;
+// A ripe plant is paid out with the day's goods.
+constexpr int kRipeStage = 8;
 // The extra money's amount is centred under the caption.
 constexpr float kScreenCentreX = 400.0f;
 
@@ -189,7 +192,16 @@ int Level::PayOutCarriedItems(bool payOut)
                 good->PayOut(kOwnPosition, kOwnPosition);
         }
     }
-    // The ripe fruit and the vehicle's load are added here by their classes, in that order.
+    // The ripe plants on the planting places, each from where it stands; the vehicle's load
+    // comes last with its class.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (!FruitPlaces[i] || FruitPlaces[i]->stage != kRipeStage)
+            continue;
+        ++count;
+        if (payOut)
+            FruitPlaces[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
     return count;
 }
 

@@ -149,9 +149,10 @@ void Level::DrawContent(Graphics& g)
     // 10. Marta, where she is.
     if (Marta)
         Marta->Draw(&g);
-    // 11 to 15. The tiles, the entrance and
-    // the main area, the plant places' glows, the plant places' grass, the stone bed and the
-    // fruit sprayer draw here when their classes come. The grass lies under every plant.
+    // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant places' grass,
+    // the stone bed and the fruit sprayer draw here when their classes come. The grass lies under every
+    // plant.
+    DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
         DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
@@ -187,7 +188,8 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 19. The fields with the walkers of the upper area join here when their classes come.
+    // 19. The fields, with the walkers between them while they are in the upper area.
+    DrawFieldsAndGirl(g);
 
     // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
     // sorts it with the others below.
@@ -209,8 +211,6 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Eggs[i]));
     for (int i = 0; i < Honeys.Count(); ++i)
         sorted.Add(gc<LiveObject*>(Honeys[i]));
-    if (!ShopPreview && Girl)
-        sorted.Add(Girl);
 
     // 27. Outside the preview the grandfather (unless he is drawn with the clover field) and the
     // well are sorted with the others: the well's depth puts it first.
@@ -218,6 +218,9 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Grand));
     if (Well && !ShopPreview)
         sorted.Add(gc<LiveObject*>(Well));
+    if (!ShopPreview && Girl && GirlFieldOrder() < 0)
+        sorted.Add(gc<LiveObject*>(Girl));
+    CollectPlantPlaces(sorted);
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.
@@ -244,6 +247,7 @@ void Level::DrawContent(Graphics& g)
 
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
+    DrawPlantPlaceMarks(g);
 
     // 37. The foreground bushes stand on the bottom edge.
     if (Vesk::Image* bushes = BushesImage(background))

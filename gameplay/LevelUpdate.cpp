@@ -279,9 +279,9 @@ void Level::UpdateHomestead()
     UpdateLyingGoods(Eggs);
     UpdateLyingGoods(Honeys);
 
-    // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
-    // has died loses the girl's actions on it, leaves play through RetireObject and empties its
-    // place.
+    // 12. Fruit places: each tab updates; a place's plant learns its index, updates, and when it
+    // has died leaves play through RetireObject and empties its place.
+    UpdatePlantPlaces();
 
     // 13. The strong bull; the three production buildings (their hover cleared after all three);
     // the fruit sprayer while it is bought.
