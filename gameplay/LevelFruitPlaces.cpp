@@ -137,7 +137,9 @@ void Level::UpdatePlantPlaces()
             // handle stays among the retired objects for whatever still points at it.
             if (plant->Dead)
             {
-                // The girl's actions on it go with her class.
+                // Her queue points at it: her actions on it go before it leaves play.
+                if (Girl)
+                    Girl->CancelActions(plant.Get());
                 RetireObject(plant);
                 FruitPlaces[i].Release();
             }
