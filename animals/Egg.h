@@ -5,15 +5,21 @@
 
 #include "gameplay/HandObject.h"
 
+struct ObjectAction;
+
+// Where the girl stands to pick up a good lying on the ground (an egg, a jar of honey): just
+// below it, with the good as the target and the pick-up code. The other fields of the record
+// are left as they are.
+void GetGroundPickupAction(LiveObject* good, ObjectAction* out);
+
 class Egg : public HandObject
 {
 public:
     // layer: the animal that laid the egg, or null; not owned.
     Egg(Level* level, int nest, float x, float y, LiveObject* layer);
 
-    // Where the girl stands to pick the egg up: just below it, with the egg as the target and
-    // the pick-up code. The other fields of the record are left as they are.
-    void GetPickupAction(struct ObjectAction* out) const;
+    // GetGroundPickupAction for the egg.
+    void GetPickupAction(ObjectAction* out) const;
 
     // The nest the egg was laid in, 0 or 1.
     int nest = 0;

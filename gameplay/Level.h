@@ -17,8 +17,10 @@
 #include "engine/core/gc.h"
 #include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
+
 #include "gameplay/Goal.h"
 #include "gameplay/LevelData.h"
+#include <functional>
 
 #include <vector>
 
@@ -73,6 +75,7 @@ class StrongBull;
 class Tiles;
 class UpFlowersShelter;
 class UpShelter;
+class Veget;
 class VegetTab;
 class Well;
 class Windmill;
@@ -232,13 +235,22 @@ public:
     // owned or shown ("melon", "watermelon", "cabbage"), else "pumpkin".
     String PreviewPlantId() const;
 
+    // The six planting places' part of the level's update: each plant is told its place and
+    // updated, a plant that died is retired and frees its place; each empty place's tab is
+    // updated. Hover flags are cleared after the update.
+    void UpdatePlantPlaces();
+    // Appends what each planting place offers (its plant, or its tab when empty) to the list.
+    void CollectPlantPlaces(List<gc<LiveObject*>>& list) const;
+    // Under the sorted objects: the six tabs' bed glows and the plants' water pools. Over them:
+    // the weeds and the pending marker of the plant the girl works on.
+    void DrawPlantPlaceGlows(Graphics& g);
+    void DrawPlantPlaceMarks(Graphics& g);
     // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
     // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
     int GirlFieldOrder() const;
     // The girl, when she is on the building row and her place among the upper area's fields
     // (GirlFieldOrder) is this gap: the fields' drawing calls it for the gaps 0 to 3 in turn.
     void DrawGirlInFieldGap(Graphics& g, int gap);
-
     // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
     // clover field, the cow pen the hay field) has held animals; only then is the field drawn
     // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
@@ -311,7 +323,9 @@ public:
     void DrawOverlays(Graphics& g);
     // The object through its own drawing, brightened: by the pulse phase (usePulsePhase) or by
     // its flash, which the shop's preview never shows.
-    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object);
+    // draw, when given, stands in for the object's own draw (a place draws its status and goods).
+    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object,
+                      const std::function<void(Graphics&)>& draw = nullptr);
     void DrawPulsing(Graphics& g, gc<LiveObject*> object);
     // The money panel, tinted while the money warning runs and turned by its swing.
     void DrawMoneyPanel(Graphics& g);
@@ -400,8 +414,9 @@ public:
     Goal GoalTrackers[kGoalKinds];
     // Every live object of the level, for the searches.
     List<gc<LiveObject*>> Objects;
-    // The fruit trees of the six fruit places, and the fruit the shop previews.
-    gc<HandObject*> FruitPlaces[kFruitPlaces];
+    // The plants of the six fruit places (vegetables or fruit trees; empty: the place's tab is
+    // offered instead), and the fruit the shop previews.
+    gc<Veget*> FruitPlaces[kFruitPlaces];
     String PreviewFruit;
     gc<::Girl*> Girl;
     gc<::Grand*> Grand;
@@ -464,6 +479,14 @@ public:
     List<gc<LiveObject*>> RetiredObjects;
 
 private:
+    // The place draw of Places[index]: its status and goods through the flashing draw.
+    void DrawPlace(Graphics& g, int index, bool pulse);
+    // Updates the eggs (or honey) by index; one that is dead loses the girl's actions on it and
+    // leaves the list and play.
+    template <class T> void UpdateLyingGoods(List<gc<T*>>& goods);
+    // Makes Places[index] anew at its spot with its picture, capacity, work point, walk-graph
+    // node, status ring and the goods the girl may put down there.
+    void SetupPlace(int index);
     // Update steps.
     void UpdateEffects(int passes);
     void UpdateStartSequence();
@@ -491,6 +514,9 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
+    // The three feed fields of the upper area with the girl drawn between them by where she
+    // walks, while she is on the building row.
+    void DrawFieldsAndGirl(Graphics& g);
     // The dust effects, or every other effect.
     void DrawEffects(Graphics& g, bool dust);
 

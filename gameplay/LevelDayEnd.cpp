@@ -20,7 +20,10 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/Marta.h"
 #include "homestead/CoinTrail.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/TimeTrail.h"
+#include "homestead/plants/Veget.h"
 
 #include <cmath>
 
@@ -64,6 +67,8 @@ constexpr float kHandPayOutX = 10.0f;
 constexpr float kHandPayOutY = 17.0f;
 // A pay-out from the good's own position.
 constexpr float kOwnPosition = -1000.0f;
+// A ripe plant is paid out with the day's goods.
+constexpr int kRipeStage = 8;
 // The extra money's amount is centred under the caption.
 constexpr float kScreenCentreX = 400.0f;
 
@@ -145,15 +150,20 @@ int Level::PayOutCarriedItems(bool payOut)
             ((*Girl).*hand.release)();
         }
     }
-    // The eggs on the ground, paid from where each lies.
+    // The eggs and the honey on the ground, each paid from where it lies.
     for (int i = 0; i < Eggs.Count(); ++i)
     {
         ++count;
         if (payOut)
             Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
     }
-    // The honey on the ground comes here with its class. Then the good Marta carries, paid from
-    // where she stands, her hands emptied.
+    for (int i = 0; i < Honeys.Count(); ++i)
+    {
+        ++count;
+        if (payOut)
+            Honeys[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    // The good Marta carries, paid from where she stands, her hands emptied.
     if (Marta)
     {
         if (gc<HandObject*> good = Marta->GetCarriedItem())
@@ -166,8 +176,32 @@ int Level::PayOutCarriedItems(bool payOut)
             }
         }
     }
-    // The places' goods, the ripe fruit and the vehicle's load are added here by their classes,
-    // in that order.
+    // The goods lying on the seven places (only the carried kinds: a place may hold other
+    // pictures), each from where it lies.
+    for (const gc<Place*>& place : Places)
+    {
+        if (!place)
+            continue;
+        for (int i = 0; i < place->Goods.Count(); ++i)
+        {
+            auto* good = dynamic_cast<HandObject*>(place->Goods[i].Get());
+            if (good == nullptr)
+                continue;
+            ++count;
+            if (payOut)
+                good->PayOut(kOwnPosition, kOwnPosition);
+        }
+    }
+    // The ripe plants on the planting places, each from where it stands; the vehicle's load
+    // comes last with its class.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (!FruitPlaces[i] || FruitPlaces[i]->stage != kRipeStage)
+            continue;
+        ++count;
+        if (payOut)
+            FruitPlaces[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
     return count;
 }
 

@@ -23,13 +23,18 @@
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/Field.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
 
 namespace
 {
 
-// The girl's places among the upper fields, back to front.
-constexpr int kFieldGaps = 4;
 // A ring more than half full draws the warning hint to it.
 constexpr int kRingWarningHint = 620;
 constexpr float kHalfRing = 3.1415927f;
@@ -144,9 +149,10 @@ void Level::DrawContent(Graphics& g)
     // 10. Marta, where she is.
     if (Marta)
         Marta->Draw(&g);
-    // 11 to 15. The tiles, the entrance and
-    // the main area, the plant places' glows, the plant places' grass, the stone bed and the
-    // fruit sprayer draw here when their classes come. The grass lies under every plant.
+    // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant places' grass,
+    // the stone bed and the fruit sprayer draw here when their classes come. The grass lies under every
+    // plant.
+    DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
         DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
@@ -155,19 +161,41 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16 to 19. The upper shelters go into the sort list behind the grandfather and the well; the
-    // well's place, the fields' places and the fields with the walkers of the upper area join
-    // here when their classes come.
+    // 16. The upper shelters go into the sort list behind the grandfather and the well when
+    // their classes come.
+
+    // 17. The well's place: its picture and status; its buckets go with the sorted objects.
+    if (Places[kPlaceWell])
+        Places[kPlaceWell]->DrawStatus(&g, false);
+
+    // 18. A field's place shows while the pen its crop feeds holds animals. The hay place draws
+    // its hay in the sort unless it flashes with its field.
+    const std::pair<int, Field*> fieldPlaces[] = {
+        {kPlaceGrain, GrainField.Get()}, {kPlaceClover, CloverField.Get()}, {kPlaceHay, HayField.Get()}};
+    for (const auto& [index, field] : fieldPlaces)
+    {
+        if (!Places[index] || field == nullptr || !FieldPenHasAnimals(field))
+            continue;
+        Places[index]->Flash = field->Flash;
+        if (index != kPlaceHay || Places[index]->Flash > 0.0f)
+        {
+            DrawPlace(g, index, false);
+        }
+        else
+        {
+            Places[index]->DrawStatus(&g, false);
+            sorted.Add(gc<LiveObject*>(Places[index]));
+        }
+    }
+
+    // 19. The fields, with the walkers between them while they are in the upper area.
+    DrawFieldsAndGirl(g);
 
     // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
     // sorts it with the others below.
     if (Well && ShopPreview)
         Well->Draw(&g);
 
-    // 19. The fields with the girl between them while she is on the building row; the fields
-    // come with their classes.
-    for (int gap = 0; gap < kFieldGaps; ++gap)
-        DrawGirlInFieldGap(g, gap);
 
     // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
     // come.
@@ -178,10 +206,12 @@ void Level::DrawContent(Graphics& g)
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandfather and the well, outside the preview. Each class adds its objects here.
+    if (Places[kPlaceWell])
+        sorted.Add(gc<LiveObject*>(Places[kPlaceWell]));
     for (int i = 0; i < Eggs.Count(); ++i)
-        sorted.Add(Eggs[i]);
-    if (!ShopPreview && Girl && GirlFieldOrder() < 0)
-        sorted.Add(Girl);
+        sorted.Add(gc<LiveObject*>(Eggs[i]));
+    for (int i = 0; i < Honeys.Count(); ++i)
+        sorted.Add(gc<LiveObject*>(Honeys[i]));
 
     // 27. Outside the preview the grandfather (unless he is drawn with the clover field) and the
     // well are sorted with the others: the well's depth puts it first.
@@ -189,6 +219,9 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Grand));
     if (Well && !ShopPreview)
         sorted.Add(gc<LiveObject*>(Well));
+    if (!ShopPreview && Girl && GirlFieldOrder() < 0)
+        sorted.Add(gc<LiveObject*>(Girl));
+    CollectPlantPlaces(sorted);
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.
@@ -215,6 +248,7 @@ void Level::DrawContent(Graphics& g)
 
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
+    DrawPlantPlaceMarks(g);
 
     // 37. The foreground bushes stand on the bottom edge.
     if (Vesk::Image* bushes = BushesImage(background))
@@ -248,6 +282,15 @@ void Level::DrawBackground(Graphics& g)
     // 8. The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
+}
+
+void Level::DrawPlace(Graphics& g, int index, bool pulse)
+{
+    gc<Place*> place = Places[index];
+    if (!place)
+        return;
+    DrawFlashing(g, pulse, gc<LiveObject*>(place),
+                 [&place](Graphics& on) { place->DrawStatusWithExtra(&on); });
 }
 
 void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)

@@ -11,9 +11,14 @@
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
 #include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
+#include "homestead/plants/Veget.h"
+#include "homestead/plants/VegetTab.h"
 
 #include <cmath>
 #include <utility>
@@ -196,8 +201,34 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
     // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
     //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
     //    of each bought hive.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (FruitPlaces[i])
+            out.push_back(FruitPlaces[i].Get());
+        else if (Tabs[i])
+            out.push_back(Tabs[i].Get());
+    }
+    if (Enabled[kGatePlaces])
+    {
+        if (Places[kPlaceWell])
+            out.push_back(Places[kPlaceWell].Get());
+        const std::pair<int, std::pair<Field*, LevelGate>> fieldPlaces[] = {
+            {kPlaceGrain, {GrainField.Get(), kGateGrain}},
+            {kPlaceClover, {CloverField.Get(), kGateClover}},
+            {kPlaceHay, {HayField.Get(), kGateHay}}};
+        for (const auto& [index, fieldGate] : fieldPlaces)
+        {
+            const auto& [field, gate] = fieldGate;
+            if (Places[index] && field != nullptr && FieldPenHasAnimals(field) && Enabled[gate])
+                out.push_back(Places[index].Get());
+        }
+        // The production buildings' places join once their buildings are built, with their
+        // class.
+    }
     for (int i = 0; i < Eggs.Count(); ++i)
         out.push_back(Eggs[i].Get());
+    for (int i = 0; i < Honeys.Count(); ++i)
+        out.push_back(Honeys[i].Get());
     if (Enabled[kGateWell] && Well)
         out.push_back(Well.Get());
     for (Field* field : OfferedFields())

@@ -179,7 +179,8 @@ void Level::DrawDebugPanel(Graphics& g)
     font.PopSize();
 }
 
-void Level::DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object)
+void Level::DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object,
+                         const std::function<void(Graphics&)>& draw)
 {
     if (!object)
         return;
@@ -189,16 +190,22 @@ void Level::DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object
     else if (object->Flash > 0.0f && !ShopPreview)
         f = (SinF(object->Flash * kPi * 2.0f * object->FlashScale - kPi / 2.0f) + 1.0f) * 0.5f *
             object->FlashBase;
+    auto drawObject = [&] {
+        if (draw)
+            draw(g);
+        else
+            object->Draw(&g);
+    };
     if (f == 0.0f)
     {
-        object->Draw(&g);
+        drawObject();
         return;
     }
     // The object's colours are lifted by f in every channel: one draw, brightened.
     g.SetAdditiveColor(true);
     const Color saved = g.currentColor;
     g.currentColor = Color(saved.r * f, saved.g * f, saved.b * f, saved.a);
-    object->Draw(&g);
+    drawObject();
     g.SetAdditiveColor(false);
     g.currentColor = saved;
 }

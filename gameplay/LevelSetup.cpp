@@ -133,7 +133,8 @@ void Level::Setup(bool preRoll)
     controls.Clear();
     std::fill(std::begin(Counters), std::end(Counters), 0);
 
-    // 2. The well's place comes with its class; the well fills it.
+    // 2. The well's place, then the well, which fills it.
+    SetupPlace(kPlaceWell);
     Well = gc<::Well*>(new ::Well(this, Places[kPlaceWell]));
     // 3. The grandfather, at the well's work point.
     Grand = gc<::Grand*>(new ::Grand(this));
@@ -142,13 +143,20 @@ void Level::Setup(bool preRoll)
     CloverField = gc<::CloverField*>(new ::CloverField(this));
     HayField = gc<::HayField*>(new ::HayField(this));
 
-    // 5 to 13: the pig, the vehicle's arrow, the three pens with the player's animals, the
-    // other six places, the buildings, the fields' places, Marta where a building stands, the
-    // six pans. Their classes bring them; eggs and honey on the ground start afresh either way.
+    // 5 to 8: the pig, the vehicle's arrow, the three pens with the player's animals come with
+    // their classes.
+
+    // 9. The other six places, in index order.
+    for (int place = kPlaceGrain; place <= kPlaceCloth; ++place)
+        SetupPlace(place);
+
+    // 10. The buildings come with their classes.
     // 11. The fields put their harvest on their places.
     GrainField->cropPlace = Places[kPlaceGrain];
     CloverField->cropPlace = Places[kPlaceClover];
     HayField->cropPlace = Places[kPlaceHay];
+    // 12, 13: Marta where a building stands and the six pans come with their classes; eggs and
+    // honey on the ground start afresh either way.
     Eggs.Clear();
     Honeys.Clear();
 

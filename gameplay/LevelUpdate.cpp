@@ -24,8 +24,11 @@
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
 #include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
 
 #include <algorithm>
@@ -38,6 +41,8 @@ constexpr float kUpdateSeconds = 0.01f;
 constexpr float kPulseStep = 0.1f;
 constexpr float kMoneyWarningStep = 0.01f;
 constexpr float kAnimationStep = 1.0f;
+// The hay place sorts by its lower quarter, in front of the animals at the hay.
+constexpr float kHayPlaceDepthShare = 0.75f;
 // After a click during the end count the effects, the particles and the count run this many
 // passes per update, so that the money is counted ten times faster.
 constexpr int kFastPasses = 10;
@@ -227,6 +232,28 @@ void Level::UpdateStartSequence()
     ++StartStep;
 }
 
+template <class T> void Level::UpdateLyingGoods(List<gc<T*>>& goods)
+{
+    for (int i = 0; i < goods.Count();)
+    {
+        gc<T*> good = goods[i];
+        if (good)
+        {
+            good->Update();
+            good->Hovered = false;
+        }
+        if (!good || good->Dead)
+        {
+            if (good && Girl)
+                Girl->CancelActions(good.Get());
+            goods.RemoveAt(i);
+            RetireObject(gc<LiveObject*>(good));
+            continue;
+        }
+        ++i;
+    }
+}
+
 void Level::UpdateHomestead()
 {
     // 8. The fixed objects update in this order, the well, the fields, the pig and the vehicle's
@@ -238,32 +265,23 @@ void Level::UpdateHomestead()
     UpdateAndUnhover(GrainField);
     UpdateAndUnhover(CloverField);
     UpdateAndUnhover(HayField);
+    for (gc<Place*>& place : Places)
+        UpdateAndUnhover(place);
 
     // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
+    if (Places[kPlaceHay])
+        Places[kPlaceHay]->DepthOffset =
+            static_cast<float>(Places[kPlaceHay]->Bounds.height) * kHayPlaceDepthShare;
     // 10. The six pans (hover cleared).
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
-    // (picked up or spoilt) loses the girl's actions on it, whose queue points at it, and leaves
-    // Eggs and play; the honey comes with its class.
-    for (int i = 0; i < Eggs.Count();)
-    {
-        gc<Egg*> egg = Eggs[i];
-        egg->Update();
-        egg->Hovered = false;
-        if (!egg->Dead)
-        {
-            ++i;
-            continue;
-        }
-        if (Girl)
-            Girl->CancelActions(egg.Get());
-        RetireObject(egg);
-        Eggs.RemoveAt(i);
-    }
+    // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+    UpdateLyingGoods(Eggs);
+    UpdateLyingGoods(Honeys);
 
-    // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
-    // has died loses the girl's actions on it, leaves play through RetireObject and empties its
-    // place.
+    // 12. Fruit places: each tab updates; a place's plant learns its index, updates, and when it
+    // has died leaves play through RetireObject and empties its place.
+    UpdatePlantPlaces();
 
     // 13. The strong bull; the three production buildings (their hover cleared after all three);
     // the fruit sprayer while it is bought.

@@ -1,12 +1,13 @@
 #include "homestead/Goods.h"
 
+#include "animals/CowMilk.h"
 #include "game/resources/ResourceBinding.h"
 
 namespace
 {
 
 // The hand poses, in HandAnimation order. The bakery's and dairy's products sit in the hand
-// as bread does, the soft goods as wool, the vessels as milk.
+// as bread does, the soft goods as wool, the vessels as the cow's milk.
 constexpr FPoint kBreadPoses[kHandAnimations] = {
     {-14, 44}, {6, 43},  {24, 44},  {28, 43},  {28, 45}, {20, 43},
     {23, 44},  {26, 38}, {-14, 43}, {-10, 43}, {9, 34},  {20, 43},
@@ -14,10 +15,6 @@ constexpr FPoint kBreadPoses[kHandAnimations] = {
 constexpr FPoint kWoolPoses[kHandAnimations] = {
     {-24, 69}, {0, 75},  {27, 69},  {31, 69},  {35, 74}, {20, 75},
     {27, 69},  {36, 62}, {-23, 69}, {-20, 69}, {-1, 63}, {20, 65},
-};
-constexpr FPoint kMilkPoses[kHandAnimations] = {
-    {-17, 70}, {4, 73},  {26, 68},  {29, 68},  {33, 74}, {22, 75},
-    {25, 70},  {33, 62}, {-16, 68}, {-12, 68}, {3, 62},  {22, 75},
 };
 // Wool sits one pixel further right on the vehicle than the other goods.
 constexpr FPoint kWoolCargoOffset{-2.0, 0.0};
@@ -141,6 +138,7 @@ Vesk::Image** const kWoolMittensRight[kHandSpritesPerHand] = {
 
 ApplePie::ApplePie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::ApplePie);
     ItemImage = IMAGE_ITEM_APPLEPIE;
     SetHands(kApplePieLeft, nullptr, kBreadPoses);
     SetPrice("applepie");
@@ -149,6 +147,7 @@ ApplePie::ApplePie(Level* level, float x, float y) : HandObject(level, x, y)
 
 Bread::Bread(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Bread);
     ItemImage = IMAGE_ITEM_BREAD;
     SetHands(kBreadLeft, nullptr, kBreadPoses);
     SetPrice("bread");
@@ -157,6 +156,7 @@ Bread::Bread(Level* level, float x, float y) : HandObject(level, x, y)
 
 BrownWool::BrownWool(Level* level) : HandObject(level, 0.0f, 0.0f)
 {
+    MarkClass(ObjectClass::BrownWool);
     ItemImage = IMAGE_ITEM_BROWN_WOOL;
     SetHands(kBrownWoolLeft, kBrownWoolRight, kWoolPoses);
     SetPrice("BrownWool");
@@ -166,13 +166,15 @@ BrownWool::BrownWool(Level* level) : HandObject(level, 0.0f, 0.0f)
 
 Bucket::Bucket(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Bucket);
     ItemImage = IMAGE_ITEM_WATER;
-    SetHands(kBucketLeft, kBucketRight, kMilkPoses);
+    SetHands(kBucketLeft, kBucketRight, kCowMilkPoses);
     Setup();
 }
 
 Cheese::Cheese(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Cheese);
     ItemImage = IMAGE_ITEM_CHEESE;
     SetHands(kCheeseLeft, nullptr, kBreadPoses);
     SetPrice("cheese");
@@ -181,6 +183,7 @@ Cheese::Cheese(Level* level, float x, float y) : HandObject(level, x, y)
 
 Clover::Clover(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Clover);
     ItemImage = IMAGE_ITEM_CLOVER;
     SetHands(kCloverLeft, kCloverRight, kWoolPoses);
     Setup();
@@ -188,14 +191,16 @@ Clover::Clover(Level* level, float x, float y) : HandObject(level, x, y)
 
 GoatMilk::GoatMilk(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::GoatMilk);
     ItemImage = IMAGE_ITEM_MILK;
-    SetHands(kGoatMilkLeft, kGoatMilkRight, kMilkPoses);
+    SetHands(kGoatMilkLeft, kGoatMilkRight, kCowMilkPoses);
     SetPrice("goatmilk");
     Setup();
 }
 
 Grain::Grain(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Grain);
     ItemImage = IMAGE_ITEM_GRAIN;
     SetHands(kGrainLeft, kGrainRight, kWoolPoses);
     Setup();
@@ -203,6 +208,7 @@ Grain::Grain(Level* level, float x, float y) : HandObject(level, x, y)
 
 Hay::Hay(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Hay);
     ItemImage = IMAGE_ITEM_HAY;
     SetHands(kHayLeft, kHayRight, kWoolPoses);
     Setup();
@@ -210,6 +216,7 @@ Hay::Hay(Level* level, float x, float y) : HandObject(level, x, y)
 
 HoneyPie::HoneyPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::HoneyPie);
     ItemImage = IMAGE_ITEM_HONEY_PIE;
     SetHands(kHoneyPieLeft, nullptr, kBreadPoses);
     SetPrice("honeypie");
@@ -218,6 +225,7 @@ HoneyPie::HoneyPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 MelonPie::MelonPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::MelonPie);
     ItemImage = IMAGE_ITEM_MELON_PIE;
     SetHands(kMelonPieLeft, nullptr, kBreadPoses);
     SetPrice("melonpie");
@@ -226,6 +234,7 @@ MelonPie::MelonPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 PeachCurd::PeachCurd(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::PeachCurd);
     ItemImage = IMAGE_ITEM_PEACHCURD;
     SetHands(kPeachCurdLeft, kPeachCurdRight, kBreadPoses);
     SetPrice("peachcurd");
@@ -242,6 +251,7 @@ PearYoughurt::PearYoughurt(Level* level, float x, float y) : HandObject(level, x
 
 PlumPie::PlumPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::PlumPie);
     ItemImage = IMAGE_ITEM_PLUMPIE;
     SetHands(kPlumPieLeft, nullptr, kBreadPoses);
     SetPrice("plumpie");
@@ -250,6 +260,7 @@ PlumPie::PlumPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 PumpkinPie::PumpkinPie(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::PumpkinPie);
     ItemImage = IMAGE_ITEM_PUMPKINPIE;
     SetHands(kPumpkinPieLeft, nullptr, kBreadPoses);
     SetPrice("pumpkinpie");
@@ -258,6 +269,7 @@ PumpkinPie::PumpkinPie(Level* level, float x, float y) : HandObject(level, x, y)
 
 Scarf::Scarf(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Scarf);
     ItemImage = IMAGE_ITEM_SCARF;
     SetHands(kScarfLeft, kScarfRight, kBreadPoses);
     SetPrice("scarf");
@@ -266,6 +278,7 @@ Scarf::Scarf(Level* level, float x, float y) : HandObject(level, x, y)
 
 SourCream::SourCream(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::SourCream);
     ItemImage = IMAGE_ITEM_SOUR_CREAM;
     SetHands(kSourCreamLeft, nullptr, kBreadPoses);
     SetPrice("sourcream");
@@ -274,6 +287,7 @@ SourCream::SourCream(Level* level, float x, float y) : HandObject(level, x, y)
 
 Threads::Threads(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::Threads);
     ItemImage = IMAGE_ITEM_THREADS;
     SetHands(kThreadsLeft, kThreadsRight, kBreadPoses);
     SetPrice("threads");
@@ -282,6 +296,7 @@ Threads::Threads(Level* level, float x, float y) : HandObject(level, x, y)
 
 Wool::Wool(Level* level) : HandObject(level, 0.0f, 0.0f)
 {
+    MarkClass(ObjectClass::Wool);
     ItemImage = IMAGE_ITEM_WOOL;
     SetHands(kWoolLeft, kWoolRight, kWoolPoses);
     SetPrice("Wool");
@@ -291,6 +306,7 @@ Wool::Wool(Level* level) : HandObject(level, 0.0f, 0.0f)
 
 WoolMittens::WoolMittens(Level* level, float x, float y) : HandObject(level, x, y)
 {
+    MarkClass(ObjectClass::WoolMittens);
     ItemImage = IMAGE_ITEM_WOOLMITTENS;
     SetHands(kWoolMittensLeft, kWoolMittensRight, kBreadPoses);
     SetPrice("woolmittens");

@@ -23,6 +23,8 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int kUpdateMs = 10;
+// The framework's click code of a single click of the left button.
+constexpr int kLeftClick = 1;
 
 fs::path BinFolder()
 {
@@ -135,6 +137,8 @@ void TestHomestead::Update(int n)
     {
         mClock.AdvanceMs(kUpdateMs);
         mLevel->Update();
+        // The walkers move in the frame's update, once per fixed step here.
+        mLevel->UpdateF(1.0f);
     }
 }
 
@@ -144,9 +148,9 @@ void TestHomestead::Click(float x, float y)
     int py = static_cast<int>(y);
     mLevel->MouseMove(px, py);
     Update();
-    mLevel->MouseDown(px, py, 1, 1);
+    mLevel->MouseDown(px, py, kLeftClick);
     Update();
-    mLevel->MouseUp(px, py, 1, 1);
+    mLevel->MouseUp(px, py, kLeftClick);
 }
 
 void TestHomestead::Run(const std::vector<Step>& script)

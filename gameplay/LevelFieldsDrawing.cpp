@@ -1,6 +1,6 @@
-// Where the level draws the girl: among the depth-sorted objects while she walks the homestead,
-// and in one of the four gaps between the upper area's fields while she is on the building row,
-// so that the fields in front of her cover her and those behind her do not.
+// The upper area's feed fields with the girl between them: while she walks along the building
+// row she is drawn in the gap between the fields that her position gives, so that the fields in
+// front of her cover her and those behind her do not.
 #include "gameplay/Level.h"
 
 #include "gameplay/Girl.h"
@@ -40,4 +40,19 @@ void Level::DrawGirlInFieldGap(Graphics& g, int gap)
 {
     if (!ShopPreview && Girl && GirlFieldOrder() == gap)
         Girl->Draw(&g);
+}
+
+void Level::DrawFieldsAndGirl(Graphics& g)
+{
+    auto girlAt = [&](int gap) { DrawGirlInFieldGap(g, gap); };
+    // The empty pens' fields show their overlays, and the hay field (with its pen) draws here,
+    // when the fields come with their classes.
+    girlAt(0);
+    // The clover field, when the sheep pen has animals.
+    girlAt(1);
+    // The grandfather while he works in the upper area, and the grain field, when the goose pen
+    // has animals.
+    girlAt(2);
+    // The stump where the empty cow pen leaves no hay field.
+    girlAt(3);
 }
