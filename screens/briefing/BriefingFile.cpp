@@ -21,18 +21,10 @@ std::string BriefingFileName(int levelNumber)
 
 bool IsSafeBriefingPicture(const String& name)
 {
-    // Any ".." step is refused, even one that would stay inside the data root: a briefing only
-    // ever names pictures of the help folder itself and below.
-    std::size_t start = 0;
-    while (start <= name.size())
-    {
-        std::size_t end = name.find_first_of(u"\\/", start);
-        if (end == String::npos)
-            end = name.size();
-        if (name.compare(start, end - start, u"..") == 0)
-            return false;
-        start = end + 1;
-    }
+    // Any "..", even one that would stay inside the data root or is only part of a name: a
+    // briefing only ever names pictures of the help folder itself and below.
+    if (name.find(u"..") != String::npos)
+        return false;
     std::string path;
     return HelpPicturePath(name, path);
 }

@@ -21,8 +21,8 @@ struct BriefingFileEntry
 // "properties\brief07.xml" for level 7, "properties\brief12.xml" for level 12.
 std::string BriefingFileName(int levelNumber);
 
-// Whether a picture name may be read: below the help folder, no ".." step, never from a root or a
-// drive ("\x", "/x", "C:x").
+// Whether a picture name may be read: below the help folder, with no ".." anywhere in it, never
+// from a root or a drive ("\x", "/x", "C:x").
 bool IsSafeBriefingPicture(const String& name);
 
 // The entries of the file, in file order.

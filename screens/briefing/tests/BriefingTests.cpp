@@ -79,6 +79,8 @@ TEST(BriefingFileTest, ReadsTheRootsChildren)
         {"a drive",
          "<briefing><image file=\"C:\\x\"/><image file=\"C:x\"/></briefing>",
          {{u"", true}, {u"", true}}},
+        {"dots inside a name", "<briefing><image file=\"..FFFF\"/><image file=\"a..b\"/></briefing>",
+         {{u"", true}, {u"", true}}},
         {"a sub-folder is fine", "<briefing><image file=\"Sub\\Pic\"/></briefing>", {{u"Sub\\Pic", true}}},
         {"damage keeps what came before",
          "<briefing><image file=\"A\"/><noarrow/><image file=\"B\" <<<",
