@@ -68,6 +68,8 @@ TEST_F(XvfbBriefingRoadTest, AFreshPlayerReadsTheComicAndStartsTheFirstLevel)
     // The second briefing: Escape, before its bar has filled, goes back to the map.
     ReachFirstBriefing("b9");
     ASSERT_FALSE(HasFatalFailure());
+    // Keys wait for the switch to the briefing to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Key("Escape");
     EXPECT_TRUE(WaitFor("b10-back-on-the-map", ShowsMap));
     // Keys wait for the switch to end.

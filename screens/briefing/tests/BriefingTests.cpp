@@ -4,7 +4,6 @@
 // before and after it, cheat mode, the goals put back for a level, the picture cache, and the
 // briefing over a plain test screen on the display against golden pictures at half size
 // (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
-#include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -12,7 +11,6 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
-#include "platform/system/Random.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/briefing/BriefingFile.h"
 #include "screens/map/Map.h"
@@ -79,7 +77,8 @@ TEST(BriefingFileTest, ReadsTheRootsChildren)
         {"a drive",
          "<briefing><image file=\"C:\\x\"/><image file=\"C:x\"/></briefing>",
          {{u"", true}, {u"", true}}},
-        {"dots inside a name", "<briefing><image file=\"..FFFF\"/><image file=\"a..b\"/></briefing>",
+        {"dots inside a name",
+         "<briefing><image file=\"..FFFF\"/><image file=\"a..b\"/></briefing>",
          {{u"", true}, {u"", true}}},
         {"a sub-folder is fine", "<briefing><image file=\"Sub\\Pic\"/></briefing>", {{u"Sub\\Pic", true}}},
         {"damage keeps what came before",
@@ -273,14 +272,9 @@ class BriefingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!TitleGame::CanStart())
-            return;
-        Platform::srand(11);
-        Ruv::SetParticleRandomSeed(11);
-        title = new TitleGame();
-        title->ReachMainMenuNamed(u"ANNA");
-        title->Update(kFadeUpdates - 1);
-        title->game().map = gc<Map*>(new Map(&title->game()));
+        title = TitleGame::StartAtMainMenu(11, u"ANNA");
+        if (title != nullptr)
+            title->game().map = gc<Map*>(new Map(&title->game()));
     }
     static void TearDownTestSuite()
     {

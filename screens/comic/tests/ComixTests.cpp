@@ -3,14 +3,12 @@
 // menu's modes open at the story's turns, and every page on the display against golden pictures
 // at half size (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before
 // committing).
-#include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/ui/Button.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
-#include "platform/system/Random.h"
 #include "screens/comic/Comix.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/map/Map.h"
@@ -44,14 +42,9 @@ class ComixTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!TitleGame::CanStart())
-            return;
-        Platform::srand(5);
-        Ruv::SetParticleRandomSeed(5);
-        title = new TitleGame();
-        title->ReachMainMenuNamed(u"ANNA");
-        title->Update(kFadeUpdates - 1);
-        title->game().map = gc<Map*>(new Map(&title->game()));
+        title = TitleGame::StartAtMainMenu(5, u"ANNA");
+        if (title != nullptr)
+            title->game().map = gc<Map*>(new Map(&title->game()));
     }
     static void TearDownTestSuite()
     {

@@ -5,7 +5,6 @@
 // newest level's needs, completing levels, locked items, Escape and "MENU MAP" back to the main
 // menu, and the map on the display against golden pictures at half size (HM_UPDATE_GOLDEN=1
 // writes new ones after a deliberate change; look at them before committing).
-#include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "game/app/GameData.h"
 #include "game/data/Player.h"
@@ -15,7 +14,6 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
-#include "platform/system/Random.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/map/Map.h"
@@ -41,16 +39,7 @@ constexpr int kFadeUpdates = 110;
 class MapTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TitleGame::CanStart())
-            return;
-        Platform::srand(7);
-        Ruv::SetParticleRandomSeed(7);
-        title = new TitleGame();
-        title->ReachMainMenuNamed(u"ANNA");
-        title->Update(kFadeUpdates - 1);
-    }
+    static void SetUpTestSuite() { title = TitleGame::StartAtMainMenu(7, u"ANNA"); }
     static void TearDownTestSuite()
     {
         delete title;
