@@ -17,6 +17,10 @@
 #include "engine/core/gc.h"
 #include "game/ui/GameWidget.h"
 #include "gameplay/ClickObject.h"
+#include "gameplay/Goal.h"
+#include "gameplay/LevelData.h"
+
+#include <vector>
 
 class Animation;
 class BakeryBuilding;
@@ -24,6 +28,7 @@ class Beehive;
 class Bike;
 class BikeArrow;
 class Button;
+struct Color;
 class CheeseBuilding;
 class CloverField;
 class ClothBuilding;
@@ -74,6 +79,11 @@ class Windmill;
 namespace Ruv
 {
 class ruvParticleSystem;
+}
+
+namespace Vesk
+{
+class Image;
 }
 
 // Counts of the level's fixed places and objects.
@@ -145,6 +155,50 @@ public:
     // The level's song, MusicTrack, for the screen switch that brings the level in.
     int GetMusicNumber() const override;
 
+    // One fixed update of the play screen: the start sequence, the effects and the homestead's
+    // objects in their fixed order, the hover mark, the day clock, the goals, the day's end and
+    // its money count, and at last the hand-over to the statistics. The walkers and the vehicle
+    // move in UpdateF instead.
+    void Update() override;
+    // The walkers' and the vehicle's update with the fraction of the step (between two fixed
+    // updates), so that they move smoothly at any frame rate.
+    void UpdateF(float fraction) override;
+    // The background, the fixed homestead pieces, every standing object in depth order, the
+    // particles, the foreground, the effects and the overlay layer. The objects' status rings
+    // register their click rectangles meanwhile.
+    void DrawContent(Graphics& g) override;
+    // Clicks: the hint window, the fast-forward and the leaving of a finished day, the right
+    // click that cancels the girl's pending actions, and every other click on the picked object.
+    void MouseDown(int x, int y, int clickCode) override;
+    // The hint window's release, which may lead on to the next hint of a tutorial chain.
+    void MouseUp(int x, int y, int clickCode) override;
+    using GameWidget::MouseDown;
+    using GameWidget::MouseUp;
+    // Escape opens the in-game menu; any key leaves a finished day once its wait has run out.
+    void KeyDown(int key) override;
+
+    // The object under the point (screen coordinates): a status ring's object first, the nearest
+    // centre among those rings; else the nearest centre among the objects hit, in a fixed
+    // candidate order, the earlier winning a tie. Empty while input is gated, the goals are met,
+    // a click hint shows or the hint window covers the point. The handle never owns the object:
+    // the level keeps it alive (its members, or RetiredObjects once it is taken out of play).
+    gc<LiveObject*> FindObjectAt(float x, float y);
+
+    // Whether the day is over: asked in every update (also after the end). Never while a click
+    // hint shows; at once when forced; in arcade mode when the clock has run out (with the goals
+    // met or failed); otherwise when the goals are met.
+    bool IsDayOver();
+    // The goods still carried or lying about at the day's end: how many there are, and with
+    // payOut each is paid out by a coin trail and the hands (and Marta's) are emptied. Without
+    // payOut nothing changes.
+    int PayOutCarriedItems(bool payOut);
+    // The current player plays the arcade mode (the first of the two progress records).
+    bool IsArcade() const;
+    // Takes an object out of play: it leaves Objects and stays in RetiredObjects until the next
+    // set-up, so that the last draw's click rectangles and what is queued on it this update still
+    // point at a live object.
+    void RetireObject(const gc<LiveObject*>& object);
+
     // Makes the homestead's objects for the level data and the current player's purchases
     // anew, with the day's state, the level money, the level's hints, controls and gates. With
     // preRoll one update runs silently at the end, so that the first frame shows the objects
@@ -195,6 +249,60 @@ public:
     static bool HasAnyGoal(const LevelData& data);
     // One of the three level songs, at random: 1, 2 or 3.
     static int ChooseMusicTrack();
+
+    // ---- Money and effect trails ----
+
+    // Money on its way: a coin trail of the amount from (x, y) to the money counter, or, for a
+    // negative amount, taken at once and flying from the counter to (x, y). A day's-end trail
+    // (endOfDay) flies one coin on the day's-end track.
+    void AddCoinTrail(int amount, float x, float y, bool endOfDay);
+    // A coin reached the counter (1) or left it (-1): the money panel swings, at most once in
+    // 9 updates; an arriving coin sounds every time.
+    void CoinArrived(float amount);
+    // The stars an animal earned, flying from (x, y) to the strong bull, with their sound.
+    void AddStarTrail(float x, float y);
+    // One update of the money panel's swing.
+    void StepMoneyPulse();
+    // Whether the goals are met by the money alone: the level has no goal, or its only goal is
+    // the money goal and the money the counter is rolling to reaches its target.
+    bool GoalsMetByMoney() const;
+
+    // ---- Goals ----
+
+    // Once per update: every kind's count for its tracker, the panels of the goals with a
+    // target (at most five undone, the money goal only beside three others), their row, their
+    // animation, and the end countdown once an animal goal was the last to go.
+    void UpdateGoals();
+    // The kind's tab icon (the briefing's) or panel icon, and its count now when count is not
+    // null; null and 0 for a kind without a goal picture.
+    Vesk::Image* GetGoalState(int kind, int* count);
+    Vesk::Image* GetGoalIcon(int kind, int* count);
+    // The good counts for a goal of this level: its class is a goal product whose kind has a
+    // panel. False for no good.
+    bool IsGoalProduct(gc<HandObject*> product);
+    bool HasGoal(int kind) const;
+    // The goal kind of a good's exact class, or -1 for a class that is never a goal.
+    static int GoalKindOf(const HandObject* product);
+    // The kind's count as it stands: delivered goods from Counters, the money the counter
+    // shows; animals kept are not counted yet.
+    int GoalCount(int kind) const;
+
+    // ---- Overlays ----
+
+    // Over the sorted objects: the money panel, the goal panels and their sparks, the day
+    // clock, the plant panel, the screen's controls, the hints and, in cheat mode while F1 is
+    // held, the debug panel.
+    void DrawOverlays(Graphics& g);
+    // The object through its own drawing, brightened: by the pulse phase (usePulsePhase) or by
+    // its flash, which the shop's preview never shows.
+    void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object);
+    void DrawPulsing(Graphics& g, gc<LiveObject*> object);
+    // The money panel, tinted while the money warning runs and turned by its swing.
+    void DrawMoneyPanel(Graphics& g);
+    // The delivered counts, and the day's length; cheat mode only.
+    void DrawDebugPanel(Graphics& g);
+    // How much of green and blue the money panel keeps at the warning's value.
+    static float MoneyWarningTint(float warning);
 
     // ---- Members, in declaration order ----
 
@@ -271,6 +379,9 @@ public:
     // goods, pans and flower beds are lengthened.
     int AnimalWait = 0;
     int ProductTime = 0;
+    // The goal panels shown, in the order they joined, and one tracker per kind.
+    List<Goal> Goals;
+    Goal GoalTrackers[kGoalKinds];
     // Every live object of the level, for the searches.
     List<gc<LiveObject*>> Objects;
     // The fruit trees of the six fruit places, and the fruit the shop previews.
@@ -337,6 +448,35 @@ public:
     List<gc<LiveObject*>> RetiredObjects;
 
 private:
+    // Update steps.
+    void UpdateEffects(int passes);
+    void UpdateStartSequence();
+    void UpdateHomestead();
+    void UpdateCorralsAndHintPointers();
+    void UpdateDayClock();
+    void UpdateFish();
+    void UpdateParticles(int passes);
+    // The day's end, once: the captions, the songs, the records and the money count's start.
+    void RunDayEnd();
+    // One pass of the end count: the wait, the pay-out, the time bonus and the money shown.
+    void RunEndCountPass();
+    void RunTimeBonus();
+    // No goal panel is left: every goal of the level has been reached (or it has none).
+    bool GoalPanelsEmpty() const;
+    void ShowExtraMoney();
+    // A caption of the string table's text, centred, added to Effects.
+    gc<JumpingLetters*> MakeCaption(const char* key, bool fadeOut, const Color& colour);
+
+    // The objects the pointer may pick when no status ring holds the point, in the order that
+    // wins a tie.
+    void CollectPickCandidates(std::vector<LiveObject*>& out);
+
+    // Drawing steps.
+    void UpdateRingWarningHint();
+    void DrawBackground(Graphics& g);
+    void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
+    void DrawEffects(Graphics& g);
+
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
     // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.
     void SetupPurchasesAndButtons();

@@ -20,6 +20,7 @@
 #include "profiles/scores/Scores.h"
 #include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
+#include "homestead/PartsCoin.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/map/Map.h"
 #include "screens/menu/Menu.h"
@@ -183,6 +184,9 @@ void Game::SetUpLoadedGame()
     // Particle systems take PARTICLES_STANDART when they are made, which the binding has set.
     plantParticles = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kPlantParticles, 0.0f));
     sharedParticles.Add(plantParticles);
+    // The sparkle of the coin that waits on the delivery vehicle: one for the whole run.
+    coinParticles = gc<PartsCoin*>(new PartsCoin());
+    sharedParticles.Add(gc<Ruv::ruvParticleSystem*>(coinParticles));
     Ruv::ruvParticleSystem::LoadPreset(kCoinTrailPreset, coinTrailPreset);
     Ruv::ruvParticleSystem::LoadPreset(kSparksPreset, sparksPreset);
 

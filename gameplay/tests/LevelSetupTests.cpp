@@ -241,15 +241,17 @@ TEST_F(LevelSetupTest, ARestartGivesTheDayItsSetUpValuesAndKeepsTheLevel)
     EXPECT_EQ(l.MoneyWarning, 0.0f);
     EXPECT_FALSE(l.ClickedAfterEnd || l.FastForwardUsed);
     EXPECT_EQ(l.TimeBonusPending + l.TimeBonusSteps, 0);
-    EXPECT_EQ(l.ElapsedTime, 0.0f);
+    // The pre-roll's one update has run over the new day: one step of the clock and of the
+    // pulse, and the fractional update it asked for.
+    EXPECT_FLOAT_EQ(l.ElapsedTime, 0.01f);
     EXPECT_FALSE(l.ForceDayOver || l.GoalsMet || l.DayFailed || l.DayOver || l.EndPayOutDone ||
                  l.StatisticsOpened);
     EXPECT_EQ(l.EndDelay, 2.0f);
     EXPECT_EQ(l.EndCountdown, 0.0f);
     EXPECT_TRUE(l.CashInBikeAtEnd);
     EXPECT_EQ(l.Counters[0] + l.Counters[29], 0);
-    EXPECT_EQ(l.PulsePhase, 0.0f);
-    EXPECT_TRUE(l.RunFractionalUpdate);
+    EXPECT_FLOAT_EQ(l.PulsePhase, 0.1f);
+    EXPECT_FALSE(l.RunFractionalUpdate);
     EXPECT_EQ(l.StartStep, -1);
     EXPECT_EQ(l.StartTimer + l.MoneyPulse + l.MoneyPulseSpeed, 0.0f);
     EXPECT_EQ(l.MoneyPulseTimer, 10.0f);
@@ -690,8 +692,8 @@ TEST_F(LevelSetupTest, OnlyThePreviewCountsDownToPlanting)
                     expected -= 0.01f;
             EXPECT_EQ(level.FruitTimers[i], expected) << "place " << i << " preview " << preview;
         }
-        // The rest of the homestead moves either way.
-        EXPECT_FLOAT_EQ(level.PulsePhase, 0.2f);
+        // The rest of the homestead moves either way (after the pre-roll's update).
+        EXPECT_FLOAT_EQ(level.PulsePhase, 0.3f);
     }
 }
 

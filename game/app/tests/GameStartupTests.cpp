@@ -14,6 +14,7 @@
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
+#include "homestead/PartsCoin.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/registry/Registry.h"
@@ -178,8 +179,13 @@ TEST_F(GameStartupTest, LoadsTheWholeContentSetBindsEveryIdAndBuildsTheLoadedGam
 
     ASSERT_TRUE(game.plantParticles);
     EXPECT_EQ(game.plantParticles->GetImage(), PARTICLES_STANDART);
-    ASSERT_EQ(game.sharedParticles.Count(), 1);
+    // The plants' burst and the coin's sparkle, which a coin fires while it exists.
+    ASSERT_EQ(game.sharedParticles.Count(), 2);
     EXPECT_TRUE(game.sharedParticles.At(0) == game.plantParticles);
+    ASSERT_TRUE(game.coinParticles);
+    EXPECT_EQ(static_cast<const void*>(game.sharedParticles.At(1).Get()),
+              static_cast<const void*>(game.coinParticles.Get()));
+    EXPECT_FLOAT_EQ(game.coinParticles->timeScale, 1.0f / 3.0f);
     EXPECT_GT(game.coinTrailPreset.emission, 0);
     EXPECT_GT(game.sparksPreset.emission, 0);
     EXPECT_EQ(game.splineCache.count(u"data\\images\\clock\\track1.xml"), 1u);

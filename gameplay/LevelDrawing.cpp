@@ -1,0 +1,238 @@
+// The play screen's drawing: the scenery, the fixed homestead pieces in a fixed order, every
+// standing object sorted by depth, the particles, the foreground bushes, the effects and the
+// overlay layer. The status rings drawn here register their click rectangles with the level,
+// which the next update and the next clicks pick objects with; the rectangles of the draw before
+// drive the warning hint that points at a ring past its half.
+//
+// The homestead's classes add their pieces here, at the step each takes in the order below: the
+// order is the picture's layering, so a step is never moved to where it is handier.
+#include "gameplay/Level.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/render/Graphics.h"
+#include "game/app/Game.h"
+#include "game/data/PlayerProgress.h"
+#include "game/resources/ResourceBinding.h"
+#include "gameplay/HintManager.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/LiveObject.h"
+#include "graphics/images/DDImage.h"
+
+namespace
+{
+
+// A ring more than half full draws the warning hint to it.
+constexpr int kRingWarningHint = 620;
+constexpr float kHalfRing = 3.1415927f;
+constexpr float kRingHintOffsetX = -10.0f;
+constexpr float kRingHintOffsetY = 5.0f;
+
+constexpr int kFilterSmooth = 1;
+constexpr int kFilterNone = 0;
+constexpr int kNoFilterOverride = -1;
+
+constexpr float kEnvironmentY = 136.0f;
+constexpr float kFirstBushX = 714.0f;
+constexpr float kFirstBushY = 146.0f;
+constexpr float kWaterY = 139.0f;
+constexpr float kPlantGrassX = 501.0f;
+constexpr float kFruitGrassY = 368.0f;
+constexpr float kVegetGrassY = 367.0f;
+constexpr float kFlowerGrassX = 382.0f;
+constexpr float kFlowerGrassY = 418.0f;
+
+constexpr int kFirstBackground = 1;
+constexpr int kWaterBackground = 3;
+
+Vesk::Image* BackgroundImage(int background)
+{
+    switch (background)
+    {
+    case 1:
+        return IMAGE_BACK1;
+    case 2:
+        return IMAGE_BACK2;
+    case 3:
+        return IMAGE_BACK3;
+    default:
+        return nullptr;
+    }
+}
+
+Vesk::Image* BushesImage(int background)
+{
+    switch (background)
+    {
+    case 1:
+        return IMAGE_BUSHES1;
+    case 2:
+        return IMAGE_BUSHES2;
+    case 3:
+        return IMAGE_BUSHES3;
+    default:
+        return nullptr;
+    }
+}
+
+// A resource picture at its own size; one that is not loaded draws nothing.
+void DrawPicture(Graphics& g, Vesk::Image* image, float x, float y)
+{
+    if (auto* memory = dynamic_cast<Vesk::MemoryImage*>(image))
+        DrawImageAt(g, memory, x, y);
+}
+
+} // namespace
+
+void Level::UpdateRingWarningHint()
+{
+    HintManager* hints = Hints();
+    bool found = false;
+    for (int i = 0; i < ClickObjects.Count(); ++i)
+    {
+        const ClickObject& entry = ClickObjects[i];
+        if (entry.Value <= kHalfRing)
+            continue;
+        if (hints != nullptr && hints->CurrentId != kRingWarningHint)
+        {
+            hints->ShowHint(kRingWarningHint);
+            hints->SetHintPoint(kRingWarningHint,
+                                static_cast<float>(entry.Rect.x + entry.Rect.width * 0.5) + kRingHintOffsetX,
+                                static_cast<float>(entry.Rect.y) + kRingHintOffsetY);
+            HintTarget = entry.Object;
+        }
+        if (entry.Object == HintTarget)
+            found = true;
+    }
+    if (!found)
+    {
+        if (hints != nullptr)
+            hints->CloseHint(kRingWarningHint);
+        HintTarget = nullptr;
+    }
+}
+
+void Level::DrawContent(Graphics& g)
+{
+    // 1. What the shop bought glows only in the set-up right after the purchase.
+    if (!ShopPreview)
+    {
+        if (PlayerProgress* progress = CurrentProgress())
+            progress->newItems.Clear();
+    }
+    UpdateRingWarningHint();
+
+    // 2, 3.
+    DrawList.Clear();
+    ClickObjects.Clear();
+    g.PushFilter(ShopPreview ? kFilterSmooth : kFilterNone);
+    if (ShopPreview)
+        g.filterOverride = kFilterSmooth;
+
+    // 4 to 8.
+    DrawBackground(g);
+
+    // 9 to 15. The production buildings with their places, Marta, the tiles, the entrance and
+    // the main area, the plant places' glows, the plant places' grass, the stone bed and the
+    // fruit sprayer draw here when their classes come. The grass lies under every plant.
+    const int background = Data ? Data->Background : 0;
+    if (background == kWaterBackground)
+        DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
+    else
+        DrawPicture(g, IMAGE_VEGET_GRASS, kPlantGrassX, kVegetGrassY);
+
+    List<gc<LiveObject*>> sorted;
+
+    // 16 to 22. The upper shelters go into the sort list behind the grandmother and the well; the
+    // well's place, the fields' places and the fields with the walkers of the upper area, the
+    // well in the preview, the vehicle, the pig, the lower shelters and grass join here when
+    // their classes come.
+
+    // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
+    DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
+
+    // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
+    // and honey; the pens' animals (the pens themselves in the preview); the girl, the
+    // grandmother and the well, outside the preview. Each class adds its objects here.
+
+    // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
+    // depth order.
+    for (int i = 0; i < DrawList.Count(); ++i)
+        sorted.Add(DrawList[i]);
+    DrawSorted(g, sorted);
+
+    // 31. The pans' pending marks and the vehicle's reserved slots come with their classes.
+
+    // 32.
+    for (int i = 0; i < Particles.Count(); ++i)
+    {
+        if (Particles[i])
+            Particles[i]->Render(g, 0.0f, 0.0f);
+    }
+    if (game != nullptr)
+    {
+        for (int i = 0; i < game->sharedParticles.Count(); ++i)
+        {
+            if (game->sharedParticles[i])
+                game->sharedParticles[i]->Render(g, 0.0f, 0.0f);
+        }
+    }
+
+    // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
+    // status rings (which register their click rectangles) and the vehicle's arrow.
+
+    // 37. The foreground bushes stand on the bottom edge.
+    if (Vesk::Image* bushes = BushesImage(background))
+        DrawPicture(g, bushes, 0.0f, static_cast<float>(kScreenLayoutHeight - bushes->GetHeight()));
+
+    // 38 to 42. The dust under the vehicle's goods, the overlay layer (money, goals, clock,
+    // buttons, hints) outside the preview, then the captions and trails over it, and the blast
+    // cursor of a hovered pest.
+    if (!ShopPreview)
+        DrawOverlays(g);
+    DrawEffects(g);
+
+    // 43.
+    g.PopFilter();
+    g.filterOverride = kNoFilterOverride;
+}
+
+void Level::DrawBackground(Graphics& g)
+{
+    const int background = Data ? Data->Background : 0;
+    DrawPicture(g, BackgroundImage(background), 0.0f, 0.0f);
+    // 5. The fish shows while it jumps.
+    if (FishTimer < 0.0f && FishAnimation)
+        FishAnimation->Draw(g, 0.0f, 0.0f, false);
+    // 6.
+    DrawPicture(g, IMAGE_ENVIRONMENT, 0.0f, kEnvironmentY);
+    if (background == kFirstBackground)
+        DrawPicture(g, IMAGE_FIRST_BUSH, kFirstBushX, kFirstBushY);
+    // 7. The windmill (built, or pulsing while offered) comes with its class.
+    // 8. The water, and the windmill's particles over it once it is built.
+    if (background == kWaterBackground && WaterAnimation)
+        WaterAnimation->Draw(g, 0.0f, kWaterY, false);
+}
+
+void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
+{
+    SortByDrawOrder(sorted);
+    // Animals with their highlight, upgrades and pans with their pulse flag get the pulsing
+    // draw, when their classes come; every other object draws itself.
+    for (int i = 0; i < sorted.Count(); ++i)
+    {
+        if (sorted[i])
+            sorted[i]->Draw(&g);
+    }
+}
+
+void Level::DrawEffects(Graphics& g)
+{
+    // The dust (first pass) draws under the overlay layer when its class comes; everything else
+    // over it.
+    for (int i = 0; i < Effects.Count(); ++i)
+    {
+        if (Effects[i])
+            Effects[i]->Draw(&g);
+    }
+}

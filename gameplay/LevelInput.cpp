@@ -1,0 +1,170 @@
+// The play screen's input: a press on the hint window goes to the hint manager, a click after
+// the day's end fast-forwards the money count or leaves the level, a right click cancels the
+// girl's pending actions and any other click picks the object under the pointer and clicks it.
+// FindObjectAt is the one picking rule; the hover mark of every update uses it too.
+#include "gameplay/Level.h"
+
+#include "game/app/Game.h"
+#include "gameplay/HintManager.h"
+#include "gameplay/JumpingLetters.h"
+#include "gameplay/LiveObject.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+// Nothing on the 800 x 600 screen lies this far from a point: nothing found yet.
+constexpr float kFarAway = 10000.0f;
+// The fast-forward waits until the end count is this near its end.
+constexpr float kFastForwardDelay = 3.0f;
+// A failed day can be left by a click only after its first second.
+constexpr float kFailedLeaveDelay = 4.0f;
+constexpr float kLeaveAtOnce = -100.0f;
+constexpr int kRightClick = -1;
+
+// The tutorial chains: a hint closed through its continue control shows the next.
+struct HintChain
+{
+    int closed;
+    int next;
+};
+constexpr HintChain kHintChains[] = {{310, 320}, {710, 720}, {1710, 1720}, {2710, 2720}};
+
+float DistanceToCentre(const FRect& rect, float x, float y)
+{
+    const float dx = x - static_cast<float>(rect.x + rect.width * 0.5);
+    const float dy = y - static_cast<float>(rect.y + rect.height * 0.5);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+void Level::MouseDown(int x, int y, int clickCode)
+{
+    GameWidget::MouseDown(x, y, clickCode);
+    HintManager* hints = Hints();
+    // The hint window's click happens on its release.
+    if (!Enabled[kGateInput] ||
+        (hints != nullptr && hints->HitTest(static_cast<float>(x), static_cast<float>(y))) || IsMenuShown())
+        return;
+
+    // A click while the money is counted makes the count run ten times faster, once a level.
+    if (ExtraMoneyCaption && ExtraMoneyCaption->StartDelay <= 0.0f && !FastForwardUsed &&
+        EndDelay <= kFastForwardDelay)
+    {
+        ClickedAfterEnd = true;
+        FastForwardUsed = true;
+    }
+
+    if (DayOver)
+    {
+        if (DayFailed && EndDelay < kFailedLeaveDelay)
+            EndDelay = kLeaveAtOnce;
+        // The statistics open here (they wait while EndDelay is above 0), when they come.
+        return;
+    }
+
+    if (clickCode == kRightClick)
+    {
+        // The girl drops her actions that have not started and stops, when she comes.
+        return;
+    }
+
+    // Every other code clicks: the left button, its double click, the right double click and
+    // the middle button.
+    if (gc<LiveObject*> picked = FindObjectAt(pointerX, pointerY))
+        picked->OnClick();
+}
+
+void Level::MouseUp(int x, int y, int clickCode)
+{
+    GameWidget::MouseUp(x, y, clickCode);
+    HintManager* hints = Hints();
+    if (hints == nullptr || !hints->HitTest(static_cast<float>(x), static_cast<float>(y)))
+        return;
+    const int id = hints->CurrentId;
+    hints->OnClick();
+    if (!hints->ClosedByClick)
+        return;
+    for (const HintChain& chain : kHintChains)
+    {
+        if (chain.closed == id)
+            hints->ShowHint(chain.next);
+    }
+}
+
+void Level::KeyDown(int key)
+{
+    // Escape opens the in-game menu. Once the day is over any other key opens the statistics
+    // (they wait while EndDelay is above 0), when they come.
+    GameWidget::KeyDown(key);
+}
+
+gc<LiveObject*> Level::FindObjectAt(float x, float y)
+{
+    HintManager* hints = Hints();
+    if (hints != nullptr && hints->HitTest(x, y))
+        return gc<LiveObject*>();
+    if (GoalsMet || !Enabled[kGateInput] || (hints != nullptr && hints->IsCurrentClick()))
+        return gc<LiveObject*>();
+
+    // A status ring's object first, the nearest ring centre winning; the earlier wins a tie.
+    LiveObject* result = nullptr;
+    float best = kFarAway;
+    PickedByClickRect = false;
+    for (int i = 0; i < ClickObjects.Count(); ++i)
+    {
+        const ClickObject& entry = ClickObjects[i];
+        if (entry.Object == nullptr || entry.Object->Dead || !entry.Rect.Contains(x, y))
+            continue;
+        const float d = DistanceToCentre(entry.Rect, x, y);
+        if (d < best)
+        {
+            result = entry.Object;
+            best = d;
+            PickedByClickRect = true;
+        }
+    }
+
+    if (result == nullptr)
+    {
+        std::vector<LiveObject*> candidates;
+        CollectPickCandidates(candidates);
+        best = kFarAway;
+        for (LiveObject* candidate : candidates)
+        {
+            if (candidate == nullptr || !candidate->HitTest(x, y))
+                continue;
+            FRect rect;
+            candidate->GetRect(&rect);
+            const float d = DistanceToCentre(rect, x, y);
+            if (d < best)
+            {
+                result = candidate;
+                best = d;
+            }
+        }
+    }
+    // The level holds every object it picks from (its members, or RetiredObjects): the handle
+    // points without owning, so letting it go never deletes what the level still holds.
+    return gc<LiveObject*>::Weak(result);
+}
+
+void Level::CollectPickCandidates([[maybe_unused]] std::vector<LiveObject*>& out)
+{
+    // In this order, each only when present; each class adds its objects here:
+    // 1. for each fruit place its tree, or its tab while it holds none;
+    // 2. with the places gate: the well's place; the grain, clover and hay places while their
+    //    pen holds animals and their own gate is open; the production buildings' places once
+    //    their building is built;
+    // 3. the six pans; 4. every egg, then every honey;
+    // 5. the sheep and goats of the sheep pen, the cows of the cow pen (never the young, never
+    //    the geese);
+    // 6. the hares with their gate, the ravens with theirs; 7. the well with its gate;
+    // 8. the vehicle; 9. the grain, clover and hay fields as their places;
+    // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
+    //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
+    //    of each bought hive.
+}

@@ -1,0 +1,319 @@
+// The play screen's fixed update: the start sequence, the effects and the homestead's objects in
+// their fixed order, the hover mark, the day clock, the fish, and the fractional update that moves
+// the walkers and the vehicle. The day's end and its money count are in LevelDayEnd.cpp.
+//
+// The homestead's classes add their objects' steps here, at the step their object takes in the
+// order below: the order is what the player sees (a place updated before its pan, the eggs
+// before the hover search that may mark one), so a step is never moved to where it is handier.
+#include "gameplay/Level.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Color.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/effects/ProgressIndicator.h"
+#include "game/app/Game.h"
+#include "game/data/Player.h"
+#include "game/data/PlayerProgress.h"
+#include "gameplay/HintManager.h"
+#include "gameplay/JumpingLetters.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/LiveObject.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+
+constexpr float kUpdateSeconds = 0.01f;
+constexpr float kPulseStep = 0.1f;
+constexpr float kMoneyWarningStep = 0.01f;
+constexpr float kAnimationStep = 1.0f;
+// After a click during the end count the effects, the particles and the count run this many
+// passes per update, so that the money is counted ten times faster.
+constexpr int kFastPasses = 10;
+
+// The start sequence: a caption every 1.75 seconds, then the opening hints.
+constexpr float kStartStepTime = 1.75f;
+constexpr int kStartReady = -1;
+constexpr int kStartGo = 0;
+constexpr int kStartHints = 1;
+constexpr int kStartDone = 2;
+const Color kStartCaptionColour(1.0f, 1.0f, 0.0f, 1.0f);
+// The hints a level may open with; the hint manager lets only those of the level become current.
+constexpr int kOpeningHints[] = {5, 310, 710, 1310, 1710, 1930, 2210, 2710};
+
+
+// The fish jumps in the water of the second scenery only, every 8 to 20 seconds.
+constexpr int kFishBackground = 2;
+constexpr float kFishRestLow = 8.0f;
+constexpr float kFishRestHigh = 20.0f;
+
+// The end countdown acts once it has passed this.
+constexpr float kEndCountdownEnd = 5.0f;
+
+} // namespace
+
+bool Level::IsArcade() const
+{
+    if (game == nullptr || !game->player)
+        return false;
+    return game->player->current == &game->player->arcade;
+}
+
+void Level::RetireObject(const gc<LiveObject*>& object)
+{
+    if (!object)
+        return;
+    if (!RetiredObjects.Contains(object))
+        RetiredObjects.Add(object);
+    Objects.Remove(object);
+}
+
+void Level::Update()
+{
+    // 1, 2.
+    GameWidget::Update();
+    MarkDirty();
+    if (IsMenuShown() || disabled)
+        return;
+    const int passes = ClickedAfterEnd ? kFastPasses : 1;
+    HintManager* hints = Hints();
+
+    // 3. The windmill updates here, its hover cleared, when it comes.
+    if (WaterAnimation)
+        WaterAnimation->Update(kAnimationStep);
+
+    // 4.
+    PulsePhase += kPulseStep;
+    MoneyWarning = std::max(0.0f, MoneyWarning - kMoneyWarningStep);
+
+    // 5. Past the tutorial (or with hints off) nothing is gated any more.
+    if ((hints == nullptr || !hints->HintsAllowed()) && (hints == nullptr || hints->CurrentId < 0))
+    {
+        std::fill(std::begin(Enabled), std::end(Enabled), true);
+    }
+
+    // 6, 7.
+    UpdateEffects(passes);
+    UpdateStartSequence();
+
+    // 8 to 14.
+    UpdateHomestead();
+
+    // 15.
+    UpdateCorralsAndHintPointers();
+
+    // 16. The mark stays set while the object draws and through its next update.
+    if (gc<LiveObject*> hovered = FindObjectAt(pointerX, pointerY))
+        hovered->Hovered = true;
+
+    // 17 to 19.
+    UpdateDayClock();
+    StepMoneyPulse();
+    UpdateFish();
+
+    // 20, 21. A level whose goal panels are all gone closes any current hint at once (a click
+    // hint too); a level that never had goals keeps its hints.
+    UpdateGoals();
+    if (HasGoals && Goals.Count() == 0 && hints != nullptr)
+        hints->CloseHint(hints->CurrentId);
+
+    // 22. Started by the last animal goal (2.5) or by the vehicle packing the last load (0.0001);
+    // once past 5 seconds it acts in every update.
+    if (EndCountdown > 0.0f)
+    {
+        EndCountdown += kUpdateSeconds;
+        if (EndCountdown > kEndCountdownEnd)
+        {
+            // With CashInBikeAtEnd the vehicle cashes in here, when it comes; its landed coins
+            // then meet the goals.
+            if (!CashInBikeAtEnd)
+                GoalsMet = true;
+        }
+    }
+
+    // 23. The vehicle cashes in on every update of a finished day, when it comes.
+    if (IsDayOver())
+    {
+        if (!DayOver)
+            RunDayEnd();
+    }
+    else if (PlayerProgress* progress = CurrentProgress())
+    {
+        DayEndCash = progress->GetExtraMoney();
+    }
+
+    // 24, 25.
+    UpdateParticles(passes);
+    if (DayOver)
+    {
+        for (int pass = 0; pass < passes; ++pass)
+            RunEndCountPass();
+    }
+
+    // 26. The statistics screen opens here once EndDelay has run out, when it comes.
+}
+
+void Level::UpdateEffects(int passes)
+{
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        for (int i = 0; i < Effects.Count();)
+        {
+            // The list holds a share while the effect updates: an effect that ends the level's
+            // hold on itself still finishes its update.
+            gc<GameObject*> effect = Effects[i];
+            if (effect)
+                effect->Update();
+            if (!effect || effect->Dead)
+                Effects.RemoveAt(i);
+            else
+                ++i;
+        }
+    }
+}
+
+void Level::UpdateStartSequence()
+{
+    if (StartStep >= kStartDone)
+        return;
+    StartTimer -= kUpdateSeconds;
+    // 175 single-precision steps of 0.01 leave a millionth of 1.75 over, which would put each
+    // caption one update late: the timer has run out once less than half a step is left.
+    if (StartTimer >= kUpdateSeconds * 0.5f)
+        return;
+    StartTimer = kStartStepTime;
+    switch (StartStep)
+    {
+    case kStartReady:
+        Effects.Add(MakeCaption("READY", true, kStartCaptionColour));
+        break;
+    case kStartGo:
+        Effects.Add(MakeCaption("GO", true, kStartCaptionColour));
+        break;
+    case kStartHints:
+        if (HintManager* hints = Hints(); hints != nullptr && hints->CurrentId < 0)
+        {
+            for (int id : kOpeningHints)
+                hints->ShowHint(id);
+        }
+        // Input is accepted from now on.
+        Enabled[kGateInput] = true;
+        break;
+    default:
+        break;
+    }
+    ++StartStep;
+}
+
+void Level::UpdateHomestead()
+{
+    // 8. The fixed objects update in this order, the well, the fields, the pig and the vehicle's
+    // arrow with their hover cleared after it: the flower and the animals' shelters, the main
+    // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
+    // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
+    // Each comes with its class.
+
+    // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
+    // 10. The six pans (hover cleared).
+
+    // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
+    // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
+
+    // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
+    // has died loses the girl's actions on it, leaves play through RetireObject and empties its
+    // place.
+
+    // 13. The strong bull; the three production buildings (their hover cleared after all three);
+    // the fruit sprayer while it is bought.
+    // 14. For each beehive present on the field: the hive, then its flower bed (hover cleared).
+}
+
+void Level::UpdateCorralsAndHintPointers()
+{
+    // 15. Without a current hint the goose, sheep, cow, hare and raven pens update in this
+    // order. With one the animals stand still, except the hares for the hints 430 and 440 and
+    // the ravens for 1110, and the current tutorial hint points at the last animal of its kind;
+    // then every pen's hover is cleared. The pens bring these steps with their classes.
+}
+
+void Level::UpdateDayClock()
+{
+    if (DayOver)
+        return;
+    HintManager* hints = Hints();
+    if (hints != nullptr && (hints->IsCurrentStop() || hints->IsCurrentClick()))
+        return;
+    // The casual mode has no clock: the day never runs out there.
+    if (!IsArcade())
+        return;
+    if (DayClock)
+        DayClock->Update(false);
+    if (hints != nullptr)
+        hints->UpdateTimedHints(ElapsedTime);
+    ElapsedTime += kUpdateSeconds;
+}
+
+void Level::UpdateFish()
+{
+    if (!Data || Data->Background != kFishBackground || !FishAnimation)
+        return;
+    FishTimer -= kUpdateSeconds;
+    if (FishTimer >= 0.0f)
+        return;
+    FishAnimation->Update(kAnimationStep);
+    // A ping-pong run turns twice.
+    int runs = FishAnimation->loops;
+    if (FishAnimation->data && FishAnimation->data->Type != kAnimationForward)
+        runs /= 2;
+    if (runs > 0)
+    {
+        FishAnimation->Reset();
+        FishAnimation->loops = 0;
+        PlaceFish();
+        FishTimer = RandomFloat(kFishRestLow, kFishRestHigh);
+    }
+}
+
+void Level::UpdateParticles(int passes)
+{
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        for (int i = 0; i < Particles.Count();)
+        {
+            gc<Ruv::ruvParticleSystem*> system = Particles[i];
+            if (system)
+                system->Update(kUpdateSeconds, false);
+            if (!system || (!system->IsRunning() && system->GetParticlesAlive() == 0))
+                Particles.RemoveAt(i);
+            else
+                ++i;
+        }
+    }
+}
+
+gc<JumpingLetters*> Level::MakeCaption(const char* key, bool fadeOut, const Color& colour)
+{
+    TextRecord text;
+    if (game != nullptr)
+        text = game->strings.Get(WidenString(key));
+    else
+        text.text = WidenString(key);
+    return gc<JumpingLetters*>(new JumpingLetters(game, text, fadeOut, colour, gc<Font*>()));
+}
+
+void Level::UpdateF(float /*fraction*/)
+{
+    const bool running = game != nullptr && game->loadingThreadCompleted && !IsMenuShown() && !disabled;
+    if (!running && !RunFractionalUpdate)
+        return;
+    RunFractionalUpdate = false;
+
+    // The girl and the grandmother: their speed is the fraction, and once the start sequence is
+    // over each gets one more update; Marta the same, unless hint 1330, which points at her, is
+    // current (it then follows her head, 40 pixels above her feet, and she waits); the vehicle
+    // always, whatever the start step. They bring these
+    // steps with their classes.
+}
