@@ -118,14 +118,8 @@ Briefing::Briefing(Game* owner, gc<LevelData*> level, gc<GameWidget*> screen)
         if (levelData)
             for (int k = 0; k < kGoalKinds; ++k)
                 levelData->GoalTargets[k] = levelData->InitialGoalTargets[k];
-        // The level's own goal state (icons and counts of the homestead) is not there yet: the
-        // panel shows the goals without icons, and no animal as raised.
-        (void)playLevel;
-        goalState = [](int, int* count) -> Vesk::Image* {
-            if (count != nullptr)
-                *count = 0;
-            return nullptr;
-        };
+        // The panel shows the level's own icons and what its homestead holds now.
+        goalState = [playLevel](int kind, int* count) { return playLevel->GetGoalState(kind, count); };
     }
 
     stateFont = Copy(game->fontGame, 36.0f, kYellow);

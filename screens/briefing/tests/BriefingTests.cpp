@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -430,6 +431,28 @@ TEST_F(BriefingTest, ALevelStartsFromTheGoalsAsLoaded)
     Briefing plain(&game(), data, gc<GameWidget*>(new PlainScreen(&game())));
     EXPECT_EQ(data->GoalTargets[kMoneyGoalKind], loaded + 500);
     data->GoalTargets[kMoneyGoalKind] = loaded;
+}
+
+TEST_F(BriefingTest, ALevelsPanelTakesTheLevelsIcons)
+{
+    for (int index : {0, 2, 6})
+    {
+        gc<LevelData*> data(LevelData::LoadMapPoint(index));
+        gc<Level*> level(new Level(&game(), false, 1, data));
+        Briefing briefing(&game(), data, gc<GameWidget*>(level));
+        ASSERT_TRUE(briefing.goalState) << index;
+        const Briefing::LevelPanel panel = Briefing::LayOutLevelPanel(data->GoalTargets, briefing.goalState);
+        EXPECT_EQ(panel.money, data->GoalTargets[kMoneyGoalKind]) << index;
+        std::size_t shown = 0;
+        for (int k = 0; k < kMoneyGoalKind; ++k)
+            if (!Briefing::IsAnimalGoal(k) && data->GoalTargets[k] > 0 &&
+                level->GetGoalState(k, nullptr) != nullptr)
+                ++shown;
+        EXPECT_EQ(panel.products.size(), std::min<std::size_t>(shown, 10)) << index;
+        for (const Briefing::PanelIcon& p : panel.products)
+            EXPECT_NE(p.icon, nullptr) << index;
+        EXPECT_GT(panel.products.size() + panel.animals.size(), 0u) << index << " asks for something";
+    }
 }
 
 TEST_F(BriefingTest, OverAPlainScreen)
