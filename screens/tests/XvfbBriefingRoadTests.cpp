@@ -47,12 +47,11 @@ TEST_F(XvfbBriefingRoadTest, AFreshPlayerReadsTheComicAndStartsTheFirstLevel)
     EXPECT_TRUE(ShowsBriefing(Shoot("b4-key-too-early")));
     // The bar takes four seconds; then a key enters the play screen.
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    Key("space");
-    EXPECT_TRUE(WaitFor("b5-play-screen", [](const Screenshot& shot) {
+    EXPECT_TRUE(KeyUntil("space", "b5-play-screen", [](const Screenshot& shot) {
         return shot.Valid() && !ShowsBriefing(shot) && !ShowsMap(shot);
     }));
-    // The level does not run yet, so there is no way back from it: the program is stopped and
-    // started again on the same folders, with the player it saved.
+    // The play screen is left by stopping the program; it starts again on the same folders, with
+    // the player it saved.
     kill(mPid, SIGKILL);
     waitpid(mPid, nullptr, 0);
     mPid = 0;
@@ -68,19 +67,11 @@ TEST_F(XvfbBriefingRoadTest, AFreshPlayerReadsTheComicAndStartsTheFirstLevel)
     // The second briefing: Escape, before its bar has filled, goes back to the map.
     ReachFirstBriefing("b9");
     ASSERT_FALSE(HasFatalFailure());
-    // Keys wait for the switch to the briefing to end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Key("Escape");
-    EXPECT_TRUE(WaitFor("b10-back-on-the-map", ShowsMap));
-    // Keys wait for the switch to end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-
-    Key("Escape");
-    ASSERT_TRUE(WaitFor("b11-main-menu-again", [](const Screenshot& shot) {
+    EXPECT_TRUE(KeyUntil("Escape", "b10-back-on-the-map", ShowsMap));
+    ASSERT_TRUE(KeyUntil("Escape", "b11-main-menu-again", [](const Screenshot& shot) {
         return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
     }));
-    Click(kPanelButtonX, PanelButtonY(5));
-    ASSERT_TRUE(WaitFor("b12-exit-question", [](const Screenshot& shot) {
+    ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(5), "b12-exit-question", [](const Screenshot& shot) {
         return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
     }));
     Click(kYesX, kYesY);

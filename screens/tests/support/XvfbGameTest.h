@@ -320,18 +320,39 @@ protected:
         return Shows(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}});
     }
 
+    // A click, again while the screen test does not hold (a click during a screen switch, or
+    // before the game has seen the pointer over the button, is not taken): at most three.
+    bool ClickUntil(int x, int y, const std::string& name, const std::function<bool(const Screenshot&)>& test)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            Click(x, y);
+            if (WaitFor(name, test, 6))
+                return true;
+        }
+        return false;
+    }
+    // The same for a key.
+    bool KeyUntil(const std::string& key, const std::string& name,
+                  const std::function<bool(const Screenshot&)>& test)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            Key(key);
+            if (WaitFor(name, test, 6))
+                return true;
+        }
+        return false;
+    }
+
     // From the main menu with a player of one open level: ARCADE, the two comic pages by their
     // arrow, the map, and PLAY MAP on its first level, whose briefing shows.
     void ReachFirstBriefing(const std::string& step)
     {
-        Click(kPanelButtonX, PanelButtonY(0));
-        ASSERT_TRUE(WaitFor(step + "a-comic-1", ShowsComic1));
-        Click(kComicArrowX, kComicArrowY);
-        ASSERT_TRUE(WaitFor(step + "b-comic-2", ShowsComic2));
-        Click(kComicArrowX, kComicArrowY);
-        ASSERT_TRUE(WaitFor(step + "c-map", ShowsMap));
-        Click(kPlayMapX, kPlayMapY);
-        ASSERT_TRUE(WaitFor(step + "d-briefing", ShowsBriefing));
+        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), step + "a-comic-1", ShowsComic1));
+        ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "b-comic-2", ShowsComic2));
+        ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "c-map", ShowsMap));
+        ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, step + "d-briefing", ShowsBriefing));
     }
 
     // The player file of that number, wherever below the data folder the game keeps its saves;
