@@ -45,11 +45,15 @@ TEST_F(XvfbBriefingRoadTest, AFreshPlayerReadsTheComicAndStartsTheFirstLevel)
     Key("space");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(ShowsBriefing(Shoot("b4-key-too-early")));
-    // The bar takes four seconds; then a key enters the play screen.
+    // The bar takes four seconds; then a key starts the switch to the play screen, which comes
+    // in lit once the switch is over, with neither the briefing nor the map under it.
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    EXPECT_TRUE(KeyUntil("space", "b5-play-screen", [](const Screenshot& shot) {
-        return shot.Valid() && !ShowsBriefing(shot) && !ShowsMap(shot);
-    }));
+    const auto playing = [](const Screenshot& shot) {
+        return Lit(shot) && !ShowsBriefing(shot, true) && !ShowsMap(shot, true);
+    };
+    EXPECT_TRUE(KeyUntil("space", "b5-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(playing(Shoot("b6-play-screen")));
     // The play screen is left by stopping the program; it starts again on the same folders, with
     // the player it saved.
     kill(mPid, SIGKILL);
@@ -67,7 +71,8 @@ TEST_F(XvfbBriefingRoadTest, AFreshPlayerReadsTheComicAndStartsTheFirstLevel)
     // The second briefing: Escape, before its bar has filled, goes back to the map.
     ReachFirstBriefing("b9");
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(KeyUntil("Escape", "b10-back-on-the-map", ShowsMap));
+    EXPECT_TRUE(
+        KeyUntil("Escape", "b10-back-on-the-map", [](const Screenshot& shot) { return ShowsMap(shot); }));
     ASSERT_TRUE(KeyUntil("Escape", "b11-main-menu-again", [](const Screenshot& shot) {
         return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
     }));

@@ -311,13 +311,27 @@ protected:
     {
         return Shows(shot, kComicPage2, {{120, 150}, {250, 560}, {760, 450}});
     }
-    static bool ShowsMap(const Screenshot& shot)
+    static bool ShowsMap(const Screenshot& shot, bool dimmedToo = false)
     {
-        return Shows(shot, kMapBack, {{380, 390}, {200, 420}, {350, 510}});
+        return Shows(shot, kMapBack, {{380, 390}, {200, 420}, {350, 510}}, dimmedToo);
     }
-    static bool ShowsBriefing(const Screenshot& shot)
+    static bool ShowsBriefing(const Screenshot& shot, bool dimmedToo = false)
     {
-        return Shows(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}});
+        return Shows(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}}, dimmedToo);
+    }
+    // Whether most of a grid of points over the screen is lit: no screen switch's black is on.
+    static bool Lit(const Screenshot& shot)
+    {
+        if (!shot.Valid())
+            return false;
+        int lit = 0;
+        for (int gx = 1; gx <= 3; ++gx)
+            for (int gy = 1; gy <= 3; ++gy)
+            {
+                const std::uint32_t c = shot.At(200 * gx, 150 * gy);
+                lit += ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) > 150 ? 1 : 0;
+            }
+        return lit >= 5;
     }
 
     // A click, again while the screen test does not hold (a click during a screen switch, or
@@ -351,8 +365,10 @@ protected:
     {
         ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), step + "a-comic-1", ShowsComic1));
         ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "b-comic-2", ShowsComic2));
-        ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "c-map", ShowsMap));
-        ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, step + "d-briefing", ShowsBriefing));
+        ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "c-map",
+                               [](const Screenshot& shot) { return ShowsMap(shot); }));
+        ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, step + "d-briefing",
+                               [](const Screenshot& shot) { return ShowsBriefing(shot); }));
     }
 
     // The player file of that number, wherever below the data folder the game keeps its saves;
