@@ -46,14 +46,13 @@ TEST_F(XvfbBriefingRoadTest, AFreshPlayerReadsTheComicAndStartsTheFirstLevel)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(ShowsBriefing(Shoot("b4-key-too-early")));
     // The bar takes four seconds; then a key starts the switch to the play screen, which comes
-    // in lit once the switch is over, with neither the briefing nor the map under it.
+    // in lit, with neither the briefing nor the map under it at any brightness.
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     const auto playing = [](const Screenshot& shot) {
-        return Lit(shot) && !ShowsBriefing(shot, true) && !ShowsMap(shot, true);
+        return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
     };
     EXPECT_TRUE(KeyUntil("space", "b5-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_TRUE(playing(Shoot("b6-play-screen")));
+    EXPECT_TRUE(WaitFor("b6-play-screen", playing));
     // The play screen is left by stopping the program; it starts again on the same folders, with
     // the player it saved.
     kill(mPid, SIGKILL);

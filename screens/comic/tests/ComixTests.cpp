@@ -193,6 +193,9 @@ TEST_F(ComixTest, TheModesOpenAPageAtTheStorysTurns)
 
 TEST_F(ComixTest, EveryPage)
 {
+    // The pointer away from the arrow, which would show it lit.
+    title->MoveTo(400, 300);
+    title->Update();
     for (int part = 0; part < Comix::kParts; ++part)
     {
         Open(part);

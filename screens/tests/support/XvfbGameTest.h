@@ -87,7 +87,7 @@ private:
 
 // The screen pixel against the picture's, also when a veil has darkened the screen (a child
 // screen over it): the screen may show the picture's colour at a brightness from 40 % to full.
-inline bool NearDimmed(std::uint32_t shown, std::uint32_t picture, int tolerance)
+inline bool NearDimmed(std::uint32_t shown, std::uint32_t picture, int tolerance, double lowest = 0.4)
 {
     int sumShown = 0;
     int sumPicture = 0;
@@ -99,7 +99,7 @@ inline bool NearDimmed(std::uint32_t shown, std::uint32_t picture, int tolerance
     if (sumPicture == 0)
         return sumShown <= 3 * tolerance;
     const double k = static_cast<double>(sumShown) / sumPicture;
-    if (k < 0.4 || k > 1.1)
+    if (k < lowest || k > 1.1)
         return false;
     for (int shift = 0; shift < 24; shift += 8)
     {
@@ -182,7 +182,8 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         ASSERT_EQ(posix_spawn(&mPid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 300 && mWindow.empty(); ++i)
+        // A loaded machine can take a while to open the window of a sanitized build.
+        for (int i = 0; i < 600 && mWindow.empty(); ++i)
         {
             FindWindow();
             if (mWindow.empty())
@@ -235,6 +236,22 @@ protected:
 
     // Whether the screenshot shows each of the picture's sample points (all opaque in it), also
     // under a child screen's veil when dimmedToo is set.
+    // Whether the screenshot shows the picture's sample points at any brightness from a twentieth
+    // to full: also while a screen switch fades it out or in.
+    static bool ShowsFaded(const Screenshot& shot, const Placed& picture,
+                           std::initializer_list<std::pair<int, int>> points)
+    {
+        if (!shot.Valid())
+            return false;
+        for (auto [px, py] : points)
+        {
+            const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
+            if (!NearDimmed(shown, Expected(picture, px, py), 16, 0.05))
+                return false;
+        }
+        return true;
+    }
+
     static bool Shows(const Screenshot& shot, const Placed& picture,
                       std::initializer_list<std::pair<int, int>> points, bool dimmedToo = false)
     {
@@ -311,13 +328,21 @@ protected:
     {
         return Shows(shot, kComicPage2, {{120, 150}, {250, 560}, {760, 450}});
     }
-    static bool ShowsMap(const Screenshot& shot, bool dimmedToo = false)
+    static bool ShowsMap(const Screenshot& shot)
     {
-        return Shows(shot, kMapBack, {{380, 390}, {200, 420}, {350, 510}}, dimmedToo);
+        return Shows(shot, kMapBack, {{380, 390}, {200, 420}, {350, 510}});
     }
-    static bool ShowsBriefing(const Screenshot& shot, bool dimmedToo = false)
+    static bool ShowsFadedMap(const Screenshot& shot)
     {
-        return Shows(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}}, dimmedToo);
+        return ShowsFaded(shot, kMapBack, {{380, 390}, {200, 420}, {350, 510}});
+    }
+    static bool ShowsBriefing(const Screenshot& shot)
+    {
+        return Shows(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}});
+    }
+    static bool ShowsFadedBriefing(const Screenshot& shot)
+    {
+        return ShowsFaded(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}});
     }
     // Whether most of a grid of points over the screen is lit: no screen switch's black is on.
     static bool Lit(const Screenshot& shot)
