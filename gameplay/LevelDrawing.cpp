@@ -191,9 +191,11 @@ void Level::DrawContent(Graphics& g)
     // 19. The fields, with the walkers between them while they are in the upper area.
     DrawFieldsAndGirl(g);
 
-    // 20. The shop's preview shows its well here, pulsing while it previews an upgrade; a level
-    // sorts it with the others below.
-    if (Well && ShopPreview)
+    // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its
+    // well here, and a level sorts it with the others below.
+    if (Well && Well->ShopPreview)
+        DrawPulsing(g, gc<LiveObject*>(Well));
+    else if (Well && ShopPreview)
         Well->Draw(&g);
 
     // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes

@@ -8,12 +8,14 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HandObject.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/FieldTab.h"
+#include "homestead/Place.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,11 @@ constexpr float kRefusalDepth = 0.75f;
 
 // Hints the grain field shows while it waits to be bought, and closes when it is.
 constexpr int kHintBuyGrain = 610;
+
+Grand* KeeperOf(Level* level)
+{
+    return level != nullptr ? level->Grand.Get() : nullptr;
+}
 
 } // namespace
 
@@ -104,12 +111,15 @@ ObjectAction* Field::GetGrandAction(ObjectAction* record)
     record->y = static_cast<float>(point.y);
     record->target = this;
     record->action = 1;
+    // The keeper flag of his job mirrors him while he works it.
+    record->keeper = IsGrandMirrored();
     return record;
 }
 
 ObjectAction* Field::PendingGrandAction() const
 {
-    return nullptr;
+    Grand* grand = KeeperOf(Owner);
+    return grand != nullptr ? grand->FindPendingAction(const_cast<Field*>(this)) : nullptr;
 }
 
 void Field::Update()
@@ -147,6 +157,13 @@ void Field::OnClick()
 {
     if (!IsBuyable())
     {
+        Grand* grand = KeeperOf(Owner);
+        if (grand == nullptr || grand->CountPendingActions(this) >= 1)
+            return;
+        ObjectAction action;
+        GetGrandAction(&action);
+        // The mirror flag reaches his queued job at the next update, which rewrites it.
+        grand->AddAction(this, action.action, action.x, action.y);
         return;
     }
     PlayerProgress* progress = Owner != nullptr ? Owner->CurrentProgress() : nullptr;
@@ -162,8 +179,10 @@ void Field::OnClick()
         return;
     }
     stage = kFieldFull;
-    if (progress != nullptr)
-        progress->AddExtraMoney(-Price.buy);
+    // The coins fly from the money counter to the field; the money goes at once.
+    if (Owner != nullptr)
+        Owner->AddCoinTrail(-Price.buy, static_cast<float>(markerPoint.x), static_cast<float>(markerPoint.y),
+                            false);
     if (game != nullptr)
         game->PlaySharedSound(SOUND_MONEY_FIELD, false, nullptr);
     if (tab)
@@ -176,22 +195,45 @@ int Field::DoAction(int code)
 {
     if (code != 1)
         return -1;
+    Grand* grand = KeeperOf(Owner);
     if (IsBuyable())
+    {
+        if (grand != nullptr)
+            grand->Refused = true;
         return -1;
+    }
+    // A field delivers only onto an empty place.
+    if (IsPlaceOccupied())
+    {
+        workStep = 0;
+        // A harvest cut short takes its picture with it, or it would stay over him.
+        if (grand != nullptr)
+        {
+            grand->Refused = true;
+            grand->WorkImage = nullptr;
+        }
+        return -1;
+    }
     HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr;
     if (workStep == 0)
     {
         switch (Kind)
         {
         case FieldKind::Hay:
+            if (grand != nullptr)
+                grand->StartHayFieldWork();
             if (hints != nullptr)
                 hints->CloseHint(2740);
             break;
         case FieldKind::Clover:
+            if (grand != nullptr)
+                grand->StartCloverFieldWork();
             if (hints != nullptr)
                 hints->CloseHint(740);
             break;
         case FieldKind::Grain:
+            if (grand != nullptr)
+                grand->StartGrainFieldWork();
             if (hints != nullptr)
             {
                 for (int id : {340, 1310, 1720})
@@ -200,9 +242,16 @@ int Field::DoAction(int code)
             break;
         }
         workStep = 1;
+        if (grand != nullptr)
+        {
+            grand->WorkImage = GetStageImage(stage - 1);
+            GetStageImageOffset(&grand->WorkImagePosition, stage - 1);
+        }
         return 0;
     }
 
+    if (grand != nullptr)
+        grand->WorkImage = nullptr;
     gc<HandObject*> crop = CreateCrop();
     if (hints != nullptr)
     {
@@ -223,6 +272,7 @@ int Field::DoAction(int code)
             break;
         }
     }
+    PutOnPlace(crop);
     --stage;
     if (stage <= 0)
     {
@@ -278,4 +328,15 @@ void Field::DrawOverlay(Graphics* g)
         return;
     if (Vesk::MemoryImage* picture = dynamic_cast<Vesk::MemoryImage*>(overlayImage))
         DrawImageAt(*g, picture, static_cast<float>(overlayPoint.x), static_cast<float>(overlayPoint.y));
+}
+
+bool Field::IsPlaceOccupied() const
+{
+    return cropPlace && cropPlace->Goods.Count() > 0;
+}
+
+void Field::PutOnPlace(const gc<HandObject*>& crop)
+{
+    if (cropPlace)
+        cropPlace->AddGood(crop);
 }

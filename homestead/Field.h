@@ -119,6 +119,10 @@ protected:
     void DrawTabAndMarker(Graphics* g);
     // Grand's not-started trip to this field, or null.
     ObjectAction* PendingGrandAction() const;
+    // Whether the crop place holds a good already.
+    bool IsPlaceOccupied() const;
+    // The harvested crop onto the crop place.
+    void PutOnPlace(const gc<HandObject*>& crop);
 };
 
 // An animation of the game's registry by name at (0, 0); empty without a running game.

@@ -91,8 +91,8 @@ public:
     // The markers of the girl's trips to a place of capacity 2.
     static constexpr FPoint kMarkerPoints[2] = {{475.0, 223.0}, {500.0, 233.0}};
 
-private:
-    // A place of capacity 2 after the girl put goods down: good i's bounds corner on point i,
-    // and the goods' positions on the points in the other order.
+    // A place of capacity 2 after goods were put down (by the girl, or a bucket by the well):
+    // good i's bounds corner on point i, and the goods' positions on the points in the other
+    // order.
     void LayOutGoods();
 };

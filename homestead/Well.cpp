@@ -7,10 +7,13 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/Goods.h"
+#include "homestead/Place.h"
 
 #include <algorithm>
 
@@ -37,6 +40,8 @@ constexpr int kPumpLastFrame = 2;
 constexpr FPoint kMarkStageThree(557.0, 136.0);
 constexpr FPoint kMarkPump(567.0, 156.0);
 constexpr FPoint kMarkOther(557.0, 116.0);
+// A single bucket on a place of capacity 1.
+constexpr FPoint kSingleBucketPoint(486.0, 218.0);
 
 struct StageRow
 {
@@ -136,6 +141,11 @@ double HeightOf(const Vesk::Image* image)
     return image != nullptr ? image->GetHeight() : 0.0;
 }
 
+Grand* KeeperOf(Level* level)
+{
+    return level != nullptr ? level->Grand.Get() : nullptr;
+}
+
 } // namespace
 
 Well::Well(Level* level, gc<Place*> bucketPlace) : LiveObject(level, kWellX, kWellY), BucketPlace(bucketPlace)
@@ -224,6 +234,10 @@ void Well::SetupAnimations(int stage)
     SetPosition(row.position);
     Bounds.x = row.position.x;
     Bounds.y = row.position.y;
+    // The plain well holds one bucket; a higher stage keeps what the place had, so the shop's
+    // preview of an upgrade from the plain well leaves it at one.
+    if (stage == kWellPlain && BucketPlace)
+        BucketPlace->Capacity = 1;
     if (row.animation != nullptr)
     {
         Game* game = Owner != nullptr ? Owner->game : nullptr;
@@ -248,15 +262,20 @@ void Well::SetupAnimations(int stage)
 
 bool Well::IsPlaceFull() const
 {
-    return false;
+    // Without a place there is nowhere to put a bucket: it counts as full.
+    return !BucketPlace || BucketPlace->Goods.Count() >= BucketPlace->Capacity;
 }
 
 int Well::DoAction(int code)
 {
     if (code != 1)
         return -1;
+    Grand* grand = KeeperOf(Owner);
     if (IsPlaceFull())
     {
+        // Nothing to draw into: he sits down instead of working.
+        if (Working == 0 && grand != nullptr)
+            grand->StartIdle();
         Working = 0;
         PumpCounter = 0;
         return -1;
@@ -264,6 +283,8 @@ int Well::DoAction(int code)
     if (Working == 0)
     {
         Working = 1;
+        if (grand != nullptr)
+            grand->StartWellWork();
         Game* game = Owner != nullptr ? Owner->game : nullptr;
         if (Stage != kWellPump && game != nullptr)
             game->PlaySharedSound(SOUND_WELL, false, nullptr);
@@ -281,9 +302,38 @@ int Well::DoAction(int code)
     return -1;
 }
 
-void Well::OnClick() {}
+void Well::OnClick()
+{
+    Grand* grand = KeeperOf(Owner);
+    if (grand == nullptr || grand->CountPendingActions(this) != 0)
+        return;
+    ObjectAction action;
+    GetAction(&action);
+    grand->AddAction(this, action.action, action.x, action.y);
+}
 
-void Well::AddBucket() {}
+void Well::AddBucket()
+{
+    if (IsPlaceFull())
+        return;
+    Place& place = *BucketPlace;
+    const int lying = place.Goods.Count();
+    FPoint at = kSingleBucketPoint;
+    if (place.Capacity > 1)
+        at = Place::kSetDownPoints[std::min(lying, 1)];
+    gc<LiveObject*> bucket(new Bucket(Owner, static_cast<float>(at.x), static_cast<float>(at.y)));
+    place.InsertGood(0, bucket);
+    // The new bucket went in front: each keeps the point it was made at.
+    if (place.Capacity == 2)
+        place.LayOutGoods();
+    if (HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr)
+    {
+        for (int id : {30, 325, 730, 2730})
+            hints->ShowHint(id);
+    }
+    if (Owner != nullptr)
+        Owner->Enabled[kGatePlaces] = true;
+}
 
 void Well::RunPump()
 {
@@ -313,6 +363,11 @@ void Well::RunPump()
 
 void Well::Update()
 {
+    if (Grand* grand = KeeperOf(Owner))
+    {
+        if (ObjectAction* pending = grand->FindPendingAction(this))
+            GetAction(pending);
+    }
     DepthOffset = kWellDepth;
     if (Working != 0)
     {
@@ -328,6 +383,7 @@ void Well::Draw(Graphics* g)
 {
     if (g == nullptr)
         return;
+    Grand* grand = KeeperOf(Owner);
     DrawPicture(*g, IMAGE_WELL_SHADOW, kShadowX, kShadowY);
     if (Hovered)
     {
@@ -376,6 +432,33 @@ void Well::Draw(Graphics* g)
             else
                 StageAnimation->Draw(*g, ropeX, ropeY, false);
         }
-        DrawPicture(*g, WheelImage, WheelPoint.x, WheelPoint.y);
+        // While he works the winch his own drawing shows the wheel turning.
+        if (grand == nullptr || grand->WorkState != kGrandAtWell)
+            DrawPicture(*g, WheelImage, WheelPoint.x, WheelPoint.y);
+    }
+
+    // The third stage's winch stands in front of him: he is drawn here, in the well's place in
+    // the drawing order, rather than where his own position would sort him.
+    if (Working != 0 && grand != nullptr)
+    {
+        if (Stage == kWellThree)
+        {
+            for (const gc<Animation>& layer : grand->Layers)
+            {
+                if (layer)
+                    layer->Draw(*g, static_cast<float>(grand->Bounds.x), static_cast<float>(grand->Bounds.y),
+                                false);
+            }
+        }
+        if (Stage == kWellThree || Stage == kWellPump)
+            grand->DrawAtWell(g);
+    }
+
+    if (grand != nullptr && grand->FindPendingAction(this) != nullptr)
+    {
+        const FPoint mark = Stage == kWellThree  ? kMarkStageThree
+                            : Stage == kWellPump ? kMarkPump
+                                                 : kMarkOther;
+        DrawPicture(*g, IMAGE_MARK_GRAND, mark.x, mark.y);
     }
 }

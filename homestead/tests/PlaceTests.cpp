@@ -43,8 +43,10 @@ TEST_F(PlaceTest, TheSetUpMakesTheSevenPlacesAtTheirSpots)
         int node;
         bool status;
     };
+    // The well place is made for two buckets; the plain well of this homestead (no well bought)
+    // holds one.
     const Spot spots[] = {
-        {kPlaceWell, {467, 231, 71, 44}, &IMAGE_PLACE_WELL, 2, {467, 291}, -1, false},
+        {kPlaceWell, {467, 231, 71, 44}, &IMAGE_PLACE_WELL, 1, {467, 291}, -1, false},
         {kPlaceGrain, {262, 231, 71, 44}, &IMAGE_PLACE_GRAIN, 1, {333, 284}, -1, false},
         {kPlaceClover, {330, 209, 71, 44}, &IMAGE_PLACE_CLOVER, 1, {399, 270}, -1, false},
         {kPlaceHay, {402, 209, 71, 44}, &IMAGE_PLACE_HAY, 1, {434, 267}, -1, false},

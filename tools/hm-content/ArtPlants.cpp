@@ -163,7 +163,31 @@ template <typename F> void WithGlow(cairo_t* cr, int w, int h, F draw)
 
 void Field(cairo_t* cr, double w, double h, const std::string& kind, int stage, bool outlineOnly)
 {
-    // A ploughed patch, with rows growing through eight stages.
+    // A ploughed patch with rows of as many portions as the stage says (1 to 6); stage 0 (just
+    // emptied) and 7 (for sale) are the bare patch. The hay field's standing stages are a
+    // haystack alone, which the game draws over the bare patch.
+    if (stage >= 7)
+        stage = 0;
+    if (kind == "hay" && stage > 0 && !outlineOnly)
+    {
+        const double size = 0.45 + 0.55 * stage / 6.0;
+        const double sw = (w - 30) * size, sh = h * 0.62 * size;
+        const double cx = w / 2, base = h * 0.9;
+        cairo_move_to(cr, cx - sw / 2, base);
+        cairo_curve_to(cr, cx - sw / 2, base - sh * 1.1, cx + sw / 2, base - sh * 1.1, cx + sw / 2, base);
+        cairo_close_path(cr);
+        FillInk(cr, Mix(Hex(0xE8C55A), Hex(0xC9A040), 0.3), 2);
+        for (int i = 1; i < 4; ++i)
+        {
+            const double y = base - sh * 0.25 * i;
+            cairo_move_to(cr, cx - sw * (0.45 - 0.1 * i), y);
+            cairo_line_to(cr, cx + sw * (0.45 - 0.1 * i), y);
+        }
+        SetColor(cr, Hex(0x9A7428), 0.7);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        return;
+    }
     RoundRect(cr, 4, h * 0.3, w - 8, h * 0.65, 10);
     if (outlineOnly)
     {
@@ -173,7 +197,7 @@ void Field(cairo_t* cr, double w, double h, const std::string& kind, int stage, 
         return;
     }
     FillInk(cr, Hex(0xA8784A), 2);
-    const double grow = stage / 7.0;
+    const double grow = std::min(1.0, stage / 6.0);
     const Rgb c = kind == "grainfield"    ? Mix(Hex(0x8FCB55), Hex(0xF2C94A), std::max(0.0, grow * 1.4 - 0.4))
                   : kind == "cloverfield" ? Hex(0x5FAE45)
                                           : Mix(Hex(0x8FCB55), Hex(0xE8C55A), grow);
