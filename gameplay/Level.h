@@ -329,7 +329,8 @@ public:
     void DrawPulsing(Graphics& g, gc<LiveObject*> object);
     // The three fields of the upper area, back to front, each with its flash (or its overlay
     // picture while its pen is empty, and the stump in place of the hay field), with Grand
-    // between them while he works in the clover field's layer.
+    // between them while he works in the clover field's layer, and the girl in the gap her place
+    // on the building row gives.
     void DrawFieldsAndGirl(Graphics& g);
     // The money panel, tinted while the money warning runs and turned by its swing.
     void DrawMoneyPanel(Graphics& g);
@@ -518,9 +519,6 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
-    // The three feed fields of the upper area with the girl drawn between them by where she
-    // walks, while she is on the building row.
-    void DrawFieldsAndGirl(Graphics& g);
     // The dust effects, or every other effect.
     void DrawEffects(Graphics& g, bool dust);
 

@@ -1,9 +1,12 @@
 // The upper area's fields, drawn back to front in their fixed layer: the hay field at the back,
-// the clover field, Grand while he works there, and the grain field in front.
+// the clover field, Grand while he works there, and the grain field in front. While the girl walks
+// along the building row she is drawn in the gap between the fields that her position gives, so
+// that the fields in front of her cover her and those behind her do not.
 #include "gameplay/Level.h"
 
 #include "engine/render/Graphics.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/CloverField.h"
@@ -13,6 +16,15 @@
 namespace
 {
 
+// Above this line she is behind every field.
+constexpr float kBehindFieldsY = 150.0f;
+// The fields' sides: outside them she is in front of all three; between them she stands in front
+// of the clover field, or in front of the grain field, or behind it again on its right.
+constexpr float kFieldsLeftX = 275.0f;
+constexpr float kFieldsRightX = 490.0f;
+constexpr float kCloverRightX = 380.0f;
+constexpr float kGrainRightX = 450.0f;
+
 // The stump Grand sits on stands in the hay field's place while the cows' pen is empty.
 constexpr float kStumpX = 425.0f;
 constexpr float kStumpY = 137.0f;
@@ -21,9 +33,32 @@ constexpr int kGrandFieldLayer = 1;
 
 } // namespace
 
+int Level::GirlFieldOrder() const
+{
+    if (!Girl || !Girl->OnGraph)
+        return -1;
+    float x = Girl->Position.x;
+    float y = Girl->Position.y;
+    if (y < kBehindFieldsY)
+        return 0;
+    if (x < kFieldsLeftX || x > kFieldsRightX)
+        return 3;
+    if (x < kCloverRightX)
+        return 1;
+    if (x < kGrainRightX)
+        return 2;
+    return 0;
+}
+
+void Level::DrawGirlInFieldGap(Graphics& g, int gap)
+{
+    if (!ShopPreview && Girl && GirlFieldOrder() == gap)
+        Girl->Draw(&g);
+}
+
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    // The girl has no upper-area flag yet: she is always sorted with the other objects.
+    auto girlAt = [&](int gap) { DrawGirlInFieldGap(g, gap); };
     const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
     const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
     const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
@@ -35,15 +70,19 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         HayField->DrawOverlay(&g);
     if (cows)
         DrawFlashing(g, false, gc<LiveObject*>(HayField));
+    girlAt(0);
     if (sheep)
         DrawFlashing(g, false, gc<LiveObject*>(CloverField));
+    girlAt(1);
     if (Grand && Grand->DrawLayer == kGrandFieldLayer)
         Grand->Draw(&g);
     if (geese)
         DrawFlashing(g, false, gc<LiveObject*>(GrainField));
+    girlAt(2);
     if (!cows)
     {
         if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
             DrawImageAt(g, stump, kStumpX, kStumpY);
     }
+    girlAt(3);
 }
