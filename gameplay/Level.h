@@ -234,6 +234,10 @@ public:
     // owned or shown ("melon", "watermelon", "cabbage"), else "pumpkin".
     String PreviewPlantId() const;
 
+    // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
+    // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
+    int GirlFieldOrder() const;
+
     // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
     // clover field, the cow pen the hay field) has held animals; only then is the field drawn
     // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
@@ -310,10 +314,6 @@ public:
     void DrawFlashing(Graphics& g, bool usePulsePhase, gc<LiveObject*> object,
                       const std::function<void(Graphics&)>& draw = nullptr);
     void DrawPulsing(Graphics& g, gc<LiveObject*> object);
-    // The three fields of the upper area, back to front, each with its flash (or its overlay
-    // picture while its pen is empty, and the stump in place of the hay field), with Grand
-    // between them while he works in the clover field's layer.
-    void DrawFieldsAndGirl(Graphics& g);
     // The money panel, tinted while the money warning runs and turned by its swing.
     void DrawMoneyPanel(Graphics& g);
     // The delivered counts, and the day's length; cheat mode only.
@@ -500,6 +500,9 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
+    // The three feed fields of the upper area with the girl drawn between them by where she
+    // walks, while she is on the building row.
+    void DrawFieldsAndGirl(Graphics& g);
     void DrawEffects(Graphics& g);
 
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,

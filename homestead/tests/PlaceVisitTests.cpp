@@ -34,6 +34,8 @@ protected:
         ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
         TestHomestead::Options options;
         options.levelIndex = kBakeryLevel;
+        // A bought well keeps the well place's room for two buckets (the plain one holds one).
+        options.items = {u"well2"};
         homestead = std::make_unique<TestHomestead>(options);
         ASSERT_TRUE(level().Girl);
     }

@@ -10,6 +10,9 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Grand.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
 #include "homestead/Goods.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
@@ -291,6 +294,37 @@ TEST_F(WellTest, ReapplyingTheStageRestartsNothingAndOnlyThePlainWellShrinksTheP
         else
             EXPECT_NE(well().StageAnimation.Get(), before);
     }
+}
+
+TEST_F(WellTest, APlayersClickOnTheWellQueuesGrandButAFieldWithoutItsPenIsNotOffered)
+{
+    Start();
+    // Past the start sequence, when the level takes clicks.
+    homestead->Update(400);
+    ASSERT_TRUE(level().Enabled[kGateInput]);
+    ASSERT_TRUE(level().Enabled[kGateWell]);
+    FRect bounds;
+    well().GetRect(&bounds);
+    const float x = static_cast<float>(bounds.x + bounds.width / 2);
+    const float y = static_cast<float>(bounds.y + bounds.height / 2);
+    ASSERT_EQ(level().FindObjectAt(x, y).Get(), &well());
+    homestead->Click(x, y);
+    EXPECT_EQ(grand().CountPendingActions(&well()), 1);
+
+    // The pens are empty on this homestead: its fields show their overlays and take no click.
+    for (Field* field :
+         {static_cast<Field*>(level().GrainField.Get()), static_cast<Field*>(level().CloverField.Get()),
+          static_cast<Field*>(level().HayField.Get())})
+    {
+        EXPECT_FALSE(level().FieldPenHasAnimals(field));
+        field->GetRect(&bounds);
+        EXPECT_NE(level()
+                      .FindObjectAt(static_cast<float>(bounds.x + bounds.width / 2),
+                                    static_cast<float>(bounds.y + bounds.height / 2))
+                      .Get(),
+                  field);
+    }
+    EXPECT_TRUE(level().OfferedFields().empty());
 }
 
 TEST_F(WellTest, ABoughtStageAmongTheNewItemsStartsFlashing)
