@@ -11,9 +11,9 @@
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Grand.h"
 #include "homestead/CloverField.h"
+#include "homestead/Goods.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
-#include "homestead/Goods.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
 #include "testing/game/TestHomestead.h"
@@ -348,8 +348,8 @@ TEST_F(WellTest, ABoughtStageAmongTheNewItemsStartsFlashing)
 
 TEST_F(WellTest, EachStageIdleAndWorkingMatchesItsPicture)
 {
-    // Each stage in a column: idle above, working (a few updates into a draw) below, with the
-    // marker of Grand's waiting trip on the idle well. The view is the well's corner of the
+    // Each stage in a column: idle and hovered above, working (a few updates into a draw)
+    // below, with the marker of Grand's waiting trip on the idle well. The view is the well's corner of the
     // homestead.
     constexpr int kLeft = 500;
     constexpr int kTop = 80;
@@ -367,7 +367,10 @@ TEST_F(WellTest, EachStageIdleAndWorkingMatchesItsPicture)
                 grand().Draw(&g);
         };
         grand().AddAction(&well(), 1, 0.0f, 0.0f);
+        // Idle, hovered, with Grand's trip waiting: the outline and his marker.
+        well().Hovered = true;
         const std::vector<std::uint32_t> idle = homestead->Draw(kLeft, kTop, kWidth, kHeight, kGround, draw);
+        well().Hovered = false;
         grand().Actions.Clear();
         ASSERT_EQ(well().DoAction(1), 0);
         for (int i = 0; i < 45; ++i)
