@@ -128,6 +128,8 @@ void Level::Setup(bool preRoll)
     EndCountdown = 0.0f;
     CashInBikeAtEnd = true;
     Objects.Clear();
+    // The goal panels come back with the first update; the trackers stay.
+    Goals.Clear();
     if (game != nullptr)
         game->StopSharedParticles();
     controls.Clear();

@@ -237,4 +237,20 @@ TEST_F(LevelGoalsTest, OnlyGoodsOfAGoalsClassAreGoalProducts)
     EXPECT_FALSE(level->HasGoal(18));
 }
 
+TEST_F(LevelGoalsTest, ASetUpEmptiesThePanelsAndTheNextUpdateShowsThemAtOnce)
+{
+    data->GoalTargets[16] = 2;
+    level->UpdateGoals();
+    Deliver(16, 1);
+    for (int i = 0; i < 3; ++i)
+        level->UpdateGoals();
+    level->Setup(false);
+    EXPECT_TRUE(level->Goals.Count() == 0);
+    EXPECT_EQ(level->Counters[GoalKindCounter(16)], 0);
+    level->UpdateGoals();
+    ASSERT_NE(Panel(16), nullptr);
+    EXPECT_FLOAT_EQ(Panel(16)->Alpha, 1.0f);
+    EXPECT_EQ(Panel(16)->Text, u"x2");
+}
+
 } // namespace

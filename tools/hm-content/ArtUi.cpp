@@ -368,8 +368,10 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         {
             RoundRect(cr, 2, 2, w - 4, h - 4, 8);
             FillInk(cr, a == "goal" ? Hex(0xEBD29A) : Hex(0xF6D36B), 2);
+            // On the wide panel of the level the coin sits where the panel puts its icon (22
+            // pixels in), the remaining amount beside it; a narrow tab shows it in the middle.
             if (a == "goal-money")
-                Coin(cr, w / 2, h / 2, std::min(w, h) / 2 - 8);
+                Coin(cr, w > h ? 22.0 : w / 2, h / 2, std::min(w, h) / 2 - 8);
             return true;
         }
         if (a == "veg")
