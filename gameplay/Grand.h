@@ -108,6 +108,10 @@ public:
     // point node first.
     virtual void WalkTo(int node, float x, float y);
 
+    // The number of cycles an animation has run: its loop count, halved for the ping-pong
+    // kinds, which count a loop at each end.
+    static int Cycles(const Animation* animation);
+
     // ---- Members, in declaration order ----
 
     // kGrandReady, kGrandAtWell ... kGrandSeated; while it is not 0 the work step runs instead
@@ -194,9 +198,6 @@ protected:
     // The last stretch from the target's track point to the work point; a full field drops
     // the job with a head shake instead.
     void FinishStretch(float x, float y);
-    // The number of cycles an animation has run: its loop count, halved for the ping-pong
-    // kinds, which count a loop at each end.
-    static int Cycles(const Animation* animation);
     // Work state 1: the well's animation step of its kind.
     void UpdateWellWork();
     // Work states 2 and 4, and 3.

@@ -8,15 +8,10 @@
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Level.h"
-#include "graphics/images/MemoryImage.h"
+#include "gameplay/ResourcePicture.h"
 
 namespace
 {
-
-Vesk::MemoryImage* Picture(Vesk::Image* image)
-{
-    return dynamic_cast<Vesk::MemoryImage*>(image);
-}
 
 // The in-arrow strip has seven cells; the status ring of a good shows this one.
 constexpr int kInArrowCells = 7;
@@ -52,7 +47,7 @@ void DrawProductRingMarks(Graphics& g, float x, float y, float ringWidth, float 
 {
     float cx = x + ringWidth * 0.5f;
     float cy = y + ringHeight * 0.5f;
-    if (Vesk::MemoryImage* arrow = Picture(IMAGE_ICON_IN))
+    if (Vesk::MemoryImage* arrow = AsPicture(IMAGE_ICON_IN))
     {
         int cellWidth = arrow->GetWidth() / kInArrowCells;
         float height = static_cast<float>(arrow->GetHeight());
@@ -61,13 +56,13 @@ void DrawProductRingMarks(Graphics& g, float x, float y, float ringWidth, float 
         double share = 1.0 / kInArrowCells;
         DrawImagePart(g, arrow, dest, FRect(share * kInArrowCell, 0.0, share, 1.0), Color::White);
     }
-    if (Vesk::MemoryImage* veg = Picture(IMAGE_ICON_VEG))
+    if (Vesk::MemoryImage* veg = AsPicture(IMAGE_ICON_VEG))
         DrawImageAt(g, veg, cx - static_cast<float>(veg->GetWidth() / 2), cy + ringHeight * kVegMarkDrop);
 }
 
 HandObject::HandObject(Level* owner, float x, float y)
     : LiveObject(owner, x, y),
-      StatusRing(new ProgressRing(Picture(IMAGE_ICON_BASE), Picture(IMAGE_ICON_MASK), 0.0f, 0.0f))
+      StatusRing(new ProgressRing(AsPicture(IMAGE_ICON_BASE), AsPicture(IMAGE_ICON_MASK), 0.0f, 0.0f))
 {
     StatusRing->SetDuration(kGoodRingUpdates, owner != nullptr ? owner->ProductTime : 0);
 }
@@ -85,7 +80,7 @@ void HandObject::Draw(Graphics* g)
 {
     if (g == nullptr)
         return;
-    Vesk::MemoryImage* icon = Picture(ItemImage);
+    Vesk::MemoryImage* icon = AsPicture(ItemImage);
     if (icon != nullptr)
     {
         bool scaled = ScaleX != 1.0f || ScaleY != 1.0f;
@@ -170,7 +165,7 @@ void HandObject::DrawImage(Graphics* g)
 
     if (Hovered)
     {
-        if (Vesk::MemoryImage* stroke = Picture(IMAGE_ICON_STROKE))
+        if (Vesk::MemoryImage* stroke = AsPicture(IMAGE_ICON_STROKE))
             DrawImageAt(*g, stroke, fx - 2.0f, fy - 2.0f);
     }
     StatusRing->Draw(*g, false);

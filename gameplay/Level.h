@@ -75,6 +75,7 @@ class StrongBull;
 class Tiles;
 class UpFlowersShelter;
 class UpShelter;
+class Veget;
 class VegetTab;
 class Well;
 class Windmill;
@@ -234,10 +235,19 @@ public:
     // owned or shown ("melon", "watermelon", "cabbage"), else "pumpkin".
     String PreviewPlantId() const;
 
+    // The six planting places' part of the level's update: each plant is told its place and
+    // updated, a plant that died is retired and frees its place; each empty place's tab is
+    // updated. Hover flags are cleared after the update.
+    void UpdatePlantPlaces();
+    // Appends what each planting place offers (its plant, or its tab when empty) to the list.
+    void CollectPlantPlaces(List<gc<LiveObject*>>& list) const;
+    // Under the sorted objects: the six tabs' bed glows and the plants' water pools. Over them:
+    // the weeds and the pending marker of the plant the girl works on.
+    void DrawPlantPlaceGlows(Graphics& g);
+    void DrawPlantPlaceMarks(Graphics& g);
     // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
     // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
     int GirlFieldOrder() const;
-
     // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
     // clover field, the cow pen the hay field) has held animals; only then is the field drawn
     // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
@@ -401,8 +411,9 @@ public:
     Goal GoalTrackers[kGoalKinds];
     // Every live object of the level, for the searches.
     List<gc<LiveObject*>> Objects;
-    // The fruit trees of the six fruit places, and the fruit the shop previews.
-    gc<HandObject*> FruitPlaces[kFruitPlaces];
+    // The plants of the six fruit places (vegetables or fruit trees; empty: the place's tab is
+    // offered instead), and the fruit the shop previews.
+    gc<Veget*> FruitPlaces[kFruitPlaces];
     String PreviewFruit;
     gc<::Girl*> Girl;
     gc<::Grand*> Grand;
@@ -486,8 +497,8 @@ private:
     // One pass of the end count: the wait, the pay-out, the time bonus and the money shown.
     void RunEndCountPass();
     void RunTimeBonus();
-    // No goal panel is left: every goal of the level has been reached (or it has none).
-    bool GoalPanelsEmpty() const;
+    // A time trail of the bonus is still on its way to the counter.
+    bool TimeTrailFlying() const;
     void ShowExtraMoney();
     // A caption of the string table's text, centred, added to Effects.
     gc<JumpingLetters*> MakeCaption(const char* key, bool fadeOut, const Color& colour);
@@ -503,7 +514,8 @@ private:
     // The three feed fields of the upper area with the girl drawn between them by where she
     // walks, while she is on the building row.
     void DrawFieldsAndGirl(Graphics& g);
-    void DrawEffects(Graphics& g);
+    // The dust effects, or every other effect.
+    void DrawEffects(Graphics& g, bool dust);
 
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
     // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.

@@ -11,6 +11,7 @@
 #include "game/ui/Button.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
+#include "homestead/plants/VegetTab.h"
 
 #include <algorithm>
 #include <iterator>
@@ -124,7 +125,12 @@ void Level::SetupPurchasesAndButtons()
     FlowerBeds.Clear();
     SetupMenuButton();
     SetupPlantButtons();
-    // The six tabs of the plant places come with their class.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        Tabs[i] = gc<VegetTab*>(new VegetTab(this, kPlantPlaceTable[i][0], kPlantPlaceTable[i][1]));
+        Tabs[i]->placeIndex = i;
+        Tabs[i]->SetPlaceImage(i);
+    }
     ShuffleFruitTimers(String());
 }
 
@@ -252,8 +258,12 @@ void Level::OnPlantButton(GUIObject* sender)
         if (i != element && PlantButtons[i])
             PlantButtons[i]->selected = false;
     }
-    // The six tabs offer ChosenPlantKind (none once the choice is taken back) when their class
-    // comes.
+    const int kind = ChosenPlantKind();
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (Tabs[i])
+            Tabs[i]->SetKind(kind);
+    }
 
     // Until the chosen-plant hint has been closed for good, choosing shows it and lets the
     // choose-a-plant hint come again, and taking the choice back does the reverse.
@@ -279,7 +289,11 @@ void Level::ClearPlantChoice()
         if (PlantButtons[row.element])
             PlantButtons[row.element]->selected = false;
     }
-    // The six tabs lose their kind when their class comes.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (Tabs[i])
+            Tabs[i]->SetKind(kVegetNone);
+    }
 }
 
 void Level::OnMenuButton(GUIObject*)

@@ -3,6 +3,7 @@
 // the extra money up under "EXTRA MONEY", and the pay-out of the goods left about.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/core/Color.h"
 #include "engine/effects/ProgressIndicator.h"
 #include "engine/effects/ProgressRing.h"
@@ -12,10 +13,19 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
+#include "gameplay/HandObject.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/Marta.h"
 #include "homestead/CoinTrail.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
+#include "homestead/TimeTrail.h"
+#include "homestead/plants/Veget.h"
+
+#include <cmath>
 
 #include <string>
 
@@ -42,8 +52,23 @@ constexpr float kNothingPaidWait = 0.1f;
 // The time bonus holds the end count here while the clock runs out fast.
 constexpr float kTimeBonusHold = 3.0f;
 constexpr int kTimeBonusStepsPerUpdate = 100;
+// A time trail carries the bonus of every 20 steps, from the tip of the clock's hand.
+constexpr int kTimeTrailEvery = 20;
+constexpr float kClockCentreX = 31.0f;
+constexpr float kClockCentreY = 41.0f;
+constexpr float kClockHand = 20.0f;
 // The hint that the clock is running out; the day's end closes it.
 constexpr int kClockHint = 90;
+// The hand poses whose offsets place a good held in front, and where its pay-out starts from
+// there.
+constexpr int kLeftHandFrontOffset = 3;
+constexpr int kRightHandFrontOffset = 9;
+constexpr float kHandPayOutX = 10.0f;
+constexpr float kHandPayOutY = 17.0f;
+// A pay-out from the good's own position.
+constexpr float kOwnPosition = -1000.0f;
+// A ripe plant is paid out with the day's goods.
+constexpr int kRipeStage = 8;
 // The extra money's amount is centred under the caption.
 constexpr float kScreenCentreX = 400.0f;
 
@@ -60,24 +85,25 @@ bool Level::IsDayOver()
     const bool timeUp = DayClock && DayClock->IsActive();
     if (IsArcade() && timeUp)
     {
-        if (GoalPanelsEmpty())
+        if (Goals.Count() == 0)
         {
             GoalsMet = true;
             return true;
         }
-        // Here the vehicle cashes in a packed load that lifts the money over the target, when
-        // it comes. The day stays open while coins fly, and a day whose only goal left is the
-        // money it has reached is met.
-        for (const gc<GameObject*>& effect : Effects)
-            if (dynamic_cast<const CoinTrail*>(effect.Get()) != nullptr)
+        // Here the vehicle cashes in a packed load that lifts the money over the target, when it
+        // comes. The day stays open while coins fly: they may still reach the money goal.
+        for (int i = 0; i < Effects.Count(); ++i)
+        {
+            if (dynamic_cast<const CoinTrail*>(Effects[i].Get()) != nullptr)
                 return false;
-        if (Goals.Count() == 1 && Goals.At(0).Kind == kMoneyGoalKind && Data)
-            if (const PlayerProgress* progress = CurrentProgress();
-                progress != nullptr && progress->GetExtraMoney() >= Data->GoalTargets[kMoneyGoalKind])
-            {
-                GoalsMet = true;
-                return true;
-            }
+        }
+        PlayerProgress* progress = CurrentProgress();
+        if (Goals.Count() == 1 && Goals[0].Kind == kMoneyGoalKind && Data && progress != nullptr &&
+            progress->GetExtraMoney() >= Data->GoalTargets[kMoneyGoalKind])
+        {
+            GoalsMet = true;
+            return true;
+        }
         DayFailed = true;
         return true;
     }
@@ -89,18 +115,93 @@ bool Level::IsDayOver()
     return GoalsMet || timeUp;
 }
 
-bool Level::GoalPanelsEmpty() const
-{
-    return Goals.Count() == 0;
-}
-
-int Level::PayOutCarriedItems([[maybe_unused]] bool payOut)
+int Level::PayOutCarriedItems(bool payOut)
 {
     int count = 0;
     // In this order, each good counted and, with payOut, paid out by its coin trail: the girl's
     // left-hand and right-hand goods (her hands emptied), every egg and honey on the ground,
     // Marta's good (her hands emptied), the goods on the seven places, the ripe fruit of the
-    // fruit places, and the vehicle's load while it stands. Each class adds its step here.
+    // fruit places, and the vehicle's load while it stands. The other goods stay where they
+    // are: the day is over.
+    if (Girl)
+    {
+        // Each from the hand it is in: the hand's standing-front offset of the good's poses.
+        struct Hand
+        {
+            gc<HandObject> (::Girl::*get)() const;
+            void (::Girl::*release)();
+            int offset;
+        };
+        static constexpr Hand kHands[] = {
+            {&::Girl::GetLeftHandItem, &::Girl::ReleaseLeftHandItem, kLeftHandFrontOffset},
+            {&::Girl::GetRightHandItem, &::Girl::ReleaseRightHandItem, kRightHandFrontOffset},
+        };
+        for (const Hand& hand : kHands)
+        {
+            gc<HandObject> good = ((*Girl).*hand.get)();
+            if (!good)
+                continue;
+            ++count;
+            if (!payOut)
+                continue;
+            const FPoint& offset = good->HandOffsets[hand.offset];
+            good->PayOut(Girl->Position.x - static_cast<float>(offset.x) + kHandPayOutX,
+                         Girl->Position.y - static_cast<float>(offset.y) + kHandPayOutY);
+            ((*Girl).*hand.release)();
+        }
+    }
+    // The eggs and the honey on the ground, each paid from where it lies.
+    for (int i = 0; i < Eggs.Count(); ++i)
+    {
+        ++count;
+        if (payOut)
+            Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    for (int i = 0; i < Honeys.Count(); ++i)
+    {
+        ++count;
+        if (payOut)
+            Honeys[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    // The good Marta carries, paid from where she stands, her hands emptied.
+    if (Marta)
+    {
+        if (gc<HandObject*> good = Marta->GetCarriedItem())
+        {
+            ++count;
+            if (payOut)
+            {
+                good->PayOut(Marta->Position.x, Marta->Position.y);
+                Marta->SetCarriedItem(gc<HandObject*>());
+            }
+        }
+    }
+    // The goods lying on the seven places (only the carried kinds: a place may hold other
+    // pictures), each from where it lies.
+    for (const gc<Place*>& place : Places)
+    {
+        if (!place)
+            continue;
+        for (int i = 0; i < place->Goods.Count(); ++i)
+        {
+            auto* good = dynamic_cast<HandObject*>(place->Goods[i].Get());
+            if (good == nullptr)
+                continue;
+            ++count;
+            if (payOut)
+                good->PayOut(kOwnPosition, kOwnPosition);
+        }
+    }
+    // The ripe plants on the planting places, each from where it stands; the vehicle's load
+    // comes last with its class.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (!FruitPlaces[i] || FruitPlaces[i]->stage != kRipeStage)
+            continue;
+        ++count;
+        if (payOut)
+            FruitPlaces[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
     return count;
 }
 
@@ -197,20 +298,42 @@ void Level::RunTimeBonus()
     {
         EndDelay = kTimeBonusHold;
         DayClock->Update(true);
-        // The girl owns the bonus sound once she is there.
+        // The girl owns the bonus sound, which stops with her.
         if (game != nullptr)
-            game->PlaySharedSound(SOUND_CLOCK_BONUS, true, nullptr);
+            game->PlaySharedSound(SOUND_CLOCK_BONUS, true, Girl.Get());
         ++steps;
     }
+    bool send = false;
     if (steps > 0)
     {
         ++TimeBonusSteps;
         if (Data)
             TimeBonusPending += Data->MoneyPerSecond;
-        // Every 20th step a time trail flies from the clock's ring, at (31 + 20 sin a,
-        // 41 - 20 cos a), with TimeBonusPending, which then goes to 0; once the clock has run
-        // out the last trail carries the rest. The trails bring this step with their class.
+        send = TimeBonusSteps % kTimeTrailEvery == 0;
     }
+    else
+    {
+        // The clock has run out: the last trail carries the rest.
+        send = TimeBonusPending > 0;
+    }
+    if (!send)
+        return;
+    // The trail leaves the clock where its hand points.
+    const float angle = DayClock && DayClock->ring ? DayClock->ring->angle : 0.0f;
+    Effects.Add(
+        gc<GameObject*>(new TimeTrail(game, kClockCentreX + kClockHand * std::sin(angle),
+                                      kClockCentreY - kClockHand * std::cos(angle), TimeBonusPending)));
+    TimeBonusPending = 0;
+}
+
+bool Level::TimeTrailFlying() const
+{
+    for (int i = 0; i < Effects.Count(); ++i)
+    {
+        if (dynamic_cast<const TimeTrail*>(Effects[i].Get()) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 void Level::ShowExtraMoney()
@@ -249,7 +372,9 @@ void Level::ShowExtraMoney()
     for (int i = first; i < caption.Letters.Count(); ++i)
         caption.Letters[i].Box.x += shift;
 
-    // Once the money is counted (and no time trail still flies) the fast-forward ends.
+    // Once the money is counted and no time trail still flies the fast-forward ends.
+    if (TimeTrailFlying())
+        return;
     if (ClickedAfterEnd)
         EndDelay = kWonEndDelay;
     ClickedAfterEnd = false;

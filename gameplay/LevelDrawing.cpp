@@ -8,12 +8,15 @@
 // order is the picture's layering, so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Dust.h"
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
@@ -146,9 +149,10 @@ void Level::DrawContent(Graphics& g)
     // 10. Marta, where she is.
     if (Marta)
         Marta->Draw(&g);
-    // 11 to 15. The tiles, the entrance and
-    // the main area, the plant places' glows, the plant places' grass, the stone bed and the
-    // fruit sprayer draw here when their classes come. The grass lies under every plant.
+    // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant places' grass,
+    // the stone bed and the fruit sprayer draw here when their classes come. The grass lies under every
+    // plant.
+    DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
         DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
@@ -157,7 +161,7 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16. The upper shelters go into the sort list behind the grandmother and the well when
+    // 16. The upper shelters go into the sort list behind the grandfather and the well when
     // their classes come.
 
     // 17. The well's place: its picture and status; its buckets go with the sorted objects.
@@ -184,7 +188,7 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 19.
+    // 19. The fields, with the walkers between them while they are in the upper area.
     DrawFieldsAndGirl(g);
 
     // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its
@@ -202,7 +206,7 @@ void Level::DrawContent(Graphics& g)
 
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
-    // grandmother and the well, outside the preview. Each class adds its objects here.
+    // grandfather and the well, outside the preview. Each class adds its objects here.
     if (Places[kPlaceWell])
         sorted.Add(gc<LiveObject*>(Places[kPlaceWell]));
     for (int i = 0; i < Eggs.Count(); ++i)
@@ -216,6 +220,9 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Grand));
     if (Well && !ShopPreview)
         sorted.Add(gc<LiveObject*>(Well));
+    if (!ShopPreview && Girl && GirlFieldOrder() < 0)
+        sorted.Add(gc<LiveObject*>(Girl));
+    CollectPlantPlaces(sorted);
 
     // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
     // depth order.
@@ -242,17 +249,19 @@ void Level::DrawContent(Graphics& g)
 
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
+    DrawPlantPlaceMarks(g);
 
     // 37. The foreground bushes stand on the bottom edge.
     if (Vesk::Image* bushes = BushesImage(background))
         DrawPicture(g, bushes, 0.0f, static_cast<float>(kScreenLayoutHeight - bushes->GetHeight()));
 
-    // 38 to 42. The dust under the vehicle's goods, the overlay layer (money, goals, clock,
-    // buttons, hints) outside the preview, then the captions and trails over it, and the blast
-    // cursor of a hovered pest.
+    // 38 to 42. The dust under the vehicle's goods (which come with it), the overlay layer
+    // (money, goals, clock, buttons, hints) outside the preview, then the captions and trails
+    // over it; the blast cursor of a hovered pest comes with the pests.
+    DrawEffects(g, true);
     if (!ShopPreview)
         DrawOverlays(g);
-    DrawEffects(g);
+    DrawEffects(g, false);
 
     // 43.
     g.PopFilter();
@@ -289,21 +298,20 @@ void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
 {
     SortByDrawOrder(sorted);
     // Animals with their highlight, upgrades and pans with their pulse flag get the pulsing
-    // draw, when their classes come; every other object draws itself.
+    // draw, when their classes come; every other object its flashing draw.
     for (int i = 0; i < sorted.Count(); ++i)
     {
         if (sorted[i])
-            sorted[i]->Draw(&g);
+            DrawFlashing(g, false, sorted[i]);
     }
 }
 
-void Level::DrawEffects(Graphics& g)
+void Level::DrawEffects(Graphics& g, bool dust)
 {
-    // The dust (first pass) draws under the overlay layer when its class comes; everything else
-    // over it.
+    // The dust lies under the overlay layer; the captions and trails over it.
     for (int i = 0; i < Effects.Count(); ++i)
     {
-        if (Effects[i])
+        if (Effects[i] && (dynamic_cast<const Dust*>(Effects[i].Get()) != nullptr) == dust)
             Effects[i]->Draw(&g);
     }
 }

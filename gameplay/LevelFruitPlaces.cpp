@@ -5,6 +5,9 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/MathHelpers.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/Girl.h"
+#include "homestead/plants/VegetTab.h"
+#include "homestead/plants/Vegetables.h"
 
 namespace
 {
@@ -25,6 +28,28 @@ const PreviewRow kPreviewRows[] = {
     {u"melon", false}, {u"watermelon", false}, {u"cabbage", false},
 };
 constexpr const char16_t* kPreviewFallback = u"pumpkin";
+
+// The preview's plant ids as the planting tabs' kinds.
+struct PreviewKindRow
+{
+    const char16_t* id;
+    int kind;
+};
+const PreviewKindRow kPreviewKinds[] = {
+    {u"pumpkin", kVegetPumpkin}, {u"cabbage", kVegetCabbage}, {u"watermelon", kVegetWatermelon},
+    {u"melon", kVegetMelon},     {u"apple", kVegetApple},     {u"pear", kVegetPear},
+    {u"plum", kVegetPlum},       {u"peach", kVegetPeach},
+};
+
+int PreviewKind(const String& id)
+{
+    for (const PreviewKindRow& row : kPreviewKinds)
+    {
+        if (id == row.id)
+            return row.kind;
+    }
+    return kVegetPumpkin;
+}
 
 } // namespace
 
@@ -72,13 +97,20 @@ void Level::UpdateFruitPlaces()
         {
             if (!FruitPlaces[i] && FruitTimers[i] < 0.0f)
             {
-                // The plant of PreviewPlantId at the place's point, its place index i, kept out
-                // of Objects, is made here when the plant classes come; the place stays empty
-                // meanwhile.
+                // Kept out of Objects: the preview's plants are run by this update alone. A
+                // fruit tree's class not being there leaves its place empty.
+                FruitPlaces[i] = MakePlant(PreviewKind(PreviewPlantId()), this, kPlantPlaceTable[i][0],
+                                           kPlantPlaceTable[i][1]);
+                if (FruitPlaces[i])
+                    FruitPlaces[i]->placeIndex = i;
             }
             else if (!FruitPlaces[i])
             {
                 FruitTimers[i] -= kFruitTimerStep;
+            }
+            else
+            {
+                FruitPlaces[i]->Update();
             }
         }
     }
@@ -90,4 +122,73 @@ void Level::UpdateFruitPlaces()
     if (WaterAnimation)
         WaterAnimation->Update(kWaterSpeed);
     // The pig, and the fruit sprayer while it is shown, update here when they come.
+}
+
+void Level::UpdatePlantPlaces()
+{
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (gc<Veget*> plant = FruitPlaces[i])
+        {
+            plant->placeIndex = i;
+            plant->Update();
+            plant->Hovered = false;
+            // A plant that has withered or been picked for the last time frees its place; its
+            // handle stays among the retired objects for whatever still points at it.
+            if (plant->Dead)
+            {
+                // Her queue points at it: her actions on it go before it leaves play.
+                if (Girl)
+                    Girl->CancelActions(plant.Get());
+                RetireObject(plant);
+                FruitPlaces[i].Release();
+            }
+        }
+        else if (Tabs[i])
+        {
+            Tabs[i]->Update();
+            Tabs[i]->Hovered = false;
+        }
+    }
+}
+
+void Level::CollectPlantPlaces(List<gc<LiveObject*>>& list) const
+{
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (FruitPlaces[i])
+            list.Add(FruitPlaces[i]);
+        else if (Tabs[i])
+            list.Add(Tabs[i]);
+    }
+}
+
+void Level::DrawPlantPlaceGlows(Graphics& g)
+{
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (Tabs[i])
+            VegetTab::DrawGlow(Tabs[i].Get(), &g);
+    }
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (FruitPlaces[i])
+            FruitPlaces[i]->DrawWaterPool(&g);
+    }
+}
+
+void Level::DrawPlantPlaceMarks(Graphics& g)
+{
+    // The plant the girl works on leaves its weeds and marker out of its own drawing and draws
+    // them here, over her.
+    if (!Girl || Girl->CurrentTarget == nullptr)
+        return;
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (FruitPlaces[i] && static_cast<LiveObject*>(FruitPlaces[i].Get()) == Girl->CurrentTarget)
+        {
+            FruitPlaces[i]->DrawWeeds(&g);
+            FruitPlaces[i]->DrawPendingMarker(&g);
+        }
+    }
 }

@@ -4,7 +4,9 @@
 // FindObjectAt is the one picking rule; the hover mark of every update uses it too.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "game/app/Game.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
@@ -15,6 +17,8 @@
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
+#include "homestead/plants/Veget.h"
+#include "homestead/plants/VegetTab.h"
 
 #include <cmath>
 #include <utility>
@@ -76,7 +80,9 @@ void Level::MouseDown(int x, int y, int clickCode)
 
     if (clickCode == kRightClick)
     {
-        // The girl drops her actions that have not started and stops, when she comes.
+        // The girl drops her actions that have not started and stops.
+        if (Girl)
+            Girl->CancelPendingActions();
         return;
     }
 
@@ -195,6 +201,13 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
     // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
     //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
     //    of each bought hive.
+    for (int i = 0; i < kFruitPlaces; ++i)
+    {
+        if (FruitPlaces[i])
+            out.push_back(FruitPlaces[i].Get());
+        else if (Tabs[i])
+            out.push_back(Tabs[i].Get());
+    }
     if (Enabled[kGatePlaces])
     {
         if (Places[kPlaceWell])

@@ -7,6 +7,7 @@
 // before the hover search that may mark one), so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -137,10 +138,10 @@ void Level::Update()
     StepMoneyPulse();
     UpdateFish();
 
-    // 20, 21. A level whose goal panels are all gone closes any current hint at once (a click
-    // hint too); a level that never had goals keeps its hints.
+    // 20, 21. A level whose goal panels are all gone closes any current hint at once, a click
+    // hint too, so that nothing holds its day's end.
     UpdateGoals();
-    if (HasGoals && Goals.Count() == 0 && hints != nullptr)
+    if (Goals.Count() == 0 && hints != nullptr)
         hints->CloseHint(hints->CurrentId);
 
     // 22. Started by the last animal goal (2.5) or by the vehicle packing the last load (0.0001);
@@ -278,9 +279,9 @@ void Level::UpdateHomestead()
     UpdateLyingGoods(Eggs);
     UpdateLyingGoods(Honeys);
 
-    // 12. Fruit places: each tab updates; a place's tree learns its index, updates, and when it
-    // has died loses the girl's actions on it, leaves play through RetireObject and empties its
-    // place.
+    // 12. Fruit places: each tab updates; a place's plant learns its index, updates, and when it
+    // has died leaves play through RetireObject and empties its place.
+    UpdatePlantPlaces();
 
     // 13. The strong bull; the three production buildings (their hover cleared after all three);
     // the fruit sprayer while it is bought.
@@ -368,8 +369,14 @@ void Level::UpdateF(float fraction)
     RunFractionalUpdate = false;
 
     // The girl and the grandfather: their speed is the fraction, and once the start sequence is
-    // over each gets one more update. The girl brings her step with her class.
+    // over each gets one more update (they stand still through "READY" and "GO").
     const bool started = StartStep >= kStartDone;
+    if (Girl)
+    {
+        Girl->Speed = fraction;
+        if (started)
+            Girl->Update();
+    }
     if (Grand)
     {
         Grand->Speed = fraction;

@@ -7,25 +7,10 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
-#include "graphics/images/MemoryImage.h"
+#include "gameplay/ResourcePicture.h"
 
 namespace
 {
-
-Vesk::MemoryImage* Picture(Vesk::Image* image)
-{
-    return dynamic_cast<Vesk::MemoryImage*>(image);
-}
-
-int WidthOf(Vesk::Image* image)
-{
-    return image != nullptr ? image->mWidth : 0;
-}
-
-int HeightOf(Vesk::Image* image)
-{
-    return image != nullptr ? image->mHeight : 0;
-}
 
 // An egg sorts this far above its outline's foot.
 constexpr float kEggDepthLift = 5.0f;
@@ -97,8 +82,8 @@ LyingEgg::LyingEgg(Level* level, int nestIndex, float x, float y, LiveObject* la
     Sprite = *kind.sprite;
     Outline = *kind.outline;
     Lying = true;
-    int width = WidthOf(Outline);
-    int height = HeightOf(Outline);
+    int width = PictureWidth(Outline);
+    int height = PictureHeight(Outline);
     Bounds = FRect(x - static_cast<float>(width / 2), y, width, height);
     DepthOffset = static_cast<float>(height) - kEggDepthLift;
     Setup();
@@ -211,19 +196,19 @@ void LyingEgg::Draw(Graphics* g)
     {
         if (Owner != nullptr && Owner->EndPayOutDone)
             return;
-        float left = Position.x - static_cast<float>(WidthOf(Outline) / 2);
+        float left = Position.x - static_cast<float>(PictureWidth(Outline) / 2);
         if (Hovered)
         {
-            if (Vesk::MemoryImage* outline = Picture(Outline))
+            if (Vesk::MemoryImage* outline = AsPicture(Outline))
                 DrawImageAt(*g, outline, left, Position.y - kind.outlineRaise);
         }
-        else if (Vesk::MemoryImage* sprite = Picture(Sprite))
+        else if (Vesk::MemoryImage* sprite = AsPicture(Sprite))
         {
             DrawImageAt(*g, sprite, left, Position.y);
         }
         if (Owner != nullptr && Owner->Girl && Owner->Girl->HasUnmarkedAction(this))
         {
-            if (Vesk::MemoryImage* mark = Picture(IMAGE_MARK_GIRL))
+            if (Vesk::MemoryImage* mark = AsPicture(IMAGE_MARK_GIRL))
                 DrawImageAt(*g, mark, Position.x - static_cast<float>(mark->GetWidth() / 2),
                             Position.y - kMarkRaise);
         }

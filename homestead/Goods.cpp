@@ -1,12 +1,13 @@
 #include "homestead/Goods.h"
 
+#include "animals/CowMilk.h"
 #include "game/resources/ResourceBinding.h"
 
 namespace
 {
 
 // The hand poses, in HandAnimation order. The bakery's and dairy's products sit in the hand
-// as bread does, the soft goods as wool, the vessels as milk.
+// as bread does, the soft goods as wool, the vessels as the cow's milk.
 constexpr FPoint kBreadPoses[kHandAnimations] = {
     {-14, 44}, {6, 43},  {24, 44},  {28, 43},  {28, 45}, {20, 43},
     {23, 44},  {26, 38}, {-14, 43}, {-10, 43}, {9, 34},  {20, 43},
@@ -14,10 +15,6 @@ constexpr FPoint kBreadPoses[kHandAnimations] = {
 constexpr FPoint kWoolPoses[kHandAnimations] = {
     {-24, 69}, {0, 75},  {27, 69},  {31, 69},  {35, 74}, {20, 75},
     {27, 69},  {36, 62}, {-23, 69}, {-20, 69}, {-1, 63}, {20, 65},
-};
-constexpr FPoint kMilkPoses[kHandAnimations] = {
-    {-17, 70}, {4, 73},  {26, 68},  {29, 68},  {33, 74}, {22, 75},
-    {25, 70},  {33, 62}, {-16, 68}, {-12, 68}, {3, 62},  {22, 75},
 };
 // Wool sits one pixel further right on the vehicle than the other goods.
 constexpr FPoint kWoolCargoOffset{-2.0, 0.0};
@@ -171,7 +168,7 @@ Bucket::Bucket(Level* level, float x, float y) : HandObject(level, x, y)
 {
     MarkClass(ObjectClass::Bucket);
     ItemImage = IMAGE_ITEM_WATER;
-    SetHands(kBucketLeft, kBucketRight, kMilkPoses);
+    SetHands(kBucketLeft, kBucketRight, kCowMilkPoses);
     Setup();
 }
 
@@ -196,7 +193,7 @@ GoatMilk::GoatMilk(Level* level, float x, float y) : HandObject(level, x, y)
 {
     MarkClass(ObjectClass::GoatMilk);
     ItemImage = IMAGE_ITEM_MILK;
-    SetHands(kGoatMilkLeft, kGoatMilkRight, kMilkPoses);
+    SetHands(kGoatMilkLeft, kGoatMilkRight, kCowMilkPoses);
     SetPrice("goatmilk");
     Setup();
 }

@@ -8,25 +8,10 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
-#include "graphics/images/MemoryImage.h"
+#include "gameplay/ResourcePicture.h"
 
 namespace
 {
-
-Vesk::MemoryImage* Picture(Vesk::Image* image)
-{
-    return dynamic_cast<Vesk::MemoryImage*>(image);
-}
-
-int WidthOf(Vesk::Image* image)
-{
-    return image != nullptr ? image->mWidth : 0;
-}
-
-int HeightOf(Vesk::Image* image)
-{
-    return image != nullptr ? image->mHeight : 0;
-}
 
 // Shown while a jar waits on the field, and once one has been taken.
 constexpr int kHintHoneyWaits = 2220;
@@ -56,7 +41,7 @@ Honey::Honey(Level* level, float x, float y) : HandObject(level, x, y)
     Sprite = IMAGE_HONEY;
     Outline = IMAGE_HONEY_STROKE;
     SetBoundsFromPosition();
-    DepthOffset = static_cast<float>(HeightOf(Sprite));
+    DepthOffset = static_cast<float>(PictureHeight(Sprite));
     Lying = true;
     Clickable = true;
     Tilt = 0.0f;
@@ -69,8 +54,8 @@ Honey::Honey(Level* level, float x, float y) : HandObject(level, x, y)
 
 void Honey::SetBoundsFromPosition()
 {
-    int width = WidthOf(Outline);
-    Bounds = FRect(Position.x - static_cast<float>(width / 2), Position.y, width, HeightOf(Outline));
+    int width = PictureWidth(Outline);
+    Bounds = FRect(Position.x - static_cast<float>(width / 2), Position.y, width, PictureHeight(Outline));
 }
 
 gc<Honey*> Honey::ListedHandle() const
@@ -101,7 +86,7 @@ void Honey::Update()
             GetGroundPickupAction(this, pending);
     }
     Lying = static_cast<bool>(ListedHandle());
-    DepthOffset = static_cast<float>(HeightOf(Sprite)) + (CarriedBySwarm ? kCarriedHoneyDepth : 0.0f);
+    DepthOffset = static_cast<float>(PictureHeight(Sprite)) + (CarriedBySwarm ? kCarriedHoneyDepth : 0.0f);
     if (!OnField || CarriedBySwarm)
         return;
     HintManager* hints = Owner->Hints();
@@ -152,21 +137,21 @@ void Honey::Draw(Graphics* g)
         return;
     int savedOverride = g->filterOverride;
     g->filterOverride = kFilterLinear;
-    Vector3 pivot(Position.x, Position.y + static_cast<float>(HeightOf(Outline) / 2), 0.0f);
+    Vector3 pivot(Position.x, Position.y + static_cast<float>(PictureHeight(Outline) / 2), 0.0f);
     g->PushTransform(Matrix::Transform2D(pivot, Matrix::RotationZ(Tilt)) * g->GetWorldTransform());
     if (Lying)
     {
-        float left = Position.x - static_cast<float>(WidthOf(Outline) / 2);
+        float left = Position.x - static_cast<float>(PictureWidth(Outline) / 2);
         if (Hovered)
         {
-            if (Vesk::MemoryImage* outline = Picture(Outline))
+            if (Vesk::MemoryImage* outline = AsPicture(Outline))
                 DrawImageAt(*g, outline, left, Position.y - kOutlineRaise);
         }
-        if (Vesk::MemoryImage* sprite = Picture(Sprite))
+        if (Vesk::MemoryImage* sprite = AsPicture(Sprite))
             DrawImageAt(*g, sprite, left, Position.y);
         if (Owner != nullptr && Owner->Girl && Owner->Girl->HasUnmarkedAction(this))
         {
-            if (Vesk::MemoryImage* mark = Picture(IMAGE_MARK_GIRL))
+            if (Vesk::MemoryImage* mark = AsPicture(IMAGE_MARK_GIRL))
                 DrawImageAt(*g, mark, Position.x - static_cast<float>(mark->GetWidth() / 2), Position.y);
         }
     }
@@ -178,7 +163,7 @@ void Honey::Draw(Graphics* g)
     g->filterOverride = savedOverride;
     if (CarriedBySwarm)
     {
-        if (Vesk::MemoryImage* mask = Picture(IMAGE_BEEHIVE_MASK))
+        if (Vesk::MemoryImage* mask = AsPicture(IMAGE_BEEHIVE_MASK))
             DrawImageAt(*g, mask, static_cast<float>(SwarmPoint.x), static_cast<float>(SwarmPoint.y));
     }
     else

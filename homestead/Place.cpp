@@ -12,26 +12,11 @@
 #include "gameplay/Level.h"
 #include "gameplay/Marta.h"
 #include "gameplay/ObjectAction.h"
-#include "graphics/images/MemoryImage.h"
+#include "gameplay/ResourcePicture.h"
 #include "homestead/Goods.h"
 
 namespace
 {
-
-Vesk::MemoryImage* Image(Vesk::Image* image)
-{
-    return dynamic_cast<Vesk::MemoryImage*>(image);
-}
-
-int WidthOf(Vesk::Image* image)
-{
-    return image != nullptr ? image->mWidth : 0;
-}
-
-int HeightOf(Vesk::Image* image)
-{
-    return image != nullptr ? image->mHeight : 0;
-}
 
 // Hints a product's arrival shows and its taking closes, and those the taking of a crop shows.
 constexpr int kHintBreadReady = 1340;
@@ -56,7 +41,7 @@ template <class T> bool Is(const gc<LiveObject*>& good)
 
 Place::Place(Level* level, float x, float y)
     : LiveObject(level, x, y),
-      StatusRing(new ProgressRing(Image(IMAGE_ICON_BASE), Image(IMAGE_ICON_MASK), 0.0f, 0.0f)),
+      StatusRing(new ProgressRing(AsPicture(IMAGE_ICON_BASE), AsPicture(IMAGE_ICON_MASK), 0.0f, 0.0f)),
       Accepts([](const gc<HandObject*>&) { return false; })
 {
     Bounds = FRect(x, y, kPlaceWidth, kPlaceHeight);
@@ -212,7 +197,7 @@ void Place::DrawGoods(Graphics* g)
     }
     if (Owner == nullptr || !Owner->Girl)
         return;
-    Vesk::MemoryImage* marker = Image(IMAGE_MARK_GIRL);
+    Vesk::MemoryImage* marker = AsPicture(IMAGE_MARK_GIRL);
     if (marker == nullptr)
         return;
     if (Capacity > 1)
@@ -224,8 +209,8 @@ void Place::DrawGoods(Graphics* g)
     }
     else if (Owner->Girl->HasUnmarkedAction(this))
     {
-        float x = Position.x + static_cast<float>(WidthOf(Picture) / 2 - marker->GetWidth() / 2);
-        float y = Position.y + static_cast<float>(HeightOf(Picture) / 2) -
+        float x = Position.x + static_cast<float>(PictureWidth(Picture) / 2 - marker->GetWidth() / 2);
+        float y = Position.y + static_cast<float>(PictureHeight(Picture) / 2) -
                   kMarkerRaise * static_cast<float>(marker->GetHeight());
         DrawImageAt(*g, marker, x, y);
     }
@@ -244,10 +229,10 @@ void Place::DrawStatus(Graphics* g, bool withGoods)
         return;
     if (Hovered)
     {
-        if (Vesk::MemoryImage* outline = Image(IMAGE_PLACE_WELL_STROKE))
+        if (Vesk::MemoryImage* outline = AsPicture(IMAGE_PLACE_WELL_STROKE))
             DrawImageAt(*g, outline, static_cast<float>(Bounds.x), static_cast<float>(Bounds.y));
     }
-    if (Vesk::MemoryImage* picture = Image(Picture))
+    if (Vesk::MemoryImage* picture = AsPicture(Picture))
         DrawImageAt(*g, picture, static_cast<float>(Bounds.x), static_cast<float>(Bounds.y));
     if (withGoods)
         DrawGoods(g);
@@ -260,7 +245,7 @@ void Place::DrawStatus(Graphics* g, bool withGoods)
         Owner->ClickObjects.Add(ClickObject(this, ring, StatusRing->angle));
     if (Hovered)
     {
-        if (Vesk::MemoryImage* stroke = Image(IMAGE_ICON_STROKE_YELLOW))
+        if (Vesk::MemoryImage* stroke = AsPicture(IMAGE_ICON_STROKE_YELLOW))
             DrawImageAt(*g, stroke, static_cast<float>(ring.x - 2), static_cast<float>(ring.y - 2));
     }
     StatusRing->Draw(*g, false);

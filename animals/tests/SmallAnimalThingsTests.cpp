@@ -21,19 +21,11 @@ namespace
 
 using Testing::TestHomestead;
 
-constexpr std::uint32_t kGround = 0xFF7A9A50;
+constexpr std::uint32_t kGround = Testing::kTestGround;
 
-class SmallAnimalThingsTest : public ::testing::Test
+class SmallAnimalThingsTest : public Testing::HomesteadTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        homestead = std::make_unique<TestHomestead>();
-    }
-
-    Level& level() { return homestead->level(); }
-
     // How far the drawing strays from the ground over the whole picture.
     long Coverage(Dust& dust)
     {
@@ -47,8 +39,6 @@ protected:
         }
         return total;
     }
-
-    std::unique_ptr<TestHomestead> homestead;
 };
 
 TEST_F(SmallAnimalThingsTest, CowMilkHasItsPriceAndPosesAndNeverSpoils)
@@ -116,7 +106,6 @@ TEST_F(SmallAnimalThingsTest, DustDrawsNothingInTheFrameItEndsAndIsMarkedDeadInT
     EXPECT_EQ(Coverage(dust), 0);
     dust.Update();
     EXPECT_TRUE(dust.Dead);
-
 }
 
 TEST_F(SmallAnimalThingsTest, ALowerOpacityDrawsTheCloudFainter)

@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        if (loaded != nullptr && loaded->game)
+        if (homestead)
         {
             // The shared sounds hold instances of the recording manager: they go with it.
             game().sharedSounds.clear();

@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        if (loaded != nullptr && loaded->game)
+        if (homestead)
         {
             SetKeyHeld(game().mainWindow, static_cast<int>(Platform::VK_F1), false);
             game().cheatMode = false;

@@ -5,6 +5,7 @@
 // rectangles, and objects taken out of play while something still points at them.
 #include "gameplay/tests/support/LoadedGame.h"
 
+#include "animals/Egg.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ProgressIndicator.h"
 #include "engine/effects/ProgressRing.h"
@@ -12,8 +13,12 @@
 #include "engine/render/tests/support/RenderFixtures.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
+#include "gameplay/Girl.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "gameplay/Marta.h"
+#include "homestead/Goods.h"
+#include "homestead/plants/Vegetables.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +103,7 @@ protected:
         }
         return nullptr;
     }
-    static String Text(const char* key) { return game().strings.Get(WidenString(key)).text; }
+    String Text(const char* key) const { return game().strings.Get(WidenString(key)).text; }
 
     // A level past its start sequence, its effects gone.
     std::unique_ptr<Level> RunningLevel(gc<LevelData*> data)
@@ -112,7 +117,7 @@ protected:
         for (int i = 0; i < updates; ++i)
             level.Update();
     }
-    static gc<LevelData*> DataWithGoals(int levelIndex = kOrdinaryLevel)
+    gc<LevelData*> DataWithGoals(int levelIndex = kOrdinaryLevel)
     {
         gc<LevelData*> data = MakeData(levelIndex);
         data->GoalTargets[0] = 3;
@@ -138,7 +143,8 @@ protected:
 TEST_F(LevelRunTest, TheStartSequenceShowsReadyThenGoThenTheOpeningHintsAndOpensInput)
 {
     LoadHints("<hint id=\"5\" level=\"1\" endlevel=\"1\" stop=\"false\"/>\n");
-    std::unique_ptr<Level> level = MakeLevel(MakeData(kFirstLevel));
+    // With a goal: a level whose goal panels are all gone closes every hint at once.
+    std::unique_ptr<Level> level = MakeLevel(DataWithGoals(kFirstLevel));
     ASSERT_FALSE(level->Enabled[kGateInput]) << "the first level gates input until its start";
 
     level->Update();
@@ -239,6 +245,19 @@ TEST_F(LevelRunTest, AClickHintHoldsTheDaysEndEvenWhenForced)
     hints().CloseHint(1001);
     level->Update();
     EXPECT_TRUE(level->DayOver);
+}
+
+TEST_F(LevelRunTest, WithoutGoalPanelsEveryHintClosesAtOnceAClickHintToo)
+{
+    LoadHints("<hint id=\"1001\" level=\"1\" endlevel=\"60\" click=\"1\"/>\n");
+    for (bool withGoals : {true, false})
+    {
+        std::unique_ptr<Level> level = RunningLevel(withGoals ? DataWithGoals() : MakeData(kOrdinaryLevel));
+        hints().ShowHint(1001);
+        ASSERT_EQ(hints().CurrentId, 1001);
+        level->Update();
+        EXPECT_EQ(hints().CurrentId == 1001, withGoals) << "with goals " << withGoals;
+    }
 }
 
 TEST_F(LevelRunTest, AnArcadeDayRunOutWithGoalsLeftFailsEveryTime)
@@ -673,6 +692,139 @@ TEST_F(LevelRunTest, ObjectsTakenOutOfPlayStayValidForTheLastDrawsRectanglesAndC
     EXPECT_FALSE(gone);
     level->Setup(false);
     EXPECT_TRUE(gone);
+}
+
+TEST_F(LevelRunTest, TheSingleRightClickDropsTheGirlsPendingActionsOnly)
+{
+    for (int code : {kRightClick, kRightDoubleClick, kLeftClick})
+    {
+        std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+        ASSERT_TRUE(level->Girl);
+        gc<LiveObject*> owner(new Probe(level.get()));
+        level->Objects.Add(owner);
+        level->Girl->AddAction(owner.Get(), 5, 300.0f, 400.0f);
+        level->Girl->AddAction(owner.Get(), 5, 320.0f, 400.0f);
+        level->MouseDown(700, 20, code);
+        EXPECT_EQ(level->Girl->CountPendingActions(owner.Get()) == 0, code == kRightClick)
+            << "click code " << code;
+    }
+}
+
+TEST_F(LevelRunTest, TheFractionalUpdateMovesTheGirlOnlyOnceTheStartIsOver)
+{
+    struct Case
+    {
+        int startStep;
+        bool loaded;
+        bool askedOnce;
+        bool moves;
+    };
+    const Case cases[] = {
+        {2, true, false, true},
+        {0, true, false, false},  // "READY" and "GO": she stands
+        {2, false, false, false}, // loading has not finished
+        {2, false, true, true},   // the set-up's one fractional update runs all the same
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+        level->StartStep = c.startStep;
+        level->RunFractionalUpdate = c.askedOnce;
+        game().loadingThreadCompleted = c.loaded;
+        const PointF before = level->Girl->Position;
+        level->Girl->MoveTo(before.x - 100.0f, before.y - 60.0f);
+        level->UpdateF(0.5f);
+        game().loadingThreadCompleted = true;
+        SCOPED_TRACE(testing::Message()
+                     << "start " << c.startStep << " loaded " << c.loaded << " once " << c.askedOnce);
+        EXPECT_EQ(!(level->Girl->Position == before), c.moves);
+        EXPECT_FALSE(level->RunFractionalUpdate);
+        if (c.moves)
+        {
+            EXPECT_FLOAT_EQ(level->Girl->Speed, 0.5f);
+        }
+    }
+}
+
+TEST_F(LevelRunTest, ThePayOutCountsTheCarriedGoodsAndOnlyThePayingCallEmptiesTheHands)
+{
+    std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+    ASSERT_TRUE(level->Girl->PickUp(gc<HandObject>(new Bread(level.get(), 0.0f, 0.0f))));
+    ASSERT_TRUE(level->Girl->PickUp(gc<HandObject>(new Bread(level.get(), 0.0f, 0.0f))));
+    const int effects = level->Effects.Count();
+    const int money = progress().GetExtraMoney();
+
+    EXPECT_EQ(level->PayOutCarriedItems(false), 2);
+    EXPECT_TRUE(level->Girl->GetLeftHandItem());
+    EXPECT_TRUE(level->Girl->GetRightHandItem());
+    EXPECT_EQ(level->Effects.Count(), effects);
+    EXPECT_EQ(progress().GetExtraMoney(), money);
+
+    // Marta's good counts too, where she works.
+    level->Marta = gc<Marta*>(new Marta(level.get()));
+    level->Marta->SetCarriedItem(gc<HandObject*>(new Bread(level.get(), 0.0f, 0.0f)));
+    EXPECT_EQ(level->PayOutCarriedItems(false), 3);
+    EXPECT_TRUE(level->Marta->GetCarriedItem());
+
+    EXPECT_EQ(level->PayOutCarriedItems(true), 3);
+    EXPECT_FALSE(level->Girl->GetLeftHandItem());
+    EXPECT_FALSE(level->Girl->GetRightHandItem());
+    EXPECT_FALSE(level->Marta->GetCarriedItem());
+    EXPECT_EQ(level->Effects.Count(), effects + 3) << "a coin trail for each good";
+    EXPECT_EQ(level->PayOutCarriedItems(false), 0);
+}
+
+TEST_F(LevelRunTest, AnEggThatGoesLeavesPlayAndTheGirlsQueueAndStaysValidForTheLastRectangle)
+{
+    std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+    gc<Egg*> egg(new Egg(level.get(), 0, 300.0f, 400.0f, nullptr));
+    level->Eggs.Add(egg);
+    level->Objects.Add(egg);
+    level->Girl->AddAction(egg.Get(), 5, 300.0f, 410.0f);
+    level->ClickObjects.Add(ClickObject(egg.Get(), FRect(290, 380, 20, 20), 4.0f));
+    level->pointerX = 300.0f;
+    level->pointerY = 390.0f;
+    EXPECT_EQ(level->PayOutCarriedItems(false), 1) << "an egg on the ground is paid out at the day's end";
+
+    // Picked up (or spoilt) in the update whose hover search and the next click still find it
+    // through the last draw's rectangle.
+    egg->Dead = true;
+    Egg* raw = egg.Get();
+    egg.Release();
+    level->Update();
+    EXPECT_EQ(level->Eggs.Count(), 0);
+    EXPECT_FALSE(level->Objects.Contains(gc<LiveObject*>::Weak(raw)));
+    EXPECT_EQ(level->Girl->CountActions(raw), 0);
+    level->MouseDown(300, 390, kLeftClick);
+    EXPECT_FALSE(level->FindObjectAt(300, 390));
+    EXPECT_EQ(level->PayOutCarriedItems(false), 0);
+    Draw(*level);
+    level->Update();
+}
+
+TEST_F(LevelRunTest, APlantThatDiesLeavesItsPlaceAndTheGirlsQueueAndStaysValidForTheLastRectangle)
+{
+    std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+    gc<Veget> plant = MakePlant(0, level.get(), Level::kPlantPlaceTable[0][0], Level::kPlantPlaceTable[0][1]);
+    ASSERT_TRUE(plant);
+    level->FruitPlaces[0] = plant;
+    level->Objects.Add(gc<LiveObject*>(plant));
+    level->Girl->AddAction(plant.Get(), 5, 500.0f, 450.0f);
+    const FRect ring(530, 400, 30, 30);
+    level->ClickObjects.Add(ClickObject(plant.Get(), ring, 4.0f));
+    level->pointerX = 545.0f;
+    level->pointerY = 415.0f;
+
+    plant->Dead = true;
+    Veget* raw = plant.Get();
+    plant.Release();
+    level->Update();
+    EXPECT_FALSE(level->FruitPlaces[0]);
+    EXPECT_EQ(level->Girl->CountActions(raw), 0) << "her queue must not keep a plant that left play";
+    level->MouseDown(545, 415, kLeftClick);
+    EXPECT_NE(level->FindObjectAt(545, 415).Get(), static_cast<LiveObject*>(raw));
+    Draw(*level);
+    level->Update();
 }
 
 } // namespace

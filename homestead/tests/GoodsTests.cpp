@@ -5,10 +5,13 @@
 // (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change of the drawing).
 #include "animals/CowMilk.h"
 #include "engine/animation/Animation.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/tests/support/RenderFixtures.h"
 #include "game/resources/ResourceBinding.h"
+#include "homestead/Coin.h"
 #include "homestead/Goods.h"
+#include "homestead/PartsCoin.h"
 #include "testing/game/TestHomestead.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +26,7 @@ namespace
 using Testing::TestHomestead;
 
 const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
-constexpr std::uint32_t kGround = 0xFF7A9A50;
+constexpr std::uint32_t kGround = Testing::kTestGround;
 
 struct GoodCase
 {
@@ -69,18 +72,9 @@ const GoodCase kGoods[] = {
     {"WoolMittens", At<WoolMittens>(10, 20), u"woolmittens", &IMAGE_ITEM_WOOLMITTENS, -3},
 };
 
-class GoodsTest : public ::testing::Test
+class GoodsTest : public Testing::HomesteadTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        homestead = std::make_unique<TestHomestead>();
-    }
-
-    Level& level() { return homestead->level(); }
-
-    std::unique_ptr<TestHomestead> homestead;
 };
 
 TEST_F(GoodsTest, EachGoodHasItsPriceIconAndCargoOffset)
@@ -118,6 +112,24 @@ TEST_F(GoodsTest, WoolIsMadeAtTheOriginAndFlourIsAToken)
     EXPECT_EQ(flour.Price.sell, 0);
     for (const gc<Animation>& pose : flour.HandAnimations)
         EXPECT_FALSE(pose) << "flour is never carried";
+}
+
+TEST_F(GoodsTest, ACoinFiresTheGamesSharedSparkleAndStopsItWhenItGoes)
+{
+    Ruv::ruvParticleSystem* shared = homestead->game().coinParticles.Get();
+    ASSERT_NE(shared, nullptr);
+    {
+        Coin coin(&level(), 10.0f, 20.0f);
+        EXPECT_EQ(coin.Position, PointF(14.0f, 21.0f));
+        EXPECT_EQ(coin.ItemImage, IMAGE_ITEM_COIN);
+        EXPECT_EQ(coin.Price.sell, 0) << "the vehicle sets what a coin is worth";
+        EXPECT_EQ(coin.Sparkle.Get(), shared) << "the game's own sparkle, not a copy";
+        EXPECT_TRUE(shared->IsRunning());
+        for (int i = 0; i < 50; ++i)
+            shared->Update(0.01f, false);
+    }
+    EXPECT_FALSE(shared->IsRunning());
+    EXPECT_EQ(shared->GetParticlesAlive(), 0);
 }
 
 TEST_F(GoodsTest, HandAnimationsPairEachViewWithItsPose)

@@ -23,25 +23,12 @@ namespace
 using Testing::TestHomestead;
 
 const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
-constexpr std::uint32_t kGround = 0xFF7A9A50;
-// The level whose bakery teaches taking the bread (hint 1340 shows there).
-constexpr int kBakeryLevel = 12;
+constexpr std::uint32_t kGround = Testing::kTestGround;
 
-class PlaceTest : public ::testing::Test
+class PlaceTest : public Testing::BakeryHomesteadTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        TestHomestead::Options options;
-        options.levelIndex = kBakeryLevel;
-        homestead = std::make_unique<TestHomestead>(options);
-    }
-
-    Level& level() { return homestead->level(); }
     Place& place(int index) { return *level().Places[index]; }
-
-    std::unique_ptr<TestHomestead> homestead;
 };
 
 TEST_F(PlaceTest, TheSetUpMakesTheSevenPlacesAtTheirSpots)

@@ -22,25 +22,26 @@ namespace
 
 using Testing::TestHomestead;
 
-constexpr std::uint32_t kGround = 0xFF7A9A50;
-// The level whose bakery teaches taking the bread (hint 1340 shows there).
-constexpr int kBakeryLevel = 12;
+constexpr std::uint32_t kGround = Testing::kTestGround;
 
-class PlaceVisitTest : public ::testing::Test
+class PlaceVisitTest : public Testing::BakeryHomesteadTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        TestHomestead::Options options;
-        options.levelIndex = kBakeryLevel;
-        // A bought well keeps the well place's room for two buckets (the plain one holds one).
-        options.items = {u"well2"};
-        homestead = std::make_unique<TestHomestead>(options);
+        BakeryHomesteadTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(level().Girl);
     }
+    // A bought well keeps the well place's room for two buckets (the plain one holds one).
+    TestHomestead::Options HomesteadOptions() override
+    {
+        TestHomestead::Options options = BakeryHomesteadTest::HomesteadOptions();
+        options.items = {u"well2"};
+        return options;
+    }
 
-    Level& level() { return homestead->level(); }
     Place& place(int index) { return *level().Places[index]; }
     Girl& girl() { return *level().Girl; }
     HintManager& hints() { return *homestead->game().hints; }
@@ -53,8 +54,6 @@ protected:
     }
 
     template <class T> gc<HandObject*> Make() { return gc<HandObject*>(new T(&level(), 0.0f, 0.0f)); }
-
-    std::unique_ptr<TestHomestead> homestead;
 };
 
 TEST_F(PlaceVisitTest, MartasBreadShowsItsHintAndRingUntilTheGirlTakesIt)

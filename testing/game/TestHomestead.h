@@ -12,6 +12,8 @@
 #include "platform/system/Clock.h"
 #include "testing/TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +89,39 @@ private:
     Platform::ScopedClock mScopedClock;
     TempFolder mFolder;
     std::unique_ptr<Level> mLevel;
+};
+
+// The colour the homestead's pictures are drawn over in the tests.
+inline constexpr std::uint32_t kTestGround = 0xFF7A9A50;
+// The level whose bakery teaches taking the bread: its hints (1340 and the like) show there.
+inline constexpr int kBakeryTutorialLevel = 12;
+
+// A test with a homestead of its own, made before each test from HomesteadOptions.
+class HomesteadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
+        homestead = std::make_unique<TestHomestead>(HomesteadOptions());
+    }
+    virtual TestHomestead::Options HomesteadOptions() { return TestHomestead::Options(); }
+
+    Level& level() { return homestead->level(); }
+
+    std::unique_ptr<TestHomestead> homestead;
+};
+
+// A homestead on the bakery's tutorial level.
+class BakeryHomesteadTest : public HomesteadTest
+{
+protected:
+    TestHomestead::Options HomesteadOptions() override
+    {
+        TestHomestead::Options options;
+        options.levelIndex = kBakeryTutorialLevel;
+        return options;
+    }
 };
 
 } // namespace Testing

@@ -714,6 +714,14 @@ bool GrandAnim(cairo_t* cr, int w, int h, const std::string& name, const Frame& 
         if (name.find("pushbutton") != std::string::npos)
             p.armRight = 1.4 + 0.3 * std::abs(wave);
     }
+    if (name == "scytheclover" || name == "scythegrain")
+    {
+        // The pile of cut crop that grows at his feet while he scythes.
+        const double grow = 0.3 + 0.7 * f.t;
+        Ellipse(cr, w / 2.0, h - 4 - 10 * grow, 22 * grow + 6, 10 * grow + 3);
+        FillInk(cr, name == "scytheclover" ? Hex(0x6FB04A) : Hex(0xE0B84C), 1.5);
+        return true;
+    }
     if (name.find("scythe") != std::string::npos)
     {
         p.view = View::FrontLeft;

@@ -547,8 +547,29 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
             Homestead(cr, w, h, std::atoi(Word(words, 2).c_str()));
         else if (a == "environment")
         {
-            Sky(cr, w, h, Hex(0x8FD0F2), Hex(0xE6F5FB));
-            Hill(cr, w, h, h * 0.5, 30, 0.7, Hex(0x9ACD62));
+            // The yard's edging, laid over every scenery from just under the fence down: stones
+            // and flower clumps along the sides and the bottom; the rest stays clear so that the
+            // scenery shows through.
+            for (int i = 0; i < 36; ++i)
+            {
+                const bool side = i < 24;
+                const double x = side ? (i % 2 ? w - 8 - Rand(41, i) * 40 : 8 + Rand(41, i) * 40)
+                                      : 60 + Rand(42, i) * (w - 120);
+                const double y = side ? 30 + Rand(43, i) * (h - 60) : h - 8 - Rand(44, i) * 20;
+                if (i % 3 == 0)
+                {
+                    Ellipse(cr, x, y, 7 + Rand(45, i) * 5, 4 + Rand(46, i) * 3);
+                    FillInk(cr, Palette::Stone, 1.2);
+                }
+                else
+                {
+                    for (int petal = 0; petal < 3; ++petal)
+                    {
+                        Ellipse(cr, x + petal * 5 - 5, y - (petal % 2) * 4, 2.5, 2.5);
+                        FillOnly(cr, (i + petal) % 2 ? Palette::White : Hex(0xFFD84A));
+                    }
+                }
+            }
         }
         else if (a == "help" || a == "brief")
             Board(cr, w, h);

@@ -1,25 +1,20 @@
-// A test base for the play screen over a game that has loaded the whole content set: one game
-// for the whole test program (loading takes a while), started in the build's bin folder with
-// user folders of its own, its music replaced by a recorder and its hints read from a file the
-// test writes. Each test gets a fresh player (arcade current) and seeded random draws.
+// A test base for the play screen over the test homestead's game, which has loaded the whole
+// content set once for the test program, on the hand-driven clock: its music replaced by a
+// recorder, its hints read from a file the test writes, and levels made from level data the test
+// sets. Each test gets a fresh player (arcade current) and seeded random draws.
 #pragma once
 
-#include "engine/effects/ParticleSystem.h"
-#include "framework/resources/ResourceManager.h"
 #include "game/app/Game.h"
 #include "game/app/tests/support/FakeSound.h"
-#include "game/app/tests/support/GameFolder.h"
 #include "game/data/Player.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
-#include "platform/registry/Registry.h"
-#include "platform/system/Random.h"
 #include "testing/TempFolder.h"
+#include "testing/game/TestHomestead.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,67 +43,30 @@ public:
 class LoadedGameTest : public ::testing::Test
 {
 protected:
-    struct Loaded
-    {
-        Testing::TempFolder folder;
-        std::string dataHome;
-        std::string workingFolder;
-        std::unique_ptr<Game> game;
-        Vesk::MusicInterface* realMusic = nullptr;
-    };
-
-    static void SetUpTestSuite()
-    {
-        if (loaded != nullptr || !GameTesting::ContentSetBuilt())
-            return;
-        loaded = new Loaded();
-        loaded->workingFolder = std::filesystem::current_path().string();
-        std::filesystem::current_path(GameTesting::BinFolder());
-        Platform::SetRegistryFile((loaded->folder.Path() / "registry.dat").string());
-        if (const char* data = std::getenv("XDG_DATA_HOME"))
-            loaded->dataHome = data;
-        std::filesystem::create_directories(loaded->folder.Path() / "data");
-        setenv("XDG_DATA_HOME", (loaded->folder.Path() / "data").c_str(), 1);
-        loaded->game = std::make_unique<Game>();
-        Game& g = *loaded->game;
-        int step = 0;
-        while (Game::LoadingStep(&g, step))
-            ++step;
-        ASSERT_FALSE(g.LoadingFailed()) << g.resourceManager->GetErrorText();
-        g.LoadingThreadCompleted();
-        g.loadingThreadCompleted = true;
-        ASSERT_EQ(g.exitCode, 0);
-        loaded->realMusic = g.musicInterface;
-    }
-    static void TearDownTestSuite()
-    {
-        if (loaded == nullptr)
-            return;
-        loaded->game.reset();
-        Platform::SetRegistryFile(std::string());
-        setenv("XDG_DATA_HOME", loaded->dataHome.c_str(), 1);
-        std::filesystem::current_path(loaded->workingFolder);
-        delete loaded;
-        loaded = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(loaded != nullptr && loaded->game)
+        ASSERT_TRUE(Testing::TestHomestead::CanStart())
             << "the content set is made by scripts/build-content.sh";
-        Platform::srand(40);
-        Ruv::SetParticleRandomSeed(40);
-        game().player = gc<Player*>(new Player(&game()));
+        // The shared loaded game, on the hand-driven clock, with a fresh player whose newest
+        // level is the first, so that hints may show on every level.
+        Testing::TestHomestead::Options options;
+        options.levelIndex = 0;
+        options.preRoll = false;
+        options.seed = 40;
+        homestead = std::make_unique<Testing::TestHomestead>(options);
+        realMusic = game().musicInterface;
         game().musicInterface = &music;
         game().soundOff = false;
+        game().loadingThreadCompleted = true;
         LoadHints("");
     }
     void TearDown() override
     {
-        if (loaded == nullptr || !loaded->game)
+        if (!homestead)
             return;
-        game().musicInterface = loaded->realMusic;
+        game().musicInterface = realMusic;
         game().levelData.Release();
+        homestead.reset();
     }
 
     // The hints file of these hint elements (each "<hint .../>").
@@ -120,7 +78,7 @@ protected:
     }
 
     // A level definition of this index and background, the game's current one.
-    static gc<LevelData*> MakeData(int levelIndex, int background = 1)
+    gc<LevelData*> MakeData(int levelIndex, int background = 1)
     {
         gc<LevelData*> data(new LevelData());
         data->LevelIndex = levelIndex;
@@ -130,16 +88,17 @@ protected:
         game().levelData = data;
         return data;
     }
-    static std::unique_ptr<Level> MakeLevel(gc<LevelData*> data, bool preRoll = false)
+    std::unique_ptr<Level> MakeLevel(gc<LevelData*> data, bool preRoll = false)
     {
         return std::make_unique<Level>(&game(), false, preRoll ? 1 : 0, std::move(data));
     }
 
-    static Game& game() { return *loaded->game; }
-    static HintManager& hints() { return *game().hints; }
-    static PlayerProgress& progress() { return *game().player->current; }
+    Game& game() const { return homestead->game(); }
+    HintManager& hints() const { return *game().hints; }
+    PlayerProgress& progress() const { return *game().player->current; }
 
-    static inline Loaded* loaded = nullptr;
+    std::unique_ptr<Testing::TestHomestead> homestead;
+    Vesk::MusicInterface* realMusic = nullptr;
     SongRecorder music;
     Testing::TempFolder hintFolder;
 };
