@@ -248,6 +248,10 @@ public:
     // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
     // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
     int GirlFieldOrder() const;
+    // The girl, when she is on the building row and her place among the upper area's fields
+    // (GirlFieldOrder) is this gap: the fields' drawing calls it for the gaps 0 to 3 in turn.
+    void DrawGirlInFieldGap(Graphics& g, int gap);
+
     // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
     // clover field, the cow pen the hay field) has held animals; only then is the field drawn
     // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
@@ -511,8 +515,8 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
-    // The three feed fields of the upper area with the girl drawn between them by where she
-    // walks, while she is on the building row.
+    // The three feed fields of the upper area, back to front, with the girl drawn between them
+    // (DrawGirlInFieldGap) and Grand while he works in the clover field's layer.
     void DrawFieldsAndGirl(Graphics& g);
     // The dust effects, or every other effect.
     void DrawEffects(Graphics& g, bool dust);

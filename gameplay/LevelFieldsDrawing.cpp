@@ -1,13 +1,11 @@
-// The upper area's feed fields with the girl between them: while she walks along the building
-// row she is drawn in the gap between the fields that her position gives, so that the fields in
-// front of her cover her and those behind her do not. Back to front: the hay field, the clover
+// The upper area's feed fields with the girl in her gap between them (DrawGirlInFieldGap) while
+// she is on the building row. Back to front: the hay field, the clover
 // field, the grandfather while he works there, the grain field; a field whose pen is empty shows
 // its overlay picture instead, and the stump stands where the empty cow pen leaves no hay field.
 #include "gameplay/Level.h"
 
 #include "engine/render/Graphics.h"
 #include "game/resources/ResourceBinding.h"
-#include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/CloverField.h"
@@ -17,15 +15,6 @@
 namespace
 {
 
-// Above this line she is behind every field.
-constexpr float kBehindFieldsY = 150.0f;
-// The fields' sides: outside them she is in front of all three; between them she stands in front
-// of the clover field, or in front of the grain field, or behind it again on its right.
-constexpr float kFieldsLeftX = 275.0f;
-constexpr float kFieldsRightX = 490.0f;
-constexpr float kCloverRightX = 380.0f;
-constexpr float kGrainRightX = 450.0f;
-
 // The stump Grand sits on stands in the hay field's place while the cows' pen is empty.
 constexpr float kStumpX = 425.0f;
 constexpr float kStumpY = 137.0f;
@@ -34,30 +23,8 @@ constexpr int kGrandFieldLayer = 1;
 
 } // namespace
 
-int Level::GirlFieldOrder() const
-{
-    if (!Girl || !Girl->OnGraph)
-        return -1;
-    float x = Girl->Position.x;
-    float y = Girl->Position.y;
-    if (y < kBehindFieldsY)
-        return 0;
-    if (x < kFieldsLeftX || x > kFieldsRightX)
-        return 3;
-    if (x < kCloverRightX)
-        return 1;
-    if (x < kGrainRightX)
-        return 2;
-    return 0;
-}
-
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    const int order = GirlFieldOrder();
-    auto girlAt = [&](int gap) {
-        if (order == gap)
-            Girl->Draw(&g);
-    };
     const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
     const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
     const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
@@ -69,19 +36,19 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         HayField->DrawOverlay(&g);
     if (cows)
         DrawFlashing(g, false, gc<LiveObject*>(HayField));
-    girlAt(0);
+    DrawGirlInFieldGap(g, 0);
     if (sheep)
         DrawFlashing(g, false, gc<LiveObject*>(CloverField));
-    girlAt(1);
+    DrawGirlInFieldGap(g, 1);
     if (Grand && Grand->DrawLayer == kGrandFieldLayer)
         Grand->Draw(&g);
     if (geese)
         DrawFlashing(g, false, gc<LiveObject*>(GrainField));
-    girlAt(2);
+    DrawGirlInFieldGap(g, 2);
     if (!cows)
     {
         if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
             DrawImageAt(g, stump, kStumpX, kStumpY);
     }
-    girlAt(3);
+    DrawGirlInFieldGap(g, 3);
 }
