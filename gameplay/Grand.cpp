@@ -18,6 +18,7 @@
 #include "homestead/Field.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
 
 namespace
@@ -253,10 +254,10 @@ int Grand::NodeFor(LiveObject* target)
 
 bool Grand::IsFieldPlaceFull(LiveObject* target) const
 {
-    // The crop place's goods and capacity are the storage places' to tell; until they can, a
-    // field's place counts as having room and the field itself turns a job down on arrival.
-    (void)target;
-    return false;
+    auto* field = dynamic_cast<Field*>(target);
+    if (field == nullptr || !field->cropPlace)
+        return false;
+    return field->cropPlace->Goods.Count() >= field->cropPlace->Capacity;
 }
 
 void Grand::ServeHeadAction()

@@ -137,7 +137,7 @@ void Level::UpdatePlantPlaces()
             // handle stays among the retired objects for whatever still points at it.
             if (plant->Dead)
             {
-                // Her queue points at it: her actions on it go before it leaves play.
+                // A trip of the girl still queued on it would lead her to a plant that is gone.
                 if (Girl)
                     Girl->CancelActions(plant.Get());
                 RetireObject(plant);

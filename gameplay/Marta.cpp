@@ -11,6 +11,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "homestead/Goods.h"
+#include "homestead/Place.h"
 
 namespace
 {
@@ -63,6 +64,16 @@ Marta::Marta(Level* level) : Grand(level)
     Stops[kMartaCloth].Door = PointOf(kClothDoor);
     Stops[kMartaCloth].Node = 6;
     Stops[kMartaCloth].PlacePoint = PointOf(kClothPlace);
+    // The output places are the level's; the buildings put themselves in when they stand.
+    const int placeIndex[kMartaBuildings] = {-1, kPlaceBakery, kPlaceCheese, kPlaceCloth};
+    for (int i = kMartaBakery; i <= kMartaCloth; ++i)
+    {
+        ::Place* place = level != nullptr ? level->Places[placeIndex[i]].Get() : nullptr;
+        if (place == nullptr)
+            continue;
+        Stops[i].Place = place;
+        Stops[i].PlaceHasRoom = [place] { return place->Goods.Count() < place->Capacity; };
+    }
     Graph.Nodes.Add(Stops[kMartaWindmill].Door);
     for (int i = kMartaBakery; i <= kMartaCloth; ++i)
     {
@@ -295,9 +306,16 @@ void Marta::WalkTo(int node, float x, float y)
         MoveTo(x, y);
         return;
     }
-    // 3. She finishes the path she is on.
+    // 3. She finishes the path she is on. A path whose next point she is not heading for is
+    // left over (she was put elsewhere, or arrived on its last point in the update that gave
+    // her the next job) and would hold her still for good: she plans anew.
     if (Path.Count() > 0)
-        return;
+    {
+        const FPoint& next = Path[0];
+        if (Target == PointF(static_cast<float>(next.x), static_cast<float>(next.y)) && !(Position == Target))
+            return;
+        Path.Clear();
+    }
     // 4. Onto the graph at the better end of the nearest edge.
     int start = -1;
     const int e = FindNearestEdge();

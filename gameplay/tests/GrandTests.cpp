@@ -13,6 +13,7 @@
 #include "homestead/CloverField.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Place.h"
 #include "homestead/Well.h"
 #include "testing/game/TestHomestead.h"
 
@@ -206,6 +207,34 @@ TEST_F(GrandTest, AfterAWellJobOrAJobElsewhereHeStaysWhereHeIs)
     EXPECT_EQ(grand().DestinationNode, -1);
 }
 
+TEST_F(GrandTest, AFullPlaceEndsTheWellJobAfterOneBucket)
+{
+    Start();
+    Place& place = *level().Well->BucketPlace;
+    ASSERT_EQ(place.Capacity, 1) << "the plain well's place holds one bucket";
+    grand().StartWellWork();
+    ASSERT_TRUE(RunUntil([&] { return grand().WorkState == kGrandReady; }));
+    EXPECT_EQ(grand().BucketCount, 1);
+    EXPECT_EQ(place.Goods.Count(), 1);
+}
+
+TEST_F(GrandTest, AFieldWhosePlaceIsFullIsRefusedWithAHeadShake)
+{
+    Start();
+    HayField& field = *level().HayField;
+    ASSERT_TRUE(field.cropPlace);
+    field.cropPlace->Goods.Add(gc<LiveObject*>(new Spot(&level(), 0.0f, 0.0f)));
+    Spot later(&level(), 500.0f, 300.0f);
+    ObjectAction job;
+    field.GetGrandAction(&job);
+    grand().AddAction(&field, 1, job.x, job.y);
+    grand().AddAction(&later, 4, 500.0f, 300.0f);
+    ASSERT_TRUE(RunUntil([&] { return grand().Actions.Count() == 1; }));
+    EXPECT_EQ(grand().Actions[0].target, &later) << "the rest of the queue is served afterwards";
+    EXPECT_EQ(grand().Layers[0], grand().ShakeLeadIn);
+    ASSERT_TRUE(RunUntil([&] { return later.asked.size() == 1; }));
+}
+
 TEST_F(GrandTest, AJobThatIsNotFinishedIsAskedAgain)
 {
     Start();
@@ -287,17 +316,17 @@ TEST_F(GrandTest, AWinchWellGivesABucketPerFewCyclesAndEndsAfterTwo)
         const char* name;
         std::vector<std::u16string> items;
         int cyclesPerBucket;
-        // The plain well's place holds one bucket, which ends his job; the others hold two.
-        int buckets;
     } cases[] = {
-        {"plain", {}, 4, 1},
-        {"well2", {u"well2"}, 2, 2},
-        {"well3", {u"well2", u"well3"}, 1, 2},
+        {"plain", {}, 4},
+        {"well2", {u"well2"}, 2},
+        {"well3", {u"well2", u"well3"}, 1},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         Start(c.items);
+        // Room for both buckets (the plain well's place holds one of its own).
+        level().Well->BucketPlace->Capacity = 2;
         grand().StartWellWork();
         Animation& main = *grand().WellAnimation;
         EXPECT_EQ(grand().Layers[0], grand().WellAnimation);
@@ -320,8 +349,8 @@ TEST_F(GrandTest, AWinchWellGivesABucketPerFewCyclesAndEndsAfterTwo)
             }
             return grand().WorkState == kGrandReady;
         }));
-        EXPECT_EQ(grand().BucketCount, c.buckets);
-        EXPECT_EQ(cycles, c.buckets * c.cyclesPerBucket);
+        EXPECT_EQ(grand().BucketCount, 2);
+        EXPECT_EQ(cycles, 2 * c.cyclesPerBucket);
         EXPECT_EQ(grand().Layers[0], grand().IdleAnimation);
         if (grand().WellKind == kWellTwo)
         {
@@ -329,6 +358,33 @@ TEST_F(GrandTest, AWinchWellGivesABucketPerFewCyclesAndEndsAfterTwo)
         }
         EXPECT_TRUE(bucketRuleKept);
     }
+}
+
+TEST_F(GrandTest, TheThirdWellShowsTheBucketsWaterOnEvenLoopsOnly)
+{
+    Start({u"well2", u"well3"});
+    grand().StartWellWork();
+    grand().Update();
+    auto atWell = [&] {
+        return homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) { grand().DrawAtWell(&g); });
+    };
+    auto withoutWater = [&] {
+        gc<Animation*> water = grand().BucketWaterAnimation;
+        grand().BucketWaterAnimation.Release();
+        auto picture = atWell();
+        grand().BucketWaterAnimation = water;
+        return picture;
+    };
+    for (int loops : {0, 1, 2})
+    {
+        SCOPED_TRACE(loops);
+        grand().Current->loops = loops;
+        EXPECT_EQ(atWell() != withoutWater(), loops % 2 == 0);
+    }
+    // Standing, he draws nothing at the well.
+    grand().WorkState = kGrandReady;
+    for (std::uint32_t pixel : atWell())
+        ASSERT_EQ(pixel, kGround);
 }
 
 TEST_F(GrandTest, AtThePumpHisPoseFollowsTheWellsCounter)

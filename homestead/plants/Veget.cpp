@@ -269,6 +269,11 @@ bool Veget::IsGirlsTarget() const
 
 void Veget::Update()
 {
+    if (carried)
+    {
+        HandObject::Update();
+        return;
+    }
     if (!timingsLoaded)
     {
         phase1Length = GetPhase1Length();
@@ -568,7 +573,7 @@ void Veget::GetWorkAction(ObjectAction* action)
 void Veget::OnClick()
 {
     Girl* girl = TheGirl();
-    if (girl == nullptr || girl->CountPendingActions(this) > 0)
+    if (carried || girl == nullptr || girl->CountPendingActions(this) > 0)
         return;
     ObjectAction action;
     GetWorkAction(&action);
@@ -592,6 +597,8 @@ bool Veget::TakeBucket(Girl& girl)
 
 int Veget::DoAction(int code)
 {
+    if (carried)
+        return -1;
     switch (code)
     {
     case kPlantWater:
@@ -653,7 +660,10 @@ int Veget::DoAction(int code)
             return -1;
         Girl* girl = TheGirl();
         gc<Veget> harvest = MakePlant(Kind, Owner, 0.0f, 0.0f);
-        if (!harvest || girl == nullptr || !girl->PickUp(harvest))
+        if (!harvest || girl == nullptr)
+            return -1;
+        harvest->carried = true;
+        if (!girl->PickUp(harvest))
             return -1;
         // Only a harvest she takes uses one up: a refused one leaves the plant as it was.
         --harvestsLeft;
@@ -680,6 +690,11 @@ void Veget::Draw(Graphics* g)
 {
     if (g == nullptr)
         return;
+    if (carried)
+    {
+        HandObject::Draw(g);
+        return;
+    }
     if (stage == 8 && Owner != nullptr && Owner->EndPayOutDone)
         return;
 

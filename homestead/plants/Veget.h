@@ -105,6 +105,9 @@ public:
     static int EasedFrame(int frames, float u);
 
     VegetKind Kind = kVegetNone;
+    // A picked plant: from then on an ordinary good in a hand, a place or a cargo, which
+    // neither grows nor works.
+    bool carried = false;
     bool timingsLoaded = false;
     float growth = 0.0f;
     int stage = 0;

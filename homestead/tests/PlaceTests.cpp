@@ -191,6 +191,22 @@ TEST_F(PlaceTest, AfterTheDaysPayOutOnlyThePicturesAreDrawn)
     EXPECT_EQ(draw(), paid) << "the picture alone is what an empty place shows";
 }
 
+TEST_F(PlaceTest, TheDaysPayOutCountsAndPaysTheGoodsWaitingOnThePlaces)
+{
+    level().Eggs.Clear();
+    level().Honeys.Clear();
+    const int before = level().PayOutCarriedItems(false);
+    place(kPlaceBakery).AddGood(gc<LiveObject*>(new Bread(&level(), 170, 100)));
+    place(kPlaceWell).AddGood(gc<LiveObject*>(new Bucket(&level(), 474, 214)));
+    place(kPlaceCloth).AddGood(gc<LiveObject*>(new Scarf(&level(), 656, 120)));
+    EXPECT_EQ(level().PayOutCarriedItems(false), before + 3);
+    const int effects = level().Effects.Count();
+    EXPECT_EQ(level().PayOutCarriedItems(true), before + 3);
+    // The bucket has no price: two trails, and the goods stay where they are.
+    EXPECT_EQ(level().Effects.Count(), effects + 2);
+    EXPECT_EQ(place(kPlaceBakery).Goods.Count(), 1);
+}
+
 TEST_F(PlaceTest, FullPlacesMatchTheirPicture)
 {
     Level* l = &level();

@@ -429,6 +429,15 @@ TEST_F(VegetTest, AHarvestGoesIntoAFreeHandOrLeavesThePlantRipe)
     EXPECT_TRUE(melon.Dead);
     EXPECT_EQ(melon.harvestsLeft, 0);
     EXPECT_EQ(hints().CurrentId, 60);
+    // The picked one is a plain good: it neither grows nor waits nor works.
+    Veget& picked = dynamic_cast<Veget&>(*girl.GetRightHandItem());
+    EXPECT_TRUE(picked.carried);
+    const float growth = picked.growth;
+    for (int i = 0; i < 500; ++i)
+        picked.Update();
+    EXPECT_EQ(picked.growth, growth);
+    EXPECT_EQ(picked.stage, 0);
+    EXPECT_EQ(picked.DoAction(kPlantWater), -1);
     level->UpdatePlantPlaces();
     EXPECT_FALSE(level->FruitPlaces[4]);
 
