@@ -6,6 +6,7 @@
 
 #include "engine/render/Graphics.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/CloverField.h"
@@ -15,6 +16,15 @@
 namespace
 {
 
+// Above this line she is behind every field.
+constexpr float kBehindFieldsY = 150.0f;
+// The fields' sides: outside them she is in front of all three; between them she stands in front
+// of the clover field, or in front of the grain field, or behind it again on its right.
+constexpr float kFieldsLeftX = 275.0f;
+constexpr float kFieldsRightX = 490.0f;
+constexpr float kCloverRightX = 380.0f;
+constexpr float kGrainRightX = 450.0f;
+
 // The stump Grand sits on stands in the hay field's place while the cows' pen is empty.
 constexpr float kStumpX = 425.0f;
 constexpr float kStumpY = 137.0f;
@@ -22,6 +32,29 @@ constexpr float kStumpY = 137.0f;
 constexpr int kGrandFieldLayer = 1;
 
 } // namespace
+
+int Level::GirlFieldOrder() const
+{
+    if (!Girl || !Girl->OnGraph)
+        return -1;
+    float x = Girl->Position.x;
+    float y = Girl->Position.y;
+    if (y < kBehindFieldsY)
+        return 0;
+    if (x < kFieldsLeftX || x > kFieldsRightX)
+        return 3;
+    if (x < kCloverRightX)
+        return 1;
+    if (x < kGrainRightX)
+        return 2;
+    return 0;
+}
+
+void Level::DrawGirlInFieldGap(Graphics& g, int gap)
+{
+    if (!ShopPreview && Girl && GirlFieldOrder() == gap)
+        Girl->Draw(&g);
+}
 
 void Level::DrawFieldsAndGirl(Graphics& g)
 {

@@ -641,6 +641,15 @@ TEST_F(GirlTest, FromTheHomesteadToTheBakeryThroughTheCheapestJunction)
     EXPECT_TRUE(girl->OnGraph) << "she stays on the row while she works there";
 }
 
+TEST_F(GirlTest, AJobOnANodeTheGraphLacksIsDoneAtItsOwnPoint)
+{
+    ScriptedTarget odd(level.get(), {1}, 500.0f, 450.0f);
+    girl->AddAction(&odd, 1, 500.0f, 450.0f);
+    girl->FindPendingAction(&odd)->node = kGirlNodes;
+    ASSERT_TRUE(WalkUntilAsked(odd));
+    EXPECT_EQ(girl->Position, PointF(500.0f, 450.0f));
+}
+
 TEST_F(GirlTest, HerRoutesGoThroughTheRestPointsOfTheZones)
 {
     // From the bakery to a cow: through rest point 1, the nearer to the cow.
