@@ -1,7 +1,7 @@
-// The upper area's fields, drawn back to front in their fixed layer: the hay field at the back,
-// the clover field, Grand while he works there, and the grain field in front. While the girl walks
-// along the building row she is drawn in the gap between the fields that her position gives, so
-// that the fields in front of her cover her and those behind her do not.
+// The upper area's feed fields with the girl in her gap between them (DrawGirlInFieldGap) while
+// she is on the building row. Back to front: the hay field, the clover
+// field, the grandfather while he works there, the grain field; a field whose pen is empty shows
+// its overlay picture instead, and the stump stands where the empty cow pen leaves no hay field.
 #include "gameplay/Level.h"
 
 #include "engine/render/Graphics.h"
@@ -58,7 +58,6 @@ void Level::DrawGirlInFieldGap(Graphics& g, int gap)
 
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    auto girlAt = [&](int gap) { DrawGirlInFieldGap(g, gap); };
     const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
     const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
     const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
@@ -70,19 +69,19 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         HayField->DrawOverlay(&g);
     if (cows)
         DrawFlashing(g, false, gc<LiveObject*>(HayField));
-    girlAt(0);
+    DrawGirlInFieldGap(g, 0);
     if (sheep)
         DrawFlashing(g, false, gc<LiveObject*>(CloverField));
-    girlAt(1);
+    DrawGirlInFieldGap(g, 1);
     if (Grand && Grand->DrawLayer == kGrandFieldLayer)
         Grand->Draw(&g);
     if (geese)
         DrawFlashing(g, false, gc<LiveObject*>(GrainField));
-    girlAt(2);
+    DrawGirlInFieldGap(g, 2);
     if (!cows)
     {
         if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
             DrawImageAt(g, stump, kStumpX, kStumpY);
     }
-    girlAt(3);
+    DrawGirlInFieldGap(g, 3);
 }
