@@ -41,14 +41,6 @@ protected:
             return;
         ASSERT_TRUE(level().Girl);
     }
-    // A bought well keeps the well place's room for two buckets (the plain one holds one).
-    TestHomestead::Options HomesteadOptions() override
-    {
-        TestHomestead::Options options = BakeryHomesteadTest::HomesteadOptions();
-        options.items = {u"well2"};
-        return options;
-    }
-
     Place& place(int index) { return *level().Places[index]; }
     Girl& girl() { return *level().Girl; }
     HintManager& hints() { return *homestead->game().hints; }
