@@ -4,6 +4,7 @@
 
 #include "engine/render/Graphics.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/CloverField.h"
@@ -19,11 +20,44 @@ constexpr float kStumpY = 137.0f;
 // Grand's drawing layer while he works in the clover field.
 constexpr int kGrandFieldLayer = 1;
 
+// Above this line she is behind every field.
+constexpr float kBehindFieldsY = 150.0f;
+// The fields' sides: outside them she is in front of all three; between them she stands in front
+// of the clover field, or in front of the grain field, or behind it again on its right.
+constexpr float kFieldsLeftX = 275.0f;
+constexpr float kFieldsRightX = 490.0f;
+constexpr float kCloverRightX = 380.0f;
+constexpr float kGrainRightX = 450.0f;
+
 } // namespace
+
+int Level::GirlFieldOrder() const
+{
+    if (!Girl || !Girl->OnGraph)
+        return -1;
+    float x = Girl->Position.x;
+    float y = Girl->Position.y;
+    if (y < kBehindFieldsY)
+        return 0;
+    if (x < kFieldsLeftX || x > kFieldsRightX)
+        return 3;
+    if (x < kCloverRightX)
+        return 1;
+    if (x < kGrainRightX)
+        return 2;
+    return 0;
+}
 
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    // The girl has no upper-area flag yet: she is always sorted with the other objects.
+    // While she walks along the building row the girl is drawn in the gap between the fields
+    // that her position gives, so that the fields in front of her cover her.
+    const int order = GirlFieldOrder();
+    auto girlAt = [&](int gap) {
+        if (order == gap)
+            Girl->Draw(&g);
+    };
+    girlAt(0);
     const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
     const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
     const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
@@ -35,8 +69,10 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         HayField->DrawOverlay(&g);
     if (cows)
         DrawFlashing(g, false, gc<LiveObject*>(HayField));
+    girlAt(1);
     if (sheep)
         DrawFlashing(g, false, gc<LiveObject*>(CloverField));
+    girlAt(2);
     if (Grand && Grand->DrawLayer == kGrandFieldLayer)
         Grand->Draw(&g);
     if (geese)
@@ -46,4 +82,5 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
             DrawImageAt(g, stump, kStumpX, kStumpY);
     }
+    girlAt(3);
 }
