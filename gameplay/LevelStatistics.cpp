@@ -497,7 +497,8 @@ void Level::ShowStatistics()
 
     gc<MultiStatItem*> first(new MultiStatItem(game));
     gc<MultiStatItem*> second(new MultiStatItem(game));
-    second->Spacing += kGoodsRowSpacing;
+    first->Spacing = 0.0f;
+    second->Spacing = kGoodsRowSpacing;
     for (int kind = 0; kind < kGoalKinds - 1; ++kind)
     {
         if (IsAnimalGoal(kind) || GoalTrackers[kind].Count <= 0)

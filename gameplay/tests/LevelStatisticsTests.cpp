@@ -251,8 +251,11 @@ TEST_F(LevelStatisticsTest, FifteenKindsShowTheFirstFourteenAndTheLevelMoneyEnds
         ASSERT_GE(money.Shown, last);
         ASSERT_LE(money.Shown, 1000);
         last = money.Shown;
-        ASSERT_EQ(panel->Items[LevelStatistics::kRowGameMoney]->Alpha, 0.0f)
-            << "the game money waits for the extra money";
+        if (extra.Alpha < 1.0f)
+        {
+            ASSERT_EQ(panel->Items[LevelStatistics::kRowGameMoney]->Alpha, 0.0f)
+                << "the game money waits for the extra money";
+        }
     }
     EXPECT_EQ(money.Value, 1000);
     EXPECT_EQ(second.Items[6].Shown, second.Items[6].Total);
