@@ -119,8 +119,8 @@ void StatItem::Draw(Graphics& g)
         TextRecord number = Label;
         number.text = IntToString(Shown);
         Font->color = Color(1.0f, 1.0f, 1.0f, SmoothStep(0.0f, 1.0f, b));
-        number.DrawInRect(g, kTextAlignRight | kTextCentreY, Matrix::Identity, FRect(kNumberRight, Y, 0.0f, 0.0f),
-                          Font);
+        number.DrawInRect(g, kTextAlignRight | kTextCentreY, Matrix::Identity,
+                          FRect(kNumberRight, Y, 0.0f, 0.0f), Font);
     }
 }
 
@@ -313,8 +313,8 @@ void LevelStat::DrawContent(Graphics& g)
             gc<::Font*> font = base->CloneWithColor(kPromptSize, Color::Yellow);
             font->color.a = Clamp01(p);
             game->strings.Get(u"ANY KEY")
-                .DrawInRect(g, kTextCentreX | kTextCentreY, Matrix::Identity, FRect(kCentreX, kPromptY, 0.0f, 0.0f),
-                            font);
+                .DrawInRect(g, kTextCentreX | kTextCentreY, Matrix::Identity,
+                            FRect(kCentreX, kPromptY, 0.0f, 0.0f), font);
         }
     }
 }

@@ -411,12 +411,12 @@ TEST_F(LevelStatisticsTest, TheNewestLevelsWinLeadsToItsComicPartAReplayToTheMap
     {
         int openLevels; // before the win
         int selected;
-        int part;       // -1: the map
+        int part; // -1: the map
     };
     const Case cases[] = {
-        {4, 3, 2},   {11, 10, 4}, {18, 17, 3}, {60, 59, 5}, // the newest open level won
+        {4, 3, 2},  {11, 10, 4}, {18, 17, 3}, {60, 59, 5}, // the newest open level won
         {6, 5, -1},                                        // a newest level without a comic
-        {8, 3, -1},  {19, 4, -1},                          // replays of older levels
+        {8, 3, -1}, {19, 4, -1},                           // replays of older levels
     };
     for (const Case& c : cases)
     {
@@ -471,8 +471,8 @@ TEST_F(LevelStatisticsTest, YoungAnimalsAreStoredAsAdultsEachColourApart)
     animals.hens = 7;
     animals.turkeys = 9;
     StoreAnimalsAsAdults(p, animals);
-    const int young[] = {p.goslings, p.lambs, p.calfs, p.goatKids, p.chickens, p.turkeyKids,
-                         p.brownLambs, p.brownCalfs, p.whiteGoatKids};
+    const int young[] = {p.goslings,   p.lambs,      p.calfs,      p.goatKids,     p.chickens,
+                         p.turkeyKids, p.brownLambs, p.brownCalfs, p.whiteGoatKids};
     for (int count : young)
         EXPECT_EQ(count, 0);
     EXPECT_EQ(p.gooses, 11);
@@ -575,7 +575,9 @@ TEST_F(LevelStatisticsTest, ThePanelMidRollAndWithItsPromptMatchTheirPictures)
     progress().gameMoney = 1500;
     level->ShowStatistics();
     LevelStatistics& panel = *Panel(*level);
-    auto picture = [&] { return Testing::DrawPicture(800, 600, kBlack, [&](Graphics& g) { panel.DrawContent(g); }); };
+    auto picture = [&] {
+        return Testing::DrawPicture(800, 600, kBlack, [&](Graphics& g) { panel.DrawContent(g); });
+    };
 
     // Into the extra money's roll.
     int updates = 0;
