@@ -157,6 +157,7 @@ int Level::PayOutCarriedItems(bool payOut)
         if (payOut)
             Eggs[i]->PayOut(kOwnPosition, kOwnPosition);
     }
+    // The honey on the ground, paid from where each lies.
     for (int i = 0; i < Honeys.Count(); ++i)
     {
         ++count;
@@ -184,7 +185,7 @@ int Level::PayOutCarriedItems(bool payOut)
             continue;
         for (int i = 0; i < place->Goods.Count(); ++i)
         {
-            auto* good = dynamic_cast<HandObject*>(place->Goods[i].Get());
+            HandObject* good = dynamic_cast<HandObject*>(place->Goods[i].Get());
             if (good == nullptr)
                 continue;
             ++count;

@@ -198,6 +198,7 @@ void Level::DrawContent(Graphics& g)
     else if (Well && ShopPreview)
         Well->Draw(&g);
 
+
     // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
     // come.
 

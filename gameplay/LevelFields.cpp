@@ -1,5 +1,7 @@
 // The upper area's fields, drawn back to front in their fixed layer: the hay field at the back,
-// the clover field, Grand while he works there, and the grain field in front.
+// the clover field, Grand while he works there, and the grain field in front. While the girl walks
+// along the building row she is drawn in the gap between the fields that her position gives, so
+// that the fields in front of her cover her and those behind her do not.
 #include "gameplay/Level.h"
 
 #include "engine/render/Graphics.h"
@@ -14,12 +16,6 @@
 namespace
 {
 
-// The stump Grand sits on stands in the hay field's place while the cows' pen is empty.
-constexpr float kStumpX = 425.0f;
-constexpr float kStumpY = 137.0f;
-// Grand's drawing layer while he works in the clover field.
-constexpr int kGrandFieldLayer = 1;
-
 // Above this line she is behind every field.
 constexpr float kBehindFieldsY = 150.0f;
 // The fields' sides: outside them she is in front of all three; between them she stands in front
@@ -28,6 +24,12 @@ constexpr float kFieldsLeftX = 275.0f;
 constexpr float kFieldsRightX = 490.0f;
 constexpr float kCloverRightX = 380.0f;
 constexpr float kGrainRightX = 450.0f;
+
+// The stump Grand sits on stands in the hay field's place while the cows' pen is empty.
+constexpr float kStumpX = 425.0f;
+constexpr float kStumpY = 137.0f;
+// Grand's drawing layer while he works in the clover field.
+constexpr int kGrandFieldLayer = 1;
 
 } // namespace
 
@@ -48,16 +50,15 @@ int Level::GirlFieldOrder() const
     return 0;
 }
 
+void Level::DrawGirlInFieldGap(Graphics& g, int gap)
+{
+    if (!ShopPreview && Girl && GirlFieldOrder() == gap)
+        Girl->Draw(&g);
+}
+
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    // While she walks along the building row the girl is drawn in the gap between the fields
-    // that her position gives, so that the fields in front of her cover her.
-    const int order = GirlFieldOrder();
-    auto girlAt = [&](int gap) {
-        if (order == gap)
-            Girl->Draw(&g);
-    };
-    girlAt(0);
+    auto girlAt = [&](int gap) { DrawGirlInFieldGap(g, gap); };
     const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
     const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
     const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
@@ -69,14 +70,15 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         HayField->DrawOverlay(&g);
     if (cows)
         DrawFlashing(g, false, gc<LiveObject*>(HayField));
-    girlAt(1);
+    girlAt(0);
     if (sheep)
         DrawFlashing(g, false, gc<LiveObject*>(CloverField));
-    girlAt(2);
+    girlAt(1);
     if (Grand && Grand->DrawLayer == kGrandFieldLayer)
         Grand->Draw(&g);
     if (geese)
         DrawFlashing(g, false, gc<LiveObject*>(GrainField));
+    girlAt(2);
     if (!cows)
     {
         if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
