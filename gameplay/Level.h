@@ -70,6 +70,8 @@ class ProgressIndicator;
 class RavenCorral;
 class RightGrass;
 class SheepCorral;
+struct EnclosureAnimals;
+struct StatEvent;
 class StoneVeg;
 class StrongBull;
 class Tiles;
@@ -278,6 +280,24 @@ public:
     static bool HasAnyGoal(const LevelData& data);
     // One of the three level songs, at random: 1, 2 or 3.
     static int ChooseMusicTrack();
+
+    // ---- The level's end and the cheat words ----
+
+    // Ends the level once its day is over and its wait has run out (at most once): a failed day
+    // enters the game money in the high scores and goes back to the map; a won one writes the
+    // enclosures' animals back as adults, completes the level on the map and opens the
+    // statistics panel over the play field.
+    void ShowStatistics();
+    // The panel's two money rolls, called once per update until done: the extra money rolls
+    // into the level money, which is then paid; after a pause the level money rolls into the
+    // game money, which is then stored, and the player file is saved.
+    void CountExtraMoney(StatEvent* event);
+    void CountLevelMoney(StatEvent* event);
+    // A typed cheat word: the "CHEAT CODE" caption, then the word's effect on the homestead.
+    void OnCheatWord(const String& word) override;
+    // The enclosures' animals by kind (animal list and lost animals, by class and colour);
+    // false while the level has no enclosures to count.
+    bool CountEnclosureAnimals(EnclosureAnimals& out) const;
 
     // ---- Money and effect trails ----
 
