@@ -206,7 +206,8 @@ public:
 
     // ---- Hands ----
 
-    // Into the right hand, else the left; both full: her refusal and false.
+    // Into the right hand, else the left; both full: her refusal and false. An empty handle is
+    // not taken (false, no refusal).
     bool PickUp(gc<HandObject> item);
     // The goods she holds with the bucket pose; all others with the pumpkin pose.
     static bool IsBucketItem(const gc<HandObject>& item);

@@ -411,7 +411,8 @@ void Girl::QueueStep()
         ObjectAction& head = Actions.At(0);
         float x = head.x;
         float y = head.y;
-        if (head.node >= 0)
+        // A node the graph does not have is no node: the job's own point holds.
+        if (head.node >= 0 && head.node < Graph.Nodes.Count())
         {
             FPoint p = NodePoint(head.node);
             x = static_cast<float>(p.x);

@@ -84,6 +84,9 @@ void Girl::PointHands(int side, int pose)
 
 bool Girl::PickUp(gc<HandObject> item)
 {
+    // Nothing to take: a free hand must stay free, or its pose would show a good she lacks.
+    if (!item)
+        return false;
     int pose = IsBucketItem(item) ? kPoseBucket : kPosePumpkin;
     if (!RightItem)
     {

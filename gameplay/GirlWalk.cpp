@@ -348,7 +348,7 @@ void Girl::RouteToHead(const ObjectAction& head, float x, float y)
         const FPoint& p = RestPoints.At(RestPoint);
         MoveTo(static_cast<float>(p.x), static_cast<float>(p.y));
     }
-    else if (head.node >= 0)
+    else if (head.node >= 0 && head.node < Graph.Nodes.Count())
         WalkToNode(head.node);
     else
         MoveTo(x, y);

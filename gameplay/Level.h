@@ -248,6 +248,9 @@ public:
     // Where the girl is drawn among the upper area's fields: -1 among the sorted objects (she
     // is not on the building row), else 0 to 3, the gaps between the fields in drawing order.
     int GirlFieldOrder() const;
+    // The girl, when she is on the building row and her place among the upper area's fields
+    // (GirlFieldOrder) is this gap: the fields' drawing calls it for the gaps 0 to 3 in turn.
+    void DrawGirlInFieldGap(Graphics& g, int gap);
     // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
     // clover field, the cow pen the hay field) has held animals; only then is the field drawn
     // and offered, else its overlay picture stands in its place. An absent pen counts as empty.

@@ -18,6 +18,7 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/Marta.h"
 #include "homestead/CoinTrail.h"
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
@@ -149,7 +150,7 @@ int Level::PayOutCarriedItems(bool payOut)
             ((*Girl).*hand.release)();
         }
     }
-    // The eggs on the ground, paid from where each lies.
+    // The eggs and the honey on the ground, each paid from where it lies.
     for (int i = 0; i < Eggs.Count(); ++i)
     {
         ++count;
@@ -163,8 +164,21 @@ int Level::PayOutCarriedItems(bool payOut)
         if (payOut)
             Honeys[i]->PayOut(kOwnPosition, kOwnPosition);
     }
-    // Marta's good is added here by her class.
-    // The goods waiting on the seven places, each from where it lies.
+    // The good Marta carries, paid from where she stands, her hands emptied.
+    if (Marta)
+    {
+        if (gc<HandObject*> good = Marta->GetCarriedItem())
+        {
+            ++count;
+            if (payOut)
+            {
+                good->PayOut(Marta->Position.x, Marta->Position.y);
+                Marta->SetCarriedItem(gc<HandObject*>());
+            }
+        }
+    }
+    // The goods lying on the seven places (only the carried kinds: a place may hold other
+    // pictures), each from where it lies.
     for (const gc<Place*>& place : Places)
     {
         if (!place)

@@ -149,9 +149,9 @@ void Level::DrawContent(Graphics& g)
     // 10. Marta, where she is.
     if (Marta)
         Marta->Draw(&g);
-    // 11 to 15. The tiles, the entrance and
-    // the main area, the plant places' glows, the plant places' grass, the stone bed and the
-    // fruit sprayer draw here when their classes come. The grass lies under every plant.
+    // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant places' grass,
+    // the stone bed and the fruit sprayer draw here when their classes come. The grass lies under every
+    // plant.
     DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
@@ -161,9 +161,8 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16. The upper shelters go into the sort list behind the grandmother and the well when
+    // 16. The upper shelters go into the sort list behind the grandfather and the well when
     // their classes come.
-    DrawFieldsAndGirl(g);
 
     // 17. The well's place: its picture and status; its buckets go with the sorted objects.
     if (Places[kPlaceWell])
@@ -189,7 +188,7 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 19.
+    // 19. The fields, with the walkers between them while they are in the upper area.
     DrawFieldsAndGirl(g);
 
     // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its
@@ -199,6 +198,7 @@ void Level::DrawContent(Graphics& g)
     else if (Well && ShopPreview)
         Well->Draw(&g);
 
+
     // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
     // come.
 
@@ -207,15 +207,13 @@ void Level::DrawContent(Graphics& g)
 
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
-    // grandmother and the well, outside the preview. Each class adds its objects here.
+    // grandfather and the well, outside the preview. Each class adds its objects here.
     if (Places[kPlaceWell])
         sorted.Add(gc<LiveObject*>(Places[kPlaceWell]));
     for (int i = 0; i < Eggs.Count(); ++i)
         sorted.Add(gc<LiveObject*>(Eggs[i]));
     for (int i = 0; i < Honeys.Count(); ++i)
         sorted.Add(gc<LiveObject*>(Honeys[i]));
-    if (!ShopPreview && Girl)
-        sorted.Add(Girl);
 
     // 27. Outside the preview the grandfather (unless he is drawn with the clover field) and the
     // well are sorted with the others: the well's depth puts it first.

@@ -36,13 +36,15 @@ int Level::GirlFieldOrder() const
     return 0;
 }
 
+void Level::DrawGirlInFieldGap(Graphics& g, int gap)
+{
+    if (!ShopPreview && Girl && GirlFieldOrder() == gap)
+        Girl->Draw(&g);
+}
+
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    const int order = GirlFieldOrder();
-    auto girlAt = [&](int gap) {
-        if (order == gap)
-            Girl->Draw(&g);
-    };
+    auto girlAt = [&](int gap) { DrawGirlInFieldGap(g, gap); };
     // The empty pens' fields show their overlays, and the hay field (with its pen) draws here,
     // when the fields come with their classes.
     girlAt(0);

@@ -194,3 +194,32 @@ TEST_F(GirlPictureTest, TheWaterStreamShowsOverThePanOnlyInItsFrames)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(GirlPictureTest, OnTheBuildingRowSheIsDrawnOnlyInHerGapBetweenTheFields)
+{
+    struct Case
+    {
+        bool onRow;
+        int gap;
+        bool drawn;
+    };
+    // At (300, 200) on the row her gap is 1.
+    const Case cases[] = {{true, 1, true}, {true, 0, false}, {true, 3, false}, {false, 1, false}};
+    for (const Case& c : cases)
+    {
+        girl->SetPosition(FPoint(300.0, 200.0));
+        girl->OnGraph = c.onRow;
+        girl->UpdateRect();
+        std::vector<std::uint32_t> picture = Testing::DrawPicture(
+            800, 300, kBackground, [&](Graphics& g) { level->DrawGirlInFieldGap(g, c.gap); });
+        bool drawn = false;
+        for (std::uint32_t p : picture)
+            drawn = drawn || p != kBackground;
+        EXPECT_EQ(drawn, c.drawn) << "on the row " << c.onRow << ", gap " << c.gap;
+    }
+}
+
+} // namespace

@@ -7,7 +7,10 @@
 #include "engine/animation/AnimationRegistry.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/tests/support/RenderFixtures.h"
 #include "game/app/Game.h"
+#include "game/app/SharedSound.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
@@ -638,6 +641,15 @@ TEST_F(GirlTest, FromTheHomesteadToTheBakeryThroughTheCheapestJunction)
     EXPECT_TRUE(girl->OnGraph) << "she stays on the row while she works there";
 }
 
+TEST_F(GirlTest, AJobOnANodeTheGraphLacksIsDoneAtItsOwnPoint)
+{
+    ScriptedTarget odd(level.get(), {1}, 500.0f, 450.0f);
+    girl->AddAction(&odd, 1, 500.0f, 450.0f);
+    girl->FindPendingAction(&odd)->node = kGirlNodes;
+    ASSERT_TRUE(WalkUntilAsked(odd));
+    EXPECT_EQ(girl->Position, PointF(500.0f, 450.0f));
+}
+
 TEST_F(GirlTest, HerRoutesGoThroughTheRestPointsOfTheZones)
 {
     // From the bakery to a cow: through rest point 1, the nearer to the cow.
@@ -757,6 +769,9 @@ TEST_F(GirlTest, SheTakesGoodsRightHandFirstAndRefusesAThird)
     gc<HandObject> bucket = Good(ObjectClass::Bucket);
     gc<HandObject> pumpkin = Good(ObjectClass::Pumpkin);
     gc<HandObject> third = Good(ObjectClass::Wool);
+    EXPECT_FALSE(girl->PickUp(gc<HandObject>())) << "nothing to take";
+    EXPECT_EQ(girl->Views[kGirlViewFront].CurrentRight, girl->Views[kGirlViewFront].EmptyRight);
+    EXPECT_NE(girl->Layers[1], girl->IdleAnimations[kIdleNono]);
     EXPECT_TRUE(girl->PickUp(bucket));
     EXPECT_EQ(girl->GetRightHandItem(), bucket);
     EXPECT_FALSE(girl->GetLeftHandItem());
@@ -945,6 +960,145 @@ TEST_F(GirlTest, TheDaysEndPaysHerGoodsOutAndOnlyThePayOutEmptiesHerHands)
     EXPECT_FALSE(girl->GetLeftHandItem());
     EXPECT_FALSE(girl->GetRightHandItem());
     EXPECT_EQ(level->PayOutCarriedItems(true), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A pan she pours into, recording the levels it is given.
+class RecordingPan : public LiveObject, public PouredPan
+{
+public:
+    explicit RecordingPan(Level* level) : LiveObject(level, 0.0f, 0.0f) {}
+    void PourFillLevel(float level) override { pouring.push_back(level); }
+    void SetFillLevel(float level) override { final.push_back(level); }
+    std::vector<float> pouring;
+    std::vector<float> final;
+};
+
+TEST_F(GirlTest, PouringFillsAWaterPanFrameByFrameAndFullAtTheEnd)
+{
+    RecordingPan pan(level.get());
+    girl->FillingPan = &pan;
+    girl->StartPouringFront();
+    gc<Animation> pour = girl->Current;
+    const int frames = pour->GetFrameCount();
+    ASSERT_GT(frames, 0);
+    std::vector<float> expected;
+    for (int i = 0; i < kLongWalk && girl->WorkState != kGirlIdle; ++i)
+    {
+        girl->Update();
+        if (girl->WorkState != kGirlIdle)
+            expected.push_back(2.0f * static_cast<float>(pour->frame) / static_cast<float>(frames));
+    }
+    EXPECT_EQ(pan.pouring, expected);
+    EXPECT_EQ(pan.final, std::vector<float>{1.0f});
+    ASSERT_FALSE(pan.pouring.empty());
+    EXPECT_EQ(pan.pouring.front(), 0.0f);
+
+    // A pan that is no water pan is poured into without effect, and the work still ends.
+    LiveObject plainPan(level.get(), 0.0f, 0.0f);
+    girl->FillingPan = &plainPan;
+    girl->StartPouringLeft();
+    for (int i = 0; i < kLongWalk && girl->WorkState != kGirlIdle; ++i)
+        girl->Update();
+    EXPECT_EQ(girl->WorkState, kGirlIdle);
+}
+
+TEST_F(GirlTest, TheDrinkDoublesHerWorkAndRaisesHerSoundsOnlyWhileSheWorks)
+{
+    FakeDrink drink;
+    girl->Drink = &drink;
+    struct Case
+    {
+        bool active;
+        bool working;
+        float speed;
+    };
+    const Case cases[] = {{false, true, 1.0f}, {true, true, 2.0f}, {true, false, 1.0f}};
+    for (const Case& c : cases)
+    {
+        drink.active = c.active;
+        if (c.working)
+            girl->StartHandWork();
+        girl->Speed = 1.0f;
+        girl->Update();
+        EXPECT_EQ(girl->Speed, c.speed) << "drink " << c.active << " working " << c.working;
+        EXPECT_EQ(game().soundPitch, 1.0f) << "the pitch is back after her update";
+        girl->CancelPendingActions();
+        for (int i = 0; i < kLongWalk && girl->WorkState != kGirlIdle; ++i)
+            girl->Update();
+    }
+    // With the drink her step grows by the bull's bonus.
+    drink.active = true;
+    game().player->strongBullBonus = 0.5f;
+    girl->SetPosition(FPoint(400.0, 400.0));
+    girl->Update();
+    EXPECT_FLOAT_EQ(girl->StepBase, 2.0f * (game().player->walkSpeedFactor + 0.5f));
+}
+
+TEST_F(GirlTest, TheQueuedMarkerShowsOverAnObjectPickedThroughItsRing)
+{
+    struct Case
+    {
+        bool pickedByRing;
+        bool started;
+        bool drawn;
+    };
+    const Case cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const Case& c : cases)
+    {
+        MakeLevel(1);
+        ScriptedTarget pan(level.get(), {0}, girl->Position.x, girl->Position.y);
+        level->PickedByClickRect = c.pickedByRing;
+        girl->AddAction(&pan, 1, girl->Position.x, girl->Position.y);
+        level->PickedByClickRect = false;
+        EXPECT_EQ(girl->HasUnmarkedAction(&pan), !c.pickedByRing);
+        if (c.started)
+            girl->Update();
+        const std::uint32_t background = 0xFF000000;
+        std::vector<std::uint32_t> picture = Testing::DrawPicture(64, 64, background, [&](Graphics& g) {
+            pan.DrawQueuedMarker(&g, FRect(16.0, 16.0, 32.0, 32.0));
+        });
+        bool marked = false;
+        for (std::uint32_t p : picture)
+            marked = marked || p != background;
+        EXPECT_EQ(marked, c.drawn) << "by ring " << c.pickedByRing << " started " << c.started;
+    }
+}
+
+TEST_F(GirlTest, HerSoundsForgetHerWhenSheGoes)
+{
+    girl->StartHoeing(true);
+    girl->Update();
+    bool owned = false;
+    for (const auto& entry : game().sharedSounds)
+        for (LiveObject* owner : entry.second->owners)
+            owned = owned || owner == girl;
+    ASSERT_TRUE(owned) << "the hoe's sound is kept up in her name";
+    level.reset();
+    for (const auto& entry : game().sharedSounds)
+        for (LiveObject* owner : entry.second->owners)
+            EXPECT_NE(owner, static_cast<LiveObject*>(girl));
+    girl = nullptr;
+}
+
+TEST_F(GirlTest, HerBootsRaiseDustOnlyWhileSheWalks)
+{
+    game().player->current->items.Add(u"vyxqs");
+    MakeLevel(1);
+    ASSERT_TRUE(girl->HasBoots);
+    girl->MoveTo(700.0f, 400.0f);
+    girl->Update();
+    EXPECT_TRUE(girl->BootsParticles->IsRunning());
+    EXPECT_FALSE(girl->WalkDust->IsRunning()) << "the drink's dust needs the drink";
+    for (int i = 0; i < kLongWalk && !(girl->Target == girl->Position); ++i)
+        girl->Update();
+    girl->Update();
+    EXPECT_FALSE(girl->BootsParticles->IsRunning());
+    game().player->current->items.Clear();
 }
 
 } // namespace

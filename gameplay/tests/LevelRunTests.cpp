@@ -16,7 +16,9 @@
 #include "gameplay/Girl.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "gameplay/Marta.h"
 #include "homestead/Goods.h"
+#include "homestead/plants/Vegetables.h"
 
 #include <gtest/gtest.h>
 
@@ -744,7 +746,7 @@ TEST_F(LevelRunTest, TheFractionalUpdateMovesTheGirlOnlyOnceTheStartIsOver)
     }
 }
 
-TEST_F(LevelRunTest, ThePayOutCountsTheGirlsGoodsAndOnlyThePayingCallEmptiesHerHands)
+TEST_F(LevelRunTest, ThePayOutCountsTheCarriedGoodsAndOnlyThePayingCallEmptiesTheHands)
 {
     std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
     ASSERT_TRUE(level->Girl->PickUp(gc<HandObject>(new Bread(level.get(), 0.0f, 0.0f))));
@@ -758,10 +760,17 @@ TEST_F(LevelRunTest, ThePayOutCountsTheGirlsGoodsAndOnlyThePayingCallEmptiesHerH
     EXPECT_EQ(level->Effects.Count(), effects);
     EXPECT_EQ(progress().GetExtraMoney(), money);
 
-    EXPECT_EQ(level->PayOutCarriedItems(true), 2);
+    // Marta's good counts too, where she works.
+    level->Marta = gc<Marta*>(new Marta(level.get()));
+    level->Marta->SetCarriedItem(gc<HandObject*>(new Bread(level.get(), 0.0f, 0.0f)));
+    EXPECT_EQ(level->PayOutCarriedItems(false), 3);
+    EXPECT_TRUE(level->Marta->GetCarriedItem());
+
+    EXPECT_EQ(level->PayOutCarriedItems(true), 3);
     EXPECT_FALSE(level->Girl->GetLeftHandItem());
     EXPECT_FALSE(level->Girl->GetRightHandItem());
-    EXPECT_EQ(level->Effects.Count(), effects + 2) << "a coin trail for each good";
+    EXPECT_FALSE(level->Marta->GetCarriedItem());
+    EXPECT_EQ(level->Effects.Count(), effects + 3) << "a coin trail for each good";
     EXPECT_EQ(level->PayOutCarriedItems(false), 0);
 }
 
@@ -789,6 +798,31 @@ TEST_F(LevelRunTest, AnEggThatGoesLeavesPlayAndTheGirlsQueueAndStaysValidForTheL
     level->MouseDown(300, 390, kLeftClick);
     EXPECT_FALSE(level->FindObjectAt(300, 390));
     EXPECT_EQ(level->PayOutCarriedItems(false), 0);
+    Draw(*level);
+    level->Update();
+}
+
+TEST_F(LevelRunTest, APlantThatDiesLeavesItsPlaceAndTheGirlsQueueAndStaysValidForTheLastRectangle)
+{
+    std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+    gc<Veget> plant = MakePlant(0, level.get(), Level::kPlantPlaceTable[0][0], Level::kPlantPlaceTable[0][1]);
+    ASSERT_TRUE(plant);
+    level->FruitPlaces[0] = plant;
+    level->Objects.Add(gc<LiveObject*>(plant));
+    level->Girl->AddAction(plant.Get(), 5, 500.0f, 450.0f);
+    const FRect ring(530, 400, 30, 30);
+    level->ClickObjects.Add(ClickObject(plant.Get(), ring, 4.0f));
+    level->pointerX = 545.0f;
+    level->pointerY = 415.0f;
+
+    plant->Dead = true;
+    Veget* raw = plant.Get();
+    plant.Release();
+    level->Update();
+    EXPECT_FALSE(level->FruitPlaces[0]);
+    EXPECT_EQ(level->Girl->CountActions(raw), 0) << "her queue must not keep a plant that left play";
+    level->MouseDown(545, 415, kLeftClick);
+    EXPECT_NE(level->FindObjectAt(545, 415).Get(), static_cast<LiveObject*>(raw));
     Draw(*level);
     level->Update();
 }
