@@ -23,7 +23,7 @@ constexpr int kGrandFieldLayer = 1;
 
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    // The girl has no upper-area flag yet: she is always sorted with the other objects.
+    // The girl walking on the building row is drawn in the gap her position gives.
     const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
     const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
     const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
@@ -33,17 +33,21 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         CloverField->DrawOverlay(&g);
     if (HayField && !cows)
         HayField->DrawOverlay(&g);
+    DrawGirlInFieldGap(g, 0);
     if (cows)
         DrawFlashing(g, false, gc<LiveObject*>(HayField));
     if (sheep)
         DrawFlashing(g, false, gc<LiveObject*>(CloverField));
+    DrawGirlInFieldGap(g, 1);
     if (Grand && Grand->DrawLayer == kGrandFieldLayer)
         Grand->Draw(&g);
     if (geese)
         DrawFlashing(g, false, gc<LiveObject*>(GrainField));
+    DrawGirlInFieldGap(g, 2);
     if (!cows)
     {
         if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
             DrawImageAt(g, stump, kStumpX, kStumpY);
     }
+    DrawGirlInFieldGap(g, 3);
 }
