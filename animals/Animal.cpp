@@ -45,19 +45,32 @@ const char16_t* TimingName(AnimalKind kind, bool brown)
 {
     switch (kind)
     {
-    case AnimalKind::Gosling: return u"gosling";
-    case AnimalKind::Goose: return u"goose";
-    case AnimalKind::Chicken: return u"chicken";
-    case AnimalKind::Hen: return u"hen";
-    case AnimalKind::TurkeyKid: return u"turkeykid";
-    case AnimalKind::Turkey: return u"turkey";
-    case AnimalKind::Lamb: return brown ? u"brownlamb" : u"lamb";
-    case AnimalKind::Sheep: return brown ? u"brownsheep" : u"sheep";
-    case AnimalKind::Calf: return brown ? u"browncalf" : u"calf";
-    case AnimalKind::Cow: return brown ? u"browncow" : u"cow";
-    case AnimalKind::GoatKid: return brown ? u"goatkid" : u"whitegoatkid";
-    case AnimalKind::Goat: return brown ? u"goat" : u"whitegoat";
-    default: return nullptr;
+    case AnimalKind::Gosling:
+        return u"gosling";
+    case AnimalKind::Goose:
+        return u"goose";
+    case AnimalKind::Chicken:
+        return u"chicken";
+    case AnimalKind::Hen:
+        return u"hen";
+    case AnimalKind::TurkeyKid:
+        return u"turkeykid";
+    case AnimalKind::Turkey:
+        return u"turkey";
+    case AnimalKind::Lamb:
+        return brown ? u"brownlamb" : u"lamb";
+    case AnimalKind::Sheep:
+        return brown ? u"brownsheep" : u"sheep";
+    case AnimalKind::Calf:
+        return brown ? u"browncalf" : u"calf";
+    case AnimalKind::Cow:
+        return brown ? u"browncow" : u"cow";
+    case AnimalKind::GoatKid:
+        return brown ? u"goatkid" : u"whitegoatkid";
+    case AnimalKind::Goat:
+        return brown ? u"goat" : u"whitegoat";
+    default:
+        return nullptr;
     }
 }
 
@@ -287,8 +300,10 @@ bool Animal::IsMammal() const
     case AnimalKind::Goat:
     case AnimalKind::GoatKid:
     case AnimalKind::Sheep:
-    case AnimalKind::Lamb: return true;
-    default: return false;
+    case AnimalKind::Lamb:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -305,10 +320,13 @@ FPoint Animal::ExitPoint() const
     case AnimalKind::Lamb:
     case AnimalKind::Sheep:
     case AnimalKind::Goat:
-    case AnimalKind::GoatKid: return FPoint(kSheepExitX, kSheepExitY);
+    case AnimalKind::GoatKid:
+        return FPoint(kSheepExitX, kSheepExitY);
     case AnimalKind::Calf:
-    case AnimalKind::Cow: return FPoint(kCowExitX, kCowExitY);
-    default: return FPoint(kBirdExitX, kBirdExitY);
+    case AnimalKind::Cow:
+        return FPoint(kCowExitX, kCowExitY);
+    default:
+        return FPoint(kBirdExitX, kBirdExitY);
     }
 }
 
@@ -503,7 +521,8 @@ void Animal::StepLeaving()
         wantsWater = false;
         found = true;
     }
-    const bool holdsPan = (water != nullptr && water->occupant == this) || (food != nullptr && food->occupant == this);
+    const bool holdsPan =
+        (water != nullptr && water->occupant == this) || (food != nullptr && food->occupant == this);
     if (found && !holdsPan)
     {
         leaving = false;
@@ -585,7 +604,8 @@ void Animal::StepFeeding1()
         PlayAnimation(kTurn);
         feedStep = 2;
         waitingAtPan = false;
-        if (panWaitAngle < kQuickServeAngle && Owner != nullptr && HasItem(Owner->CurrentProgress(), kStrongBullItem))
+        if (panWaitAngle < kQuickServeAngle && Owner != nullptr &&
+            HasItem(Owner->CurrentProgress(), kStrongBullItem))
             Owner->AddStarTrail(static_cast<float>(pan->Bounds.x + pan->Bounds.width / 2.0),
                                 static_cast<float>(pan->Bounds.y + pan->Bounds.height / 2.0));
         return;
@@ -717,7 +737,8 @@ void Animal::StepFeeding3()
     Pan* pan = WantedPan();
     if (BasePan* level = dynamic_cast<BasePan*>(pan))
     {
-        if ((wantsWater && dynamic_cast<WaterPan*>(pan) != nullptr) || (!wantsWater && dynamic_cast<EatPan*>(pan) != nullptr))
+        if ((wantsWater && dynamic_cast<WaterPan*>(pan) != nullptr) ||
+            (!wantsWater && dynamic_cast<EatPan*>(pan) != nullptr))
             level->SetFillLevel(f);
     }
 }
@@ -813,8 +834,7 @@ void Animal::ChooseIdle()
         moveMode = 1;
         MoveTo(static_cast<float>(p.x), static_cast<float>(p.y));
         break;
-    case 0:
-    {
+    case 0: {
         Step = jumpStep;
         moveMode = 2;
         const float dx = static_cast<float>(p.x) - Position.x;

@@ -109,7 +109,8 @@ void BlastAnimal::Update()
     if (blastAnimation->loops > 0 && !blastHit)
     {
         if (Owner != nullptr)
-            Owner->Effects.Add(gc<GameObject*>(new Dust(Owner, Owner->pointerX, Owner->pointerY, kBlastDustOpacity)));
+            Owner->Effects.Add(
+                gc<GameObject*>(new Dust(Owner, Owner->pointerX, Owner->pointerY, kBlastDustOpacity)));
         blastHit = true;
         if (game != nullptr)
             game->PlaySound(SOUND_VYXQ_HIT);

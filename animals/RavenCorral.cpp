@@ -73,9 +73,9 @@ void RavenCorral::Update()
     {
         if (!reportedMissing)
         {
-            Platform::OutputDebugStringA(
-                ("A raven cannot come: its animation \"" + NarrowString(raven->missingAnimation) + "\" is missing\n")
-                    .c_str());
+            Platform::OutputDebugStringA(("A raven cannot come: its animation \"" +
+                                          NarrowString(raven->missingAnimation) + "\" is missing\n")
+                                             .c_str());
             reportedMissing = true;
         }
         return;

@@ -144,7 +144,8 @@ void Corral::PickWanderPoint(FPoint* out, Animal* animal)
 {
     FRect box(static_cast<float>(corners[0].x), static_cast<float>(corners[0].y), 1.0, 1.0);
     for (int k = 1; k < 4; ++k)
-        box = FRect::Union(box, FRect(static_cast<float>(corners[k].x), static_cast<float>(corners[k].y), 1.0, 1.0));
+        box = FRect::Union(
+            box, FRect(static_cast<float>(corners[k].x), static_cast<float>(corners[k].y), 1.0, 1.0));
     const int left = static_cast<int>(box.x);
     const int right = static_cast<int>(box.x + box.width);
     const int top = static_cast<int>(box.y);

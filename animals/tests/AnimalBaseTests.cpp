@@ -31,7 +31,8 @@ public:
     TestAnimal() : Animal(nullptr, nullptr) {}
 
     // A set under the key for the directions given, completed.
-    void Give(const char16_t* key, std::initializer_list<int> dirs, int frames = 1, int type = kAnimationForward)
+    void Give(const char16_t* key, std::initializer_list<int> dirs, int frames = 1,
+              int type = kAnimationForward)
     {
         gc<DirectionSet> set(new DirectionSet(0.0f, 0.0f));
         for (int d : dirs)
@@ -93,9 +94,8 @@ TEST(DirectionSetTest, FramesOfAnotherSizeAreAlignedByTheMode)
         float expectedDx;
     };
     const Case cases[] = {
-        {0, 45.0f, true, 3.5f}, {0, 45.0f, false, 2.5f}, {0, 44.0f, true, 2.0f},
-        {1, 45.0f, false, 3.0f}, {1, 45.0f, true, 3.0f}, {1, 35.0f, false, -2.0f},
-        {2, 45.0f, false, 0.0f},
+        {0, 45.0f, true, 3.5f}, {0, 45.0f, false, 2.5f},  {0, 44.0f, true, 2.0f},  {1, 45.0f, false, 3.0f},
+        {1, 45.0f, true, 3.0f}, {1, 35.0f, false, -2.0f}, {2, 45.0f, false, 0.0f},
     };
     const int refWidths[kFacings] = {40, 40, 40, 40, 40, 40, 40, 40};
     const int refHeights[kFacings] = {30, 30, 30, 30, 30, 30, 30, 30};
@@ -223,7 +223,7 @@ TEST_F(AnimalBaseTest, NeighbouringDirections)
         bool adjacent;
     };
     const Case cases[] = {
-        {0, 7, true}, {0, 1, true}, {0, 0, true}, {0, 2, false}, {0, 4, false},
+        {0, 7, true}, {0, 1, true}, {0, 0, true},  {0, 2, false}, {0, 4, false},
         {7, 0, true}, {4, 5, true}, {-1, 3, true}, {-1, 0, true},
     };
     TestAnimal animal;

@@ -22,9 +22,10 @@ namespace
 
 using Testing::TestHomestead;
 
-constexpr const char* kRavenLevel = "<level><time value=\"300\"/><money value=\"150\"/>"
-                                    "<raven mindelay=\"1\" maxdelay=\"2\" count=\"%d\" grain=\"1\" clover=\"1\" "
-                                    "hay=\"1\"/></level>";
+constexpr const char* kRavenLevel =
+    "<level><time value=\"300\"/><money value=\"150\"/>"
+    "<raven mindelay=\"1\" maxdelay=\"2\" count=\"%d\" grain=\"1\" clover=\"1\" "
+    "hay=\"1\"/></level>";
 
 // The directions of the raven's standing and walking animations that the content set outlines.
 struct PlainAnimation
@@ -208,10 +209,7 @@ protected:
         return ravens->animals.Count();
     }
 
-    void KeepGeese()
-    {
-        geese->animals.Add(gc<Animal>(new TestPest(&level(), geese.Get())));
-    }
+    void KeepGeese() { geese->animals.Add(gc<Animal>(new TestPest(&level(), geese.Get()))); }
 
     int ravenCount = 9;
     const char16_t* missing = nullptr;
@@ -273,20 +271,35 @@ TEST_F(RavenTest, ARavenMissingAnOutlineIsSkippedWithOneMessage)
     KeepGeese();
     std::vector<std::string> messages;
     Platform::SetDebugOutputSink([&](const std::string& text) { messages.push_back(text); });
-    missing = u"Raven\\RavenScared_Left";
+    // The dust cloud has no outline of the raven's.
+    missing = u"Dust";
     const int count = RavensAfter(2000, 6, 0, 0);
     Platform::SetDebugOutputSink(nullptr);
     EXPECT_EQ(count, 0);
     int reports = 0;
     for (const std::string& m : messages)
-        if (m.find("raven\\ravenscared_left_stroke") != std::string::npos ||
-            m.find("Raven\\RavenScared_Left_Stroke") != std::string::npos)
+        if (m.find("Raven\\Dust_Stroke") != std::string::npos)
             ++reports;
     EXPECT_EQ(reports, 1);
     // The level runs on, and a raven with all its outlines comes.
     missing = nullptr;
     EXPECT_GT(RavensAfter(500, 6, 0, 0), 0);
     homestead->Update(5);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(RavenTest, TheLevelsUpdateRunsTheRavenPen)
+{
+    KeepGeese();
+    level().GrainField->stage = 6;
+    level().RavenCorral = ravens;
+    homestead->Update(1000);
+    EXPECT_GT(ravens->animals.Count(), 0);
+    level().RavenCorral = gc<RavenCorral>();
 }
 
 } // namespace
