@@ -236,31 +236,31 @@ void Animal::Draw(Graphics* g)
     LiveObject::Draw(g);
 }
 
-int Animal::GetEatDelay() const
+const AnimalTiming* Animal::Timing() const
 {
     const char16_t* name = TimingName(Kind(), brown);
     if (name == nullptr || Owner == nullptr || !Owner->Data)
-        return 1000;
+        return nullptr;
     const int index = FindAnimalTiming(String(name));
-    return index >= 0 ? Owner->Data->AnimalTimings[index].EatDelay : 1000;
+    return index >= 0 ? &Owner->Data->AnimalTimings[index] : nullptr;
+}
+
+int Animal::GetEatDelay() const
+{
+    const AnimalTiming* timing = Timing();
+    return timing != nullptr ? timing->EatDelay : 1000;
 }
 
 int Animal::GetDrinkDelay() const
 {
-    const char16_t* name = TimingName(Kind(), brown);
-    if (name == nullptr || Owner == nullptr || !Owner->Data)
-        return 1000;
-    const int index = FindAnimalTiming(String(name));
-    return index >= 0 ? Owner->Data->AnimalTimings[index].DrinkDelay : 1000;
+    const AnimalTiming* timing = Timing();
+    return timing != nullptr ? timing->DrinkDelay : 1000;
 }
 
 int Animal::GetEatCount() const
 {
-    const char16_t* name = TimingName(Kind(), brown);
-    if (name == nullptr || Owner == nullptr || !Owner->Data)
-        return 1;
-    const int index = FindAnimalTiming(String(name));
-    return index >= 0 ? Owner->Data->AnimalTimings[index].EatCount : 1;
+    const AnimalTiming* timing = Timing();
+    return timing != nullptr ? timing->EatCount : 1;
 }
 
 void Animal::FirstUpdateSetUp()

@@ -15,6 +15,7 @@
 
 #include <map>
 
+struct AnimalTiming;
 class Corral;
 class Field;
 class Pan;
@@ -169,6 +170,8 @@ public:
     List<String> idleKeys;
 
 private:
+    // The kind's block of the level definition; null for a kind the level files do not time.
+    const AnimalTiming* Timing() const;
     void SetOffToExit();
     void RunToWanderPoint();
     void StepLeaving();

@@ -110,27 +110,27 @@ WaterPan::WaterPan(Level* level, float x, float y) : BasePan(level, x, y)
     rippleTime = 100.0f;
 }
 
-void WaterPan::Update()
+bool BasePan::UpdateInUse()
 {
     if (!IsInUse())
-        return;
+        return false;
     BasePan::Update();
     if (shownLevel == 1.0f)
         state = 1;
     else if (shownLevel == 0.0f)
         state = 0;
-    rippleTime += 0.1f;
+    return true;
+}
+
+void WaterPan::Update()
+{
+    if (UpdateInUse())
+        rippleTime += 0.1f;
 }
 
 EatPan::EatPan(Level* level, float x, float y) : BasePan(level, x, y) {}
 
 void EatPan::Update()
 {
-    if (!IsInUse())
-        return;
-    BasePan::Update();
-    if (shownLevel == 1.0f)
-        state = 1;
-    else if (shownLevel == 0.0f)
-        state = 0;
+    UpdateInUse();
 }

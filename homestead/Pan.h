@@ -58,6 +58,10 @@ public:
     // value stored.
     virtual float SetFillLevel(float level);
 
+    // Of a pen with animals only: the base step, then full or empty once the shown level
+    // reaches 1 or 0. False for a pan not in use, which does nothing.
+    bool UpdateInUse();
+
     float shownLevel = 0.0f;
     float targetLevel = 0.0f;
     float rippleTime = 0.0f;
