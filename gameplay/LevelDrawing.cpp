@@ -190,7 +190,7 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 19. The fields, with the walkers between them while they are in the upper area.
+    // 19. The fields, with the girl in her gap between them while she is on the building row.
     DrawFieldsAndGirl(g);
 
     // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its

@@ -27,6 +27,13 @@ constexpr std::uint32_t kGround = Testing::kTestGround;
 class PlaceVisitTest : public Testing::BakeryHomesteadTest
 {
 protected:
+    TestHomestead::Options HomesteadOptions() override
+    {
+        TestHomestead::Options options = BakeryHomesteadTest::HomesteadOptions();
+        // A bought well keeps the well place's room for two buckets (the plain one holds one).
+        options.items = {u"well2"};
+        return options;
+    }
     void SetUp() override
     {
         BakeryHomesteadTest::SetUp();
@@ -34,7 +41,6 @@ protected:
             return;
         ASSERT_TRUE(level().Girl);
     }
-
     Place& place(int index) { return *level().Places[index]; }
     Girl& girl() { return *level().Girl; }
     HintManager& hints() { return *homestead->game().hints; }
