@@ -518,9 +518,6 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
-    // The three feed fields of the upper area with the girl drawn between them by where she
-    // walks, while she is on the building row.
-    void DrawFieldsAndGirl(Graphics& g);
     // The dust effects, or every other effect.
     void DrawEffects(Graphics& g, bool dust);
 

@@ -10,6 +10,8 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/Bike.h"
+#include "homestead/BikeArrow.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
 #include "homestead/GrainField.h"
@@ -231,6 +233,10 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         out.push_back(Honeys[i].Get());
     if (Enabled[kGateWell] && Well)
         out.push_back(Well.Get());
+    if (Bike)
+        out.push_back(Bike.Get());
     for (Field* field : OfferedFields())
         out.push_back(field);
+    if (BikeArrow)
+        out.push_back(BikeArrow.Get());
 }
