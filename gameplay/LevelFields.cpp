@@ -23,7 +23,8 @@ constexpr int kGrandFieldLayer = 1;
 
 void Level::DrawFieldsAndGirl(Graphics& g)
 {
-    // The girl has no upper-area flag yet: she is always sorted with the other objects.
+    // The girl is drawn in the gap between the fields where she walks, while she is on the
+    // building row (GirlFieldOrder).
     const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
     const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
     const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
@@ -35,15 +36,19 @@ void Level::DrawFieldsAndGirl(Graphics& g)
         HayField->DrawOverlay(&g);
     if (cows)
         DrawFlashing(g, false, gc<LiveObject*>(HayField));
+    DrawGirlInFieldGap(g, 0);
     if (sheep)
         DrawFlashing(g, false, gc<LiveObject*>(CloverField));
+    DrawGirlInFieldGap(g, 1);
     if (Grand && Grand->DrawLayer == kGrandFieldLayer)
         Grand->Draw(&g);
     if (geese)
         DrawFlashing(g, false, gc<LiveObject*>(GrainField));
+    DrawGirlInFieldGap(g, 2);
     if (!cows)
     {
         if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
             DrawImageAt(g, stump, kStumpX, kStumpY);
     }
+    DrawGirlInFieldGap(g, 3);
 }

@@ -41,18 +41,3 @@ void Level::DrawGirlInFieldGap(Graphics& g, int gap)
     if (!ShopPreview && Girl && GirlFieldOrder() == gap)
         Girl->Draw(&g);
 }
-
-void Level::DrawFieldsAndGirl(Graphics& g)
-{
-    auto girlAt = [&](int gap) { DrawGirlInFieldGap(g, gap); };
-    // The empty pens' fields show their overlays, and the hay field (with its pen) draws here,
-    // when the fields come with their classes.
-    girlAt(0);
-    // The clover field, when the sheep pen has animals.
-    girlAt(1);
-    // The grandfather while he works in the upper area, and the grain field, when the goose pen
-    // has animals.
-    girlAt(2);
-    // The stump where the empty cow pen leaves no hay field.
-    girlAt(3);
-}

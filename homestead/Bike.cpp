@@ -15,14 +15,18 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/Level.h"
+#include "animals/CowMilk.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/Coin.h"
+#include "homestead/Eggs.h"
 #include "homestead/Goods.h"
 #include "homestead/Honey.h"
 #include "homestead/PartsCoin.h"
+#include "homestead/plants/Vegetables.h"
 
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace
@@ -158,6 +162,39 @@ void Fade(const gc<JumpingLetters*>& letters)
         letters->FadeOut = true;
 }
 
+// The sold-goods counter of a good's class, the classes tested in this order (a subclass
+// counts as the first of its bases listed); -1 for a good that counts nothing.
+template <class T> bool Is(const HandObject* good)
+{
+    return dynamic_cast<const T*>(good) != nullptr;
+}
+
+int CounterOf(const HandObject* good)
+{
+    using Test = bool (*)(const HandObject*);
+    static const std::pair<Test, int> kClasses[] = {
+        {Is<HoneyPie>, kCounterHoneyPie},       {Is<Bread>, kCounterBread},
+        {Is<GooseEgg>, kCounterGooseEgg},       {Is<HenEgg>, kCounterHenEgg},
+        {Is<Pumpkin>, kCounterPumpkin},         {Is<Cabbage>, kCounterCabbage},
+        {Is<Watermelon>, kCounterWatermelon},   {Is<Melon>, kCounterMelon},
+        {Is<CowMilk>, kCounterCowMilk},         {Is<GoatMilk>, kCounterGoatMilk},
+        {Is<Honey>, kCounterHoney},             {Is<Wool>, kCounterWool},
+        {Is<BrownWool>, kCounterBrownWool},     {Is<SourCream>, kCounterSourCream},
+        {Is<Cheese>, kCounterCheese},           {Is<MelonPie>, kCounterMelonPie},
+        {Is<TurkeyEgg>, kCounterTurkeyEgg},     {Is<ApplePie>, kCounterApplePie},
+        {Is<PlumPie>, kCounterPlumPie},         {Is<PumpkinPie>, kCounterPumpkinPie},
+        {Is<PearYoughurt>, kCounterPearYoughurt}, {Is<PeachCurd>, kCounterPeachCurd},
+        {Is<Threads>, kCounterThreads},         {Is<Scarf>, kCounterScarf},
+        {Is<WoolMittens>, kCounterWoolMittens},
+    };
+    for (const auto& [test, counter] : kClasses)
+    {
+        if (test(good))
+            return counter;
+    }
+    return -1;
+}
+
 HintManager* HintsOf(Level* level)
 {
     return level != nullptr ? level->Hints() : nullptr;
@@ -170,9 +207,6 @@ void PlaySound(Level* level, int sound)
 }
 
 } // namespace
-
-float BikeInSpeeds[kVehicleSpeedEntries] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f};
-float BikeOutSpeeds[kVehicleSpeedEntries] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f};
 
 int Bike::KindOf(const PlayerProgress* progress)
 {
@@ -347,7 +381,8 @@ void Bike::CountLoadedGood(const gc<HandObject*>& item)
 {
     if (!item || Owner == nullptr)
         return;
-    const int counter = GoalKindCounter(Level::GoalKindOf(item.Get()));
+    // The tree fruit (apple, peach, pear, plum) count here too once they are goods of their own.
+    const int counter = CounterOf(item.Get());
     if (counter >= 0 && counter < kProductCounters)
         ++Owner->Counters[counter];
     if (dynamic_cast<const Honey*>(item.Get()) != nullptr)

@@ -28,6 +28,9 @@ void ResetSpeeds()
 
 } // namespace
 
+float BikeInSpeeds[kVehicleSpeedEntries] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f};
+float BikeOutSpeeds[kVehicleSpeedEntries] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f};
+
 void LoadBikes(const std::string& fileName)
 {
     ResetSpeeds();

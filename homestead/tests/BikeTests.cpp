@@ -5,10 +5,13 @@
 // vehicle is away; the trucks' start without a rider; the trip's length without the "entrance"
 // and its step with it; the coin brought back, cashed in before new goods are loaded; a load
 // that reaches the vehicle while it is away; and the speeds file's rules.
+#include "engine/effects/ParticleSystem.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
+#include "gameplay/JumpingLetters.h"
 #include "gameplay/ObjectAction.h"
+#include "animals/CowMilk.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/CoinTrail.h"
@@ -20,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -188,7 +193,7 @@ TEST_F(BikeTest, GoodsLoadLeftHandFirstAreCountedAndTheLastSlotSendsItOff)
     if (HasFatalFailure())
         return;
     gc<HandObject*> left = Egg();
-    gc<HandObject*> right = Make<Wool>();
+    gc<HandObject*> right(new Wool(&level()));
     Bring(left, right);
     EXPECT_EQ(bike().DoAction(1), -1);
     ASSERT_EQ(bike().Cargo.Count(), 2);
@@ -209,6 +214,43 @@ TEST_F(BikeTest, GoodsLoadLeftHandFirstAreCountedAndTheLastSlotSendsItOff)
     EXPECT_EQ(bike().State, kVehicleMounting);
     bike().Update();
     EXPECT_EQ(bike().Cargo[0]->Position.x, bike().Slots[0].x + bike().Position.x - 3.0);
+}
+
+TEST_F(BikeTest, EachGoodCountsForTheCounterOfItsClass)
+{
+    Start({u"truck"});
+    if (HasFatalFailure())
+        return;
+    struct Case
+    {
+        const char* name;
+        gc<HandObject*> good;
+        int counter;
+    };
+    Level* l = &level();
+    const Case cases[] = {
+        {"bread", Make<Bread>(), kCounterBread},
+        {"hen egg", gc<HandObject*>(new HenEgg(l, 0, 0.0f, 0.0f, nullptr)), kCounterHenEgg},
+        {"turkey egg", gc<HandObject*>(new TurkeyEgg(l, 0, 0.0f, 0.0f, nullptr)), kCounterTurkeyEgg},
+        {"cow milk", Make<CowMilk>(), kCounterCowMilk},
+        {"cheese", Make<Cheese>(), kCounterCheese},
+        {"brown wool", gc<HandObject*>(new BrownWool(l)), kCounterBrownWool},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int before[kProductCounters];
+        std::copy(std::begin(level().Counters), std::end(level().Counters), before);
+        bike().CountLoadedGood(c.good);
+        for (int i = 0; i < kProductCounters; ++i)
+            EXPECT_EQ(level().Counters[i], before[i] + (i == c.counter ? 1 : 0)) << i;
+    }
+    // Feed counts nothing.
+    bike().CountLoadedGood(Make<Grain>());
+    int total = 0;
+    for (int n : level().Counters)
+        total += n;
+    EXPECT_EQ(total, static_cast<int>(std::size(cases)));
 }
 
 TEST_F(BikeTest, BucketsAndFeedStayInTheHandsAndAnEmptyVisitIsRefused)
@@ -250,7 +292,7 @@ TEST_F(BikeTest, TheArrowDoesNothingWhileTheCargoIsEmptyOrTheVehicleIsAway)
     ASSERT_EQ(bike().State, kVehicleParked) << "two of four slots are filled";
     arrow().OnClick();
     EXPECT_EQ(bike().State, kVehicleMounting);
-    while (bike().State == kVehicleMounting)
+    for (int i = 0; i < kPatience && bike().State == kVehicleMounting; ++i)
         bike().Update();
     bike().Update();
     const float phase = bike().Phase;
@@ -274,6 +316,7 @@ TEST_F(BikeTest, TrucksStartAtTheSecondUpdateAndOnlyMotorVehiclesSmoke)
             return;
         SCOPED_TRACE(std::string(c.item.begin(), c.item.end()));
         Bring(Egg(), Egg());
+        bike().DoAction(1);
         bike().Depart();
         ASSERT_EQ(bike().State, kVehicleMounting);
         if (c.smokes)
@@ -411,7 +454,7 @@ TEST(BikeSpeedsTest, TheFileFillsTheTablesByItsRules)
         {"backwards", "<Bikes><bike outspeed=\"-5000\"/></Bikes>", kVehicleBike, 0.5f, 0.5f, true},
         {"no number", "<Bikes><bike inspeed=\"fast\"/></Bikes>", kVehicleBike, 0.5f, 0.5f, false},
     };
-    TempFolder folder;
+    Testing::TempFolder folder;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
