@@ -6,6 +6,7 @@
 // and its step with it; the coin brought back, cashed in before new goods are loaded; a load
 // that reaches the vehicle while it is away; and the speeds file's rules.
 #include "engine/effects/ParticleSystem.h"
+#include "engine/render/tests/support/RenderFixtures.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
@@ -35,6 +36,8 @@ namespace
 {
 
 using Testing::TestHomestead;
+
+const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
 
 // More than any trip takes: a vehicle that needs longer never comes back.
 constexpr int kPatience = 5000;
@@ -424,6 +427,65 @@ TEST_F(BikeTest, OnlyFreeSlotsTakeQueuedTripsAndTheirMarks)
     ASSERT_NE(pending, nullptr);
     EXPECT_EQ(pending->action, 1);
     EXPECT_EQ(pending->target, &bike());
+}
+
+TEST_F(BikeTest, EachKindParkedHoveredLoadedAwayAndBackMatchesItsPicture)
+{
+    // Each kind in a column, top to bottom: parked; hovered; loaded with two eggs and their
+    // settled letters; on the road; back home with its coin. The view is the vehicle's corner.
+    constexpr int kLeft = 500;
+    constexpr int kTop = 150;
+    constexpr int kWidth = 300;
+    constexpr int kHeight = 240;
+    constexpr int kRows = 5;
+    const char16_t* items[] = {nullptr, u"scooter", u"motorcycle", u"minitruck", u"truck"};
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth * kVehicleKinds * kHeight * kRows));
+    for (int column = 0; column < kVehicleKinds; ++column)
+    {
+        Start(items[column] != nullptr ? std::vector<std::u16string>{items[column]} : std::vector<std::u16string>{});
+        if (HasFatalFailure())
+            return;
+        auto draw = [&](Graphics& g) {
+            bike().Draw(&g);
+            for (JumpingLetters* letters : {bike().PreviousLetters.Get(), bike().CurrentLetters.Get()})
+                if (letters != nullptr)
+                    letters->Draw(&g);
+        };
+        auto put = [&](int row) {
+            const std::vector<std::uint32_t> part =
+                homestead->Draw(kLeft, kTop, kWidth, kHeight, Testing::kTestGround, draw);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    picture[static_cast<std::size_t>((y + row * kHeight) * kWidth * kVehicleKinds +
+                                                     column * kWidth + x)] =
+                        part[static_cast<std::size_t>(y * kWidth + x)];
+        };
+        put(0);
+        bike().Hovered = true;
+        put(1);
+        bike().Hovered = false;
+        Bring(Egg(), Egg());
+        bike().DoAction(1);
+        for (int i = 0; i < 300; ++i)
+        {
+            if (bike().CurrentLetters)
+                bike().CurrentLetters->Update();
+            for (int k = 0; k < bike().Cargo.Count(); ++k)
+                bike().Cargo[k]->SetPosition(FPoint(bike().Slots[k].x + bike().Position.x - 3.0,
+                                                    bike().Slots[k].y + bike().Position.y));
+        }
+        put(2);
+        bike().Depart();
+        for (int i = 0; i < kPatience && bike().State == kVehicleMounting; ++i)
+            bike().Update();
+        for (int i = 0; i < 40; ++i)
+            bike().Update();
+        put(3);
+        ASSERT_GT(DriveHome(), 0);
+        ASSERT_TRUE(bike().WaitingCoin);
+        put(4);
+    }
+    Testing::ExpectGolden(kGoldenFolder, "bike-kinds", kWidth * kVehicleKinds, kHeight * kRows, picture);
 }
 
 // The speeds file: a root spelled otherwise leaves the defaults, kinds in any case, an unknown
