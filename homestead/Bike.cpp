@@ -2,6 +2,7 @@
 // coin it brings, and its drawing.
 #include "homestead/Bike.h"
 
+#include "animals/CowMilk.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationRegistry.h"
 #include "engine/effects/ParticleSystem.h"
@@ -15,7 +16,6 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/Level.h"
-#include "animals/CowMilk.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/Coin.h"
@@ -26,8 +26,8 @@
 #include "homestead/plants/Vegetables.h"
 
 #include <cmath>
-#include <utility>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -100,31 +100,86 @@ struct KindRow
 const KindRow& RowOf(int kind)
 {
     static const KindRow rows[kVehicleKinds] = {
-        {2, {588, 236}, {-100, -100},
-         {u"Bike\\stand", 0, 0}, {u"Bike\\stat_bicycle_anim", 29, -30}, {u"Bike\\bicycle_anim_motion", 29, -27},
-         {u"Bike\\bicyclewheel", 2, 44}, {u"Bike\\bicyclewheel", 104, 44},
-         &IMAGE_BIKE_BACK, {11, 25}, &IMAGE_BIKE_FRONT, {9, 25}, &IMAGE_BIKE_BOTTOM, {10, 36},
-         SOUND_BIKE, SOUND_BIKE_FAST},
-        {4, {568, 225}, {611, 321},
-         {u"Bike\\ScooterStand", 0, 0}, {u"Bike\\CourierScooterAnimation", 98, -13}, {u"Bike\\ScooterStand", 0, 0},
-         {u"Bike\\WheelScooterAnimation", 40, 72}, {u"Bike\\WheelScooterAnimation", 149, 71},
-         nullptr, {0, 0}, &IMAGE_SCOOTER_FRONT, {3, 38}, nullptr, {0, 0},
-         SOUND_MOTOBIKE, SOUND_MOTOBIKE_FAST},
-        {6, {562, 212}, {637, 321},
-         {u"Bike\\MotorCycleStand", 0, 0}, {u"Bike\\CourierMotorBikeAnimation", 111, -1}, {u"Bike\\MotorCycleStand", 0, 0},
-         {u"Bike\\WheelMotorcycleAnimation", 45, 68}, {u"Bike\\WheelMotorcycleAnimation", 163, 68},
-         nullptr, {0, 0}, &IMAGE_MOTOCYCLE_FRONT, {2, 31}, nullptr, {0, 0},
-         SOUND_MOTO, SOUND_MOTO_FAST},
-        {8, {557, 196}, {575, 337},
-         {u"Bike\\OldTruckStand", 0, 0}, {nullptr, 0, 0}, {u"Bike\\OldTruckStand", 0, 0},
-         {u"Bike\\OldTruckWheelAnimation", 44, 135}, {u"Bike\\OldTruckWheelAnimation", 180, 135},
-         nullptr, {0, 0}, &IMAGE_OLDTRUCK_FRONT, {7, 49}, nullptr, {0, 0},
-         SOUND_OLD_TRUCK, SOUND_OLD_TRUCK_FAST},
-        {12, {556, 220}, {584, 339},
-         {u"Bike\\NewTruckStand", 0, 0}, {nullptr, 0, 0}, {u"Bike\\NewTruckStand", 0, 0},
-         {u"Bike\\NewTruckWeel", 50, 121}, {u"Bike\\NewTruckWeel", 198, 121},
-         nullptr, {0, 0}, &IMAGE_NEWTRUCK_FRONT, {6, 25}, nullptr, {0, 0},
-         SOUND_NEW_TRUCK, SOUND_NEW_TRUCK_FAST},
+        {2,
+         {588, 236},
+         {-100, -100},
+         {u"Bike\\stand", 0, 0},
+         {u"Bike\\stat_bicycle_anim", 29, -30},
+         {u"Bike\\bicycle_anim_motion", 29, -27},
+         {u"Bike\\bicyclewheel", 2, 44},
+         {u"Bike\\bicyclewheel", 104, 44},
+         &IMAGE_BIKE_BACK,
+         {11, 25},
+         &IMAGE_BIKE_FRONT,
+         {9, 25},
+         &IMAGE_BIKE_BOTTOM,
+         {10, 36},
+         SOUND_BIKE,
+         SOUND_BIKE_FAST},
+        {4,
+         {568, 225},
+         {611, 321},
+         {u"Bike\\ScooterStand", 0, 0},
+         {u"Bike\\CourierScooterAnimation", 98, -13},
+         {u"Bike\\ScooterStand", 0, 0},
+         {u"Bike\\WheelScooterAnimation", 40, 72},
+         {u"Bike\\WheelScooterAnimation", 149, 71},
+         nullptr,
+         {0, 0},
+         &IMAGE_SCOOTER_FRONT,
+         {3, 38},
+         nullptr,
+         {0, 0},
+         SOUND_MOTOBIKE,
+         SOUND_MOTOBIKE_FAST},
+        {6,
+         {562, 212},
+         {637, 321},
+         {u"Bike\\MotorCycleStand", 0, 0},
+         {u"Bike\\CourierMotorBikeAnimation", 111, -1},
+         {u"Bike\\MotorCycleStand", 0, 0},
+         {u"Bike\\WheelMotorcycleAnimation", 45, 68},
+         {u"Bike\\WheelMotorcycleAnimation", 163, 68},
+         nullptr,
+         {0, 0},
+         &IMAGE_MOTOCYCLE_FRONT,
+         {2, 31},
+         nullptr,
+         {0, 0},
+         SOUND_MOTO,
+         SOUND_MOTO_FAST},
+        {8,
+         {557, 196},
+         {575, 337},
+         {u"Bike\\OldTruckStand", 0, 0},
+         {nullptr, 0, 0},
+         {u"Bike\\OldTruckStand", 0, 0},
+         {u"Bike\\OldTruckWheelAnimation", 44, 135},
+         {u"Bike\\OldTruckWheelAnimation", 180, 135},
+         nullptr,
+         {0, 0},
+         &IMAGE_OLDTRUCK_FRONT,
+         {7, 49},
+         nullptr,
+         {0, 0},
+         SOUND_OLD_TRUCK,
+         SOUND_OLD_TRUCK_FAST},
+        {12,
+         {556, 220},
+         {584, 339},
+         {u"Bike\\NewTruckStand", 0, 0},
+         {nullptr, 0, 0},
+         {u"Bike\\NewTruckStand", 0, 0},
+         {u"Bike\\NewTruckWeel", 50, 121},
+         {u"Bike\\NewTruckWeel", 198, 121},
+         nullptr,
+         {0, 0},
+         &IMAGE_NEWTRUCK_FRONT,
+         {6, 25},
+         nullptr,
+         {0, 0},
+         SOUND_NEW_TRUCK,
+         SOUND_NEW_TRUCK_FAST},
     };
     return rows[kind < 0 || kind >= kVehicleKinds ? 0 : kind];
 }
@@ -173,18 +228,30 @@ int CounterOf(const HandObject* good)
 {
     using Test = bool (*)(const HandObject*);
     static const std::pair<Test, int> kClasses[] = {
-        {Is<HoneyPie>, kCounterHoneyPie},       {Is<Bread>, kCounterBread},
-        {Is<GooseEgg>, kCounterGooseEgg},       {Is<HenEgg>, kCounterHenEgg},
-        {Is<Pumpkin>, kCounterPumpkin},         {Is<Cabbage>, kCounterCabbage},
-        {Is<Watermelon>, kCounterWatermelon},   {Is<Melon>, kCounterMelon},
-        {Is<CowMilk>, kCounterCowMilk},         {Is<GoatMilk>, kCounterGoatMilk},
-        {Is<Honey>, kCounterHoney},             {Is<Wool>, kCounterWool},
-        {Is<BrownWool>, kCounterBrownWool},     {Is<SourCream>, kCounterSourCream},
-        {Is<Cheese>, kCounterCheese},           {Is<MelonPie>, kCounterMelonPie},
-        {Is<TurkeyEgg>, kCounterTurkeyEgg},     {Is<ApplePie>, kCounterApplePie},
-        {Is<PlumPie>, kCounterPlumPie},         {Is<PumpkinPie>, kCounterPumpkinPie},
-        {Is<PearYoughurt>, kCounterPearYoughurt}, {Is<PeachCurd>, kCounterPeachCurd},
-        {Is<Threads>, kCounterThreads},         {Is<Scarf>, kCounterScarf},
+        {Is<HoneyPie>, kCounterHoneyPie},
+        {Is<Bread>, kCounterBread},
+        {Is<GooseEgg>, kCounterGooseEgg},
+        {Is<HenEgg>, kCounterHenEgg},
+        {Is<Pumpkin>, kCounterPumpkin},
+        {Is<Cabbage>, kCounterCabbage},
+        {Is<Watermelon>, kCounterWatermelon},
+        {Is<Melon>, kCounterMelon},
+        {Is<CowMilk>, kCounterCowMilk},
+        {Is<GoatMilk>, kCounterGoatMilk},
+        {Is<Honey>, kCounterHoney},
+        {Is<Wool>, kCounterWool},
+        {Is<BrownWool>, kCounterBrownWool},
+        {Is<SourCream>, kCounterSourCream},
+        {Is<Cheese>, kCounterCheese},
+        {Is<MelonPie>, kCounterMelonPie},
+        {Is<TurkeyEgg>, kCounterTurkeyEgg},
+        {Is<ApplePie>, kCounterApplePie},
+        {Is<PlumPie>, kCounterPlumPie},
+        {Is<PumpkinPie>, kCounterPumpkinPie},
+        {Is<PearYoughurt>, kCounterPearYoughurt},
+        {Is<PeachCurd>, kCounterPeachCurd},
+        {Is<Threads>, kCounterThreads},
+        {Is<Scarf>, kCounterScarf},
         {Is<WoolMittens>, kCounterWoolMittens},
     };
     for (const auto& [test, counter] : kClasses)
@@ -581,8 +648,8 @@ void Bike::ReachMarket()
     {
         bool reached = Owner->GoalsMetByMoney();
         PlayerProgress* progress = Owner->CurrentProgress();
-        if (!reached && Owner->Goals.Count() == 1 && Owner->Goals.At(0).Kind == kMoneyGoalKind && Owner->Data &&
-            progress != nullptr)
+        if (!reached && Owner->Goals.Count() == 1 && Owner->Goals.At(0).Kind == kMoneyGoalKind &&
+            Owner->Data && progress != nullptr)
             reached = progress->GetExtraMoney() + value >= Owner->Data->GoalTargets[kMoneyGoalKind];
         if (reached)
             Owner->EndCountdown = kGoalsCountdownStart;
@@ -662,7 +729,8 @@ void Bike::Update()
         if (!Cargo[i])
             continue;
         HandObject& good = *Cargo[i];
-        good.SetPosition(FPoint(Slots[i].x + Position.x + good.CargoOffset.x, Slots[i].y + Position.y + good.CargoOffset.y));
+        good.SetPosition(FPoint(Slots[i].x + Position.x + good.CargoOffset.x,
+                                Slots[i].y + Position.y + good.CargoOffset.y));
     }
     // 12.
     UpdateRect();

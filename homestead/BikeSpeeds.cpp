@@ -53,7 +53,9 @@ void LoadBikes(const std::string& fileName)
         for (const auto& entry : element.mAttributeOrder)
         {
             const String attribute = ToLower(entry->first);
-            float* table = attribute == u"inspeed" ? BikeInSpeeds : attribute == u"outspeed" ? BikeOutSpeeds : nullptr;
+            float* table = attribute == u"inspeed"    ? BikeInSpeeds
+                           : attribute == u"outspeed" ? BikeOutSpeeds
+                                                      : nullptr;
             if (table == nullptr)
                 continue;
             std::int64_t hundredths = 0;
@@ -79,5 +81,6 @@ void LoadBikes(const std::string& fileName)
     }
     if (parser.HasFailed())
         Vesk::OutputDebug(u"The vehicle speeds %s could not be read whole (%s, line %d)\n",
-                          WidenString(fileName).c_str(), parser.GetErrorText().c_str(), parser.GetCurrentLineNum());
+                          WidenString(fileName).c_str(), parser.GetErrorText().c_str(),
+                          parser.GetCurrentLineNum());
 }

@@ -5,6 +5,7 @@
 // vehicle is away; the trucks' start without a rider; the trip's length without the "entrance"
 // and its step with it; the coin brought back, cashed in before new goods are loaded; a load
 // that reaches the vehicle while it is away; and the speeds file's rules.
+#include "animals/CowMilk.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/tests/support/RenderFixtures.h"
 #include "game/data/PlayerProgress.h"
@@ -12,7 +13,6 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/ObjectAction.h"
-#include "animals/CowMilk.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/CoinTrail.h"
@@ -156,8 +156,10 @@ TEST_F(BikeTest, SlotsFollowTheLoadingGridInSinglePrecision)
             const float gx = 680.0f - 28.0f * r + 7.0f * c;
             const float gy = 234.0f + 19.0f * c;
             // Stored relative to the home, in single precision.
-            EXPECT_EQ(bike().Slots[i].x, static_cast<double>(gx - bike().Position.x)) << kind << " slot " << i;
-            EXPECT_EQ(bike().Slots[i].y, static_cast<double>(gy - bike().Position.y)) << kind << " slot " << i;
+            EXPECT_EQ(bike().Slots[i].x, static_cast<double>(gx - bike().Position.x))
+                << kind << " slot " << i;
+            EXPECT_EQ(bike().Slots[i].y, static_cast<double>(gy - bike().Position.y))
+                << kind << " slot " << i;
         }
     }
 }
@@ -442,7 +444,8 @@ TEST_F(BikeTest, EachKindParkedHoveredLoadedAwayAndBackMatchesItsPicture)
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth * kVehicleKinds * kHeight * kRows));
     for (int column = 0; column < kVehicleKinds; ++column)
     {
-        Start(items[column] != nullptr ? std::vector<std::u16string>{items[column]} : std::vector<std::u16string>{});
+        Start(items[column] != nullptr ? std::vector<std::u16string>{items[column]}
+                                       : std::vector<std::u16string>{});
         if (HasFatalFailure())
             return;
         auto draw = [&](Graphics& g) {
@@ -502,13 +505,15 @@ TEST(BikeSpeedsTest, TheFileFillsTheTablesByItsRules)
         bool refused;
     };
     const Case cases[] = {
-        {"lower-case root", "<bikes><truck inspeed=\"300\" outspeed=\"300\"/></bikes>", kVehicleTruck, 0.9f, 0.9f,
-         false},
-        {"kinds in any case", "<Bikes><MiniTRUCK InSpeed=\"150\" OUTSPEED=\"225\"/></Bikes>", kVehicleMinitruck,
-         1.5f, 2.25f, false},
+        {"lower-case root", "<bikes><truck inspeed=\"300\" outspeed=\"300\"/></bikes>", kVehicleTruck, 0.9f,
+         0.9f, false},
+        {"kinds in any case", "<Bikes><MiniTRUCK InSpeed=\"150\" OUTSPEED=\"225\"/></Bikes>",
+         kVehicleMinitruck, 1.5f, 2.25f, false},
         {"unknown element keeps the kind before it",
-         "<Bikes><scooter inspeed=\"10\"/><lorry outspeed=\"77\"/></Bikes>", kVehicleScooter, 0.1f, 0.77f, false},
-        {"the first kind is the bike", "<Bikes><lorry inspeed=\"5\"/></Bikes>", kVehicleBike, 0.05f, 0.5f, false},
+         "<Bikes><scooter inspeed=\"10\"/><lorry outspeed=\"77\"/></Bikes>", kVehicleScooter, 0.1f, 0.77f,
+         false},
+        {"the first kind is the bike", "<Bikes><lorry inspeed=\"5\"/></Bikes>", kVehicleBike, 0.05f, 0.5f,
+         false},
         {"nested elements are not read", "<Bikes><a><truck inspeed=\"1\"/></a></Bikes>", kVehicleTruck, 0.9f,
          0.9f, false},
         {"a step that never moves", "<Bikes><motorcycle inspeed=\"-100\" outspeed=\"-99\"/></Bikes>",
