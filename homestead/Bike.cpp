@@ -74,7 +74,7 @@ constexpr float kGoalsCountdownStart = 0.0001f;
 constexpr const char* kSmokeFile = "Data\\Particles\\truck_smoke.psi";
 constexpr const char16_t* kNewVehicleItems[] = {u"truck", u"minitruck", u"motorcycle", u"scooter"};
 
-struct AnimationSpec
+struct ClipRow
 {
     const char16_t* name; // null: the kind has none
     float x;
@@ -86,7 +86,7 @@ struct KindRow
     int capacity;
     PointF home;
     PointF smoke; // x below 0: no smoke
-    AnimationSpec stand, rider, moving, wheel1, wheel2;
+    ClipRow stand, rider, moving, wheel1, wheel2;
     Vesk::Image* const* back;
     FPoint backOffset;
     Vesk::Image* const* front;
@@ -195,14 +195,14 @@ void DrawPicture(Graphics& g, Vesk::Image* image, double x, double y)
         DrawImageAt(g, picture, static_cast<float>(x), static_cast<float>(y));
 }
 
-gc<Animation> MakeAnimation(Level* level, const AnimationSpec& spec)
+gc<Animation> MakeAnimation(Level* level, const ClipRow& clip)
 {
-    if (spec.name == nullptr || level == nullptr || level->game == nullptr)
+    if (clip.name == nullptr || level == nullptr || level->game == nullptr)
         return gc<Animation>();
-    gc<AnimationData> data = GetAnimation(level->game->animationRegistry, spec.name);
+    gc<AnimationData> data = GetAnimation(level->game->animationRegistry, clip.name);
     if (!data)
         return gc<Animation>();
-    return gc<Animation>(new Animation(spec.x, spec.y, data));
+    return gc<Animation>(new Animation(clip.x, clip.y, data));
 }
 
 void Restart(const gc<Animation>& a)
