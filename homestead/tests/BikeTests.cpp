@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -549,6 +550,50 @@ TEST(BikeSpeedsTest, TheFileFillsTheTablesByItsRules)
     }
     LoadBikes(folder.Str() + "missing.xml");
     EXPECT_FLOAT_EQ(BikeInSpeeds[4], 0.9f);
+}
+
+} // namespace
+
+namespace
+{
+
+// The hand-made damaged speeds files and the fuzzer's findings: each is read to its end, every
+// speed kept still carries a vehicle forward, and the entries no file sets keep their defaults.
+TEST(BikeSpeedsTest, DamagedFilesLeaveOnlySpeedsThatBringTheVehicleBack)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(HM_SOURCE_DIR) / "homestead/tests/fixtures/bikes";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        Platform::SetDebugOutputSink([](const std::string&) {});
+        LoadBikes(entry.path().string());
+        Platform::SetDebugOutputSink(nullptr);
+        for (int i = 0; i < kVehicleSpeedEntries; ++i)
+        {
+            EXPECT_GT(Bike::EntranceStep(i, 0.0f), 0.0f) << i;
+            EXPECT_GT(Bike::EntranceStep(i, 4.0f), 0.0f) << i;
+            if (i >= kVehicleKinds)
+            {
+                EXPECT_FLOAT_EQ(BikeInSpeeds[i], 0.5f + 0.1f * static_cast<float>(i)) << i;
+            }
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    // The refused truck keeps its defaults, and so does the scooter, whose values are out of
+    // range or no number; the repeated attribute's last value holds.
+    Platform::SetDebugOutputSink([](const std::string&) {});
+    LoadBikes((folder / "refused-and-out-of-range.xml").string());
+    EXPECT_FLOAT_EQ(BikeInSpeeds[kVehicleTruck], 0.9f);
+    EXPECT_FLOAT_EQ(BikeOutSpeeds[kVehicleTruck], 0.9f);
+    EXPECT_FLOAT_EQ(BikeInSpeeds[kVehicleScooter], 0.6f);
+    EXPECT_FLOAT_EQ(BikeOutSpeeds[kVehicleScooter], 0.6f);
+    LoadBikes((folder / "repeated-and-second-root.xml").string());
+    EXPECT_FLOAT_EQ(BikeInSpeeds[kVehicleBike], 0.07f);
+    Platform::SetDebugOutputSink(nullptr);
+    LoadBikes("no-such-folder\\bikes.xml");
 }
 
 } // namespace
