@@ -27,6 +27,13 @@ constexpr std::uint32_t kGround = Testing::kTestGround;
 class PlaceVisitTest : public Testing::BakeryHomesteadTest
 {
 protected:
+    // The second well: the plain well's place holds one bucket, the higher stages' two.
+    TestHomestead::Options HomesteadOptions() override
+    {
+        TestHomestead::Options options = BakeryHomesteadTest::HomesteadOptions();
+        options.items.push_back(u"well2");
+        return options;
+    }
     void SetUp() override
     {
         BakeryHomesteadTest::SetUp();
