@@ -82,6 +82,14 @@ protected:
         }
         return -1;
     }
+    // One update of the level and a frame's step of the walkers and the vehicle, as the level's
+    // fractional update runs them in a running game.
+    void Frame()
+    {
+        homestead->Update();
+        girl().Update();
+        bike().Update();
+    }
     int CoinTrails()
     {
         int n = 0;
@@ -416,6 +424,34 @@ TEST_F(BikeTest, TheCoinIsCashedInBeforeNewGoodsAndALoadArrivingWhileAwayLoadsNo
     EXPECT_EQ(level().Counters[kProductCounters - 1], delivered + 2);
     EXPECT_EQ(bike().LoadedCount, 2);
     EXPECT_EQ(bike().Cargo.Count(), 2);
+}
+
+TEST_F(BikeTest, APlayersClickSendsTheGirlWhoLoadsTheBikeAndItsCoinReachesTheCounter)
+{
+    Start();
+    if (HasFatalFailure())
+        return;
+    // The start sequence opens the clicks; the level's opening hint waits for a click of its own.
+    homestead->Update(600);
+    HintManager& hints = *homestead->game().hints;
+    hints.CloseHint(hints.CurrentId);
+    Bring(Egg(), Egg());
+    const int value = girl().GetLeftHandItem()->Price.sell + girl().GetRightHandItem()->Price.sell;
+    ASSERT_EQ(level().FindObjectAt(640.0f, 300.0f).Get(), &bike());
+    homestead->Click(640.0f, 300.0f);
+    ASSERT_EQ(girl().CountActions(&bike()), 1);
+    for (int i = 0; i < kPatience && bike().Cargo.Count() == 0 && bike().State == kVehicleParked; ++i)
+        Frame();
+    EXPECT_FALSE(girl().GetLeftHandItem());
+    ASSERT_NE(bike().State, kVehicleParked) << "two eggs fill the bike";
+    for (int i = 0; i < kPatience && !bike().WaitingCoin; ++i)
+        Frame();
+    ASSERT_TRUE(bike().WaitingCoin);
+    EXPECT_EQ(bike().WaitingCoin->Price.sell, value);
+    // A level without goals: the countdown runs out and the vehicle cashes its coin in.
+    for (int i = 0; i < kPatience && bike().WaitingCoin; ++i)
+        Frame();
+    EXPECT_FALSE(bike().WaitingCoin);
 }
 
 TEST_F(BikeTest, OnlyFreeSlotsTakeQueuedTripsAndTheirMarks)
