@@ -70,6 +70,8 @@ class ProgressIndicator;
 class RavenCorral;
 class RightGrass;
 class SheepCorral;
+struct EnclosureAnimals;
+struct StatEvent;
 class StoneVeg;
 class StrongBull;
 class Tiles;
@@ -251,6 +253,7 @@ public:
     // The girl, when she is on the building row and her place among the upper area's fields
     // (GirlFieldOrder) is this gap: the fields' drawing calls it for the gaps 0 to 3 in turn.
     void DrawGirlInFieldGap(Graphics& g, int gap);
+
     // Whether the pen that the field feeds (the goose pen the grain field, the sheep pen the
     // clover field, the cow pen the hay field) has held animals; only then is the field drawn
     // and offered, else its overlay picture stands in its place. An absent pen counts as empty.
@@ -277,6 +280,24 @@ public:
     static bool HasAnyGoal(const LevelData& data);
     // One of the three level songs, at random: 1, 2 or 3.
     static int ChooseMusicTrack();
+
+    // ---- The level's end and the cheat words ----
+
+    // Ends the level once its day is over and its wait has run out (at most once): a failed day
+    // enters the game money in the high scores and goes back to the map; a won one writes the
+    // enclosures' animals back as adults, completes the level on the map and opens the
+    // statistics panel over the play field.
+    void ShowStatistics();
+    // The panel's two money rolls, called once per update until done: the extra money rolls
+    // into the level money, which is then paid; after a pause the level money rolls into the
+    // game money, which is then stored, and the player file is saved.
+    void CountExtraMoney(StatEvent* event);
+    void CountLevelMoney(StatEvent* event);
+    // A typed cheat word: the "CHEAT CODE" caption, then the word's effect on the homestead.
+    void OnCheatWord(const String& word) override;
+    // The enclosures' animals by kind (animal list and lost animals, by class and colour);
+    // false while the level has no enclosures to count.
+    bool CountEnclosureAnimals(EnclosureAnimals& out) const;
 
     // ---- Money and effect trails ----
 
@@ -329,7 +350,8 @@ public:
     void DrawPulsing(Graphics& g, gc<LiveObject*> object);
     // The three fields of the upper area, back to front, each with its flash (or its overlay
     // picture while its pen is empty, and the stump in place of the hay field), with Grand
-    // between them while he works in the clover field's layer.
+    // between them while he works in the clover field's layer, and the girl in the gap her place
+    // on the building row gives.
     void DrawFieldsAndGirl(Graphics& g);
     // The money panel, tinted while the money warning runs and turned by its swing.
     void DrawMoneyPanel(Graphics& g);

@@ -191,7 +191,7 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 19. The fields, with the walkers between them while they are in the upper area.
+    // 19. The fields, with the girl in her gap between them while she is on the building row.
     DrawFieldsAndGirl(g);
 
     // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its
@@ -200,7 +200,6 @@ void Level::DrawContent(Graphics& g)
         DrawPulsing(g, gc<LiveObject*>(Well));
     else if (Well && ShopPreview)
         Well->Draw(&g);
-
 
     // 21, 22. The vehicle; the pig, the lower shelters and grass join here when their classes
     // come.

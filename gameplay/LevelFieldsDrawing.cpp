@@ -1,9 +1,17 @@
-// The upper area's feed fields with the girl between them: while she walks along the building
-// row she is drawn in the gap between the fields that her position gives, so that the fields in
-// front of her cover her and those behind her do not.
+// The upper area's feed fields with the girl in her gap between them (DrawGirlInFieldGap) while
+// she is on the building row. Back to front: the hay field, the clover
+// field, the grandfather while he works there, the grain field; a field whose pen is empty shows
+// its overlay picture instead, and the stump stands where the empty cow pen leaves no hay field.
 #include "gameplay/Level.h"
 
+#include "engine/render/Graphics.h"
+#include "game/resources/ResourceBinding.h"
 #include "gameplay/Girl.h"
+#include "gameplay/Grand.h"
+#include "graphics/images/MemoryImage.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
 
 namespace
 {
@@ -16,6 +24,12 @@ constexpr float kFieldsLeftX = 275.0f;
 constexpr float kFieldsRightX = 490.0f;
 constexpr float kCloverRightX = 380.0f;
 constexpr float kGrainRightX = 450.0f;
+
+// The stump Grand sits on stands in the hay field's place while the cows' pen is empty.
+constexpr float kStumpX = 425.0f;
+constexpr float kStumpY = 137.0f;
+// Grand's drawing layer while he works in the clover field.
+constexpr int kGrandFieldLayer = 1;
 
 } // namespace
 
@@ -40,4 +54,34 @@ void Level::DrawGirlInFieldGap(Graphics& g, int gap)
 {
     if (!ShopPreview && Girl && GirlFieldOrder() == gap)
         Girl->Draw(&g);
+}
+
+void Level::DrawFieldsAndGirl(Graphics& g)
+{
+    const bool geese = GrainField && FieldPenHasAnimals(GrainField.Get());
+    const bool sheep = CloverField && FieldPenHasAnimals(CloverField.Get());
+    const bool cows = HayField && FieldPenHasAnimals(HayField.Get());
+    if (GrainField && !geese)
+        GrainField->DrawOverlay(&g);
+    if (CloverField && !sheep)
+        CloverField->DrawOverlay(&g);
+    if (HayField && !cows)
+        HayField->DrawOverlay(&g);
+    if (cows)
+        DrawFlashing(g, false, gc<LiveObject*>(HayField));
+    DrawGirlInFieldGap(g, 0);
+    if (sheep)
+        DrawFlashing(g, false, gc<LiveObject*>(CloverField));
+    DrawGirlInFieldGap(g, 1);
+    if (Grand && Grand->DrawLayer == kGrandFieldLayer)
+        Grand->Draw(&g);
+    if (geese)
+        DrawFlashing(g, false, gc<LiveObject*>(GrainField));
+    DrawGirlInFieldGap(g, 2);
+    if (!cows)
+    {
+        if (auto* stump = dynamic_cast<Vesk::MemoryImage*>(IMAGE_STUMP))
+            DrawImageAt(g, stump, kStumpX, kStumpY);
+    }
+    DrawGirlInFieldGap(g, 3);
 }

@@ -21,6 +21,7 @@
 #include "homestead/Well.h"
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetTab.h"
+#include "platform/window/VirtualKeys.h"
 
 #include <cmath>
 #include <utility>
@@ -37,6 +38,7 @@ constexpr float kFastForwardDelay = 3.0f;
 constexpr float kFailedLeaveDelay = 4.0f;
 constexpr float kLeaveAtOnce = -100.0f;
 constexpr int kRightClick = -1;
+constexpr int kKeyEscape = static_cast<int>(Platform::VK_ESCAPE);
 
 // The tutorial chains: a hint closed through its continue control shows the next.
 struct HintChain
@@ -76,7 +78,8 @@ void Level::MouseDown(int x, int y, int clickCode)
     {
         if (DayFailed && EndDelay < kFailedLeaveDelay)
             EndDelay = kLeaveAtOnce;
-        // The statistics open here (they wait while EndDelay is above 0), when they come.
+        // The statistics open here; they wait while EndDelay is above 0.
+        ShowStatistics();
         return;
     }
 
@@ -114,8 +117,10 @@ void Level::MouseUp(int x, int y, int clickCode)
 void Level::KeyDown(int key)
 {
     // Escape opens the in-game menu. Once the day is over any other key opens the statistics
-    // (they wait while EndDelay is above 0), when they come.
+    // (they wait while EndDelay is above 0).
     GameWidget::KeyDown(key);
+    if (DayOver && key != kKeyEscape && children.Count() == 0 && !IsMenuShown())
+        ShowStatistics();
 }
 
 gc<LiveObject*> Level::FindObjectAt(float x, float y)

@@ -183,7 +183,9 @@ void Level::Update()
             RunEndCountPass();
     }
 
-    // 26. The statistics screen opens here once EndDelay has run out, when it comes.
+    // 26. The statistics screen opens here once EndDelay has run out.
+    if (DayOver)
+        ShowStatistics();
 }
 
 void Level::UpdateEffects(int passes)

@@ -35,18 +35,12 @@ gc<HandObject*> CloverField::CreateCrop()
 
 FPoint* CloverField::GetWorkPoint(FPoint* out, int n)
 {
-    if (n < 0 || n >= kFieldPortions)
-        return Field::GetWorkPoint(out, n);
-    *out = kRavenSpots[n];
-    return out;
+    return PortionPoint(out, n, kRavenSpots);
 }
 
 FPoint* CloverField::GetAltPoint(FPoint* out, int n)
 {
-    if (n < 0 || n >= kFieldPortions)
-        return Field::GetWorkPoint(out, n);
-    *out = kStandPoints[n];
-    return out;
+    return PortionPoint(out, n, kStandPoints);
 }
 
 Vesk::Image* CloverField::GetStageImage(int n)

@@ -79,6 +79,14 @@ FPoint* Field::GetWorkPoint(FPoint* out, int)
     return out;
 }
 
+FPoint* Field::PortionPoint(FPoint* out, int n, const FPoint (&table)[kFieldPortions])
+{
+    if (n < 0 || n >= kFieldPortions)
+        return Field::GetWorkPoint(out, n);
+    *out = table[n];
+    return out;
+}
+
 FPoint* Field::GetAltPoint(FPoint* out, int n)
 {
     return GetWorkPoint(out, n);

@@ -111,6 +111,8 @@ public:
     int ravenSpotCounts[kFieldPortions] = {};
 
 protected:
+    // Point n of a kind's table of the six portions, or the field's position for n outside them.
+    FPoint* PortionPoint(FPoint* out, int n, const FPoint (&table)[kFieldPortions]);
     // The steps every kind takes at its construction after its own picture: the price under
     // the key, the tab, the overlay and the new-item flash.
     void FinishSetup(const char16_t* priceKey, const char16_t* tabAnimation, const FPoint& tabPosition,

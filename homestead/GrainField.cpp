@@ -36,18 +36,12 @@ gc<HandObject*> GrainField::CreateCrop()
 
 FPoint* GrainField::GetWorkPoint(FPoint* out, int n)
 {
-    if (n < 0 || n >= kFieldPortions)
-        return Field::GetWorkPoint(out, n);
-    *out = kRavenSpots[n];
-    return out;
+    return PortionPoint(out, n, kRavenSpots);
 }
 
 FPoint* GrainField::GetAltPoint(FPoint* out, int n)
 {
-    if (n < 0 || n >= kFieldPortions)
-        return Field::GetWorkPoint(out, n);
-    *out = kStandPoints[n];
-    return out;
+    return PortionPoint(out, n, kStandPoints);
 }
 
 Vesk::Image* GrainField::GetStageImage(int n)

@@ -44,18 +44,12 @@ gc<HandObject*> HayField::CreateCrop()
 
 FPoint* HayField::GetWorkPoint(FPoint* out, int n)
 {
-    if (n < 0 || n >= kFieldPortions)
-        return Field::GetWorkPoint(out, n);
-    *out = kRavenSpots[n];
-    return out;
+    return PortionPoint(out, n, kRavenSpots);
 }
 
 FPoint* HayField::GetAltPoint(FPoint* out, int n)
 {
-    if (n < 0 || n >= kFieldPortions)
-        return Field::GetWorkPoint(out, n);
-    *out = kStandPoints[n];
-    return out;
+    return PortionPoint(out, n, kStandPoints);
 }
 
 void HayField::Draw(Graphics* g)

@@ -133,10 +133,21 @@ public:
         return Testing::Shell("DISPLAY=" + mDisplay + " " + command);
     }
 
-    // The newest visible window of the title, once it is there.
+    // The newest visible window of the title, once it is there and still there: a window that
+    // is found in the moment it is replaced (the dialog is laid out again as it opens) is
+    // looked for anew.
     std::string Window(const std::string& name) const
     {
-        return Run("timeout 60 xdotool search --sync --onlyvisible --name '" + name + "' | tail -1");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::string window;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            window = Run("timeout 60 xdotool search --sync --onlyvisible --name '" + name + "' | tail -1");
+            if (window.empty() || !Run("xdotool getwindowpid " + window + " 2>/dev/null").empty())
+                return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return window;
     }
 
     // Clicks the point of the window until the window's title changes (or the game ends).

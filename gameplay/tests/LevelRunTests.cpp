@@ -17,6 +17,7 @@
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
+#include "homestead/Eggs.h"
 #include "homestead/Goods.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -825,6 +826,31 @@ TEST_F(LevelRunTest, APlantThatDiesLeavesItsPlaceAndTheGirlsQueueAndStaysValidFo
     EXPECT_NE(level->FindObjectAt(545, 415).Get(), static_cast<LiveObject*>(raw));
     Draw(*level);
     level->Update();
+}
+
+TEST_F(LevelRunTest, ARingBeatsANearerBodyAndBodiesAtOneDistanceKeepTheEarlier)
+{
+    std::unique_ptr<Level> level = RunningLevel(DataWithGoals());
+    gc<Egg*> first(new HenEgg(level.get(), 0, 300.0f, 400.0f, nullptr));
+    gc<Egg*> second(new HenEgg(level.get(), 1, 300.0f, 400.0f, nullptr));
+    level->Eggs.Add(first);
+    level->Eggs.Add(second);
+    FRect body;
+    first->GetRect(&body);
+    ASSERT_GT(body.width, 2.0);
+    const float x = static_cast<float>(body.x + body.width / 2) + 1.0f;
+    const float y = static_cast<float>(body.y + body.height / 2) + 1.0f;
+
+    // Two bodies whose centres lie equally far: the earlier candidate.
+    EXPECT_EQ(level->FindObjectAt(x, y).Get(), first.Get());
+    EXPECT_FALSE(level->PickedByClickRect);
+
+    // A ring that holds the point wins although its centre lies far off.
+    gc<LiveObject*> owner(new Probe(level.get()));
+    level->Objects.Add(owner);
+    Register(*level, static_cast<Probe*>(owner.Get()), x + 60.0f, y, 200.0f, 200.0f);
+    EXPECT_EQ(level->FindObjectAt(x, y).Get(), owner.Get());
+    EXPECT_TRUE(level->PickedByClickRect);
 }
 
 } // namespace

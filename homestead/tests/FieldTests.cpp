@@ -481,4 +481,26 @@ TEST_F(FieldTest, EachStageWithItsTabMatchesItsPicture)
     Testing::ExpectGolden(kGoldenFolder, "fields-by-stage", kCellWidth * kStages, kCellHeight * 3, picture);
 }
 
+TEST_F(FieldTest, HoveredFieldsWithGrandsMarkerMatchTheirPicture)
+{
+    // The three standing fields in their places with the pointer over each and Grand's trip
+    // queued on each: the outline under the field (the hay field's shifted), the marker above.
+    Grand& grand = AddGrand();
+    Field* fields[] = {level().GrainField.Get(), level().CloverField.Get(), level().HayField.Get()};
+    for (Field* field : fields)
+    {
+        field->stage = 4;
+        field->Current->SetFrame(4);
+        field->UpdateRect();
+        field->Hovered = true;
+        field->OnClick();
+    }
+    ASSERT_EQ(grand.Actions.Count(), 3);
+    std::vector<std::uint32_t> picture = homestead->Draw(140, 110, 440, 150, kGround, [&](Graphics& g) {
+        for (Field* field : fields)
+            field->Draw(&g);
+    });
+    Testing::ExpectGolden(kGoldenFolder, "fields-hovered", 440, 150, picture);
+}
+
 } // namespace

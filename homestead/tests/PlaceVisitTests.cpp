@@ -27,11 +27,11 @@ constexpr std::uint32_t kGround = Testing::kTestGround;
 class PlaceVisitTest : public Testing::BakeryHomesteadTest
 {
 protected:
-    // The second well: the plain well's place holds one bucket, the higher stages' two.
     TestHomestead::Options HomesteadOptions() override
     {
         TestHomestead::Options options = BakeryHomesteadTest::HomesteadOptions();
-        options.items.push_back(u"well2");
+        // A bought well keeps the well place's room for two buckets (the plain one holds one).
+        options.items = {u"well2"};
         return options;
     }
     void SetUp() override
@@ -41,7 +41,6 @@ protected:
             return;
         ASSERT_TRUE(level().Girl);
     }
-
     Place& place(int index) { return *level().Places[index]; }
     Girl& girl() { return *level().Girl; }
     HintManager& hints() { return *homestead->game().hints; }

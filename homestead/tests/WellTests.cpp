@@ -10,7 +10,10 @@
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Grand.h"
+#include "homestead/CloverField.h"
 #include "homestead/Goods.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
 #include "testing/game/TestHomestead.h"
@@ -293,6 +296,37 @@ TEST_F(WellTest, ReapplyingTheStageRestartsNothingAndOnlyThePlainWellShrinksTheP
     }
 }
 
+TEST_F(WellTest, APlayersClickOnTheWellQueuesGrandButAFieldWithoutItsPenIsNotOffered)
+{
+    Start();
+    // Past the start sequence, when the level takes clicks.
+    homestead->Update(400);
+    ASSERT_TRUE(level().Enabled[kGateInput]);
+    ASSERT_TRUE(level().Enabled[kGateWell]);
+    FRect bounds;
+    well().GetRect(&bounds);
+    const float x = static_cast<float>(bounds.x + bounds.width / 2);
+    const float y = static_cast<float>(bounds.y + bounds.height / 2);
+    ASSERT_EQ(level().FindObjectAt(x, y).Get(), &well());
+    homestead->Click(x, y);
+    EXPECT_EQ(grand().CountPendingActions(&well()), 1);
+
+    // The pens are empty on this homestead: its fields show their overlays and take no click.
+    for (Field* field :
+         {static_cast<Field*>(level().GrainField.Get()), static_cast<Field*>(level().CloverField.Get()),
+          static_cast<Field*>(level().HayField.Get())})
+    {
+        EXPECT_FALSE(level().FieldPenHasAnimals(field));
+        field->GetRect(&bounds);
+        EXPECT_NE(level()
+                      .FindObjectAt(static_cast<float>(bounds.x + bounds.width / 2),
+                                    static_cast<float>(bounds.y + bounds.height / 2))
+                      .Get(),
+                  field);
+    }
+    EXPECT_TRUE(level().OfferedFields().empty());
+}
+
 TEST_F(WellTest, ABoughtStageAmongTheNewItemsStartsFlashing)
 {
     struct Case
@@ -314,8 +348,8 @@ TEST_F(WellTest, ABoughtStageAmongTheNewItemsStartsFlashing)
 
 TEST_F(WellTest, EachStageIdleAndWorkingMatchesItsPicture)
 {
-    // Each stage in a column: idle above, working (a few updates into a draw) below, with the
-    // marker of Grand's waiting trip on the idle well. The view is the well's corner of the
+    // Each stage in a column: idle and hovered above, working (a few updates into a draw)
+    // below, with the marker of Grand's waiting trip on the idle well. The view is the well's corner of the
     // homestead.
     constexpr int kLeft = 500;
     constexpr int kTop = 80;
@@ -333,7 +367,10 @@ TEST_F(WellTest, EachStageIdleAndWorkingMatchesItsPicture)
                 grand().Draw(&g);
         };
         grand().AddAction(&well(), 1, 0.0f, 0.0f);
+        // Idle, hovered, with Grand's trip waiting: the outline and his marker.
+        well().Hovered = true;
         const std::vector<std::uint32_t> idle = homestead->Draw(kLeft, kTop, kWidth, kHeight, kGround, draw);
+        well().Hovered = false;
         grand().Actions.Clear();
         ASSERT_EQ(well().DoAction(1), 0);
         for (int i = 0; i < 45; ++i)

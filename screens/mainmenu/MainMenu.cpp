@@ -8,12 +8,14 @@
 #include "engine/text/Font.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
+#include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
 #include "graphics/images/MemoryImage.h"
 #include "profiles/newplayer/NewPlayer.h"
 #include "profiles/profile/Profile.h"
 #include "profiles/scores/Scores.h"
+#include "screens/comic/Comix.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/map/Map.h"
 #include "screens/menu/Menu.h"
@@ -378,10 +380,15 @@ void MainMenu::StartMode(bool arcade)
 {
     if (game->player)
         game->player->SetArcadeMode(arcade);
-    // Each choice of mode builds the map afresh for that mode's progress. The comic pages shown
-    // on the way at some points of the progress are not built yet.
+    // Each choice of mode builds the map afresh for that mode's progress; at the story's turns
+    // a comic page comes first and leads on to it.
     game->map = gc<Map*>(new Map(game));
-    game->SetScreen(game->map);
+    const int part =
+        Comix::PartForOpenLevels(game->player && game->player->current ? game->player->current->levels : 1);
+    if (part >= 0)
+        game->SetScreen(gc<GameWidget*>(new Comix(game, part)));
+    else
+        game->SetScreen(game->map);
 }
 
 void MainMenu::OnArcade(GUIObject* /*sender*/)

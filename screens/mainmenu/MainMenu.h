@@ -76,7 +76,7 @@ public:
 
 private:
     // Switches the player to a mode and goes to the level map (through a comic page at some
-    // points of the progress), once those screens exist.
+    // points of the progress).
     void StartMode(bool arcade);
     // The six panel buttons at their place on a panel whose left edge is there.
     void PlacePanelButtons(float panelLeft);

@@ -19,7 +19,8 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/VirtualKeys.h"
-#include "profiles/scores/Scores.h"
+#include "screens/briefing/Briefing.h"
+#include "screens/mainmenu/MainMenu.h"
 
 #include <cmath>
 #include <numbers>
@@ -454,7 +455,8 @@ void Map::DrawContent(Graphics& g)
 
 void Map::OnMenu(GUIObject* /*sender*/)
 {
-    Scores::ReturnToMainMenu(game);
+    if (game->mainMenu)
+        game->SetScreen(gc<GameWidget*>(game->mainMenu));
 }
 
 void Map::OnPlay(GUIObject* /*sender*/)
@@ -505,16 +507,21 @@ void Map::OpenShop()
 
 void Map::StartSelectedLevel()
 {
+    if (selectedLevel < 0 || selectedLevel >= levels.Count())
+        return;
     game->levelData = levels.At(selectedLevel);
+    // The bonus game is not built yet; OnPlay keeps its points on the map.
+    if (!game->levelData->MiniGameName.empty())
+        return;
     game->level = gc<Level*>(new Level(game, false, 1, game->levelData));
-    // The level's briefing is not built yet: the play screen is entered at once.
-    EnterPlayScreen();
+    game->briefing = gc<Briefing*>(new Briefing(game, game->levelData, gc<GameWidget*>(game->level)));
+    game->SetScreen(gc<GameWidget*>(game->briefing));
 }
 
 void Map::EnterPlayScreen()
 {
-    if (game->level)
-        game->SetScreen(gc<GameWidget*>(game->level));
+    if (game->briefing && game->briefing->playScreen)
+        game->SetScreen(game->briefing->playScreen);
 }
 
 void Map::CompleteLevel()

@@ -102,16 +102,18 @@ public:
 
     // "PLAY MAP" and the double click.
     void OnPlay(GUIObject* sender);
-    // "MENU MAP": back to the main menu.
+    // "MENU MAP" and Escape: back to the main menu.
     void OnMenu(GUIObject* sender);
     // The lower-case ids of what the selected level still lacks, one entry per missing unit;
     // animals by their young id.
     List<String> MissingItems() const;
     // The shop for the newest level with MissingItems; not built yet, so the map stays.
     void OpenShop();
-    // The play screen of the selected level made the game's and shown.
+    // The play screen of the selected level and its briefing made the game's; the briefing is
+    // shown.
     void StartSelectedLevel();
-    // The game's current play screen made the current screen.
+    // The play screen of the game's current briefing made the current screen: the briefing's way
+    // into the level.
     void EnterPlayScreen();
     // After a won level: a win of the newest level opens the next one (up to sixty, then the
     // completion flag is set) and selects it.

@@ -1,8 +1,10 @@
 #include "testing/game/TitleGame.h"
 
+#include "engine/effects/ParticleSystem.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/Random.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -152,6 +154,20 @@ void TitleGame::ReachMainMenuNamed(const std::u16string& name)
     Update(1);
     Key(kKeyEnter);
     Update(1);
+}
+
+TitleGame* TitleGame::StartAtMainMenu(unsigned seed, const std::u16string& name)
+{
+    // The switch from the name entry to the menu: its fade, less the update after the name.
+    constexpr int kFadeRest = 109;
+    if (!CanStart())
+        return nullptr;
+    Platform::srand(seed);
+    Ruv::SetParticleRandomSeed(seed);
+    auto* title = new TitleGame();
+    title->ReachMainMenuNamed(name);
+    title->Update(kFadeRest);
+    return title;
 }
 
 void TitleGame::Update(int n)

@@ -58,6 +58,10 @@ public:
     // start, loading, the menu's intro until it asks for the name, the name typed and taken, and
     // one update after it.
     void ReachMainMenuNamed(const std::u16string& name);
+    // A game for a whole test program: the game's and the particles' random numbers seeded, then
+    // a first start to the main menu with a player of that name, the switch to the menu run to
+    // its end. Null when the content set is missing (CanStart); the caller deletes it.
+    static TitleGame* StartAtMainMenu(unsigned seed, const std::u16string& name);
     // n updates of 10 ms each, the clock moved with them.
     void Update(int n = 1);
     // Draws what changed and gives back the frame on the display.

@@ -197,7 +197,7 @@ void Field(cairo_t* cr, double w, double h, const std::string& kind, int stage, 
         return;
     }
     FillInk(cr, Hex(0xA8784A), 2);
-    const double grow = std::min(1.0, stage / 6.0);
+    const double grow = stage / 7.0;
     const Rgb c = kind == "grainfield"    ? Mix(Hex(0x8FCB55), Hex(0xF2C94A), std::max(0.0, grow * 1.4 - 0.4))
                   : kind == "cloverfield" ? Hex(0x5FAE45)
                                           : Mix(Hex(0x8FCB55), Hex(0xE8C55A), grow);

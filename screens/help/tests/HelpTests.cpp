@@ -5,7 +5,6 @@
 // fonts' spacing, every text measured against its place with the real fonts, and each page on the
 // display against a golden picture at half size. Run with HM_UPDATE_GOLDEN=1 to write new goldens
 // after a deliberate change, and look at them before committing.
-#include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
@@ -14,7 +13,6 @@
 #include "game/ui/Button.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
-#include "platform/system/Random.h"
 #include "screens/help/Help.h"
 #include "screens/help/HelpItem.h"
 #include "screens/help/HelpPage.h"
@@ -50,16 +48,7 @@ constexpr double kTouchingLines = 4.0;
 class HelpTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TitleGame::CanStart())
-            return;
-        Platform::srand(7);
-        Ruv::SetParticleRandomSeed(7);
-        title = new TitleGame();
-        title->ReachMainMenuNamed(u"ANNA");
-        title->Update(kFadeUpdates - 1);
-    }
+    static void SetUpTestSuite() { title = TitleGame::StartAtMainMenu(7, u"ANNA"); }
     static void TearDownTestSuite()
     {
         delete title;

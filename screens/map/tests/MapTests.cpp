@@ -5,7 +5,6 @@
 // newest level's needs, completing levels, locked items, Escape and "MENU MAP" back to the main
 // menu, and the map on the display against golden pictures at half size (HM_UPDATE_GOLDEN=1
 // writes new ones after a deliberate change; look at them before committing).
-#include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "game/app/GameData.h"
 #include "game/data/Player.h"
@@ -15,7 +14,7 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
-#include "platform/system/Random.h"
+#include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/map/Map.h"
 #include "testing/game/TitleGame.h"
@@ -40,16 +39,7 @@ constexpr int kFadeUpdates = 110;
 class MapTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TitleGame::CanStart())
-            return;
-        Platform::srand(7);
-        Ruv::SetParticleRandomSeed(7);
-        title = new TitleGame();
-        title->ReachMainMenuNamed(u"ANNA");
-        title->Update(kFadeUpdates - 1);
-    }
+    static void SetUpTestSuite() { title = TitleGame::StartAtMainMenu(7, u"ANNA"); }
     static void TearDownTestSuite()
     {
         delete title;
@@ -65,11 +55,17 @@ protected:
             game().SetScreen(gc<GameWidget*>(game().mainMenu));
             title->Update(kFadeUpdates);
         }
-        // ARCADE on the main menu builds a fresh map for the mode and shows it.
+        // ARCADE on the main menu builds a fresh map for the mode and shows it; a new game goes
+        // through the first two comic pages on the way.
         Progress().levels = 1;
         Progress().goldLevels.Clear();
         title->Click(kPanelButtonX, PanelButtonY(0));
         title->Update(kFadeUpdates);
+        for (int page = 0; page < 2; ++page)
+        {
+            title->Key(kEscape);
+            title->Update(kFadeUpdates);
+        }
         ASSERT_TRUE(game().map);
         ASSERT_TRUE(game().GetCurrentScreen() == game().map);
     }
@@ -108,6 +104,18 @@ protected:
             if (map().cells.At(i)->id == id)
                 return i;
         return -1;
+    }
+    // The briefing of the level is current, over the level's play screen; once its bar is full
+    // the map enters that play screen.
+    static void ExpectBriefingOf(int index)
+    {
+        ASSERT_TRUE(game().briefing);
+        EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().briefing));
+        EXPECT_EQ(game().briefing->levelData->LevelIndex, index);
+        EXPECT_TRUE(game().briefing->playScreen == game().level);
+        map().EnterPlayScreen();
+        title->Update(kFadeUpdates);
+        EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().level));
     }
     static Map::Cell& CellOf(const char16_t* id) { return *map().cells.At(CellIndex(id)); }
 
@@ -346,7 +354,7 @@ TEST_F(MapTest, PlayMapOnTheNewestLevelWaitsForTheShop)
     EXPECT_TRUE(game().GetCurrentScreen() == game().map);
 }
 
-TEST_F(MapTest, PlayMapOnTheFirstLevelStoresItsStartAndEntersIt)
+TEST_F(MapTest, PlayMapOnTheFirstLevelStoresItsStartAndShowsItsBriefing)
 {
     Progress().levels = 1;
     Rebuild();
@@ -357,7 +365,7 @@ TEST_F(MapTest, PlayMapOnTheFirstLevelStoresItsStartAndEntersIt)
     ASSERT_TRUE(game().levelData);
     EXPECT_EQ(game().levelData->LevelIndex, 0);
     title->Update(kFadeUpdates);
-    EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().level));
+    ExpectBriefingOf(0);
 }
 
 TEST_F(MapTest, AReplayedLevelStoresItsStart)
@@ -373,7 +381,7 @@ TEST_F(MapTest, AReplayedLevelStoresItsStart)
     ASSERT_TRUE(game().levelData);
     EXPECT_EQ(game().levelData->LevelIndex, 2);
     title->Update(kFadeUpdates);
-    EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().level));
+    ExpectBriefingOf(2);
 }
 
 } // namespace

@@ -1,0 +1,423 @@
+// The game's own program in a window on a virtual X display (Xvfb) of the test's own, from a
+// fresh data folder, driven with xdotool as a player drives it: the program started and found,
+// clicks and keys, screenshots, and each screen recognised by sampled pixels of the pictures it
+// draws (read from the content set). Screenshots are kept in the build folder. Skipped when
+// Xvfb, xdotool or ImageMagick's import is missing.
+#pragma once
+
+#include "game/data/Player.h"
+#include "game/data/Settings.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "platform/registry/Registry.h"
+#include "testing/TempFolder.h"
+#include "testing/XServer.h"
+#include "testing/game/TitleGame.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace XvfbRoad
+{
+
+namespace fs = std::filesystem;
+using Testing::Shell;
+
+// A picture of the content set and the place on the screen where a screen draws it.
+struct Placed
+{
+    const char* file; // below the content stage
+    int screenX;      // where the picture's top-left corner stands
+    int screenY;
+};
+
+inline const Placed kIntroMain{"main/data/images/intro/intro_main.png", 0, 0};
+inline const Placed kButtonPanel{"data/data/images/intro/intro_buttons.png", 560, 146};
+inline const Placed kNameWindow{"data/data/images/gui/stat_window.png", 122, 124};
+inline const Placed kOptionsPanel{"data/data/images/gui/options.png", 161, 213};
+inline const Placed kComicPage1{"data/data/images/comix/comixpage01.png", 0, 0};
+inline const Placed kComicPage2{"data/data/images/comix/comixpage02.png", 0, 0};
+inline const Placed kMapBack{"data/data/images/map/map_back.png", 0, 0};
+inline const Placed kBriefingBack{"data/data/images/brief/brief_back.png", 0, 0};
+// The comic's arrow and the map's PLAY MAP, at their centres.
+inline constexpr int kComicArrowX = 720 + 28;
+inline constexpr int kComicArrowY = 536 + 24;
+inline constexpr int kPlayMapX = 660 + 65;
+inline constexpr int kPlayMapY = 532 + 25;
+// The yes button of a question box.
+inline constexpr int kYesX = 400 - 86;
+inline constexpr int kYesY = 373;
+
+// The exit box's picture, centred on the screen.
+inline const Placed kExitWindow{"data/data/images/gui/stat_window.png", 400 - 278, 300 - 176};
+
+// A screen point of the main menu's buttons once the panel has settled.
+inline constexpr int kPanelButtonX = 680;
+inline int PanelButtonY(int i)
+{
+    return 193 + 54 * i;
+}
+
+class Screenshot
+{
+public:
+    explicit Screenshot(std::unique_ptr<ImageLib::Image> image) : mImage(std::move(image)) {}
+    bool Valid() const
+    {
+        return mImage != nullptr && mImage->GetWidth() >= 800 && mImage->GetHeight() >= 600;
+    }
+    std::uint32_t At(int x, int y) const { return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu; }
+
+private:
+    std::unique_ptr<ImageLib::Image> mImage;
+};
+
+// The screen pixel against the picture's, also when a veil has darkened the screen (a child
+// screen over it): the screen may show the picture's colour at a brightness from 40 % to full.
+inline bool NearDimmed(std::uint32_t shown, std::uint32_t picture, int tolerance, double lowest = 0.4)
+{
+    int sumShown = 0;
+    int sumPicture = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        sumShown += static_cast<int>((shown >> shift) & 0xFF);
+        sumPicture += static_cast<int>((picture >> shift) & 0xFF);
+    }
+    if (sumPicture == 0)
+        return sumShown <= 3 * tolerance;
+    const double k = static_cast<double>(sumShown) / sumPicture;
+    if (k < lowest || k > 1.1)
+        return false;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const double d = static_cast<double>((shown >> shift) & 0xFF) - k * ((picture >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+class XvfbGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool") || !Testing::OnPath("import"))
+            GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
+        ASSERT_TRUE(Testing::TitleGame::CanStart()) << "the content set is made by scripts/build-content.sh";
+        mServer = std::make_unique<Testing::XServer>();
+        ASSERT_FALSE(mServer->Display().empty());
+        fs::create_directories(mFolder.Path() / "data");
+        fs::create_directories(mFolder.Path() / "config" / "hollowmere");
+        mShots = fs::path(HM_BINARY_DIR) / mShotsName;
+        fs::create_directories(mShots);
+        // A window rather than the first start's full screen, so that the screenshots are the
+        // 800 x 600 picture itself.
+        Platform::SetRegistryFile((mFolder.Path() / "config" / "hollowmere" / "registry.dat").string());
+        Platform::HKEY key = nullptr;
+        ASSERT_EQ(Platform::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Hollowmere", 0, nullptr, 0,
+                                            Platform::KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  0);
+        const Platform::DWORD windowed = 0;
+        Platform::RegSetValueExA(key, "ScreenMode", 0, Platform::REG_DWORD,
+                                 reinterpret_cast<const Platform::BYTE*>(&windowed), sizeof windowed);
+        Platform::RegCloseKey(key);
+        Platform::SetRegistryFile(std::string());
+    }
+
+    void TearDown() override
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    void Start()
+    {
+        const std::string bin = Testing::TitleGame::BinFolder().string();
+        std::vector<std::string> variables = {
+            "DISPLAY=" + mServer->Display(),
+            "XDG_DATA_HOME=" + (mFolder.Path() / "data").string(),
+            "XDG_CONFIG_HOME=" + (mFolder.Path() / "config").string(),
+            "SDL_AUDIODRIVER=dummy",
+            "HOME=" + mFolder.Path().string(),
+            "PATH=/usr/bin:/bin",
+        };
+        std::vector<char*> env;
+        for (std::string& v : variables)
+            env.push_back(v.data());
+        env.push_back(nullptr);
+        const std::string command = "cd '" + bin + "' && exec ./hollowmere";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        mLog = (mFolder.Path() / ("run-" + std::to_string(++mRuns) + ".log")).string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        ASSERT_EQ(posix_spawn(&mPid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // A loaded machine can take a while to open the window of a sanitized build.
+        for (int i = 0; i < 600 && mWindow.empty(); ++i)
+        {
+            FindWindow();
+            if (mWindow.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(mWindow.empty())
+            << "no window on " << mServer->Display() << ": "
+            << Shell("DISPLAY=" + mServer->Display() + " xwininfo -root -tree 2>&1") << "\n"
+            << Testing::TempFolder::Read(mLog);
+    }
+
+    // The program's window; SDL may make it anew for its first frame, so it is looked up again
+    // before each use. (xdotool cannot match the window's UTF-8 title, so it goes by the class.)
+    void FindWindow()
+    {
+        const std::string found =
+            Shell("DISPLAY=" + mServer->Display() +
+                  " xdotool search --onlyvisible --class '^hollowmere$' 2>/dev/null | tail -1");
+        if (!found.empty())
+            mWindow = found;
+    }
+
+    void Xdo(const std::string& arguments)
+    {
+        Shell("DISPLAY=" + mServer->Display() + " timeout 10 xdotool " + arguments + " 2>/dev/null");
+    }
+
+    Screenshot Shoot(const std::string& name)
+    {
+        FindWindow();
+        const fs::path file = mShots / (name + ".png");
+        fs::remove(file);
+        Shell("DISPLAY=" + mServer->Display() + " timeout 10 import -window " + mWindow + " '" +
+              file.string() + "' 2>/dev/null");
+        return Screenshot(ImageLib::LoadPng(file.string()));
+    }
+
+    // The pixel of the picture at its own point (px, py), as the screen should show it there.
+    static std::uint32_t Expected(const Placed& picture, int px, int py)
+    {
+        // Each picture is read once.
+        static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
+        std::unique_ptr<ImageLib::Image>& image = pictures[picture.file];
+        if (image == nullptr)
+            image = ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture.file).string());
+        if (image == nullptr)
+            return 0xFFFFFFFFu;
+        return image->GetBits()[py * image->GetWidth() + px] & 0xFFFFFFu;
+    }
+
+    // Whether the screenshot shows each of the picture's sample points (all opaque in it), also
+    // under a child screen's veil when dimmedToo is set.
+    // Whether the screenshot shows the picture's sample points at any brightness from a twentieth
+    // to full: also while a screen switch fades it out or in.
+    static bool ShowsFaded(const Screenshot& shot, const Placed& picture,
+                           std::initializer_list<std::pair<int, int>> points)
+    {
+        if (!shot.Valid())
+            return false;
+        for (auto [px, py] : points)
+        {
+            const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
+            if (!NearDimmed(shown, Expected(picture, px, py), 16, 0.05))
+                return false;
+        }
+        return true;
+    }
+
+    static bool Shows(const Screenshot& shot, const Placed& picture,
+                      std::initializer_list<std::pair<int, int>> points, bool dimmedToo = false)
+    {
+        if (!shot.Valid())
+            return false;
+        for (auto [px, py] : points)
+        {
+            const std::uint32_t want = Expected(picture, px, py);
+            const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
+            if (!(dimmedToo ? NearDimmed(shown, want, 24) : Near(shown, want, 24)))
+                return false;
+        }
+        return true;
+    }
+
+    // Takes screenshots until the test holds or about `seconds` have passed; keeps the last.
+    bool WaitFor(const std::string& name, const std::function<bool(const Screenshot&)>& test,
+                 int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 4; ++i)
+        {
+            if (test(Shoot(name)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
+
+    int WaitForExit(int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 10; ++i)
+        {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mPid = 0;
+                const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                // What the program said is the first thing to read when it ended otherwise.
+                if (code != 0)
+                    ADD_FAILURE() << "the program ended with " << code << "; it wrote:\n"
+                                  << Testing::TempFolder::Read(mLog);
+                return code;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+    void Click(int x, int y)
+    {
+        // As a player clicks: the pointer rests on the button for a few updates before the press
+        // and between the press and the release (a button fires only when the game saw the
+        // pointer over it).
+        FindWindow();
+        Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Xdo("mouseup 1");
+    }
+
+    void Key(const std::string& name)
+    {
+        FindWindow();
+        Xdo("windowfocus " + mWindow);
+        Xdo("key " + name);
+    }
+
+    static bool ShowsComic1(const Screenshot& shot)
+    {
+        return Shows(shot, kComicPage1, {{100, 220}, {60, 380}, {430, 450}, {300, 250}});
+    }
+    static bool ShowsComic2(const Screenshot& shot)
+    {
+        return Shows(shot, kComicPage2, {{120, 150}, {250, 560}, {760, 450}});
+    }
+    static bool ShowsMap(const Screenshot& shot)
+    {
+        return Shows(shot, kMapBack, {{380, 390}, {200, 420}, {350, 510}});
+    }
+    static bool ShowsFadedMap(const Screenshot& shot)
+    {
+        return ShowsFaded(shot, kMapBack, {{380, 390}, {200, 420}, {350, 510}});
+    }
+    static bool ShowsBriefing(const Screenshot& shot)
+    {
+        return Shows(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}});
+    }
+    static bool ShowsFadedBriefing(const Screenshot& shot)
+    {
+        return ShowsFaded(shot, kBriefingBack, {{38, 300}, {762, 300}, {720, 480}, {395, 580}});
+    }
+    // Whether most of a grid of points over the screen is lit: no screen switch's black is on.
+    static bool Lit(const Screenshot& shot)
+    {
+        if (!shot.Valid())
+            return false;
+        int lit = 0;
+        for (int gx = 1; gx <= 3; ++gx)
+            for (int gy = 1; gy <= 3; ++gy)
+            {
+                const std::uint32_t c = shot.At(200 * gx, 150 * gy);
+                lit += ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) > 150 ? 1 : 0;
+            }
+        return lit >= 5;
+    }
+
+    // A click, again while the screen test does not hold (a click during a screen switch, or
+    // before the game has seen the pointer over the button, is not taken): at most three.
+    bool ClickUntil(int x, int y, const std::string& name, const std::function<bool(const Screenshot&)>& test)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            Click(x, y);
+            if (WaitFor(name, test, 6))
+                return true;
+        }
+        return false;
+    }
+    // The same for a key.
+    bool KeyUntil(const std::string& key, const std::string& name,
+                  const std::function<bool(const Screenshot&)>& test)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            Key(key);
+            if (WaitFor(name, test, 6))
+                return true;
+        }
+        return false;
+    }
+
+    // From the main menu with a player of one open level: ARCADE, the two comic pages by their
+    // arrow, the map, and PLAY MAP on its first level, whose briefing shows.
+    void ReachFirstBriefing(const std::string& step)
+    {
+        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), step + "a-comic-1", ShowsComic1));
+        ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "b-comic-2", ShowsComic2));
+        ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "c-map",
+                               [](const Screenshot& shot) { return ShowsMap(shot); }));
+        ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, step + "d-briefing",
+                               [](const Screenshot& shot) { return ShowsBriefing(shot); }));
+    }
+
+    // The player file of that number, wherever below the data folder the game keeps its saves;
+    // empty when there is none.
+    fs::path PlayerFile(int number) const
+    {
+        const std::string name = "player" + std::to_string(number) + ".xml";
+        for (const auto& entry : fs::recursive_directory_iterator(mFolder.Path() / "data"))
+        {
+            if (entry.path().filename() == name)
+                return entry.path();
+        }
+        return fs::path();
+    }
+
+    // The folder below the build folder where the screenshots go.
+    std::string mShotsName = "xvfb-title-road";
+    Testing::TempFolder mFolder;
+    std::unique_ptr<Testing::XServer> mServer;
+    fs::path mShots;
+    pid_t mPid = 0;
+    std::string mWindow;
+    std::string mLog;
+    int mRuns = 0;
+};
+
+} // namespace XvfbRoad
