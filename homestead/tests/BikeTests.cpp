@@ -49,11 +49,12 @@ protected:
     void Start(std::vector<std::u16string> items = {})
     {
         ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
-        LoadBikes("no-such-folder\\bikes.xml");
         homestead.reset();
         TestHomestead::Options options;
         options.items = std::move(items);
         homestead = std::make_unique<TestHomestead>(options);
+        // The default speed tables, whatever the game's start read from the content set.
+        LoadBikes("no-such-folder\\bikes.xml");
         ASSERT_TRUE(level().Bike);
         ASSERT_TRUE(level().Girl);
     }
