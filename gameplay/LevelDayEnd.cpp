@@ -19,6 +19,7 @@
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/Marta.h"
+#include "homestead/Bike.h"
 #include "homestead/CoinTrail.h"
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
@@ -90,8 +91,12 @@ bool Level::IsDayOver()
             GoalsMet = true;
             return true;
         }
-        // Here the vehicle cashes in a packed load that lifts the money over the target, when it
-        // comes. The day stays open while coins fly: they may still reach the money goal.
+        // The vehicle cashes in a packed load that lifts the money over the target. The day
+        // stays open while coins fly: they may still reach the money goal.
+        PlayerProgress* owner = CurrentProgress();
+        if (Bike && Bike->WaitingCoin && Data && owner != nullptr &&
+            owner->GetExtraMoney() + Bike->WaitingCoin->Price.sell >= Data->GoalTargets[kMoneyGoalKind])
+            Bike->CashIn();
         for (int i = 0; i < Effects.Count(); ++i)
         {
             if (dynamic_cast<const CoinTrail*>(Effects[i].Get()) != nullptr)
@@ -194,7 +199,7 @@ int Level::PayOutCarriedItems(bool payOut)
         }
     }
     // The ripe plants on the planting places, each from where it stands; the vehicle's load
-    // comes last with its class.
+    // last, while it stands at home.
     for (int i = 0; i < kFruitPlaces; ++i)
     {
         if (!FruitPlaces[i] || FruitPlaces[i]->stage != kRipeStage)
@@ -202,6 +207,17 @@ int Level::PayOutCarriedItems(bool payOut)
         ++count;
         if (payOut)
             FruitPlaces[i]->PayOut(kOwnPosition, kOwnPosition);
+    }
+    if (Bike && Bike->State == kVehicleParked)
+    {
+        for (int i = 0; i < Bike->Cargo.Count(); ++i)
+        {
+            if (!Bike->Cargo[i])
+                continue;
+            ++count;
+            if (payOut)
+                Bike->Cargo[i]->PayOut(kOwnPosition, kOwnPosition);
+        }
     }
     return count;
 }

@@ -21,10 +21,13 @@
 #include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
+#include "gameplay/JumpingLetters.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/Bike.h"
+#include "homestead/BikeArrow.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
 #include "homestead/Field.h"
@@ -200,8 +203,10 @@ void Level::DrawContent(Graphics& g)
     else if (Well && ShopPreview)
         Well->Draw(&g);
 
-    // 21, 22. The vehicle, the pig, the lower shelters and grass join here when their classes
+    // 21, 22. The vehicle; the pig, the lower shelters and grass join here when their classes
     // come.
+    if (Bike)
+        sorted.Add(gc<LiveObject*>(Bike));
 
     // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
@@ -234,7 +239,9 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(DrawList[i]);
     DrawSorted(g, sorted);
 
-    // 31. The pans' pending marks and the vehicle's reserved slots come with their classes.
+    // 31. The pans' pending marks come with their class; the vehicle's reserved slots.
+    if (Bike)
+        Bike->DrawReservedSlots(&g);
 
     // 32.
     for (int i = 0; i < Particles.Count(); ++i)
@@ -254,6 +261,8 @@ void Level::DrawContent(Graphics& g)
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
     DrawPlantPlaceMarks(g);
+    if (BikeArrow && !ShopPreview)
+        BikeArrow->Draw(&g);
 
     // 37. The foreground bushes stand on the bottom edge.
     if (Vesk::Image* bushes = BushesImage(background))
@@ -263,6 +272,15 @@ void Level::DrawContent(Graphics& g)
     // (money, goals, clock, buttons, hints) outside the preview, then the captions and trails
     // over it, and the blast cursor of the hovered pest that took the pointer.
     DrawEffects(g, true);
+    // The vehicle's cargo value over every object.
+    if (Bike)
+    {
+        for (JumpingLetters* letters : {Bike->PreviousLetters.Get(), Bike->CurrentLetters.Get()})
+        {
+            if (letters != nullptr)
+                letters->Draw(&g);
+        }
+    }
     if (!ShopPreview)
         DrawOverlays(g);
     DrawEffects(g, false);

@@ -14,6 +14,8 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/Bike.h"
+#include "homestead/BikeArrow.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
 #include "homestead/GrainField.h"
@@ -248,6 +250,10 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
     }
     if (Enabled[kGateWell] && Well)
         out.push_back(Well.Get());
+    if (Bike)
+        out.push_back(Bike.Get());
     for (Field* field : OfferedFields())
         out.push_back(field);
+    if (BikeArrow)
+        out.push_back(BikeArrow.Get());
 }

@@ -27,6 +27,8 @@
 #include "homestead/CloverField.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Bike.h"
+#include "homestead/BikeArrow.h"
 #include "homestead/Well.h"
 
 #include <algorithm>
@@ -145,8 +147,9 @@ void Level::Setup(bool preRoll)
     CloverField = gc<::CloverField*>(new ::CloverField(this));
     HayField = gc<::HayField*>(new ::HayField(this));
 
-    // 5 to 8: the pig, the vehicle's arrow, the three pens with the player's animals come with
-    // their classes.
+    // 5 to 8: the pig and the three pens with the player's animals come with their classes.
+    // 6. The vehicle's arrow.
+    BikeArrow = gc<::BikeArrow*>(new ::BikeArrow(this));
 
     // 9. The other six places, in index order.
     for (int place = kPlaceGrain; place <= kPlaceCloth; ++place)
@@ -202,6 +205,8 @@ void Level::Setup(bool preRoll)
     Girl.Release();
     if (game != nullptr)
         Girl = gc<::Girl*>(new ::Girl(this));
+    // The vehicle after the girl, whose queue it reads; its kind follows the items owned.
+    Bike = gc<::Bike*>(new ::Bike(this));
 
     // 21.
     Effects.Clear();

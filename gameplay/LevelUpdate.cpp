@@ -24,6 +24,8 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
+#include "homestead/Bike.h"
+#include "homestead/BikeArrow.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
 #include "homestead/GrainField.h"
@@ -158,12 +160,16 @@ void Level::Update()
             // then meet the goals.
             if (!CashInBikeAtEnd)
                 GoalsMet = true;
+            else if (Bike)
+                Bike->CashIn();
         }
     }
 
     // 23. The vehicle cashes in on every update of a finished day, when it comes.
     if (IsDayOver())
     {
+        if (Bike)
+            Bike->CashIn();
         if (!DayOver)
             RunDayEnd();
     }
@@ -267,9 +273,12 @@ void Level::UpdateHomestead()
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
     // The others come with their classes.
     UpdateAndUnhover(Well);
+    if (Bike)
+        Bike->Hovered = false;
     UpdateAndUnhover(GrainField);
     UpdateAndUnhover(CloverField);
     UpdateAndUnhover(HayField);
+    UpdateAndUnhover(BikeArrow);
     for (gc<Place*>& place : Places)
         UpdateAndUnhover(place);
 
@@ -413,5 +422,10 @@ void Level::UpdateF(float fraction)
                 Marta->Update();
         }
     }
-    // The vehicle always, whatever the start step; it brings its step with its class.
+    // The vehicle always, whatever the start step.
+    if (Bike)
+    {
+        Bike->Speed = fraction;
+        Bike->Update();
+    }
 }

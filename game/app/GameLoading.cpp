@@ -20,6 +20,7 @@
 #include "profiles/scores/Scores.h"
 #include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
+#include "homestead/Bike.h"
 #include "homestead/PartsCoin.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/map/Map.h"
@@ -208,6 +209,9 @@ void Game::SetUpLoadedGame()
             return;
         }
     }
+
+    // The vehicles' speeds; a missing file leaves the defaults.
+    LoadBikes();
 
     // A name is asked for only when nobody has played here before: no player was named by the
     // settings and no player file exists.
