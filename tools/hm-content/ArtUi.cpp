@@ -292,7 +292,7 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
             FillOnly(cr, Palette::White, 0.5);
             return true;
         }
-        Button(cr, w, h, ButtonColour(a), b, a == "ingame_menu" ? "menu" : a == "movable" ? "up" : "");
+        Button(cr, w, h, ButtonColour(a), b, a == "movable" ? "up" : "");
         return true;
     }
     if (f == "panel")
