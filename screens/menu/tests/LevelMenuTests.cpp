@@ -182,9 +182,13 @@ TEST_F(LevelMenuTest, EachAnswerLeavesTheLevelAsThePlayerAsked)
         EXPECT_EQ(Current(playing), !c.atMainMenu) << c.name;
         EXPECT_EQ(level().Well.Get() != well, c.rebuilt) << c.name << ": the well was " << (c.rebuilt ? "kept" : "rebuilt");
         if (c.rebuilt)
+        {
             EXPECT_LT(level().ElapsedTime, played) << c.name;
+        }
         else
+        {
             EXPECT_GE(level().ElapsedTime, played) << c.name;
+        }
     }
 }
 
