@@ -34,6 +34,7 @@ struct Color;
 class CheeseBuilding;
 class CloverField;
 class ClothBuilding;
+class Corral;
 class CowCorral;
 class CowDownShelter;
 class CowUpShelter;
@@ -268,6 +269,9 @@ public:
     PlayerProgress* CurrentProgress() const;
     // The game's hint manager, or null.
     HintManager* Hints() const;
+    // The current hint's hand at the last white animal of class T in the enclosure, moved by
+    // (dx, dy); unchanged when there is none (gameplay/AnimalSearch.h).
+    template <class T> void PointHintAt(gc<Corral> corral, float dx, float dy);
 
     // The points at which the fish may surface, and the six plant places.
     static const float kFishPointTable[kFishPoints][2];

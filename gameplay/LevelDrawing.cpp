@@ -8,8 +8,10 @@
 // order is the picture's layering, so a step is never moved to where it is handier.
 #include "gameplay/Level.h"
 
+#include "animals/BlastAnimal.h"
 #include "animals/Dust.h"
 #include "animals/Egg.h"
+#include "animals/RavenCorral.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
@@ -224,8 +226,10 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Girl));
     CollectPlantPlaces(sorted);
 
-    // 28 to 30. What the objects handed over for this draw (a hive's bees), then all of them in
-    // depth order.
+    // 28 to 30. What the objects handed over for this draw (a hive's bees, the ravens), then all
+    // of them in depth order.
+    if (RavenCorral)
+        RavenCorral->Draw(&g);
     for (int i = 0; i < DrawList.Count(); ++i)
         sorted.Add(DrawList[i]);
     DrawSorted(g, sorted);
@@ -257,11 +261,16 @@ void Level::DrawContent(Graphics& g)
 
     // 38 to 42. The dust under the vehicle's goods (which come with it), the overlay layer
     // (money, goals, clock, buttons, hints) outside the preview, then the captions and trails
-    // over it; the blast cursor of a hovered pest comes with the pests.
+    // over it, and the blast cursor of the hovered pest that took the pointer.
     DrawEffects(g, true);
     if (!ShopPreview)
         DrawOverlays(g);
     DrawEffects(g, false);
+    if (game != nullptr && !game->pointerUnclaimed)
+    {
+        if (auto* pest = dynamic_cast<BlastAnimal*>(game->pointerClaimant))
+            pest->DrawBlastCursor(&g);
+    }
 
     // 43.
     g.PopFilter();

@@ -4,6 +4,10 @@
 // FindObjectAt is the one picking rule; the hover mark of every update uses it too.
 #include "gameplay/Level.h"
 
+#include "animals/Animal.h"
+#include "animals/RavenCorral.h"
+#include "homestead/Pan.h"
+
 #include "animals/Egg.h"
 #include "game/app/Game.h"
 #include "gameplay/Girl.h"
@@ -230,10 +234,18 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         // The production buildings' places join once their buildings are built, with their
         // class.
     }
+    for (const gc<Pan*>& pan : Pans)
+        if (pan)
+            out.push_back(pan.Get());
     for (int i = 0; i < Eggs.Count(); ++i)
         out.push_back(Eggs[i].Get());
     for (int i = 0; i < Honeys.Count(); ++i)
         out.push_back(Honeys[i].Get());
+    if (Enabled[kGateRavens] && RavenCorral)
+    {
+        for (const gc<Animal>& raven : RavenCorral->animals)
+            out.push_back(raven.Get());
+    }
     if (Enabled[kGateWell] && Well)
         out.push_back(Well.Get());
     for (Field* field : OfferedFields())

@@ -8,6 +8,7 @@
 #include "gameplay/Level.h"
 
 #include "animals/Egg.h"
+#include "animals/RavenCorral.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -43,6 +44,8 @@ constexpr float kMoneyWarningStep = 0.01f;
 constexpr float kAnimationStep = 1.0f;
 // The hay place sorts by its lower quarter, in front of the animals at the hay.
 constexpr float kHayPlaceDepthShare = 0.75f;
+// The ravens keep moving while the hint that explains them shows.
+constexpr int kRavenHint = 1110;
 // After a click during the end count the effects, the particles and the count run this many
 // passes per update, so that the money is counted ten times faster.
 constexpr int kFastPasses = 10;
@@ -295,7 +298,16 @@ void Level::UpdateCorralsAndHintPointers()
     // 15. Without a current hint the goose, sheep, cow, hare and raven pens update in this
     // order. With one the animals stand still, except the hares for the hints 430 and 440 and
     // the ravens for 1110, and the current tutorial hint points at the last animal of its kind;
-    // then every pen's hover is cleared. The pens bring these steps with their classes.
+    // then every pen's hover is cleared. The kept animals' pens bring their steps with their
+    // classes.
+    HintManager* hints = Hints();
+    const int hint = hints != nullptr ? hints->CurrentId : -1;
+    if (RavenCorral)
+    {
+        if (hint <= 0 || hint == kRavenHint)
+            RavenCorral->Update();
+        RavenCorral->ClearHover();
+    }
 }
 
 void Level::UpdateDayClock()

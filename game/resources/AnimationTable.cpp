@@ -1119,4 +1119,12 @@ const AnimationTableRow kAnimationTable[kAnimationTableRows] = {
     {u"Data\\Images\\Boot", u"", u"Boot"},
     {u"Data\\Images\\Dust", u"", u"Dust"},
     {u"Data\\Images\\Back\\Fish", u"Back\\", u"Fish"},
+    {u"Data\\Images\\Raven\\RavenFly_Back_Stroke", u"", u"Raven\\RavenFly_Back_Stroke"},
+    {u"Data\\Images\\Raven\\RavenFly_Front_Stroke", u"", u"Raven\\RavenFly_Front_Stroke"},
+    {u"Data\\Images\\Raven\\RavenFly_Left_Stroke", u"", u"Raven\\RavenFly_Left_Stroke"},
+    {u"Data\\Images\\Raven\\RavenFly_LeftBack_Stroke", u"", u"Raven\\RavenFly_LeftBack_Stroke"},
+    {u"Data\\Images\\Raven\\RavenFly_LeftFront_Stroke", u"", u"Raven\\RavenFly_LeftFront_Stroke"},
+    {u"Data\\Images\\Raven\\RavenScared_Left_Stroke", u"", u"Raven\\RavenScared_Left_Stroke"},
+    {u"Data\\Images\\Raven\\RavenScared_LeftFront_Stroke", u"", u"Raven\\RavenScared_LeftFront_Stroke"},
+    {u"Data\\Images\\Blast", u"", u"Blast"},
 };

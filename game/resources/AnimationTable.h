@@ -1,4 +1,4 @@
-// The animation table: the 995 sprite animation packs that the loading step registers, in their
+// The animation table: the 1003 sprite animation packs that the loading step registers, in their
 // fixed order. Each row names its pack's path, relative to the game's folder and without ".xml",
 // and the folder key put in front of the name of every animation of the pack ("Intro\",
 // "Girl\FRONT_STAND\", or none). The registry keeps each animation under the lower-case key
@@ -29,6 +29,6 @@ struct AnimationTableRow
     const char16_t* name;
 };
 
-inline constexpr std::size_t kAnimationTableRows = 995;
+inline constexpr std::size_t kAnimationTableRows = 1003;
 
 extern const AnimationTableRow kAnimationTable[kAnimationTableRows];

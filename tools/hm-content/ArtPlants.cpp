@@ -1,7 +1,8 @@
 // What grows and what is poured: vegetables and fruit trees through their growth stages (the
 // second half of a growth animation repeats the stages with the hover glow), withering,
 // camomile, the grain, clover and hay fields, beds, the fruit fence, flower places, feeding
-// and drinking pans with their feed and ripples, dust, boots and the map's level points.
+// and drinking pans with their feed and ripples, dust, the pests' blast, boots and the map's
+// level points.
 #include "tools/hm-content/ArtFamilies.h"
 
 #include <algorithm>
@@ -417,6 +418,16 @@ bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fram
             Ellipse(cr, w * (0.2 + 0.15 * i), h * 0.7 - f.t * h * 0.3 - (i % 2) * 4, r, r * 0.8);
             FillOnly(cr, Hex(0xD8C8A8), 0.8 * (1 - f.t));
         }
+        return true;
+    }
+    if (fam == "blast")
+    {
+        // The pest blast at the pointer: a bright star that bursts and fades.
+        const double r = (std::min(w, h) / 2 - 2) * (0.45 + 0.55 * f.t);
+        Star(cr, w / 2, h / 2, r, r * 0.45);
+        FillOnly(cr, Hex(0xFFE27A), 0.95 * (1 - 0.6 * f.t));
+        Ellipse(cr, w / 2, h / 2, r * 0.35, r * 0.35);
+        FillOnly(cr, Palette::White, 0.9 * (1 - f.t));
         return true;
     }
     if (fam == "boot")

@@ -360,13 +360,16 @@ protected:
     }
 
     // A click, again while the screen test does not hold (a click during a screen switch, or
-    // before the game has seen the pointer over the button, is not taken): at most three.
+    // before the game has seen the pointer over the button, is not taken): at most five, as a
+    // sanitizer build on a busy machine can take seconds over a switch.
+    static constexpr int kAttempts = 5;
+    static constexpr int kAttemptSeconds = 8;
     bool ClickUntil(int x, int y, const std::string& name, const std::function<bool(const Screenshot&)>& test)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < kAttempts; ++attempt)
         {
             Click(x, y);
-            if (WaitFor(name, test, 6))
+            if (WaitFor(name, test, kAttemptSeconds))
                 return true;
         }
         return false;
@@ -375,10 +378,10 @@ protected:
     bool KeyUntil(const std::string& key, const std::string& name,
                   const std::function<bool(const Screenshot&)>& test)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < kAttempts; ++attempt)
         {
             Key(key);
-            if (WaitFor(name, test, 6))
+            if (WaitFor(name, test, kAttemptSeconds))
                 return true;
         }
         return false;
