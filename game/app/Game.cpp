@@ -188,6 +188,13 @@ Game::~Game()
     // A fresh player that has no file yet (nobody has given a name) has nothing to be saved to.
     if (player && !player->filePath.empty())
         player->Save();
+
+    // A level still playing (the game closed from it) lets go of the shared sounds as its
+    // objects go, so it goes while they still stand; what else still holds one finds none.
+    briefing.Release();
+    level.Release();
+    currentScreen.Release();
+    sharedSounds.clear();
 }
 
 gc<Font*> Game::MakeImageFont(Vesk::Font* face, const char* id, int textureFlags)

@@ -5,6 +5,7 @@
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
 #include "game/ui/GUIObject.h"
+#include "gameplay/Level.h"
 #include "profiles/options/Options.h"
 #include "screens/help/Help.h"
 #include "screens/mainmenu/MainMenu.h"
@@ -87,9 +88,12 @@ void Menu::OnAbortAnswer(int answer)
 
 void Menu::OnRestart(GUIObject* /*sender*/)
 {
-    // Rebuilding the level, or reloading the bonus game, belongs to those screens, which the
-    // game does not have yet; the menu closes either way.
     shown = false;
+    // Only the play screen under this menu starts again: a level rebuilds every object of its
+    // day on the same screen, with the silent pre-roll a new level gets.
+    gc<GameWidget*> screen = game->GetCurrentScreen();
+    if (screen && game->level && screen.Get() == static_cast<GameWidget*>(game->level.Get()))
+        game->level->Setup(true);
 }
 
 void Menu::OpenOptions(Game* game)

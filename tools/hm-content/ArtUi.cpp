@@ -292,7 +292,9 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
             FillOnly(cr, Palette::White, 0.5);
             return true;
         }
-        Button(cr, w, h, ButtonColour(a), b, a == "ingame_menu" ? "menu" : a == "movable" ? "up" : "");
+        // A fourth word "icon" puts the menu sign on the face, as the help shows the level's menu
+        // button; the in-game menu's own buttons carry their labels instead.
+        Button(cr, w, h, ButtonColour(a), b, Word(words, 3) == "icon" ? "menu" : a == "movable" ? "up" : "");
         return true;
     }
     if (f == "panel")
