@@ -17,6 +17,7 @@
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Random.h"
 #include "platform/window/Cursor.h"
+#include "profiles/shop/Shop.h"
 #include "screens/loading/LoadScreen.h"
 
 #include <algorithm>
@@ -304,8 +305,8 @@ void Game::DeletePlayer(gc<Player*> record)
 
 const MarketTable* Game::GetMarket() const
 {
-    // The market table belongs to the shop, which the game does not have yet.
-    return nullptr;
+    // The market table belongs to the newest shop.
+    return shop ? static_cast<const MarketTable*>(shop.Get()) : nullptr;
 }
 
 void Game::ApplyVolumes(double sfxVolume, double musicVolume)
