@@ -1,8 +1,8 @@
 // Fuzzes the market table's reader: the input is a market.xml. The reader must finish, keep
 // every id in lower case, and name its fault (the file's name and line) exactly when it failed.
+#include "profiles/shop/MarketFile.h"
 #include "engine/core/String.h"
 #include "fuzz/FuzzInputFile.h"
-#include "profiles/shop/MarketFile.h"
 
 #include <cstdint>
 #include <cstdlib>

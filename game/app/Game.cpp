@@ -189,6 +189,10 @@ Game::~Game()
     // A fresh player that has no file yet (nobody has given a name) has nothing to be saved to.
     if (player && !player->filePath.empty())
         player->Save();
+    // The screen slots go first: a screen they hold alone (or the shop, with its homestead) then
+    // goes with its own member, while the shared sounds its objects leave are still there.
+    pendingScreen = gc<GameWidget*>();
+    currentScreen = gc<GameWidget*>();
 }
 
 gc<Font*> Game::MakeImageFont(Vesk::Font* face, const char* id, int textureFlags)

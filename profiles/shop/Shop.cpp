@@ -371,7 +371,9 @@ void Shop::BuildCells(List<gc<Cell*>>& list, const List<String>& ids, float x, S
     for (const String& listed : ids)
     {
         const String id = ToLower(listed);
-        if (HasItem(progress, id))
+        // Owned means in the owned items: a young animal the player already keeps is offered
+        // again (HasItem would count the animals too and hide the cell for good).
+        if (progress != nullptr && progress->items.Contains(id))
             continue;
         gc<Cell*> cell(new Cell(this, listScroll));
         cell->image = ItemPicture(game, listed);
@@ -814,6 +816,8 @@ void Shop::DrawContent(Graphics& g)
         // The preview homestead fills the space between the lists.
         previewHomestead->DrawContent(g);
     }
+    else
+        g.FillRect(FRect(0.0, 0.0, 800.0, 600.0), Color(0.36f, 0.25f, 0.16f, 1.0f));
     DrawImageAtOffset(g, IMAGE_SHOP_BACK, 0.0f, 0.0f, kWholeImage);
     if (!sellPage)
     {
@@ -864,12 +868,14 @@ void Shop::DrawContent(Graphics& g)
             DrawImageAtOffset(g, IMAGE_SHOP_DESCRIPTION, 166.0f, 430.0f, kWholeImage);
             selectedCell->item.name.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
                                                FRect{166, 436, 468, 24}, game->fontText);
-            selectedCell->item.description.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
+            selectedCell->item.description.DrawInRect(g, kTextCentreX | kTextCentreY | kTextWrap, Matrix(),
                                                       FRect{176, 460, 448, 44}, game->fontText);
         }
     }
     else
     {
+        // The sell page covers the homestead's place with a plain board.
+        g.FillRect(FRect(136.0, 96.0, 528.0, 4.0 * kSellRowHeight + 8.0), Color(0.93f, 0.86f, 0.70f, 1.0f));
         for (int i = 0; i < sellList.Count(); ++i)
         {
             const SellCell& cell = *sellList.At(i);

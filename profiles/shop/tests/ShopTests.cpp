@@ -2,13 +2,18 @@
 // it answers the equipment with, the buy lists (owned items left out, vehicles and wells by what
 // the preview has, locks, needed cells first, the layout), buying (exact money, too little, the
 // truck, the wells, the defence, needed lambs), the sell rows' prices and scrolling, and the ways
-// out (MAP with the needs met or not, Escape).
+// out (MAP with the needs met or not, Escape), and both pages against golden pictures at half size
+// (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+#include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/ui/Button.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
+#include "platform/system/Random.h"
+#include "graphics/images/MemoryImage.h"
+#include "graphics/images/tests/support/GoldenPicture.h"
 #include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using Testing::kPanelButtonX;
@@ -26,6 +32,7 @@ using Testing::TitleGame;
 namespace
 {
 
+constexpr const char* kFixtures = "profiles/shop/tests/fixtures/";
 constexpr int kEscape = 27;
 constexpr int kFadeUpdates = 110;
 
@@ -98,6 +105,12 @@ protected:
         shop.OnBuyButton(nullptr);
     }
 
+    ::testing::AssertionResult FrameMatches(const std::string& name)
+    {
+        std::unique_ptr<Vesk::MemoryImage> half = Testing::HalfSize(title->Draw());
+        return Testing::MatchesGoldenPicture(*half, std::string(kFixtures) + name + ".png");
+    }
+
     static TitleGame* title;
 };
 
@@ -137,6 +150,10 @@ TEST_F(ShopTest, TheBuyListsLeaveOutWhatIsOwnedAndEndWithFourBlankRows)
             EXPECT_EQ(list->At(i)->blank, i >= list->Count() - Shop::kBlankCells);
         }
     }
+    Progress().lambs = 2;
+    Shop& again = ShopNeeding({});
+    EXPECT_NE(again.FindCell(u"lamb"), nullptr) << "a young animal kept is offered again";
+    Progress().lambs = 0;
 }
 
 TEST_F(ShopTest, NeededCellsComeFirstThenAvailableThenUnavailableEachByPrice)
@@ -364,6 +381,33 @@ TEST_F(ShopTest, MapStartsTheLevelWhenItsNeedsAreMetAndEscapeGoesBack)
     last.KeyDown(kEscape);
     title->Update(kFadeUpdates);
     EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().map));
+}
+
+TEST_F(ShopTest, BothPagesOnTheDisplay)
+{
+    // The buy page for a level that needs a lamb: the lamb first and unlocked, the rest locked,
+    // the lamb selected with its name and description; then the sell page with two kinds.
+    Progress().levels = 3;
+    Progress().gooses = 2;
+    Progress().lambs = 1;
+    Progress().money.Set(500);
+    game().map = gc<Map*>(new Map(&game()));
+    // The preview's fruit places draw from the random numbers: the picture must not depend on
+    // the tests that ran before.
+    Platform::srand(5);
+    Ruv::SetParticleRandomSeed(5);
+    Shop& shop = ShopNeeding({u"lamb"});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    shop.SelectCell(shop.FindCell(u"lamb"));
+    title->Update(2);
+    EXPECT_TRUE(FrameMatches("shop-buy-page"));
+
+    shop.OnSellButton(nullptr);
+    title->Update(2);
+    EXPECT_TRUE(FrameMatches("shop-sell-page"));
+    Progress().gooses = 0;
+    Progress().lambs = 0;
 }
 
 } // namespace
