@@ -17,6 +17,7 @@
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Random.h"
 #include "platform/window/Cursor.h"
+#include "profiles/shop/Shop.h"
 #include "screens/loading/LoadScreen.h"
 
 #include <algorithm>
@@ -189,11 +190,13 @@ Game::~Game()
     if (player && !player->filePath.empty())
         player->Save();
 
-    // A level still playing (the game closed from it) lets go of the shared sounds as its
-    // objects go, so it goes while they still stand; what else still holds one finds none.
+    // The screens go before the shared sounds: a level still playing (the game closed from it),
+    // or the shop with its homestead, lets go of the shared sounds as its objects go, so it goes
+    // while they still stand; what else still holds one finds none.
     briefing.Release();
     level.Release();
-    currentScreen.Release();
+    pendingScreen = gc<GameWidget*>();
+    currentScreen = gc<GameWidget*>();
     sharedSounds.clear();
 }
 
@@ -311,8 +314,8 @@ void Game::DeletePlayer(gc<Player*> record)
 
 const MarketTable* Game::GetMarket() const
 {
-    // The market table belongs to the shop, which the game does not have yet.
-    return nullptr;
+    // The market table belongs to the newest shop.
+    return shop ? static_cast<const MarketTable*>(shop.Get()) : nullptr;
 }
 
 void Game::ApplyVolumes(double sfxVolume, double musicVolume)

@@ -19,6 +19,7 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/window/VirtualKeys.h"
+#include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
 
@@ -502,7 +503,8 @@ List<String> Map::MissingItems() const
 
 void Map::OpenShop()
 {
-    // The shop is not built yet: the newest level stays on the map until it is.
+    game->shop = gc<Shop*>(new Shop(game, MissingItems()));
+    game->SetScreen(gc<GameWidget*>(game->shop));
 }
 
 void Map::StartSelectedLevel()

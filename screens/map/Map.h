@@ -107,7 +107,7 @@ public:
     // The lower-case ids of what the selected level still lacks, one entry per missing unit;
     // animals by their young id.
     List<String> MissingItems() const;
-    // The shop for the newest level with MissingItems; not built yet, so the map stays.
+    // A new shop for the newest level with MissingItems, made the game's shop and shown.
     void OpenShop();
     // The play screen of the selected level and its briefing made the game's; the briefing is
     // shown.

@@ -16,6 +16,7 @@
 #include "graphics/images/tests/support/GoldenPicture.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
+#include "profiles/shop/Shop.h"
 #include "screens/map/Map.h"
 #include "testing/game/TitleGame.h"
 
@@ -345,13 +346,14 @@ TEST_F(MapTest, EscapeAndMenuMapGoBackToTheMainMenu)
     EXPECT_TRUE(game().GetCurrentScreen() == game().mainMenu);
 }
 
-TEST_F(MapTest, PlayMapOnTheNewestLevelWaitsForTheShop)
+TEST_F(MapTest, PlayMapOnTheNewestLevelOpensTheShop)
 {
     Progress().levels = 7;
     Rebuild();
     map().OnPlay(nullptr);
     title->Update(kFadeUpdates);
-    EXPECT_TRUE(game().GetCurrentScreen() == game().map);
+    ASSERT_TRUE(game().shop);
+    EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().shop));
 }
 
 TEST_F(MapTest, PlayMapOnTheFirstLevelStoresItsStartAndShowsItsBriefing)

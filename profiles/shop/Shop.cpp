@@ -1,0 +1,900 @@
+// The shop: its construction, the buy lists, buying, selling, the update and the drawing.
+#include "profiles/shop/Shop.h"
+
+#include "engine/core/FindOrThrow.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/core/Matrix.h"
+#include "engine/render/Graphics.h"
+#include "engine/text/Font.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/app/Game.h"
+#include "game/app/GameData.h"
+#include "game/data/Player.h"
+#include "game/data/PlayerProgress.h"
+#include "game/resources/ResourceBinding.h"
+#include "game/ui/Button.h"
+#include "game/ui/ImageDrawing.h"
+#include "gameplay/AnimalId.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelData.h"
+#include "graphics/images/MemoryImage.h"
+#include "homestead/Well.h"
+#include "platform/window/VirtualKeys.h"
+#include "profiles/shop/MarketFile.h"
+#include "screens/map/Map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+
+const char16_t* const kLeftIds[] = {
+    u"CABBAGE",        u"WATERMELON",     u"MELON",
+    u"GOSLING",        u"LAMB",           u"CALF",
+    u"BROWNLAMB",      u"BROWNCALF",      u"CHICKEN",
+    u"GOATKID",        u"WHITEGOATKID",   u"WINDMILL",
+    u"BAKERY",         u"BEEHIVE1",       u"BEEHIVE2",
+    u"HONEYPIEBAKERY", u"SOURCREAM",      u"TURKEYKID",
+    u"CHEESE",         u"MELONPIEBAKERY", u"APPLE",
+    u"PEACH",          u"PLUM",           u"PEAR",
+    u"APPLEPIEBAKERY", u"PLUMPIEBAKERY",  u"PUMPKINPIEBAKERY",
+    u"PEACHCURD",      u"PEARYOUGHURT",   u"SCARF",
+    u"THREADS",        u"WOOLMITTENS",
+};
+
+// The vehicles in the order of their kinds 1 to 4 (0 is the bike every homestead has).
+const char16_t* const kVehicles[] = {u"scooter", u"motorcycle", u"minitruck", u"truck"};
+// The wells in the order of their levels 1 to 3 (0 is the first well every homestead has).
+const char16_t* const kWells[] = {u"well2", u"well3", u"well4"};
+
+// The sell list's kinds, each with the family's young id that prices it.
+struct SellKind
+{
+    const char16_t* id;
+    const char16_t* young;
+    int PlayerProgress::*count;
+};
+const SellKind kSellKinds[] = {
+    {u"GOSLING", u"gosling", &PlayerProgress::goslings},
+    {u"GOOSE", u"gosling", &PlayerProgress::gooses},
+    {u"LAMB", u"lamb", &PlayerProgress::lambs},
+    {u"SHEEP", u"lamb", &PlayerProgress::sheeps},
+    {u"GOATKID", u"goatkid", &PlayerProgress::goatKids},
+    {u"GOAT", u"goatkid", &PlayerProgress::goats},
+    {u"CHICKEN", u"chicken", &PlayerProgress::chickens},
+    {u"HEN", u"chicken", &PlayerProgress::hens},
+    {u"CALF", u"calf", &PlayerProgress::calfs},
+    {u"COW", u"calf", &PlayerProgress::cows},
+    {u"TURKEYKID", u"turkeykid", &PlayerProgress::turkeyKids},
+    {u"TURKEY", u"turkeykid", &PlayerProgress::turkeys},
+    {u"BROWNLAMB", u"brownlamb", &PlayerProgress::brownLambs},
+    {u"BROWNSHEEP", u"brownlamb", &PlayerProgress::brownSheeps},
+    {u"BROWNCALF", u"browncalf", &PlayerProgress::brownCalfs},
+    {u"BROWNCOW", u"browncalf", &PlayerProgress::brownCows},
+    {u"WHITEGOATKID", u"whitegoatkid", &PlayerProgress::whiteGoatKids},
+    {u"WHITEGOAT", u"whitegoatkid", &PlayerProgress::whiteGoats},
+};
+
+// The young kinds with the count a purchase raises.
+struct YoungKind
+{
+    const char16_t* id;
+    int PlayerProgress::*count;
+};
+const YoungKind kYoungKinds[] = {
+    {u"gosling", &PlayerProgress::goslings},     {u"chicken", &PlayerProgress::chickens},
+    {u"turkeykid", &PlayerProgress::turkeyKids}, {u"lamb", &PlayerProgress::lambs},
+    {u"goatkid", &PlayerProgress::goatKids},     {u"whitegoatkid", &PlayerProgress::whiteGoatKids},
+    {u"brownlamb", &PlayerProgress::brownLambs}, {u"calf", &PlayerProgress::calfs},
+    {u"browncalf", &PlayerProgress::brownCalfs},
+};
+
+const YoungKind* FindYoungKind(const String& id)
+{
+    for (const YoungKind& kind : kYoungKinds)
+        if (id == kind.id)
+            return &kind;
+    return nullptr;
+}
+
+Vesk::Image* ItemPicture(Game* game, const String& upperId)
+{
+    if (game == nullptr || game->resourceManager == nullptr)
+        return nullptr;
+    for (const char* prefix : {"IMAGE_SHOP_ITEM_", "IMAGE_MAP_ITEM_"})
+    {
+        if (Vesk::Image* image = game->resourceManager->GetImage(prefix + NarrowString(upperId)).GetImage())
+            return image;
+    }
+    return nullptr;
+}
+
+gc<Button*> MakeButton(Shop* shop, float x, float y, Vesk::Image* normal, Vesk::Image* over,
+                       Vesk::Image* push)
+{
+    gc<Button*> button(new Button(shop, x, y, normal, over, push, nullptr));
+    shop->controls.Add(button);
+    return button;
+}
+
+float Height(Vesk::Image* image)
+{
+    Vesk::MemoryImage* memory = dynamic_cast<Vesk::MemoryImage*>(image);
+    return memory != nullptr ? static_cast<float>(memory->GetHeight()) : 0.0f;
+}
+
+float Width(Vesk::Image* image)
+{
+    Vesk::MemoryImage* memory = dynamic_cast<Vesk::MemoryImage*>(image);
+    return memory != nullptr ? static_cast<float>(memory->GetWidth()) : 0.0f;
+}
+
+} // namespace
+
+// ---- Cells ----
+
+FRect Shop::Cell::ScreenRect() const
+{
+    return FRect{rect.x, rect.y - (scroll->current + slideOffset), rect.width, rect.height};
+}
+
+void Shop::Cell::DropLock()
+{
+    if (!lockShown || unavailable || sold || blank)
+        return;
+    const float w = Width(IMAGE_SHOP_CELL_LOCK);
+    const float h = Height(IMAGE_SHOP_CELL_LOCK);
+    const float x = RoundHalfDown(rect.x + rect.width - w - 6.0f);
+    const float y = RoundHalfDown(rect.y - (scroll->current + slideOffset) + 9.0f);
+    if (x + w > 33.0f && y + h > 53.0f && x < 765.0f && y < 489.0f)
+    {
+        lockX = x;
+        lockY = y;
+        lockVX = RandomFloat(-400.0f, 400.0f);
+        lockVY = 0.0f;
+        lockAngle = 0.0f;
+        lockSpin = 0.0f;
+    }
+    lockShown = false;
+}
+
+Shop::SellCell::SellCell(Shop* owner, const String& animalId, int* animalCount, ShopScroll* listScroll)
+    : scroll(listScroll), count(animalCount), shop(owner), id(ToLower(animalId))
+{
+    const String young = ToLower(GetYoungAnimalId(animalId));
+    // A family whose young id the market lacks sells for nothing rather than failing the shop.
+    try
+    {
+        item = shop->FindMarketItem(young);
+    }
+    catch (int)
+    {
+        item = MarketItem{};
+    }
+    if (id == young)
+        item.price /= 2;
+    image = ItemPicture(shop->game, ToUpper(animalId));
+}
+
+Shop::SellCell::SellCell(Shop* owner, ShopScroll* listScroll) : scroll(listScroll), shop(owner), blank(true)
+{
+}
+
+// ---- Construction ----
+
+Shop::Shop(Game* owner, const List<String>& needed) : GameWidget(owner)
+{
+    MarketFile market = MarketFile::Read(MarketFile::kFileName, &game->strings);
+    marketTable = std::move(market.items);
+    marketFailed = market.failed;
+
+    mapButton = MakeButton(this, 668, 536, IMAGE_GUI_PLAY_BUTTON_NORMAL, IMAGE_GUI_PLAY_BUTTON_OVER,
+                           IMAGE_GUI_PLAY_BUTTON_PUSH);
+    mapButton->handlers.Add(this, &Shop::OnMapButton);
+    mapButton->label = game->strings.Get(u"MAP");
+    mapButton->labelOffsetX -= 2.0f;
+
+    sellShopButton = MakeButton(this, 2, 536, IMAGE_GUI_SELL_BUTTON_NORMAL, IMAGE_GUI_SELL_BUTTON_OVER,
+                                IMAGE_GUI_SELL_BUTTON_PUSH);
+    sellShopButton->handlers.Add(this, &Shop::OnSellButton);
+    sellShopButton->label = game->strings.Get(u"SELL SHOP");
+    sellShopButton->enabled = false;
+
+    buyButton = MakeButton(this, 537, 518, IMAGE_GUI_BUY_BUTTON_NORMAL, IMAGE_GUI_BUY_BUTTON_NORMAL,
+                           IMAGE_GUI_BUY_BUTTON_NORMAL);
+    buyButton->handlers.Add(this, &Shop::OnBuyButton);
+    buyButton->label = game->strings.Get(u"BUY");
+
+    struct ArrowSpec
+    {
+        gc<Button*>* member;
+        float x, y;
+        bool flip;
+        float pressY;
+        void (Shop::*handler)(GUIObject*);
+    };
+    const ArrowSpec arrows[] = {
+        {&leftUpArrow, 33, 20, false, 1, &Shop::ScrollLeftUp},
+        {&leftDownArrow, 33, 489, true, 1, &Shop::ScrollLeftDown},
+        {&rightUpArrow, 672, 20, false, 1, &Shop::ScrollRightUp},
+        {&rightDownArrow, 672, 489, true, 1, &Shop::ScrollRightDown},
+        {&sellDownArrow, 141, 437, true, 1, &Shop::ScrollSellDown},
+        {&sellUpArrow, 141, 68, false, -1, &Shop::ScrollSellUp},
+    };
+    for (const ArrowSpec& arrow : arrows)
+    {
+        gc<Button*> button = MakeButton(this, arrow.x, arrow.y, IMAGE_SHOP_MOVABLE_NORMAL,
+                                        IMAGE_SHOP_MOVABLE_OVER, IMAGE_SHOP_MOVABLE_PUSH);
+        button->flipY = arrow.flip;
+        button->pressShiftX = 0.0f;
+        button->pressShiftY = arrow.pressY;
+        button->clickSound = -1;
+        button->hoverSound = -1;
+        button->handlers.Add(this, arrow.handler);
+        *arrow.member = button;
+    }
+
+    // The preview is the homestead of the map's selected level, set up from what the player owns.
+    Map* map = GameMap();
+    if (map != nullptr && map->selectedLevel >= 0 && map->selectedLevel < map->levels.Count())
+        previewHomestead = gc<Level*>(new Level(game, true, 1, map->levels.At(map->selectedLevel)));
+    const PlayerProgress* progress = Progress();
+    // The preview's vehicle kind is the best vehicle the player owns.
+    for (int k = 0; k < 4; ++k)
+        if (HasItem(progress, kVehicles[k]))
+            previewVehicleKind = k + 1;
+    if (previewHomestead && previewHomestead->Well)
+        previewWellLevel = std::max(previewHomestead->Well->Stage, 0);
+    else
+        for (int k = 0; k < 3; ++k)
+            if (HasItem(progress, kWells[k]))
+                previewWellLevel = k + 1;
+
+    neededAnimals = needed;
+
+    List<String> left;
+    for (const char16_t* id : kLeftIds)
+        left.Add(id);
+    List<String> right;
+    auto offer = [&right](const char16_t* id, bool when) {
+        if (when)
+            right.Add(id);
+    };
+    offer(u"SCOOTER", previewVehicleKind < 1);
+    offer(u"MOTORCYCLE", previewVehicleKind < 2);
+    offer(u"FOODPANS", true);
+    offer(u"WATERPANS", true);
+    offer(u"MINITRUCK", previewVehicleKind < 3);
+    offer(u"TRUCK", previewVehicleKind < 4);
+    offer(u"WELL2", previewWellLevel < 1);
+    offer(u"WELL3", previewWellLevel < 2);
+    offer(u"WELL4", previewWellLevel < 3);
+    for (const char16_t* id : {u"VYXQS", u"HISVYXQS", u"GLOVES", u"HOE", u"RAZOR", u"SCYTHE", u"STRONGBULL",
+                               u"SHELVES", u"FLOWERS"})
+        offer(id, true);
+    offer(u"DEFENCE", previewHomestead && previewHomestead->Data && previewHomestead->Data->Background < 3);
+    for (const char16_t* id : {u"FRUITDEFENCE", u"ENTRANCE", u"TILES", u"TILEDAREA"})
+        offer(id, true);
+
+    BuildCells(leftList, left, kLeftListX, &leftScroll);
+    BuildCells(rightList, right, kRightListX, &rightScroll);
+
+    PlayerProgress* record = Progress();
+    for (const SellKind& kind : kSellKinds)
+        sellList.Add(gc<SellCell*>(
+            new SellCell(this, kind.id, record != nullptr ? &(record->*kind.count) : nullptr, &sellScroll)));
+    for (int i = 0; i < kBlankCells; ++i)
+        sellList.Add(gc<SellCell*>(new SellCell(this, &sellScroll)));
+    LayoutSellCells();
+}
+
+Shop::~Shop()
+{
+    selectedCell = nullptr;
+    sellList.Clear();
+    rightList.Clear();
+    leftList.Clear();
+    previewHomestead = gc<Level*>();
+}
+
+Map* Shop::GameMap() const
+{
+    return game != nullptr && game->map ? game->map.Get() : nullptr;
+}
+
+PlayerProgress* Shop::Progress() const
+{
+    if (game == nullptr || !game->player)
+        return nullptr;
+    return game->player->current;
+}
+
+float Shop::RowHeight()
+{
+    return Height(IMAGE_SHOP_CELL_NORMAL);
+}
+
+// ---- The market table ----
+
+const MarketItem& Shop::FindMarketItem(const String& key) const
+{
+    return FindOrThrow(marketTable, key);
+}
+
+namespace
+{
+
+template <class F> int MarketNumber(const Shop& shop, const String& id, F field)
+{
+    try
+    {
+        return field(shop.FindMarketItem(ToLower(id)));
+    }
+    catch (int)
+    {
+        return 0;
+    }
+}
+
+} // namespace
+
+int Shop::GetMood(const String& id) const
+{
+    return MarketNumber(*this, id, [](const MarketItem& item) { return item.mood; });
+}
+
+int Shop::GetValue(const String& id) const
+{
+    return MarketNumber(*this, id, [](const MarketItem& item) { return item.value; });
+}
+
+int Shop::GetSpeed(const String& id) const
+{
+    return MarketNumber(*this, id, [](const MarketItem& item) { return item.speed; });
+}
+
+int Shop::GetEquipment(const String& id) const
+{
+    return MarketNumber(*this, id, [](const MarketItem& item) { return item.equipment; });
+}
+
+// ---- The buy lists ----
+
+void Shop::BuildCells(List<gc<Cell*>>& list, const List<String>& ids, float x, ShopScroll* listScroll)
+{
+    const PlayerProgress* progress = Progress();
+    Map* map = GameMap();
+    std::vector<gc<Cell*>> built;
+    for (const String& listed : ids)
+    {
+        const String id = ToLower(listed);
+        // Owned means in the owned items: a young animal the player already keeps is offered
+        // again (HasItem would count the animals too and hide the cell for good).
+        if (progress != nullptr && progress->items.Contains(id))
+            continue;
+        gc<Cell*> cell(new Cell(this, listScroll));
+        cell->image = ItemPicture(game, listed);
+        try
+        {
+            cell->item = FindMarketItem(id);
+        }
+        catch (int)
+        {
+        }
+        cell->id = id;
+        const bool locked = map != nullptr && map->IsItemLocked(ToLower(GetAdultAnimalId(listed)));
+        cell->lockShown = cell->unavailable = locked;
+        cell->needed = neededAnimals.Contains(id);
+        if (neededAnimals.Count() > 0)
+            cell->lockShown = !cell->needed;
+        if (cell->needed || !IsAnimalLimitReached(*cell))
+            built.push_back(cell);
+    }
+    for (const gc<Cell*>& cell : built)
+        list.Add(cell);
+    UpdateCells(list);
+    std::vector<gc<Cell*>> sorted(list.begin(), list.end());
+    std::stable_sort(sorted.begin(), sorted.end(), &Shop::CellOrderLess);
+    list.Clear();
+    const float w = Width(IMAGE_SHOP_CELL_NORMAL);
+    const float h = RowHeight();
+    float y = kListTop;
+    for (const gc<Cell*>& cell : sorted)
+    {
+        cell->rect = FRect{x, y, w, h};
+        y += h;
+        list.Add(cell);
+    }
+    for (int i = 0; i < kBlankCells; ++i)
+    {
+        gc<Cell*> cell(new Cell(this, listScroll));
+        cell->blank = true;
+        cell->rect = FRect{x, y, w, h};
+        y += h;
+        list.Add(cell);
+    }
+}
+
+bool Shop::CellOrderLess(const gc<Cell*>& a, const gc<Cell*>& b)
+{
+    auto key = [](const Cell& cell) {
+        long long k = static_cast<long long>(cell.item.price) + 500000;
+        if (cell.unavailable)
+            k += 500000;
+        if (cell.needed)
+            k -= 1000000;
+        return k;
+    };
+    return key(*a) < key(*b);
+}
+
+bool Shop::IsAnimalLimitReached(const Cell& /*cell*/) const
+{
+    // The corral limits need the corrals of the preview homestead; until they are there every
+    // young animal may be offered.
+    return false;
+}
+
+void Shop::UpdateCells(List<gc<Cell*>>& list)
+{
+    const PlayerProgress* progress = Progress();
+    for (int i = 0; i < list.Count(); ++i)
+    {
+        Cell& cell = *list.At(i);
+        if (cell.blank)
+            continue;
+        // A young animal can be bought again while its corral has room.
+        if (FindYoungKind(cell.id) != nullptr && cell.sold && !IsAnimalLimitReached(cell))
+            cell.cannotBuy = false;
+        if (FindYoungKind(cell.id) == nullptr && HasItem(progress, cell.id))
+            cell.cannotBuy = true;
+    }
+    // A cell that came to show a lock cannot stay selected.
+    if (selectedCell != nullptr && selectedCell->lockShown)
+        SelectCell(nullptr);
+}
+
+void Shop::LayoutSellCells()
+{
+    float y = 0.0f;
+    int shown = 0;
+    for (int i = 0; i < sellList.Count(); ++i)
+    {
+        SellCell& cell = *sellList.At(i);
+        const bool has = cell.count != nullptr && *cell.count > 0;
+        if (!has && !cell.blank)
+        {
+            cell.y = -1000.0f;
+            continue;
+        }
+        if (has)
+        {
+            sellShopButton->enabled = true;
+            ++shown;
+        }
+        cell.y = y;
+        y += kSellRowHeight;
+    }
+    shownSellCount = shown;
+    leftScroll.current = leftScroll.target = leftScroll.from = static_cast<float>(leftFirstRow) * RowHeight();
+}
+
+// ---- Selecting and buying ----
+
+void Shop::SelectCell(Cell* cell)
+{
+    selectedCell = cell;
+}
+
+Shop::Cell* Shop::FindCellIn(List<gc<Cell*>>& list, const String& id)
+{
+    const String wanted = ToLower(id);
+    for (int i = 0; i < list.Count(); ++i)
+        if (ToLower(list.At(i)->id) == wanted)
+            return list.At(i).Get();
+    return nullptr;
+}
+
+Shop::Cell* Shop::FindCell(const String& id)
+{
+    if (Cell* cell = FindCellIn(leftList, id))
+        return cell;
+    return FindCellIn(rightList, id);
+}
+
+void Shop::MarkCellRemoving(const String& id)
+{
+    if (Cell* cell = FindCell(id))
+        cell->removing = true;
+}
+
+void Shop::MarkCellCannotBuy(const String& id)
+{
+    if (Cell* cell = FindCell(id))
+        cell->cannotBuy = true;
+}
+
+void Shop::MouseDown(int x, int y, int /*clickCode*/)
+{
+    GameWidget::MouseDown(x, y, 0);
+    if (sellPage)
+    {
+        if (SellCell* cell = SellCellAt(static_cast<float>(x), static_cast<float>(y)))
+            SellAnimal(*cell);
+        return;
+    }
+    const float px = static_cast<float>(x);
+    const float py = static_cast<float>(y);
+    if (py < kBandTop || py >= kBandBottom)
+        return;
+    for (List<gc<Cell*>>* list : {&leftList, &rightList})
+    {
+        for (int i = 0; i < list->Count(); ++i)
+        {
+            Cell& cell = *list->At(i);
+            if (!cell.ScreenRect().Contains(px, py))
+                continue;
+            if (&cell == selectedCell || cell.blank || cell.lockShown || cell.unavailable || cell.cannotBuy ||
+                cell.removing)
+                return;
+            SelectCell(&cell);
+            if (previewHomestead && (cell.id == u"watermelon" || cell.id == u"cabbage" ||
+                                     cell.id == u"melon" || cell.id == u"apple" || cell.id == u"pear" ||
+                                     cell.id == u"peach" || cell.id == u"plum" || cell.id == u"pumpkin"))
+                previewHomestead->ShuffleFruitTimers(cell.id);
+            return;
+        }
+    }
+}
+
+void Shop::OnBuyButton(GUIObject* /*sender*/)
+{
+    if (selectedCell == nullptr)
+        return;
+    PlayerProgress* progress = Progress();
+    if (progress == nullptr)
+        return;
+    Cell& cell = *selectedCell;
+    const int price = cell.item.price;
+    if (progress->money.to < price)
+        return;
+    progress->AddMoney(-price);
+    const String id = ToLower(cell.id);
+    if (const YoungKind* young = FindYoungKind(id))
+    {
+        ++(progress->*young->count);
+        cell.sold = true;
+    }
+    else
+    {
+        auto kindOf = [](const char16_t* const* ids, int n, const String& wanted) {
+            for (int k = 0; k < n; ++k)
+                if (wanted == ids[k])
+                    return k + 1;
+            return 0;
+        };
+        if (const int kind = kindOf(kVehicles, 4, id); kind > 0)
+        {
+            previewVehicleKind = std::max(previewVehicleKind, kind);
+            for (int k = 1; k < previewVehicleKind; ++k)
+                MarkCellCannotBuy(kVehicles[k - 1]);
+        }
+        if (const int level = kindOf(kWells, 3, id); level > 0)
+        {
+            previewWellLevel = std::max(previewWellLevel, level);
+            if (previewHomestead && previewHomestead->Well)
+                previewHomestead->Well->SetupAnimations(previewWellLevel);
+            for (int k = 1; k < previewWellLevel; ++k)
+                MarkCellCannotBuy(kWells[k - 1]);
+        }
+        if (id == u"defence")
+        {
+            // The hoe comes with the defence and leaves the list.
+            MarkCellRemoving(u"hoe");
+            progress->items.Add(u"hoe");
+        }
+        progress->items.Add(id);
+        cell.cannotBuy = true;
+    }
+    progress->newItems.Add(id);
+    neededAnimals.Remove(id);
+    cell.needed = neededAnimals.Contains(id);
+    SelectCell(nullptr);
+    game->PlaySound(SOUND_BUY);
+    if (game->player)
+    {
+        game->player->ApplyPanEquipment();
+        game->player->ApplyToolEquipment();
+        game->player->ApplyVehicleEquipment();
+    }
+    Update();
+    if (neededAnimals.Count() == 0)
+    {
+        for (List<gc<Cell*>>* list : {&leftList, &rightList})
+            for (int i = 0; i < list->Count(); ++i)
+                list->At(i)->DropLock();
+    }
+    LayoutSellCells();
+}
+
+// ---- Scrolling ----
+
+void Shop::ScrollUp(ShopScroll& scroll, int& firstRow)
+{
+    if (scroll.target == 0.0f)
+        return;
+    game->PlaySound(SOUND_SHOP_PAGE);
+    --firstRow;
+    scroll.t = 0.0f;
+    scroll.from = scroll.current;
+    scroll.target = std::max(scroll.target - RowHeight(), 0.0f);
+    SelectCell(nullptr);
+}
+
+void Shop::ScrollDown(ShopScroll& scroll, int& firstRow, const List<gc<Cell*>>& list)
+{
+    const float s = RowHeight();
+    const float n = static_cast<float>(list.Count());
+    if (!((n - 8.0f) * s > scroll.target))
+        return;
+    game->PlaySound(SOUND_SHOP_PAGE);
+    ++firstRow;
+    scroll.t = 0.0f;
+    scroll.from = scroll.current;
+    scroll.target = std::min(scroll.target + s, (n - 4.0f) * s);
+    SelectCell(nullptr);
+}
+
+void Shop::ScrollLeftUp(GUIObject* /*sender*/)
+{
+    ScrollUp(leftScroll, leftFirstRow);
+}
+
+void Shop::ScrollLeftDown(GUIObject* /*sender*/)
+{
+    ScrollDown(leftScroll, leftFirstRow, leftList);
+}
+
+void Shop::ScrollRightUp(GUIObject* /*sender*/)
+{
+    ScrollUp(rightScroll, rightFirstRow);
+}
+
+void Shop::ScrollRightDown(GUIObject* /*sender*/)
+{
+    ScrollDown(rightScroll, rightFirstRow, rightList);
+}
+
+void Shop::ScrollSellDown(GUIObject* /*sender*/)
+{
+    const float limit = static_cast<float>(shownSellCount - 4) * kSellRowHeight;
+    if (!(limit > sellScroll.target))
+        return;
+    game->PlaySound(SOUND_SHOP_PAGE);
+    sellScroll.t = 0.0f;
+    sellScroll.from = sellScroll.current;
+    sellScroll.target = std::min(sellScroll.target + kSellRowHeight, limit);
+}
+
+void Shop::ScrollSellUp(GUIObject* /*sender*/)
+{
+    if (!(sellScroll.target > 0.0f))
+        return;
+    game->PlaySound(SOUND_SHOP_PAGE);
+    sellScroll.t = 0.0f;
+    sellScroll.from = sellScroll.current;
+    sellScroll.target = std::max(sellScroll.target - kSellRowHeight, 0.0f);
+}
+
+// ---- Selling ----
+
+Shop::SellCell* Shop::SellCellAt(float x, float y)
+{
+    for (int i = 0; i < sellList.Count(); ++i)
+    {
+        SellCell& cell = *sellList.At(i);
+        if (cell.blank || cell.y < 0.0f)
+            continue;
+        const FRect row{141.0f, 100.0f + cell.y - sellScroll.current, 518.0f, kSellRowHeight};
+        if (y >= 100.0f && y < 100.0f + 4.0f * kSellRowHeight && row.Contains(x, y))
+            return &cell;
+    }
+    return nullptr;
+}
+
+bool Shop::SellAnimal(SellCell& cell)
+{
+    PlayerProgress* progress = Progress();
+    if (progress == nullptr || cell.count == nullptr || *cell.count <= 0)
+        return false;
+    --*cell.count;
+    progress->AddMoney(cell.item.price);
+    game->PlaySound(SOUND_SELL);
+    LayoutSellCells();
+    return true;
+}
+
+// ---- Leaving ----
+
+void Shop::OnSellButton(GUIObject* /*sender*/)
+{
+    sellPage = !sellPage;
+    sellShopButton->label = game->strings.Get(sellPage ? u"BACK" : u"SELL SHOP");
+}
+
+void Shop::OnMapButton(GUIObject* /*sender*/)
+{
+    Map* map = GameMap();
+    PlayerProgress* progress = Progress();
+    if (map != nullptr && map->needsMet)
+    {
+        if (progress != nullptr)
+            progress->StoreLevelStart(map->selectedLevel);
+        map->StartSelectedLevel();
+    }
+    else if (game->map)
+        game->SetScreen(gc<GameWidget*>(game->map));
+    if (game->player)
+        game->player->Save();
+}
+
+void Shop::KeyDown(int key)
+{
+    if (key != static_cast<int>(Platform::VK_ESCAPE))
+        return;
+    if (game->player)
+        game->player->Save();
+    if (game->map)
+        game->SetScreen(gc<GameWidget*>(game->map));
+}
+
+// ---- Showing and updating ----
+
+void Shop::AddedToManager(Vesk::WidgetManager* manager)
+{
+    GameWidget::AddedToManager(manager);
+    SelectCell(nullptr);
+    if (previewHomestead)
+        previewHomestead->ShuffleFruitTimers(u"");
+}
+
+void Shop::Update()
+{
+    const PlayerProgress* progress = Progress();
+    buyButton->enabled = selectedCell != nullptr;
+    if (selectedCell != nullptr &&
+        (progress == nullptr || progress->money.to < selectedCell->item.price || selectedCell->cannotBuy))
+        buyButton->enabled = false;
+    GameWidget::Update();
+    for (ShopScroll* scroll : {&leftScroll, &rightScroll, &sellScroll})
+    {
+        scroll->t = std::min(scroll->t + 0.02f, 1.0f);
+        scroll->current = scroll->from + (scroll->target - scroll->from) *
+                                             std::sin(scroll->t * std::numbers::pi_v<float> / 2.0f);
+    }
+    UpdateCells(leftList);
+    UpdateCells(rightList);
+    for (List<gc<Cell*>>* list : {&leftList, &rightList})
+    {
+        for (int i = 0; i < list->Count(); ++i)
+        {
+            Cell& cell = *list->At(i);
+            if (cell.lockY < 0.0f)
+                continue;
+            // The lock falls under gravity, turning, until it leaves the screen.
+            cell.lockVY += 1000.0f * 0.01f;
+            cell.lockX += cell.lockVX * 0.01f;
+            cell.lockY += cell.lockVY * 0.01f;
+            cell.lockSpin += cell.lockVX * 0.0001f;
+            cell.lockAngle += cell.lockSpin;
+            if (cell.lockY > 600.0f)
+                cell.lockY = -1.0f;
+        }
+    }
+    if (!sellPage && previewHomestead)
+        previewHomestead->UpdateFruitPlaces();
+    sellDownArrow->visible = sellPage;
+    sellUpArrow->visible = sellPage;
+    if (Map* map = GameMap())
+    {
+        map->Update();
+        mapButton->label = game->strings.Get(map->needsMet ? u"PLAY" : u"BACK SHOP");
+    }
+    shopClock += 0.01f;
+    MarkDirty();
+}
+
+// ---- Drawing ----
+
+void Shop::DrawContent(Graphics& g)
+{
+    if (!sellPage && previewHomestead)
+    {
+        // The preview homestead fills the space between the lists.
+        previewHomestead->DrawContent(g);
+    }
+    else
+        g.FillRect(FRect(0.0, 0.0, 800.0, 600.0), Color(0.36f, 0.25f, 0.16f, 1.0f));
+    DrawImageAtOffset(g, IMAGE_SHOP_BACK, 0.0f, 0.0f, kWholeImage);
+    if (!sellPage)
+    {
+        for (List<gc<Cell*>>* list : {&leftList, &rightList})
+        {
+            for (int i = 0; i < list->Count(); ++i)
+            {
+                const Cell& cell = *list->At(i);
+                const FRect at = cell.ScreenRect();
+                // Rows wholly outside the band are not drawn.
+                if (at.y + at.height <= kBandTop || at.y >= kBandBottom)
+                    continue;
+                if (cell.blank || cell.removing)
+                {
+                    DrawImageAtOffset(g, IMAGE_SHOP_CELL, at.x, at.y, kWholeImage);
+                    continue;
+                }
+                Vesk::Image* face = &cell == selectedCell                ? IMAGE_SHOP_CELL_HIGH
+                                    : cell.unavailable || cell.lockShown ? IMAGE_SHOP_CELL_LOCKED
+                                                                         : IMAGE_SHOP_CELL_NORMAL;
+                DrawImageAtOffset(g, face, at.x, at.y, kWholeImage);
+                if (cell.image != nullptr)
+                    DrawImageAtOffset(g, cell.image,
+                                      RoundHalfDown(at.x + (at.width - Width(cell.image)) * 0.5f),
+                                      RoundHalfDown(at.y + 14.0f), kWholeImage);
+                if (cell.lockShown)
+                    DrawImageAtOffset(g, IMAGE_SHOP_CELL_LOCK,
+                                      RoundHalfDown(at.x + at.width - Width(IMAGE_SHOP_CELL_LOCK) - 6.0f),
+                                      RoundHalfDown(at.y + 9.0f), kWholeImage);
+                if (!cell.blank && game->fontDigits)
+                {
+                    TextRecord price;
+                    price.text = WidenString(std::to_string(cell.item.price));
+                    price.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
+                                     FRect{at.x, at.y + 78.0f, at.width, 24.0f}, game->fontDigits);
+                }
+            }
+        }
+        for (List<gc<Cell*>>* list : {&leftList, &rightList})
+            for (int i = 0; i < list->Count(); ++i)
+            {
+                const Cell& cell = *list->At(i);
+                if (cell.lockY >= 0.0f)
+                    DrawImageAtOffset(g, IMAGE_SHOP_CELL_LOCK_UNLOCK, cell.lockX, cell.lockY, kWholeImage);
+            }
+        if (selectedCell != nullptr && game->fontText)
+        {
+            DrawImageAtOffset(g, IMAGE_SHOP_DESCRIPTION, 166.0f, 430.0f, kWholeImage);
+            selectedCell->item.name.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
+                                               FRect{166, 436, 468, 24}, game->fontText);
+            selectedCell->item.description.DrawInRect(g, kTextCentreX | kTextCentreY | kTextWrap, Matrix(),
+                                                      FRect{176, 460, 448, 44}, game->fontText);
+        }
+    }
+    else
+    {
+        // The sell page covers the homestead's place with a plain board.
+        g.FillRect(FRect(136.0, 96.0, 528.0, 4.0 * kSellRowHeight + 8.0), Color(0.93f, 0.86f, 0.70f, 1.0f));
+        for (int i = 0; i < sellList.Count(); ++i)
+        {
+            const SellCell& cell = *sellList.At(i);
+            if (cell.blank || cell.y < 0.0f)
+                continue;
+            const float y = 100.0f + cell.y - sellScroll.current;
+            if (y < 100.0f - kSellRowHeight || y > 100.0f + 4.0f * kSellRowHeight)
+                continue;
+            if (cell.image != nullptr)
+                DrawImageAtOffset(g, cell.image, 200.0f, y + 15.0f, kWholeImage);
+            if (game->fontText && cell.count != nullptr)
+            {
+                TextRecord text;
+                text.text =
+                    WidenString(std::to_string(*cell.count) + " x " + std::to_string(cell.item.price));
+                text.DrawInRect(g, kTextCentreY, Matrix(), FRect{320, y + 20.0f, 300, 40}, game->fontText);
+            }
+        }
+    }
+    for (int i = 0; i < controls.Count(); ++i)
+        controls.At(i)->Draw(g);
+}
