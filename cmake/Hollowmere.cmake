@@ -54,7 +54,7 @@ function(hm_link_cycle a b)
     get_target_property(type_b ${b} TYPE)
     if(type_a STREQUAL "STATIC_LIBRARY" AND type_b STREQUAL "STATIC_LIBRARY")
         target_link_libraries(${a} PUBLIC ${b})
-        set_property(TARGET ${a} APPEND PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+        set_property(TARGET ${a} APPEND PROPERTY LINK_INTERFACE_MULTIPLICITY 6)
     endif()
 endfunction()
 
