@@ -5,8 +5,8 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/Marta.h"
-#include "homestead/Goods.h"
 #include "gameplay/ResourcePicture.h"
+#include "homestead/Goods.h"
 #include "homestead/Place.h"
 
 namespace
@@ -17,23 +17,66 @@ constexpr float kProductScale = 0.75f;
 constexpr int kKindCount = 6;
 
 const Building::KindLook kKinds[kKindCount] = {
-    {u"bakery", nullptr, &IMAGE_BUILDING_BAKERY_STROKE, &IMAGE_BUILDING_BAKERY_DOWN, &IMAGE_BUILDING_BAKERY_PLACE,
-     {127, 4}, {0, 0}, {0, 0}, {157, 112}, false},
-    {u"honeypiebakery", &IMAGE_BUILDING_HONEY_PIE_BAKERY, &IMAGE_BUILDING_HONEY_PIE_BAKERY_STROKE,
-     &IMAGE_BUILDING_APPLE_PIE_BAKERY_DOWN, &IMAGE_BUILDING_HONEY_PIE_BAKERY_PLACE, {36, 4}, {0, 0}, {261, 45},
-     {0, 0}, true},
-    {u"melonpiebakery", &IMAGE_BUILDING_MELON_PIE_BAKERY, &IMAGE_BUILDING_MELON_PIE_BAKERY_STROKE,
-     &IMAGE_BUILDING_MELON_PIE_BAKERY_DOWN, &IMAGE_BUILDING_MELON_PIE_BAKERY_PLACE, {117, 4}, {204, 12}, {261, 45},
-     {0, 0}, false},
-    {u"applepiebakery", &IMAGE_BUILDING_APPLE_PIE_BAKERY, &IMAGE_BUILDING_APPLE_PIE_BAKERY_STROKE,
-     &IMAGE_BUILDING_APPLE_PIE_BAKERY_DOWN, &IMAGE_BUILDING_APPLE_PIE_BAKERY_PLACE, {121, 5}, {202, 16}, {261, 45},
-     {0, 0}, true},
-    {u"plumpiebakery", &IMAGE_BUILDING_PLUM_PIE_BAKERY, &IMAGE_BUILDING_PLUM_PIE_BAKERY_STROKE,
-     &IMAGE_BUILDING_PLUM_PIE_BAKERY_DOWN, &IMAGE_BUILDING_PLUM_PIE_BAKERY_PLACE, {59, 5}, {197, 6}, {261, 45},
-     {0, 0}, true},
-    {u"pumpkinpiebakery", &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY, &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY_STROKE,
-     &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY_DOWN, &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY_PLACE, {120, 15}, {198, 4},
-     {261, 45}, {0, 0}, false},
+    {u"bakery",
+     nullptr,
+     &IMAGE_BUILDING_BAKERY_STROKE,
+     &IMAGE_BUILDING_BAKERY_DOWN,
+     &IMAGE_BUILDING_BAKERY_PLACE,
+     {127, 4},
+     {0, 0},
+     {0, 0},
+     {157, 112},
+     false},
+    {u"honeypiebakery",
+     &IMAGE_BUILDING_HONEY_PIE_BAKERY,
+     &IMAGE_BUILDING_HONEY_PIE_BAKERY_STROKE,
+     &IMAGE_BUILDING_APPLE_PIE_BAKERY_DOWN,
+     &IMAGE_BUILDING_HONEY_PIE_BAKERY_PLACE,
+     {36, 4},
+     {0, 0},
+     {261, 45},
+     {0, 0},
+     true},
+    {u"melonpiebakery",
+     &IMAGE_BUILDING_MELON_PIE_BAKERY,
+     &IMAGE_BUILDING_MELON_PIE_BAKERY_STROKE,
+     &IMAGE_BUILDING_MELON_PIE_BAKERY_DOWN,
+     &IMAGE_BUILDING_MELON_PIE_BAKERY_PLACE,
+     {117, 4},
+     {204, 12},
+     {261, 45},
+     {0, 0},
+     false},
+    {u"applepiebakery",
+     &IMAGE_BUILDING_APPLE_PIE_BAKERY,
+     &IMAGE_BUILDING_APPLE_PIE_BAKERY_STROKE,
+     &IMAGE_BUILDING_APPLE_PIE_BAKERY_DOWN,
+     &IMAGE_BUILDING_APPLE_PIE_BAKERY_PLACE,
+     {121, 5},
+     {202, 16},
+     {261, 45},
+     {0, 0},
+     true},
+    {u"plumpiebakery",
+     &IMAGE_BUILDING_PLUM_PIE_BAKERY,
+     &IMAGE_BUILDING_PLUM_PIE_BAKERY_STROKE,
+     &IMAGE_BUILDING_PLUM_PIE_BAKERY_DOWN,
+     &IMAGE_BUILDING_PLUM_PIE_BAKERY_PLACE,
+     {59, 5},
+     {197, 6},
+     {261, 45},
+     {0, 0},
+     true},
+    {u"pumpkinpiebakery",
+     &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY,
+     &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY_STROKE,
+     &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY_DOWN,
+     &IMAGE_BUILDING_PUMPKIN_PIE_BAKERY_PLACE,
+     {120, 15},
+     {198, 4},
+     {261, 45},
+     {0, 0},
+     false},
 };
 
 const Building::KindLook* Kinds()
@@ -83,13 +126,26 @@ gc<HandObject*> BakeryBuilding::Produce()
     HandObject* product = nullptr;
     switch (Recipe)
     {
-    case 1: product = new Bread(Owner, 181.0f, 102.0f); break;
-    case 2: product = new HoneyPie(Owner, 181.0f, 102.0f); break;
-    case 3: product = new MelonPie(Owner, 181.0f, 102.0f); break;
-    case 4: product = new ApplePie(Owner, 181.0f, 102.0f); break;
-    case 5: product = new PlumPie(Owner, 181.0f, 102.0f); break;
-    case 6: product = new PumpkinPie(Owner, 181.0f, 102.0f); break;
-    default: return gc<HandObject*>();
+    case 1:
+        product = new Bread(Owner, 181.0f, 102.0f);
+        break;
+    case 2:
+        product = new HoneyPie(Owner, 181.0f, 102.0f);
+        break;
+    case 3:
+        product = new MelonPie(Owner, 181.0f, 102.0f);
+        break;
+    case 4:
+        product = new ApplePie(Owner, 181.0f, 102.0f);
+        break;
+    case 5:
+        product = new PlumPie(Owner, 181.0f, 102.0f);
+        break;
+    case 6:
+        product = new PumpkinPie(Owner, 181.0f, 102.0f);
+        break;
+    default:
+        return gc<HandObject*>();
     }
     product->ScaleX = kProductScale;
     product->ScaleY = kProductScale;

@@ -23,6 +23,7 @@
 #include "homestead/BuildingItemObject.h"
 #include "homestead/BuildingRecipes.h"
 #include "homestead/Eggs.h"
+#include "homestead/FFDMesh.h"
 #include "homestead/Goods.h"
 #include "homestead/GrainField.h"
 #include "homestead/Honey.h"
@@ -136,7 +137,8 @@ Building::Building(Level* level, float x, float y) : LiveObject(level, x, y)
     white.AddKey(Color::White, 0.0f);
     for (int i = 0; i < kBuildingSlots; ++i)
     {
-        AddRings[i] = gc<ProgressRing>(new ProgressRing(nullptr, AsPicture(IMAGE_BUILDING_ITEM_ADD), 0.0f, 0.0f));
+        AddRings[i] =
+            gc<ProgressRing>(new ProgressRing(nullptr, AsPicture(IMAGE_BUILDING_ITEM_ADD), 0.0f, 0.0f));
         EnabledRings[i] =
             gc<ProgressRing>(new ProgressRing(nullptr, AsPicture(IMAGE_BUILDING_ITEM_ENABLED), 0.0f, 0.0f));
         AddRings[i]->SetGradient(white);
@@ -185,11 +187,16 @@ void Building::Update()
     if (Timer > 0.0f)
     {
         Timer -= kStep;
+        if (Mesh)
+            Mesh->Update();
         if (SmokePoint.x > -100.0 && Smoke)
         {
+            FPoint p = SmokePoint;
+            if (Mesh)
+                Mesh->MapPoint(&p, SmokePoint);
             if (!Smoke->IsRunning())
-                Smoke->FireAt(static_cast<float>(SmokePoint.x), static_cast<float>(SmokePoint.y), 0.0f);
-            Smoke->MoveTo(static_cast<float>(SmokePoint.x), static_cast<float>(SmokePoint.y), false);
+                Smoke->FireAt(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+            Smoke->MoveTo(static_cast<float>(p.x), static_cast<float>(p.y), false);
         }
         ratio = Timer / Duration;
         if (Game* game = GameOf(Owner))
@@ -224,7 +231,8 @@ void Building::Update()
     if (emptySlot >= 0 && SlotCount >= 2)
     {
         ReminderTimer += kStep;
-        const float remind = Owner != nullptr && Owner->Data ? static_cast<float>(Owner->Data->Remind) : 25.0f;
+        const float remind =
+            Owner != nullptr && Owner->Data ? static_cast<float>(Owner->Data->Remind) : 25.0f;
         if (ReminderTimer > remind)
         {
             ReminderTimer = 0.0f;
@@ -241,7 +249,10 @@ void Building::Update()
     if (Timer < 0.0f)
     {
         Timer = 0.0f;
-        if (Ready)
+        // The product comes out only with the building at rest: up to one more wobble.
+        if (Ready && Mesh && std::fabs(Mesh->period - Mesh->phase) >= 0.015f * Mesh->speed)
+            Timer = 0.001f;
+        else if (Ready)
             Complete();
     }
     // 9, 10.
@@ -255,7 +266,6 @@ void Building::Update()
 
 void Building::Complete()
 {
-    // Without the wobble the building is always at rest when its time is up.
     for (int i = 0; i < SlotCount; ++i)
     {
         if (Counts[i] > 0)
@@ -293,9 +303,7 @@ gc<HandObject*> Building::Produce()
     return gc<HandObject*>();
 }
 
-void Building::SetRecipe(int)
-{
-}
+void Building::SetRecipe(int) {}
 
 void Building::LoadRecipe(const String& kind)
 {
@@ -319,6 +327,30 @@ void Building::LoadRecipe(const String& kind)
 
 void Building::SetupMesh()
 {
+    Mesh = gc<FFDMesh>(new FFDMesh(MainImage, true));
+    const double halfWidth = PictureWidth(MainImage) * 0.5;
+    // The swing of rows 0, 1 and 2 in pixels; row 3 stands on the ground.
+    const float swing[3] = {4.0f, 3.0f, 2.0f};
+    for (int c = 0; c < kMeshNodeColumns; ++c)
+    {
+        const float spread = static_cast<float>(0.15 * (Mesh->nodes[c][1].baseX - halfWidth));
+        for (int r = 0; r < 3; ++r)
+        {
+            FFDMesh::FFDNode& node = Mesh->nodes[c][r];
+            node.yGradient.AddKey(swing[r], 0.25f, kGradientSine);
+            node.yGradient.AddKey(0.0f, 0.5f, kGradientSineInverse);
+            node.yGradient.AddKey(-swing[r], 0.75f, kGradientSine);
+            node.yGradient.AddKey(0.0f, 1.0f, kGradientSineInverse);
+            if (r == 0)
+                continue;
+            node.xGradient.AddKey(spread, 0.25f, kGradientSine);
+            node.xGradient.AddKey(0.0f, 0.5f, kGradientSineInverse);
+            node.xGradient.AddKey(-spread, 0.75f, kGradientSine);
+            node.xGradient.AddKey(0.0f, 1.0f, kGradientSineInverse);
+        }
+    }
+    Mesh->period = 1.0f;
+    Mesh->speed = 2.0f;
 }
 
 bool Building::PutItem(gc<HandObject*> item)
@@ -384,8 +416,7 @@ int Building::DoAction(int action)
     ::Marta* marta = Owner != nullptr ? Owner->Marta.Get() : nullptr;
     switch (action)
     {
-    case kBuildingGirlPuts:
-    {
+    case kBuildingGirlPuts: {
         ::Girl* girl = Owner != nullptr ? Owner->Girl.Get() : nullptr;
         if (girl == nullptr)
             break;
@@ -411,6 +442,8 @@ int Building::DoAction(int action)
         if (Ready)
         {
             Timer = Duration;
+            if (Mesh)
+                Mesh->phase = 0.0f;
             marta->QueueBuildingTrip(true, this);
         }
         break;
@@ -499,7 +532,8 @@ int Building::FindGoalSlot(gc<HandObject*> item)
 
 void Building::Attach()
 {
-    if (!Present || Owner == nullptr || !Owner->Marta || MartaStopIndex < 0 || MartaStopIndex >= kMartaBuildings)
+    if (!Present || Owner == nullptr || !Owner->Marta || MartaStopIndex < 0 ||
+        MartaStopIndex >= kMartaBuildings)
         return;
     Owner->Marta->Stops[MartaStopIndex].Building = this;
 }
@@ -519,9 +553,29 @@ void Building::Draw(Graphics* g)
     if (ShadowImage != nullptr)
         DrawPicture(*g, ShadowImage, ShadowPoint.x - Position.x, ShadowPoint.y - Position.y);
     // 3, 4.
-    if (Hovered)
+    const bool wobbles = Timer > 0.0f && Mesh;
+    if (Hovered && wobbles && OutlineImage != nullptr && MainImage != nullptr && MainImage->mWidth > 0 &&
+        MainImage->mHeight > 0)
+    {
+        // The outline bends with the body: the same mesh, its picture swapped for the draw.
+        const Matrix outline =
+            Matrix::Scaling(static_cast<float>(OutlineImage->mWidth) / MainImage->mWidth,
+                            static_cast<float>(OutlineImage->mHeight) / MainImage->mHeight, 1.0f) *
+            Matrix::Translation(-2.0f, -2.0f, 0.0f);
+        g->PushTransform(outline * g->GetWorldTransform());
+        Mesh->image = OutlineImage;
+        Mesh->Draw(g);
+        Mesh->image = MainImage;
+        g->PopTransform();
+    }
+    else if (Hovered)
+    {
         DrawPicture(*g, OutlineImage, -2.0, -2.0);
-    DrawPicture(*g, MainImage, 0.0, 0.0);
+    }
+    if (wobbles)
+        Mesh->Draw(g);
+    else
+        DrawPicture(*g, MainImage, 0.0, 0.0);
     // 5.
     if (Smoke)
         Smoke->Render(*g, 0.0f, 0.0f);
@@ -552,7 +606,8 @@ void Building::DrawInputSlots(Graphics* g)
     if (g == nullptr)
         return;
     Game* game = GameOf(Owner);
-    if (game != nullptr && game->briefing && game->GetCurrentScreen().Get() == (GameWidget*)game->briefing.Get())
+    if (game != nullptr && game->briefing &&
+        game->GetCurrentScreen().Get() == (GameWidget*)game->briefing.Get())
         return;
     Vesk::Image* background = IMAGE_BUILDING_ITEM_DISABLED;
     const double bw = PictureWidth(background);
@@ -586,7 +641,9 @@ void Building::DrawInputSlots(Graphics* g)
         {
             const double x = ColumnPoint.x - 2.0 + std::floor(bw / 2.0 - PictureWidth(icon) / 2.0 + 0.5);
             const double y = top - 2.0 + std::floor(bh / 2.0 - PictureHeight(icon) / 2.0 + 0.5);
-            const float a = i == ReminderSlot ? 0.375f * (1.0f + std::sin(4.0f * kPi * ReminderFlash - kPi / 2.0f)) : 0.0f;
+            const float a = i == ReminderSlot
+                                ? 0.375f * (1.0f + std::sin(4.0f * kPi * ReminderFlash - kPi / 2.0f))
+                                : 0.0f;
             if (a > 0.0f)
             {
                 const bool savedAdditive = g->SetAdditiveColor(true);
@@ -610,7 +667,8 @@ void Building::DrawInputSlots(Graphics* g)
             font->shadowOffsetX = 1.0f;
             font->shadowOffsetY = 1.0f;
             const FRect box(ColumnPoint.x - 3.0, top - 1.0, bw - 4.0, bh - 4.0);
-            g->DrawText(String(1, static_cast<char16_t>(u'0' + Counts[i])), box, kCountFlags, Matrix::Identity, font);
+            g->DrawText(String(1, static_cast<char16_t>(u'0' + Counts[i])), box, kCountFlags,
+                        Matrix::Identity, font);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "gameplay/LiveObject.h"
 
 class BuildingItemObject;
+class FFDMesh;
 class Graphics;
 class HandObject;
 class Place;
@@ -79,8 +80,8 @@ public:
     bool PutItem(gc<HandObject*> item);
     // The slots and time of the kind's recipe; a kind the table lacks gives no slots and 1 s.
     void LoadRecipe(const String& kind);
-    // The wobble over the main image; the deformation mesh is not built yet, so the building
-    // produces still (and its products come out at once when the time is up).
+    // The wobble over the main image: the three upper rows of nodes swing up and down (and
+    // rows 1 and 2 spread and draw in) once per half second while the building produces.
     void SetupMesh();
     // The girl's job here: the work point, this building, code 1, the walk node.
     ObjectAction* GetGirlAction(ObjectAction* out);
@@ -131,6 +132,8 @@ public:
     float Timer = 0.0f;
     // Every slot held a unit at the last put.
     bool Ready = false;
+    // None for the windmill.
+    gc<FFDMesh> Mesh;
     gc<Ruv::ruvParticleSystem*> Smoke;
     // The chimney, relative to the building; x at -100 or below: no smoke.
     FPoint SmokePoint{-1000.0, -1000.0};

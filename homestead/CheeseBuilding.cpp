@@ -17,13 +17,46 @@ constexpr float kProductScale = 0.75f;
 constexpr int kKindCount = 4;
 
 const Building::KindLook kKinds[kKindCount] = {
-    {u"sourcream", &IMAGE_BUILDING_SOUR_CREAM, &IMAGE_BUILDING_SOUR_CREAM_STROKE, nullptr,
-     &IMAGE_BUILDING_SOUR_CREAM_PLACE, {137, 23}, {438, 10}, {0, 0}, {0, 0}, true},
-    {u"cheese", nullptr, nullptr, nullptr, &IMAGE_BUILDING_CHEESE_PLACE, {34, 3}, {437, 9}, {0, 0}, {0, 0}, true},
-    {u"peachcurd", &IMAGE_BUILDING_PEACHCURD, &IMAGE_BUILDING_PEACHCURD_STROKE, nullptr,
-     &IMAGE_BUILDING_PEACHCURD_PLACE, {98, 5}, {441, 5}, {0, 0}, {0, 0}, true},
-    {u"pearyoughurt", &IMAGE_BUILDING_PEARYOUGHURT, &IMAGE_BUILDING_PEARYOUGHURT_STROKE, nullptr,
-     &IMAGE_BUILDING_PEARYOUGHURT_PLACE, {118, 32}, {441, 10}, {0, 0}, {0, 0}, true},
+    {u"sourcream",
+     &IMAGE_BUILDING_SOUR_CREAM,
+     &IMAGE_BUILDING_SOUR_CREAM_STROKE,
+     nullptr,
+     &IMAGE_BUILDING_SOUR_CREAM_PLACE,
+     {137, 23},
+     {438, 10},
+     {0, 0},
+     {0, 0},
+     true},
+    {u"cheese",
+     nullptr,
+     nullptr,
+     nullptr,
+     &IMAGE_BUILDING_CHEESE_PLACE,
+     {34, 3},
+     {437, 9},
+     {0, 0},
+     {0, 0},
+     true},
+    {u"peachcurd",
+     &IMAGE_BUILDING_PEACHCURD,
+     &IMAGE_BUILDING_PEACHCURD_STROKE,
+     nullptr,
+     &IMAGE_BUILDING_PEACHCURD_PLACE,
+     {98, 5},
+     {441, 5},
+     {0, 0},
+     {0, 0},
+     true},
+    {u"pearyoughurt",
+     &IMAGE_BUILDING_PEARYOUGHURT,
+     &IMAGE_BUILDING_PEARYOUGHURT_STROKE,
+     nullptr,
+     &IMAGE_BUILDING_PEARYOUGHURT_PLACE,
+     {118, 32},
+     {441, 10},
+     {0, 0},
+     {0, 0},
+     true},
 };
 
 } // namespace
@@ -70,11 +103,20 @@ gc<HandObject*> CheeseBuilding::Produce()
     HandObject* product = nullptr;
     switch (Recipe)
     {
-    case 1: product = new SourCream(Owner, 423.0f, 85.0f); break;
-    case 2: product = new ::Cheese(Owner, 423.0f, 85.0f); break;
-    case 3: product = new PeachCurd(Owner, 423.0f, 85.0f); break;
-    case 4: product = new PearYoughurt(Owner, 423.0f, 85.0f); break;
-    default: return gc<HandObject*>();
+    case 1:
+        product = new SourCream(Owner, 423.0f, 85.0f);
+        break;
+    case 2:
+        product = new ::Cheese(Owner, 423.0f, 85.0f);
+        break;
+    case 3:
+        product = new PeachCurd(Owner, 423.0f, 85.0f);
+        break;
+    case 4:
+        product = new PearYoughurt(Owner, 423.0f, 85.0f);
+        break;
+    default:
+        return gc<HandObject*>();
     }
     product->ScaleX = kProductScale;
     product->ScaleY = kProductScale;

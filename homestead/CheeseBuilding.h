@@ -1,5 +1,5 @@
-// CheeseBuilding: the dairy: sour cream, cheese, peach curd or pear yoghurt, as the last dairy upgrade the player
-// bought decides.
+// CheeseBuilding: the dairy: sour cream, cheese, peach curd or pear yoghurt, as the last dairy upgrade the
+// player bought decides.
 #pragma once
 
 #include "homestead/Building.h"

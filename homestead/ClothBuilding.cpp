@@ -17,11 +17,36 @@ constexpr float kProductScale = 0.75f;
 constexpr int kKindCount = 3;
 
 const Building::KindLook kKinds[kKindCount] = {
-    {u"threads", nullptr, nullptr, nullptr, &IMAGE_BUILDING_THREADS_PLACE, {81, 3}, {668, 31}, {0, 0}, {0, 0}, true},
-    {u"scarf", &IMAGE_BUILDING_SCARF, &IMAGE_BUILDING_SCARF_STROKE, &IMAGE_BUILDING_SCARF_DOWN,
-     &IMAGE_BUILDING_SCARF_PLACE, {48, 9}, {667, 30}, {0, 0}, {0, 0}, true},
-    {u"woolmittens", &IMAGE_BUILDING_WOOLMITTENS, &IMAGE_BUILDING_WOOLMITTENS_STROKE, &IMAGE_BUILDING_SCARF_DOWN,
-     &IMAGE_BUILDING_WOOLMITTENS_PLACE, {79, 9}, {664, 27}, {0, 0}, {0, 0}, true},
+    {u"threads",
+     nullptr,
+     nullptr,
+     nullptr,
+     &IMAGE_BUILDING_THREADS_PLACE,
+     {81, 3},
+     {668, 31},
+     {0, 0},
+     {0, 0},
+     true},
+    {u"scarf",
+     &IMAGE_BUILDING_SCARF,
+     &IMAGE_BUILDING_SCARF_STROKE,
+     &IMAGE_BUILDING_SCARF_DOWN,
+     &IMAGE_BUILDING_SCARF_PLACE,
+     {48, 9},
+     {667, 30},
+     {0, 0},
+     {0, 0},
+     true},
+    {u"woolmittens",
+     &IMAGE_BUILDING_WOOLMITTENS,
+     &IMAGE_BUILDING_WOOLMITTENS_STROKE,
+     &IMAGE_BUILDING_SCARF_DOWN,
+     &IMAGE_BUILDING_WOOLMITTENS_PLACE,
+     {79, 9},
+     {664, 27},
+     {0, 0},
+     {0, 0},
+     true},
 };
 
 } // namespace
@@ -68,10 +93,17 @@ gc<HandObject*> ClothBuilding::Produce()
     HandObject* product = nullptr;
     switch (Recipe)
     {
-    case 1: product = new Threads(Owner, 661.0f, 116.0f); break;
-    case 2: product = new Scarf(Owner, 661.0f, 116.0f); break;
-    case 3: product = new WoolMittens(Owner, 661.0f, 116.0f); break;
-    default: return gc<HandObject*>();
+    case 1:
+        product = new Threads(Owner, 661.0f, 116.0f);
+        break;
+    case 2:
+        product = new Scarf(Owner, 661.0f, 116.0f);
+        break;
+    case 3:
+        product = new WoolMittens(Owner, 661.0f, 116.0f);
+        break;
+    default:
+        return gc<HandObject*>();
     }
     product->ScaleX = kProductScale;
     product->ScaleY = kProductScale;

@@ -13,6 +13,7 @@
 #include "homestead/BuildingRecipes.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
+#include "homestead/FFDMesh.h"
 #include "homestead/Goods.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -79,7 +82,8 @@ TEST_F(RecipeReaderTest, KeepsThreeItemsTheLaterKindAndFoldsCase)
     EXPECT_EQ(bakery->Time, 6.0f);
     const BuildingRecipe* cheese = Find(u"cheese");
     ASSERT_NE(cheese, nullptr);
-    EXPECT_EQ(cheese->Icons.Count(), 1) << "the later kind replaces the earlier, an unknown input adds nothing";
+    EXPECT_EQ(cheese->Icons.Count(), 1)
+        << "the later kind replaces the earlier, an unknown input adds nothing";
     EXPECT_EQ(cheese->Time, 3.0f);
     ASSERT_NE(Find(u"threads"), nullptr);
     EXPECT_EQ(Find(u"threads")->Time, kDefaultRecipeTime) << "a kind without a time gets 5 seconds";
@@ -113,6 +117,33 @@ TEST_F(RecipeReaderTest, AMissingFileLeavesTheTableEmpty)
     BuildingRecipes().clear();
     LoadBuildingsFrom(WidenString(folder.Str() + "none.xml"));
     EXPECT_TRUE(BuildingRecipes().empty());
+}
+
+TEST_F(RecipeReaderTest, DamagedFilesKeepTheTablesRules)
+{
+    // Hand-made malformed inputs and the fuzz target's findings: each is read to its end and
+    // what the table keeps holds the reader's rules.
+    const std::filesystem::path fixtures =
+        std::filesystem::path(HM_SOURCE_DIR) / "homestead/tests/fixtures/buildings";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        BuildingRecipes().clear();
+        LoadBuildingsFrom(WidenString(entry.path().string()));
+        for (const auto& [kind, recipe] : BuildingRecipes())
+        {
+            EXPECT_EQ(kind, ToLower(kind));
+            EXPECT_LE(recipe.Icons.Count(), kMaxRecipeInputs);
+            EXPECT_GE(recipe.Time, 1.0f);
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    Read("<buildings><bakery><item value=\"flour\"/><item value=\"flour\"/><item value=\"flour\"/>"
+         "<item value=\"flour\"/></bakery></buildings>");
+    ASSERT_NE(Find(u"bakery"), nullptr);
+    EXPECT_EQ(Find(u"bakery")->Icons.Count(), kMaxRecipeInputs);
 }
 
 // ---- The buildings on a homestead ----
@@ -180,7 +211,8 @@ TEST_F(BuildingTest, OwnedItemsAndTheBackgroundDecideWhatStands)
     for (const Case& c : cases)
     {
         Start(c.items, c.background);
-        SCOPED_TRACE(testing::Message() << "background " << c.background << ", " << c.items.size() << " items");
+        SCOPED_TRACE(testing::Message()
+                     << "background " << c.background << ", " << c.items.size() << " items");
         EXPECT_EQ(bakery().Recipe, c.bakeryRecipe);
         EXPECT_EQ(bakery().Present, c.bakeryRecipe > 0);
         EXPECT_EQ(windmill().Present, c.windmillPresent);
@@ -190,7 +222,8 @@ TEST_F(BuildingTest, OwnedItemsAndTheBackgroundDecideWhatStands)
         }
         EXPECT_EQ(level().Cheese->Present, c.cheesePresent);
         EXPECT_EQ(level().Cloth->Present, c.clothPresent);
-        EXPECT_EQ(static_cast<bool>(level().Marta), c.windmillPresent || c.bakeryRecipe > 0 || c.cheesePresent);
+        EXPECT_EQ(static_cast<bool>(level().Marta),
+                  c.windmillPresent || c.bakeryRecipe > 0 || c.cheesePresent);
         if (c.windmillPresent && !c.windmillEnabled)
         {
             EXPECT_FALSE(windmill().HitTest(130.0f, 150.0f)) << "a disabled windmill takes no clicks";
@@ -258,6 +291,31 @@ TEST_F(BuildingTest, GrainBecomesFlourInTheBakeryAndBreadOnItsPlace)
     EXPECT_EQ(bakery().Counts[0], 0);
     EXPECT_EQ(bakery().Counts[1], 0);
     EXPECT_FALSE(bakery().Ready);
+}
+
+TEST_F(BuildingTest, TheProductComesOutOnlyWithTheBuildingAtRest)
+{
+    Start({u"windmill", u"bakery"});
+    BakeryBuilding& oven = bakery();
+    ASSERT_TRUE(oven.Mesh) << "the bakery wobbles while it bakes";
+    oven.Duration = 3.0f;
+    ASSERT_TRUE(oven.PutItem(gc<HandObject*>(new Flour(&level()))));
+    ASSERT_TRUE(oven.PutItem(gc<HandObject*>(new Bucket(&level(), 0.0f, 0.0f))));
+    ASSERT_TRUE(RunUntil([&] { return oven.Timer > 0.0f; }));
+    int updates = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            ++updates;
+            return oven.Counts[0] == 0;
+        },
+        1000));
+    // Three seconds of baking, then at most one more wobble of half a second.
+    EXPECT_GE(updates, 300);
+    EXPECT_LE(updates, 352);
+    const float left = std::fabs(oven.Mesh->period - oven.Mesh->phase);
+    EXPECT_LT(left, 0.015f * oven.Mesh->speed);
+    ASSERT_TRUE(level().Marta->GetCarriedItem());
+    EXPECT_TRUE(level().Marta->GetCarriedItem()->IsA(ObjectClass::Bread));
 }
 
 TEST_F(BuildingTest, APutDuringAProductionQueuesTheNext)
