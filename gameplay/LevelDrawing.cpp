@@ -303,6 +303,8 @@ void Level::DrawBackground(Graphics& g)
     // 8. The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
+    if (background == kWaterBackground && Windmill && Windmill->Present && Windmill->Enabled && Windmill->Bubbles)
+        Windmill->Bubbles->Render(g, 0.0f, 0.0f);
 }
 
 void Level::DrawPlace(Graphics& g, int index, bool pulse)

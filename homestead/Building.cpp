@@ -145,8 +145,12 @@ Building::Building(Level* level, float x, float y) : LiveObject(level, x, y)
         EnabledRings[i]->SetGradient(white);
         ItemObjects.Add(gc<BuildingItemObject*>(new BuildingItemObject(level, this, i)));
     }
-    Smoke = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kSmokePreset, 0.0f));
-    Smoke->Stop();
+    // Without a running game there is no particle image and no archive to read presets from.
+    if (GameOf(level) != nullptr)
+    {
+        Smoke = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kSmokePreset, 0.0f));
+        Smoke->Stop();
+    }
 }
 
 Building::~Building()

@@ -44,8 +44,12 @@ void DrawTurned(Graphics& g, Vesk::Image* image, float x, float y, float angle)
 Windmill::Windmill(Level* level) : Building(level, 67.0f, 54.0f)
 {
     ShadowImage = IMAGE_BUILDING_WINDMILL_SHADOW;
-    Waterfall = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kWaterfallPreset, 0.0f));
-    Bubbles = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kBubblesPreset, 0.0f));
+    // Without a running game there is no particle image and no archive to read presets from.
+    if (level != nullptr && level->game != nullptr)
+    {
+        Waterfall = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kWaterfallPreset, 0.0f));
+        Bubbles = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kBubblesPreset, 0.0f));
+    }
     const int background = level != nullptr && level->Data ? level->Data->Background : 1;
     Watermill = background == kWatermillBackground;
     if (Watermill)
@@ -54,8 +58,11 @@ Windmill::Windmill(Level* level) : Building(level, 67.0f, 54.0f)
         MainImage = IMAGE_BUILDING_WATERMILL;
         OutlineImage = IMAGE_BUILDING_WATERMILL_STROKE;
         SetPosition(FPoint(37.0, 54.0));
-        Waterfall->FireAt(119.0f, 138.0f, 0.0f);
-        Bubbles->FireAt(127.0f, 166.0f, 0.0f);
+        if (Waterfall && Bubbles)
+        {
+            Waterfall->FireAt(119.0f, 138.0f, 0.0f);
+            Bubbles->FireAt(127.0f, 166.0f, 0.0f);
+        }
         WorkPoint = FPoint(146.0, 151.0);
     }
     else
@@ -63,8 +70,11 @@ Windmill::Windmill(Level* level) : Building(level, 67.0f, 54.0f)
         MainImage = IMAGE_BUILDING_WINDMILL;
         OutlineImage = IMAGE_BUILDING_WINDMILL_STROKE;
         WorkPoint = FPoint(104.0, 161.0);
-        Waterfall->Stop();
-        Bubbles->Stop();
+        if (Waterfall && Bubbles)
+        {
+            Waterfall->Stop();
+            Bubbles->Stop();
+        }
     }
     WalkNode = 0;
     ShadowPoint = FPoint(56.0, 123.0);
