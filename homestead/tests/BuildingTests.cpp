@@ -2,6 +2,7 @@
 // folding, ordering and refusal of bad times; which kind the owned items choose and where a
 // building stands; goods put into the slots; Marta's production trips with the windmill's
 // flour carried into the bakery; the rotor; the reminder; and the flash of a new kind.
+#include "engine/render/tests/support/RenderFixtures.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
@@ -35,6 +36,8 @@ namespace
 {
 
 using Testing::TempFolder;
+
+const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
 using Testing::TestHomestead;
 
 // The table as the content set's file makes it, restored after a test that reads another.
@@ -379,6 +382,45 @@ TEST_F(BuildingTest, ALookupOfAKindTheTableLacksGivesNoSlots)
     EXPECT_EQ(bakery().SlotCount, 0);
     EXPECT_EQ(bakery().Duration, 1.0f);
     EXPECT_FALSE(bakery().PutItem(gc<HandObject*>(new Flour(&level()))));
+}
+
+TEST_F(BuildingTest, PicturesOfTheKindsIdleHoveredAndWobbling)
+{
+    // Rows: idle with one unit in each slot; hovered; mid-wobble with counts in the slots.
+    // HM_UPDATE_GOLDEN=1 writes a new picture after a deliberate change of the drawing.
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 240;
+    Start({u"windmill", u"bakery"});
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth * kHeight * 3));
+    auto draw = [&](Graphics& g) {
+        windmill().Draw(&g);
+        bakery().Draw(&g);
+    };
+    windmill().Counts[0] = 1;
+    bakery().Counts[0] = 1;
+    bakery().Counts[1] = 1;
+    for (int row = 0; row < 3; ++row)
+    {
+        windmill().Hovered = row == 1;
+        bakery().Hovered = row == 1;
+        if (row == 2)
+        {
+            windmill().Counts[0] = 2;
+            bakery().Counts[0] = 3;
+            bakery().Counts[1] = 9;
+            windmill().Timer = windmill().Duration;
+            bakery().Timer = bakery().Duration;
+            bakery().Mesh->phase = 0.0f;
+            for (int i = 0; i < 12; ++i)
+            {
+                windmill().Update();
+                bakery().Update();
+            }
+        }
+        const std::vector<std::uint32_t> shot = homestead->Draw(0, 0, kWidth, kHeight, Testing::kTestGround, draw);
+        std::copy(shot.begin(), shot.end(), picture.begin() + static_cast<std::ptrdiff_t>(row * kWidth * kHeight));
+    }
+    Testing::ExpectGolden(kGoldenFolder, "buildings-bakery-windmill", kWidth, kHeight * 3, picture);
 }
 
 } // namespace
