@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr int kFirstBuildingBackground = 2;
-constexpr float kProductScale = 0.75f;
 constexpr int kKindCount = 6;
 
 const Building::KindLook kKinds[kKindCount] = {
@@ -89,20 +88,7 @@ const Building::KindLook* Kinds()
 BakeryBuilding::BakeryBuilding(Level* level, gc<::Place*> place) : Building(level, 197.0f, 13.0f)
 {
     Place = place;
-    const int recipe = ChooseRecipe(Kinds(), kKindCount);
-    if (KindIsNew(Kinds(), kKindCount))
-        Flash = 4.0f;
-    SetRecipe(recipe);
-    SetupMesh();
-    WalkNode = 2;
-    Tilt = -0.05f;
-    if (level != nullptr && level->Data && level->Data->Background < kFirstBuildingBackground)
-    {
-        Recipe = -1;
-        Present = false;
-    }
-    Bounds = FRect(Position.x, Position.y, PictureWidth(MainImage), PictureHeight(MainImage));
-    MartaStopIndex = kMartaBakery;
+    SetUpKind(Kinds(), kKindCount, 2, -0.05f, kFirstBuildingBackground, kMartaBakery);
 }
 
 void BakeryBuilding::SetRecipe(int recipe)
@@ -123,31 +109,7 @@ void BakeryBuilding::SetRecipe(int recipe)
 
 gc<HandObject*> BakeryBuilding::Produce()
 {
-    HandObject* product = nullptr;
-    switch (Recipe)
-    {
-    case 1:
-        product = new Bread(Owner, 181.0f, 102.0f);
-        break;
-    case 2:
-        product = new HoneyPie(Owner, 181.0f, 102.0f);
-        break;
-    case 3:
-        product = new MelonPie(Owner, 181.0f, 102.0f);
-        break;
-    case 4:
-        product = new ApplePie(Owner, 181.0f, 102.0f);
-        break;
-    case 5:
-        product = new PlumPie(Owner, 181.0f, 102.0f);
-        break;
-    case 6:
-        product = new PumpkinPie(Owner, 181.0f, 102.0f);
-        break;
-    default:
-        return gc<HandObject*>();
-    }
-    product->ScaleX = kProductScale;
-    product->ScaleY = kProductScale;
-    return gc<HandObject*>(product);
+    static const ProductMaker makers[] = {&MakeGood<Bread>,    &MakeGood<HoneyPie>, &MakeGood<MelonPie>,
+                                          &MakeGood<ApplePie>, &MakeGood<PlumPie>,  &MakeGood<PumpkinPie>};
+    return MakeProduct(makers, 6, 181.0f, 102.0f);
 }

@@ -734,3 +734,32 @@ void Building::ApplyLook(const KindLook* kinds, int count, int r)
         DownPoint = look.downPoint;
     LoadRecipe(look.item);
 }
+
+void Building::SetUpKind(const KindLook* kinds, int count, int walkNode, float tilt, int firstBackground,
+                         int martaStop)
+{
+    const int recipe = ChooseRecipe(kinds, count);
+    if (KindIsNew(kinds, count))
+        Flash = kFlashAmount;
+    SetRecipe(recipe);
+    SetupMesh();
+    WalkNode = walkNode;
+    Tilt = tilt;
+    if (Owner != nullptr && Owner->Data && Owner->Data->Background < firstBackground)
+    {
+        Recipe = -1;
+        Present = false;
+    }
+    Bounds = FRect(Position.x, Position.y, PictureWidth(MainImage), PictureHeight(MainImage));
+    MartaStopIndex = martaStop;
+}
+
+gc<HandObject*> Building::MakeProduct(const ProductMaker* makers, int count, float x, float y) const
+{
+    if (Recipe < 1 || Recipe > count)
+        return gc<HandObject*>();
+    HandObject* product = makers[Recipe - 1](Owner, x, y);
+    product->ScaleX = 0.75f;
+    product->ScaleY = 0.75f;
+    return gc<HandObject*>(product);
+}

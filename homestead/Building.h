@@ -157,6 +157,19 @@ protected:
     // The recipe the player's owned items choose: the last bought item that names a kind of
     // the table and that the level allows; -1 for none. Recipe numbers start at 1.
     int ChooseRecipe(const KindLook* kinds, int count) const;
+    // The kind's constructor after its place is kept: the recipe the owned items choose (and
+    // the flash of a new kind), the mesh, the walk node and tilt, absence on a level whose
+    // background is below firstBackground, and Marta's stop.
+    void SetUpKind(const KindLook* kinds, int count, int walkNode, float tilt, int firstBackground,
+                   int martaStop);
+    using ProductMaker = HandObject* (*)(Level*, float, float);
+    template <class T> static HandObject* MakeGood(Level* level, float x, float y)
+    {
+        return new T(level, x, y);
+    }
+    // The product of the current recipe (1-based into the makers) at (x, y), at three quarters
+    // of its size; none for a recipe outside the table.
+    gc<HandObject*> MakeProduct(const ProductMaker* makers, int count, float x, float y) const;
     // Whether one of the table's items is among the player's new items.
     bool KindIsNew(const KindLook* kinds, int count) const;
     // Applies row r (1-based) over the common look already set; a number outside the table

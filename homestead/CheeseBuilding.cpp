@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr int kFirstBackground = 2;
-constexpr float kProductScale = 0.75f;
 constexpr int kKindCount = 4;
 
 const Building::KindLook kKinds[kKindCount] = {
@@ -64,20 +63,7 @@ const Building::KindLook kKinds[kKindCount] = {
 CheeseBuilding::CheeseBuilding(Level* level, gc<::Place*> place) : Building(level, 432.0f, 6.0f)
 {
     Place = place;
-    const int recipe = ChooseRecipe(kKinds, kKindCount);
-    if (KindIsNew(kKinds, kKindCount))
-        Flash = 4.0f;
-    SetRecipe(recipe);
-    SetupMesh();
-    WalkNode = 4;
-    Tilt = 0.05f;
-    if (level != nullptr && level->Data && level->Data->Background < kFirstBackground)
-    {
-        Recipe = -1;
-        Present = false;
-    }
-    Bounds = FRect(Position.x, Position.y, PictureWidth(MainImage), PictureHeight(MainImage));
-    MartaStopIndex = kMartaCheese;
+    SetUpKind(kKinds, kKindCount, 4, 0.05f, kFirstBackground, kMartaCheese);
 }
 
 void CheeseBuilding::SetRecipe(int recipe)
@@ -100,25 +86,7 @@ void CheeseBuilding::SetRecipe(int recipe)
 
 gc<HandObject*> CheeseBuilding::Produce()
 {
-    HandObject* product = nullptr;
-    switch (Recipe)
-    {
-    case 1:
-        product = new SourCream(Owner, 423.0f, 85.0f);
-        break;
-    case 2:
-        product = new ::Cheese(Owner, 423.0f, 85.0f);
-        break;
-    case 3:
-        product = new PeachCurd(Owner, 423.0f, 85.0f);
-        break;
-    case 4:
-        product = new PearYoughurt(Owner, 423.0f, 85.0f);
-        break;
-    default:
-        return gc<HandObject*>();
-    }
-    product->ScaleX = kProductScale;
-    product->ScaleY = kProductScale;
-    return gc<HandObject*>(product);
+    static const ProductMaker makers[] = {&MakeGood<SourCream>, &MakeGood<::Cheese>, &MakeGood<PeachCurd>,
+                                          &MakeGood<PearYoughurt>};
+    return MakeProduct(makers, 4, 423.0f, 85.0f);
 }

@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr int kFirstBackground = 3;
-constexpr float kProductScale = 0.75f;
 constexpr int kKindCount = 3;
 
 const Building::KindLook kKinds[kKindCount] = {
@@ -54,20 +53,7 @@ const Building::KindLook kKinds[kKindCount] = {
 ClothBuilding::ClothBuilding(Level* level, gc<::Place*> place) : Building(level, 682.0f, 19.0f)
 {
     Place = place;
-    const int recipe = ChooseRecipe(kKinds, kKindCount);
-    if (KindIsNew(kKinds, kKindCount))
-        Flash = 4.0f;
-    SetRecipe(recipe);
-    SetupMesh();
-    WalkNode = 6;
-    Tilt = 0.0f;
-    if (level != nullptr && level->Data && level->Data->Background < kFirstBackground)
-    {
-        Recipe = -1;
-        Present = false;
-    }
-    Bounds = FRect(Position.x, Position.y, PictureWidth(MainImage), PictureHeight(MainImage));
-    MartaStopIndex = kMartaCloth;
+    SetUpKind(kKinds, kKindCount, 6, 0.0f, kFirstBackground, kMartaCloth);
 }
 
 void ClothBuilding::SetRecipe(int recipe)
@@ -90,22 +76,6 @@ void ClothBuilding::SetRecipe(int recipe)
 
 gc<HandObject*> ClothBuilding::Produce()
 {
-    HandObject* product = nullptr;
-    switch (Recipe)
-    {
-    case 1:
-        product = new Threads(Owner, 661.0f, 116.0f);
-        break;
-    case 2:
-        product = new Scarf(Owner, 661.0f, 116.0f);
-        break;
-    case 3:
-        product = new WoolMittens(Owner, 661.0f, 116.0f);
-        break;
-    default:
-        return gc<HandObject*>();
-    }
-    product->ScaleX = kProductScale;
-    product->ScaleY = kProductScale;
-    return gc<HandObject*>(product);
+    static const ProductMaker makers[] = {&MakeGood<Threads>, &MakeGood<Scarf>, &MakeGood<WoolMittens>};
+    return MakeProduct(makers, 3, 661.0f, 116.0f);
 }
