@@ -25,6 +25,10 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
+#include "homestead/Windmill.h"
 #include "graphics/images/DDImage.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
@@ -150,7 +154,21 @@ void Level::DrawContent(Graphics& g)
     // 4 to 8.
     DrawBackground(g);
 
-    // 9. The production buildings with their places come with their classes.
+    // 9. The production buildings that stand, brightened by their flash, each with its place,
+    // which flashes with it.
+    const std::pair<Building*, int> buildings[] = {
+        {Bakery.Get(), kPlaceBakery}, {Cheese.Get(), kPlaceCheese}, {Cloth.Get(), kPlaceCloth}};
+    for (const auto& [building, place] : buildings)
+    {
+        if (building == nullptr || !building->Present)
+            continue;
+        DrawFlashing(g, false, gc<LiveObject*>(building));
+        if (Places[place])
+        {
+            Places[place]->Flash = building->Flash;
+            DrawPlace(g, place, false);
+        }
+    }
     // 10. Marta, where she is.
     if (Marta)
         Marta->Draw(&g);
@@ -306,10 +324,14 @@ void Level::DrawBackground(Graphics& g)
     DrawPicture(g, IMAGE_ENVIRONMENT, 0.0f, kEnvironmentY);
     if (background == kFirstBackground)
         DrawPicture(g, IMAGE_FIRST_BUSH, kFirstBushX, kFirstBushY);
-    // 7. The windmill (built, or pulsing while offered) comes with its class.
+    // 7. The windmill once built.
+    if (Windmill && Windmill->Present)
+        DrawFlashing(g, false, gc<LiveObject*>(Windmill));
     // 8. The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
+    if (background == kWaterBackground && Windmill && Windmill->Present && Windmill->Enabled && Windmill->Bubbles)
+        Windmill->Bubbles->Render(g, 0.0f, 0.0f);
 }
 
 void Level::DrawPlace(Graphics& g, int index, bool pulse)

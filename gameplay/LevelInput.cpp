@@ -27,6 +27,12 @@
 #include "homestead/plants/VegetTab.h"
 #include "platform/window/VirtualKeys.h"
 
+#include "homestead/BakeryBuilding.h"
+#include "homestead/BuildingItemObject.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
+#include "homestead/Windmill.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -233,8 +239,14 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
             if (Places[index] && field != nullptr && FieldPenHasAnimals(field) && Enabled[gate])
                 out.push_back(Places[index].Get());
         }
-        // The production buildings' places join once their buildings are built, with their
-        // class.
+        // The production buildings' places join once their buildings are built.
+        const std::pair<Building*, int> buildingPlaces[] = {
+            {Bakery.Get(), kPlaceBakery}, {Cheese.Get(), kPlaceCheese}, {Cloth.Get(), kPlaceCloth}};
+        for (const auto& [building, index] : buildingPlaces)
+        {
+            if (building != nullptr && building->Present && Places[index])
+                out.push_back(Places[index].Get());
+        }
     }
     for (const gc<Pan*>& pan : Pans)
         if (pan)
@@ -256,4 +268,15 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         out.push_back(field);
     if (BikeArrow)
         out.push_back(BikeArrow.Get());
+    // The windmill and the three buildings once built, each after its slots' rings, so that a
+    // click on a ring reaches the ring.
+    const Building* buildings[] = {Windmill.Get(), Bakery.Get(), Cheese.Get(), Cloth.Get()};
+    for (const Building* building : buildings)
+    {
+        if (building == nullptr || !building->Present)
+            continue;
+        for (int i = 0; i < building->SlotCount && i < building->ItemObjects.Count(); ++i)
+            out.push_back(building->ItemObjects[i].Get());
+        out.push_back(const_cast<Building*>(building));
+    }
 }

@@ -26,9 +26,14 @@
 #include "gameplay/LiveObject.h"
 #include "homestead/CloverField.h"
 #include "homestead/GrainField.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
 #include "homestead/HayField.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
+#include "homestead/Windmill.h"
+#include "gameplay/Marta.h"
 #include "homestead/Well.h"
 
 #include <algorithm>
@@ -155,13 +160,28 @@ void Level::Setup(bool preRoll)
     for (int place = kPlaceGrain; place <= kPlaceCloth; ++place)
         SetupPlace(place);
 
-    // 10. The buildings come with their classes.
+    // 10. The buildings, the bakery first: the windmill reads its recipe. Marta (step 12)
+    // comes after them, so each building puts itself into her stops once she is there.
+    Marta = gc<::Marta*>();
+    Bakery = gc<BakeryBuilding*>(new BakeryBuilding(this, Places[kPlaceBakery]));
+    Windmill = gc<::Windmill*>(new ::Windmill(this));
+    Cheese = gc<CheeseBuilding*>(new CheeseBuilding(this, Places[kPlaceCheese]));
+    Cloth = gc<ClothBuilding*>(new ClothBuilding(this, Places[kPlaceCloth]));
     // 11. The fields put their harvest on their places.
     GrainField->cropPlace = Places[kPlaceGrain];
     CloverField->cropPlace = Places[kPlaceClover];
     HayField->cropPlace = Places[kPlaceHay];
-    // 12, 13: Marta where a building stands and the six pans come with their classes; eggs and
-    // honey on the ground start afresh either way.
+    // 12. Marta where a building stands; the buildings then put themselves into her stops.
+    if (Bakery->Present || Windmill->Present || Cheese->Present || Cloth->Present)
+    {
+        Marta = gc<::Marta*>(new ::Marta(this));
+        Bakery->Attach();
+        Windmill->Attach();
+        Cheese->Attach();
+        Cloth->Attach();
+    }
+    // 13. The six pans come with their classes; eggs and honey on the ground start afresh either
+    // way.
     Eggs.Clear();
     Honeys.Clear();
 

@@ -26,6 +26,10 @@
 #include "gameplay/Marta.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
+#include "homestead/Windmill.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
 #include "homestead/GrainField.h"
@@ -110,7 +114,8 @@ void Level::Update()
     const int passes = ClickedAfterEnd ? kFastPasses : 1;
     HintManager* hints = Hints();
 
-    // 3. The windmill updates here, its hover cleared, when it comes.
+    // 3. The windmill, its hover cleared.
+    UpdateAndUnhover(Windmill);
     if (WaterAnimation)
         WaterAnimation->Update(kAnimationStep);
 
@@ -297,8 +302,19 @@ void Level::UpdateHomestead()
     // has died leaves play through RetireObject and empties its place.
     UpdatePlantPlaces();
 
-    // 13. The strong bull; the three production buildings (their hover cleared after all three);
-    // the fruit sprayer while it is bought.
+    // 13. The strong bull comes with its class; the three production buildings (their hover
+    // cleared after all three); the fruit sprayer while it is bought.
+    const gc<Building*> buildings[] = {gc<Building*>(Bakery), gc<Building*>(Cheese), gc<Building*>(Cloth)};
+    for (const gc<Building*>& building : buildings)
+    {
+        if (building)
+            building->Update();
+    }
+    for (const gc<Building*>& building : buildings)
+    {
+        if (building)
+            building->Hovered = false;
+    }
     // 14. For each beehive present on the field: the hive, then its flower bed (hover cleared).
 }
 

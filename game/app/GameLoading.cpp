@@ -21,6 +21,7 @@
 #include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
 #include "homestead/Bike.h"
+#include "homestead/BuildingRecipes.h"
 #include "homestead/PartsCoin.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/map/Map.h"
@@ -229,6 +230,9 @@ void Game::SetUpLoadedGame()
 
     // The first level, built from the first map point as the level map builds it, without the
     // pre-roll: nothing is shown of it before a level is started.
+    // The buildings' recipes name their input icons, which the binding has loaded by now; the
+    // first level's buildings already read them.
+    LoadBuildings();
     levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
     level = gc<Level*>(new Level(this, false, 0, levelData));
     // The screens that allow it open this in-game menu with Escape.

@@ -1,0 +1,310 @@
+// The production buildings on the test homestead: which kind the owned items choose and where a
+// building stands; goods put into the slots; Marta's production trips with the windmill's
+// flour carried into the bakery; the rotor; the reminder; and the flash of a new kind.
+#include "engine/render/tests/support/RenderFixtures.h"
+#include "game/data/Player.h"
+#include "game/data/PlayerProgress.h"
+#include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
+#include "gameplay/HintManager.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/Marta.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/BuildingRecipes.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
+#include "homestead/FFDMesh.h"
+#include "homestead/Goods.h"
+#include "homestead/Place.h"
+#include "homestead/Well.h"
+#include "homestead/Windmill.h"
+#include "testing/game/TestHomestead.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
+using Testing::TestHomestead;
+
+class BuildingTest : public ::testing::Test
+{
+protected:
+    void Start(std::vector<std::u16string> items, int background = 2)
+    {
+        ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
+        TestHomestead::Options options;
+        options.items = std::move(items);
+        options.levelXml = "<level><time value=\"300\"/><money value=\"150\"/><background value=\"" +
+                           std::to_string(background) + "\"/></level>";
+        homestead.reset();
+        homestead = std::make_unique<TestHomestead>(options);
+    }
+    Level& level() { return homestead->level(); }
+    Windmill& windmill() { return *level().Windmill; }
+    BakeryBuilding& bakery() { return *level().Bakery; }
+    Girl& girl() { return *level().Girl; }
+    // Steps until the condition holds; false when it never does. Marta takes her step with each
+    // update, as a frame runs it once the day has begun.
+    template <class F> bool RunUntil(F done, int patience = 6000)
+    {
+        for (int i = 0; i < patience; ++i)
+        {
+            if (done())
+                return true;
+            homestead->Update();
+            if (level().Marta)
+                level().Marta->Update();
+        }
+        return done();
+    }
+    std::unique_ptr<TestHomestead> homestead;
+};
+
+TEST_F(BuildingTest, OwnedItemsAndTheBackgroundDecideWhatStands)
+{
+    struct Case
+    {
+        std::vector<std::u16string> items;
+        int background;
+        int bakeryRecipe;
+        bool windmillPresent;
+        bool windmillEnabled;
+        bool cheesePresent;
+        bool clothPresent;
+    };
+    const Case cases[] = {
+        {{u"windmill", u"bakery"}, 2, 1, true, true, false, false},
+        {{u"windmill", u"bakery"}, 1, -1, false, true, false, false},
+        // Of two bakery upgrades the later bought decides.
+        {{u"windmill", u"applepiebakery", u"bakery"}, 2, 1, true, true, false, false},
+        {{u"windmill", u"bakery", u"applepiebakery"}, 2, 4, true, true, false, false},
+        // The fruit-tree homestead passes over the vegetable bakeries.
+        {{u"windmill", u"honeypiebakery", u"melonpiebakery"}, 3, 2, true, true, false, false},
+        {{u"windmill", u"bakery"}, 3, -1, true, false, false, false},
+        // A windmill without a bakery recipe is disabled.
+        {{u"windmill"}, 2, -1, true, false, false, false},
+        {{u"windmill", u"bakery", u"cheese", u"scarf"}, 2, 1, true, true, true, false},
+        {{u"windmill", u"bakery", u"cheese", u"scarf"}, 3, -1, true, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Start(c.items, c.background);
+        SCOPED_TRACE(testing::Message()
+                     << "background " << c.background << ", " << c.items.size() << " items");
+        EXPECT_EQ(bakery().Recipe, c.bakeryRecipe);
+        EXPECT_EQ(bakery().Present, c.bakeryRecipe > 0);
+        EXPECT_EQ(windmill().Present, c.windmillPresent);
+        if (c.windmillPresent)
+        {
+            EXPECT_EQ(windmill().Enabled, c.windmillEnabled);
+        }
+        EXPECT_EQ(level().Cheese->Present, c.cheesePresent);
+        EXPECT_EQ(level().Cloth->Present, c.clothPresent);
+        EXPECT_EQ(static_cast<bool>(level().Marta),
+                  c.windmillPresent || c.bakeryRecipe > 0 || c.cheesePresent);
+        if (c.windmillPresent && !c.windmillEnabled)
+        {
+            EXPECT_FALSE(windmill().HitTest(130.0f, 150.0f)) << "a disabled windmill takes no clicks";
+        }
+    }
+}
+
+TEST_F(BuildingTest, SlotsComeFromTheRecipeAndTakeOnlyTheirGood)
+{
+    Start({u"windmill", u"bakery"});
+    ASSERT_EQ(windmill().SlotCount, 1);
+    ASSERT_EQ(bakery().SlotCount, 2);
+    EXPECT_EQ(bakery().Icons[0], IMAGE_BUILDING_ITEM_FLOUR);
+    EXPECT_EQ(bakery().Icons[1], IMAGE_BUILDING_ITEM_WATER);
+    gc<HandObject*> grain(new Grain(&level(), 0.0f, 0.0f));
+    gc<HandObject*> bucket(new Bucket(&level(), 0.0f, 0.0f));
+    EXPECT_TRUE(windmill().AcceptsItem(grain, 0));
+    EXPECT_FALSE(windmill().AcceptsItem(bucket, 0));
+    EXPECT_FALSE(windmill().AcceptsItem(gc<HandObject*>(), 0));
+    EXPECT_TRUE(bakery().AcceptsItem(bucket, 1));
+    EXPECT_FALSE(bakery().AcceptsItem(grain, 1));
+}
+
+TEST_F(BuildingTest, OneUnitPerSlotAndArrivalAndNineAtMost)
+{
+    Start({u"windmill", u"bakery"});
+    Windmill& mill = windmill();
+    // Both hands holding grain: one unit goes in, the other hand keeps its grain.
+    ASSERT_TRUE(girl().PickUp(gc<HandObject>(new Grain(&level(), 0.0f, 0.0f))));
+    ASSERT_TRUE(girl().PickUp(gc<HandObject>(new Grain(&level(), 0.0f, 0.0f))));
+    EXPECT_EQ(mill.DoAction(kBuildingGirlPuts), -1);
+    EXPECT_EQ(mill.Counts[0], 1);
+    EXPECT_EQ(static_cast<int>(static_cast<bool>(girl().GetLeftHandItem())) +
+                  static_cast<int>(static_cast<bool>(girl().GetRightHandItem())),
+              1);
+    // The next update lets the slot take another unit; nine is the most.
+    for (int i = 1; i < kBuildingSlotUnits; ++i)
+    {
+        mill.Update();
+        EXPECT_TRUE(mill.PutItem(gc<HandObject*>(new Grain(&level(), 0.0f, 0.0f))));
+    }
+    mill.Update();
+    EXPECT_EQ(mill.Counts[0], kBuildingSlotUnits);
+    EXPECT_FALSE(mill.PutItem(gc<HandObject*>(new Grain(&level(), 0.0f, 0.0f)))) << "the tenth is refused";
+    EXPECT_EQ(mill.Counts[0], kBuildingSlotUnits);
+    // Each put that found every slot filled queued one production of Marta.
+    EXPECT_EQ(level().Marta->CountPendingActions(&mill), kBuildingSlotUnits);
+}
+
+TEST_F(BuildingTest, GrainBecomesFlourInTheBakeryAndBreadOnItsPlace)
+{
+    Start({u"windmill", u"bakery"});
+    gc<HandObject*> grain(new Grain(&level(), 0.0f, 0.0f));
+    ASSERT_TRUE(windmill().PutItem(grain));
+    // Marta goes in, the windmill grinds, and she carries the flour into the bakery.
+    ASSERT_TRUE(RunUntil([&] { return windmill().Timer > 0.0f; }));
+    ASSERT_TRUE(RunUntil([&] { return bakery().Counts[0] == 1; }));
+    EXPECT_EQ(windmill().Counts[0], 0);
+    EXPECT_EQ(bakery().Counts[1], 0) << "the water is still missing";
+    // A bucket completes the bakery's inputs; the bread comes out onto its place.
+    ASSERT_TRUE(bakery().PutItem(gc<HandObject*>(new Bucket(&level(), 0.0f, 0.0f))));
+    Place& place = *level().Places[kPlaceBakery];
+    ASSERT_TRUE(RunUntil([&] { return place.Goods.Count() == 1; }));
+    EXPECT_TRUE(place.Goods[0]->IsA(ObjectClass::Bread));
+    EXPECT_EQ(bakery().Counts[0], 0);
+    EXPECT_EQ(bakery().Counts[1], 0);
+    EXPECT_FALSE(bakery().Ready);
+}
+
+TEST_F(BuildingTest, TheProductComesOutOnlyWithTheBuildingAtRest)
+{
+    Start({u"windmill", u"bakery"});
+    BakeryBuilding& oven = bakery();
+    ASSERT_TRUE(oven.Mesh) << "the bakery wobbles while it bakes";
+    oven.Duration = 3.0f;
+    ASSERT_TRUE(oven.PutItem(gc<HandObject*>(new Flour(&level()))));
+    ASSERT_TRUE(oven.PutItem(gc<HandObject*>(new Bucket(&level(), 0.0f, 0.0f))));
+    ASSERT_TRUE(RunUntil([&] { return oven.Timer > 0.0f; }));
+    int updates = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            ++updates;
+            return oven.Counts[0] == 0;
+        },
+        1000));
+    // Three seconds of baking, then at most one more wobble of half a second.
+    EXPECT_GE(updates, 300);
+    EXPECT_LE(updates, 352);
+    const float left = std::fabs(oven.Mesh->period - oven.Mesh->phase);
+    EXPECT_LT(left, 0.015f * oven.Mesh->speed);
+    ASSERT_TRUE(level().Marta->GetCarriedItem());
+    EXPECT_TRUE(level().Marta->GetCarriedItem()->IsA(ObjectClass::Bread));
+}
+
+TEST_F(BuildingTest, APutDuringAProductionQueuesTheNext)
+{
+    Start({u"windmill", u"bakery"});
+    ASSERT_TRUE(windmill().PutItem(gc<HandObject*>(new Grain(&level(), 0.0f, 0.0f))));
+    ASSERT_TRUE(RunUntil([&] { return windmill().Timer > 0.0f; }));
+    windmill().Update();
+    ASSERT_TRUE(windmill().PutItem(gc<HandObject*>(new Grain(&level(), 0.0f, 0.0f))));
+    // Both grains become flour in the bakery, one after the other.
+    ASSERT_TRUE(RunUntil([&] { return bakery().Counts[0] == 2; }, 12000));
+    EXPECT_EQ(windmill().Counts[0], 0);
+}
+
+TEST_F(BuildingTest, TheRotorTurnsFasterWhileGrindingAndTheHintFollowsTheFlour)
+{
+    Start({u"windmill", u"bakery"});
+    Windmill& mill = windmill();
+    float before = mill.RotorAngle;
+    mill.Update();
+    EXPECT_NEAR(mill.RotorAngle - before, 0.01f, 1e-6f) << "1 radian a second idle";
+    mill.Timer = 3.0f;
+    for (int i = 0; i < 200; ++i)
+        mill.Update();
+    before = mill.RotorAngle;
+    mill.Update();
+    EXPECT_NEAR(mill.RotorAngle - before, 0.03f, 1e-5f) << "3 radians a second grinding";
+    mill.Timer = 0.0f;
+    // One second after a flour the hint timer has fired and returned to rest.
+    mill.Produce();
+    EXPECT_GT(mill.HintTimer, 0.0f);
+    for (int i = 0; i < 99; ++i)
+        mill.Update();
+    EXPECT_GT(mill.HintTimer, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        mill.Update();
+    EXPECT_EQ(mill.HintTimer, 0.0f);
+}
+
+TEST_F(BuildingTest, OnlyARecipeOfTwoOrMoreInputsReminds)
+{
+    Start({u"windmill", u"bakery"});
+    level().Data->Remind = 1;
+    // The windmill's one slot never reminds; the bakery's empty water slot does after a second.
+    ASSERT_TRUE(bakery().PutItem(gc<HandObject*>(new Flour(&level()))));
+    for (int i = 0; i < 150; ++i)
+    {
+        windmill().Update();
+        bakery().Update();
+    }
+    EXPECT_EQ(windmill().ReminderSlot, -1);
+    EXPECT_EQ(bakery().ReminderSlot, 1);
+    EXPECT_GT(bakery().ReminderFlash, 0.0f);
+    EXPECT_GT(level().Well->Flash, 0.0f) << "the water's source flashes";
+}
+
+TEST_F(BuildingTest, ALookupOfAKindTheTableLacksGivesNoSlots)
+{
+    Start({u"windmill", u"bakery"});
+    bakery().LoadRecipe(u"nosuchkind");
+    EXPECT_EQ(bakery().SlotCount, 0);
+    EXPECT_EQ(bakery().Duration, 1.0f);
+    EXPECT_FALSE(bakery().PutItem(gc<HandObject*>(new Flour(&level()))));
+}
+
+TEST_F(BuildingTest, PicturesOfTheKindsIdleHoveredAndWobbling)
+{
+    // Rows: idle with one unit in each slot; hovered; mid-wobble with counts in the slots.
+    // HM_UPDATE_GOLDEN=1 writes a new picture after a deliberate change of the drawing.
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 240;
+    Start({u"windmill", u"bakery"});
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth * kHeight * 3));
+    auto draw = [&](Graphics& g) {
+        windmill().Draw(&g);
+        bakery().Draw(&g);
+    };
+    windmill().Counts[0] = 1;
+    bakery().Counts[0] = 1;
+    bakery().Counts[1] = 1;
+    for (int row = 0; row < 3; ++row)
+    {
+        windmill().Hovered = row == 1;
+        bakery().Hovered = row == 1;
+        if (row == 2)
+        {
+            windmill().Counts[0] = 2;
+            bakery().Counts[0] = 3;
+            bakery().Counts[1] = 9;
+            windmill().Timer = windmill().Duration;
+            bakery().Timer = bakery().Duration;
+            bakery().Mesh->phase = 0.0f;
+            for (int i = 0; i < 12; ++i)
+            {
+                windmill().Update();
+                bakery().Update();
+            }
+        }
+        const std::vector<std::uint32_t> shot =
+            homestead->Draw(0, 0, kWidth, kHeight, Testing::kTestGround, draw);
+        std::copy(shot.begin(), shot.end(),
+                  picture.begin() + static_cast<std::ptrdiff_t>(row * kWidth * kHeight));
+    }
+    Testing::ExpectGolden(kGoldenFolder, "buildings-bakery-windmill", kWidth, kHeight * 3, picture);
+}
+
+} // namespace
