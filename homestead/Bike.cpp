@@ -18,6 +18,9 @@
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
 #include "homestead/Coin.h"
 #include "homestead/Eggs.h"
 #include "homestead/Goods.h"
@@ -457,8 +460,17 @@ void Bike::CountLoadedGood(const gc<HandObject*>& item)
         if (HintManager* hints = HintsOf(Owner))
             hints->ShowHint(kHintHoney);
     }
-    // The production buildings' input slot that a goal good comes from pulses here once the
-    // buildings stand on the homestead.
+    // A good that goes into a building whose product the level wants: that input slot pulses
+    // and its source flashes, to show where more of it comes from.
+    Building* buildings[] = {Owner->Bakery.Get(), Owner->Cheese.Get(), Owner->Cloth.Get()};
+    for (Building* building : buildings)
+    {
+        if (building == nullptr || !building->Present)
+            continue;
+        const int slot = building->FindGoalSlot(item);
+        if (slot >= 0)
+            building->ShowInputSource(slot, true);
+    }
 }
 
 int Bike::DoAction(int action)

@@ -13,6 +13,7 @@
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/ObjectAction.h"
+#include "homestead/BakeryBuilding.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/CoinTrail.h"
@@ -453,6 +454,27 @@ TEST_F(BikeTest, APlayersClickSendsTheGirlWhoLoadsTheBikeAndItsCoinReachesTheCou
     for (int i = 0; i < kPatience && bike().WaitingCoin; ++i)
         Frame();
     EXPECT_FALSE(bike().WaitingCoin);
+}
+
+TEST_F(BikeTest, AGoodForABuildingWhoseProductIsAGoalMakesItsSlotPulse)
+{
+    ASSERT_TRUE(TestHomestead::CanStart()) << "the content set is made by scripts/build-content.sh";
+    const auto flourSlotAfterLoading = [&](const char* goal) {
+        TestHomestead::Options options;
+        options.items = {u"windmill", u"bakery"};
+        options.levelXml = std::string("<level><time value=\"300\"/><background value=\"2\"/>") + goal +
+                           "</level>";
+        homestead.reset();
+        homestead = std::make_unique<TestHomestead>(options);
+        BakeryBuilding* bakery = level().Bakery.Get();
+        if (bakery == nullptr || !bakery->Present)
+            return -1.0f;
+        bike().CountLoadedGood(gc<HandObject*>(new Flour(&level())));
+        return bakery->Pulse[0];
+    };
+    // Bread wanted: the bakery's flour slot pulses; bread not wanted: nothing moves.
+    EXPECT_GT(flourSlotAfterLoading("<goal breads=\"2\"/>"), 0.0f);
+    EXPECT_EQ(flourSlotAfterLoading("<goal pumpkins=\"2\"/>"), 0.0f);
 }
 
 TEST_F(BikeTest, OnlyFreeSlotsTakeQueuedTripsAndTheirMarks)
