@@ -1,11 +1,14 @@
 #include "animals/SpeciesCatalogue.h"
 
+#include "animals/Goat.h"
+#include "animals/Sheep.h"
 #include "engine/animation/AnimationRegistry.h"
 
 void ListAnimalResourceNames(std::vector<String>* out)
 {
     // One line per species; a species lists its own tables.
-    (void)out;
+    Goat::ListNames(out);
+    Sheep::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)
