@@ -250,7 +250,9 @@ TEST(SpeciesTableTest, AnActionListWinsOverASetOfItsKeyAndOneThatCannotPlayDraws
                 EXPECT_FALSE(animal.actionList);
             }
             if (!listPlays)
+            {
                 EXPECT_NE(animal.currentKey, u"rotate");
+            }
         }
     }
 }
