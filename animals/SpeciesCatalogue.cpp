@@ -1,6 +1,8 @@
 #include "animals/SpeciesCatalogue.h"
 
 #include "animals/Goat.h"
+#include "animals/GoatKid.h"
+#include "animals/Lamb.h"
 #include "animals/Sheep.h"
 #include "engine/animation/AnimationRegistry.h"
 
@@ -9,6 +11,8 @@ void ListAnimalResourceNames(std::vector<String>* out)
     // One line per species; a species lists its own tables.
     Goat::ListNames(out);
     Sheep::ListNames(out);
+    GoatKid::ListNames(out);
+    Lamb::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)
