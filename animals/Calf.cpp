@@ -1,5 +1,7 @@
 #include "animals/Calf.h"
 
+#include "animals/GoatKid.h"
+
 #include "animals/SpeciesAnimations.h"
 #include "engine/core/MathHelpers.h"
 #include "game/app/Game.h"
@@ -267,18 +269,22 @@ bool Calf::PlayAnimation(const String& key)
     return Animal::PlayAnimation(key);
 }
 
-int Calf::ChooseIdleAction()
+int Calf::ChooseYoungIdleAction(int* hopCount)
 {
-    if (hopCounter > 0)
+    if (*hopCount > 0)
     {
-        --hopCounter;
+        --*hopCount;
         return 0;
     }
     return RandomInt(0, 100) < kWalkBelow ? 1 : 2;
 }
 
+int Calf::ChooseIdleAction()
+{
+    return ChooseYoungIdleAction(&hopCounter);
+}
+
 void Calf::OnFeedingDone(bool drank)
 {
-    if (drank)
-        hopCounter = kHopsOwed;
+    GoatKid::OnYoungFeedingDone(&hopCounter, drank);
 }

@@ -141,6 +141,9 @@ bool Pan::IsRingEmpty() const
 
 bool Pan::HitTest(float x, float y)
 {
+    // A pan of a pen without animals is not there for the player.
+    if (!IsInUse())
+        return false;
     if (LiveObject::HitTest(x, y))
         return true;
     return occupant != nullptr && occupant->Bounds.Contains(x, y);
