@@ -17,13 +17,7 @@
 namespace
 {
 
-constexpr int B = kFacingBack;
-constexpr int RB = kFacingRightBack;
-constexpr int R = kFacingRight;
-constexpr int RF = kFacingRightFront;
-constexpr int F = kFacingFront;
-constexpr int LF = kFacingLeftFront;
-constexpr int L = kFacingLeft;
+using namespace SpeciesFacings;
 
 constexpr Completion kNoRef = Completion::NoReference;
 constexpr Completion kMode0 = Completion::StandSizesMode0;
@@ -167,14 +161,6 @@ void Goat::OnFed()
     }
 }
 
-void Goat::StopFacingRight()
-{
-    Target = PointF(RoundHalfUp(Position.x), RoundHalfUp(Position.y));
-    idleActionRunning = 0;
-    Direction = kFacingRight;
-    facing = kFacingRight;
-}
-
 void Goat::Update()
 {
     Girl* girl = Owner != nullptr ? Owner->Girl.Get() : nullptr;
@@ -207,36 +193,21 @@ void Goat::Update()
     if (milkTimer > 0)
     {
         ++milkTimer;
-        if (milkTimer > kMilkTimerReady && corral != nullptr)
+        if (milkTimer > kMilkTimerReady && Sheep::TakeFreeWaitPoint(this))
         {
-            waitPointIndex = corral->FindFreeWaitPoint();
-            if (waitPointIndex >= 0)
-            {
-                milkTimer = -1;
-                OnMilkReady();
-            }
+            milkTimer = -1;
+            OnMilkReady();
         }
     }
 
-    if (milkReady && corral != nullptr && waitPointIndex >= 0 && waitPointIndex < corral->waitPoints.Count())
-    {
-        Corral::WaitPoint& point = corral->waitPoints[waitPointIndex];
-        point.freeTicks = 0;
-        const float px = static_cast<float>(point.x);
-        const float py = static_cast<float>(point.y);
-        if ((Position.x != px || Position.y != py) && !leaving)
-        {
-            Step = walkStep;
-            moveMode = 1;
-            MoveTo(px, py);
-        }
-    }
+    if (milkReady)
+        Sheep::HoldWaitPoint(this);
 
     if (girl != nullptr && girl->CountActions(this) > 0)
-        StopFacingRight();
+        Sheep::StopFacingRight(this);
     if (Hovered || (girl != nullptr && girl->CountPendingActions(this) > 0))
     {
-        StopFacingRight();
+        Sheep::StopFacingRight(this);
         PlayAnimation(kStand);
     }
     UpdateRect();
@@ -343,18 +314,14 @@ void Goat::SetDirection(int dir)
     if (milkReady && dir == kDirectionStanding)
         facing = kFacingRight;
     Animal::SetDirection(dir);
-    if (facing >= 0 && facing < kFacings)
-        ShadowOffset = kShadowOffsets[facing];
+    Sheep::SetShadowByFacing(this, kShadowOffsets);
 }
 
 bool Goat::CanRejoinCorral()
 {
     if (!milkReady)
         return true;
-    if (corral == nullptr)
-        return false;
-    waitPointIndex = corral->FindFreeWaitPoint();
-    if (waitPointIndex < 0)
+    if (!Sheep::TakeFreeWaitPoint(this))
         return false;
     OnMilkReady();
     return true;

@@ -54,6 +54,4 @@ public:
 private:
     void BuildWhiteAnimations();
     void BuildBrownAnimations();
-    // Stands still where it is (its walk target rounded to whole pixels) facing right.
-    void StopFacingRight();
 };
