@@ -64,17 +64,9 @@ constexpr SpeciesSet kWhiteSets[] = {
     {u"eat", u"EatClover", {{RB}}, kMode0},
 };
 
-constexpr const char16_t* kIdleKeys[] = {u"ears", u"rotate",     u"rotate_blink", u"blink",
-                                         u"left_foot", u"look", u"right_foot",   u"right_left_foot"};
-
-constexpr SpeciesActionList kActionLists[] = {
-    {u"rotate", {{u"rotate"}, {u"rotate", true}}},
-    {u"right_left_foot", {{u"left_foot"}, {u"right_foot"}}},
-    {u"rotate_blink", {{u"rotate"}, {u"rotate_blink"}, {u"rotate", true}}},
-};
-
-const SpeciesTable kWhiteTable{u"WhiteGoat\\WhiteGoat", u"_", kWhiteSets, kIdleKeys, {}, kActionLists};
-const SpeciesTable kBrownTable{u"BrownGoat\\Goat", u"_", kBrownSets, kIdleKeys, {}, kActionLists};
+const SpeciesTable kWhiteTable{u"WhiteGoat\\WhiteGoat", u"_", kWhiteSets,
+                               kGoatIdleKeys,           {},   kGoatActionLists};
+const SpeciesTable kBrownTable{u"BrownGoat\\Goat", u"_", kBrownSets, kGoatIdleKeys, {}, kGoatActionLists};
 
 const String kStand(u"stand");
 const String kScream(u"scream");
@@ -92,8 +84,8 @@ constexpr float kMarkX = -20.0f;
 constexpr float kMarkY = 30.0f;
 
 // Shadow offsets by facing: the goat's body reaches behind its feet.
-constexpr FPoint kShadowOffsets[kFacings] = {{0, 0},    {-20, -10}, {-20, -5}, {-20, -10},
-                                            {0, 0},    {20, -10},  {20, -5},  {20, -10}};
+constexpr FPoint kShadowOffsets[kFacings] = {{0, 0}, {-20, -10}, {-20, -5}, {-20, -10},
+                                             {0, 0}, {20, -10},  {20, -5},  {20, -10}};
 
 } // namespace
 
