@@ -7,6 +7,8 @@
 
 #include "animals/Animal.h"
 
+#include <vector>
+
 class Calf : public Animal
 {
 public:
@@ -27,6 +29,9 @@ public:
     // first (counted down), otherwise a walk (35 in 101) or an idle key.
     static int ChooseYoungIdleAction(int* hopCount);
     AnimalKind Kind() const override { return AnimalKind::Calf; }
+
+    // Every sprite name of both kinds' tables.
+    static void ListNames(std::vector<String>* out);
 
     int hopCounter = 0;
     int idleSoundCountdown = 0;

@@ -1,5 +1,9 @@
 #include "animals/SpeciesCatalogue.h"
 
+#include "animals/Bee.h"
+#include "animals/Calf.h"
+#include "animals/Chicken.h"
+#include "animals/Cow.h"
 #include "animals/Goat.h"
 #include "animals/GoatKid.h"
 #include "animals/Lamb.h"
@@ -13,6 +17,10 @@ void ListAnimalResourceNames(std::vector<String>* out)
     Sheep::ListNames(out);
     GoatKid::ListNames(out);
     Lamb::ListNames(out);
+    Calf::ListNames(out);
+    Cow::ListNames(out);
+    Chicken::ListNames(out);
+    Bee::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)

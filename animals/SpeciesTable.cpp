@@ -28,6 +28,8 @@ const char16_t* FacingWord(int facing)
 
 String SpeciesResourceName(const SpeciesTable& table, const SpeciesSet& set, const SpeciesSlot& slot)
 {
+    if (slot.name != nullptr)
+        return String(slot.name);
     const int spriteFacing = slot.spriteFacing >= 0 ? slot.spriteFacing : slot.facing;
     const char16_t* word = FacingWord(spriteFacing);
     String name(set.stem != nullptr ? set.stem : table.stem);

@@ -61,6 +61,8 @@ struct SpeciesSlot
     // The facing whose sprite the slot takes (a Back slot showing the RightBack sprite); -1 is
     // the slot's own facing.
     int spriteFacing = -1;
+    // The whole resource name, for a sprite named outside the table's pattern; null for none.
+    const char16_t* name = nullptr;
 };
 
 // A move of a slot after completion (a mirrored copy drawn a little further left).
