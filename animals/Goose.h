@@ -1,0 +1,13 @@
+// Goose: the adult goose of the goose pen. It wanders, eats grain and drinks at the pen's pans
+// (sip by sip, its head coming up between sips), screams and leaves when neglected, and lays a
+// goose egg into a free nest after each meal that fills it.
+#pragma once
+
+#include "animals/LayingBird.h"
+
+class Goose : public LayingBird
+{
+public:
+    // At a wander point of the pen.
+    Goose(Level* level, Corral* corral);
+};
