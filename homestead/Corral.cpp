@@ -368,6 +368,9 @@ void Corral::GrowUp(const CorralTable& table)
         if (row->hint > 0)
             if (HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr)
                 hints->ShowHint(row->hint);
+        // The young is kept until the next set-up but never updated again: it lets go of its
+        // sounds now (a running chick's steps stop with it).
+        Game::SoundOwnerGone(young.Get());
         if (Owner != nullptr)
             Owner->RetiredObjects.Add(gc<LiveObject*>(young));
     }

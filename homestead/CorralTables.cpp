@@ -4,6 +4,9 @@
 #include "homestead/Corral.h"
 
 #include "animals/Animal.h"
+#include "animals/Calf.h"
+#include "animals/Chicken.h"
+#include "animals/Cow.h"
 #include "animals/RavenCorral.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
@@ -28,7 +31,7 @@ const CorralTable& GooseCorralTable()
             // Added by the species, in this order:
             // {u"GOSLING", &PlayerProgress::goslings, false, &MakeCorralAnimal<Gosling>},
             // {u"GOOSE", &PlayerProgress::gooses, false, &MakeCorralAnimal<Goose>},
-            // {u"CHICKEN", &PlayerProgress::chickens, false, &MakeCorralAnimal<Chicken>},
+            {u"CHICKEN", &PlayerProgress::chickens, false, &MakeCorralAnimal<Chicken>},
             // {u"HEN", &PlayerProgress::hens, false, &MakeCorralAnimal<Hen>},
             // {u"TURKEYKID", &PlayerProgress::turkeyKids, false, &MakeCorralAnimal<TurkeyKid>},
             // {u"TURKEY", &PlayerProgress::turkeys, false, &MakeCorralAnimal<Turkey>},
@@ -71,16 +74,15 @@ const CorralTable& CowCorralTable()
     static const CorralTable table{
         {
             // Added by the species, in this order:
-            // {u"CALF", &PlayerProgress::calfs, false, &MakeCorralAnimal<Calf>},
-            // {u"COW", &PlayerProgress::cows, false, &MakeCorralAnimal<Cow>},
-            // {u"BROWNCALF", &PlayerProgress::brownCalfs, true, &MakeCorralAnimal<Calf>},
-            // {u"BROWNCOW", &PlayerProgress::brownCows, true, &MakeCorralAnimal<Cow>},
+            {u"CALF", &PlayerProgress::calfs, false, &MakeCorralAnimal<Calf>},
+            {u"COW", &PlayerProgress::cows, false, &MakeCorralAnimal<Cow>},
+            {u"BROWNCALF", &PlayerProgress::brownCalfs, true, &MakeCorralAnimal<Calf>},
+            {u"BROWNCOW", &PlayerProgress::brownCows, true, &MakeCorralAnimal<Cow>},
         },
         {
-            // {AnimalKind::Calf, &MakeCorralAnimal<Cow>, kCalfGrownHint},
+            {AnimalKind::Calf, &MakeCorralAnimal<Cow>, kCalfGrownHint},
         },
     };
-    (void)kCalfGrownHint;
     return table;
 }
 
