@@ -1,87 +1,59 @@
 #include "animals/Hen.h"
 
-#include "animals/SetTable.h"
+#include "animals/SpeciesTable.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/ResourcePicture.h"
 
 namespace
 {
 
-constexpr SetCompletion kStand1 = SetCompletion::StandSizesMode1;
+constexpr int B = kFacingBack;
+constexpr int RB = kFacingRightBack;
+constexpr int R = kFacingRight;
+constexpr int RF = kFacingRightFront;
+constexpr int F = kFacingFront;
 
-// Facings: Back, RightBack, Right, RightFront, Front; the left side is mirrored. "stand" comes
-// first: the sets after it are lined up with its frames.
-const SetRow kHenSets[] = {
-    {u"stand",
-     {{u"BrownHen\\HenIdle_RightBack"},
-      {u"BrownHen\\HenIdle_RightBack"},
-      {u"BrownHen\\HenIdle_Right"},
-      {u"BrownHen\\HenIdle_RightFront"},
-      {u"BrownHen\\HenIdle_RightFront"}}},
-    // Only ever played at the water pan, where the hen faces RightBack: it is not completed.
-    {u"drink", {{}, {u"BrownHen\\HenDrink_RightBack", 2, -1}}, SetCompletion::None},
-    // The head must dip into the pan on both back diagonals, whatever the alignment gave them.
-    {u"eat",
-     {{}, {u"BrownHen\\HenEat_RightBack"}, {u"BrownHen\\HenEat_Right"}, {u"BrownHen\\HenEat_RightFront"}},
-     kStand1,
-     true,
-     2,
-     -1},
-    {u"left_foot",
-     {{},
-      {u"BrownHen\\HenIdleLeftFoot_RightBack"},
-      {u"BrownHen\\HenIdleLeftFoot_Right"},
-      {u"BrownHen\\HenIdleLeftFoot_RightFront"}},
-     kStand1},
-    {u"look",
-     {{},
-      {u"BrownHen\\HenIdleLook_RightBack"},
-      {u"BrownHen\\HenIdleLook_Right"},
-      {u"BrownHen\\HenIdleLook_RightFront", -1, 0}},
-     kStand1},
-    {u"look_down",
-     {{},
-      {u"BrownHen\\HenIdleLookDown_RightBack", -1, 0},
-      {u"BrownHen\\HenIdleLookDown_Right"},
-      {u"BrownHen\\HenIdleLookDown_RightFront"}},
-     kStand1},
-    {u"wing",
-     {{},
-      {u"BrownHen\\HenIdleWing_RightBack"},
-      {u"BrownHen\\HenIdleWing_Right"},
-      {u"BrownHen\\HenIdleWing_RightFront"}},
-     kStand1},
-    {u"panic",
-     {{u"BrownHen\\HenPanic_Back"},
-      {u"BrownHen\\HenPanic_RightBack"},
-      {u"BrownHen\\HenPanic_Right"},
-      {u"BrownHen\\HenPanic_RightFront"},
-      {u"BrownHen\\HenPanic_Front"}},
-     kStand1},
-    {u"walk",
-     {{u"BrownHen\\HenWalk_Back"},
-      {u"BrownHen\\HenWalk_RightBack"},
-      {u"BrownHen\\HenWalk_Right"},
-      {u"BrownHen\\HenWalk_RightFront"},
-      {u"BrownHen\\HenWalk_Front"}},
-     kStand1},
-    {u"pan", {{}, {u"BrownHen\\HenPan_RightBack"}}},
-    {u"scream", {{}, {u"BrownHen\\HenJumpScream_RightBack", 0, -1}}},
+constexpr Completion kMode1 = Completion::StandSizesMode1;
+
+// One look; the left side is mirrored from the right. "stand" comes first: most sets are lined
+// up with its frames.
+constexpr SpeciesSet kHenSets[] = {
+    {u"stand", u"Idle", {{B, 0, 0, RB}, {RB}, {R}, {RF}, {F, 0, 0, RF}}},
+    // Only ever played at the water pan, where the hen faces RightBack: left as it is.
+    {u"drink", u"Drink", {{RB, 2, -1}}, Completion::None},
+    {u"eat", u"Eat", {{RB}, {R}, {RF}}, kMode1},
+    {u"left_foot", u"IdleLeftFoot", {{RB}, {R}, {RF}}, kMode1},
+    {u"look", u"IdleLook", {{RB}, {R}, {RF, -1, 0}}, kMode1},
+    {u"look_down", u"IdleLookDown", {{RB, -1, 0}, {R}, {RF}}, kMode1},
+    {u"wing", u"IdleWing", {{RB}, {R}, {RF}}, kMode1},
+    {u"panic", u"Panic", {{B}, {RB}, {R}, {RF}, {F}}, kMode1},
+    {u"walk", u"Walk", {{B}, {RB}, {R}, {RF}, {F}}, kMode1},
+    {u"pan", u"Pan", {{RB}}},
+    {u"scream", u"JumpScream", {{RB, 0, -1}}},
 };
 
-const char16_t* const kHenIdleKeys[] = {u"eat", u"left_foot", u"look", u"look_down", u"wing"};
+constexpr const char16_t* kHenIdleKeys[] = {u"eat", u"left_foot", u"look", u"look_down", u"wing"};
 
+const SpeciesTable kHenTable{u"BrownHen\\Hen", u"_", kHenSets, kHenIdleKeys, {}, {}};
+
+// Where the head dips into the food pan on both back diagonals, whatever the alignment gave.
+constexpr float kEatBackX = 2.0f;
+constexpr float kEatBackY = -1.0f;
 constexpr FPoint kHenWaterPoint{339.0, 468.0};
 constexpr FPoint kHenFoodPoint{288.0, 457.0};
 constexpr float kHenPanicStep = 1.5f;
 
 } // namespace
 
+void Hen::ListNames(std::vector<String>* out)
+{
+    ListSpeciesNames(kHenTable, out);
+}
+
 Hen::Hen(Level* level, Corral* animalCorral) : LayingBird(level, animalCorral, LayingBirdKind::Hen)
 {
-    BuildSetTable(*this, Registry(), kHenSets);
-    for (const char16_t* key : kHenIdleKeys)
-        idleKeys.Add(String(key));
+    BuildTable(kHenTable);
+    PinBackDiagonals(String(u"eat"), kEatBackX, kEatBackY);
     waitIcon = IMAGE_HEN_STROKE;
     Shadow = AsPicture(IMAGE_SHADOW_GIRL);
     waterPoint = kHenWaterPoint;

@@ -5,9 +5,14 @@
 
 #include "animals/LayingBird.h"
 
+#include <vector>
+
 class Hen : public LayingBird
 {
 public:
     // At a wander point of the pen.
     Hen(Level* level, Corral* corral);
+
+    // Every sprite name of its table, for the check at the end of loading.
+    static void ListNames(std::vector<String>* out);
 };

@@ -1,5 +1,7 @@
 #include "animals/LayingBird.h"
 
+#include "animals/SpeciesTable.h"
+
 #include "engine/core/MathHelpers.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -80,9 +82,27 @@ LayingBird::LayingBird(Level* level, Corral* animalCorral, LayingBirdKind kind)
 {
 }
 
-AnimationRegistry* LayingBird::Registry() const
+void LayingBird::BuildTable(const SpeciesTable& table)
 {
-    return Owner != nullptr && Owner->game != nullptr ? &Owner->game->animationRegistry : nullptr;
+    if (Owner == nullptr || Owner->game == nullptr)
+        return;
+    SpeciesBuilder builder(this, Owner->game->animationRegistry);
+    builder.Build(table);
+}
+
+void LayingBird::PinBackDiagonals(const String& key, float x, float y)
+{
+    auto it = directionSets.find(key);
+    if (it == directionSets.end() || !it->second)
+        return;
+    for (int d : {kFacingRightBack, kFacingLeftBack})
+    {
+        if (Animation* a = it->second->dir[d].Get())
+        {
+            a->x = x;
+            a->y = y;
+        }
+    }
 }
 
 void LayingBird::PlayScream()

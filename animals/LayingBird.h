@@ -8,7 +8,7 @@
 
 #include "animals/Animal.h"
 
-class AnimationRegistry;
+struct SpeciesTable;
 class Egg;
 
 // The two nests lie in front of the hen house; both are shared by every laying bird.
@@ -94,8 +94,11 @@ public:
     bool justLaid = false;
 
 protected:
-    // The game's animations, for the species' tables; null without a game.
-    AnimationRegistry* Registry() const;
+    // The species' table built into the bird's sets and keys (nothing without a game).
+    void BuildTable(const SpeciesTable& table);
+    // Puts the key's RightBack animation and its mirrored LeftBack copy at (x, y), whatever the
+    // alignment on "stand" gave them.
+    void PinBackDiagonals(const String& key, float x, float y);
 
 private:
     void StepLaying();

@@ -1,7 +1,10 @@
 #include "animals/SpeciesCatalogue.h"
 
 #include "animals/Goat.h"
+#include "animals/Goose.h"
+#include "animals/Hen.h"
 #include "animals/Sheep.h"
+#include "animals/Turkey.h"
 #include "engine/animation/AnimationRegistry.h"
 
 void ListAnimalResourceNames(std::vector<String>* out)
@@ -9,6 +12,9 @@ void ListAnimalResourceNames(std::vector<String>* out)
     // One line per species; a species lists its own tables.
     Goat::ListNames(out);
     Sheep::ListNames(out);
+    Goose::ListNames(out);
+    Hen::ListNames(out);
+    Turkey::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)

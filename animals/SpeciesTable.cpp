@@ -31,7 +31,8 @@ String SpeciesResourceName(const SpeciesTable& table, const SpeciesSet& set, con
     const int spriteFacing = slot.spriteFacing >= 0 ? slot.spriteFacing : slot.facing;
     const char16_t* word = FacingWord(spriteFacing);
     String name(set.stem != nullptr ? set.stem : table.stem);
-    name += set.action != nullptr ? set.action : u"";
+    const char16_t* action = slot.action != nullptr ? slot.action : set.action;
+    name += action != nullptr ? action : u"";
     name += table.separator;
     name += word != nullptr ? word : u"";
     return name;
@@ -69,7 +70,11 @@ void SpeciesBuilder::BuildSet(const SpeciesTable& table, const SpeciesSet& set)
     const bool aligned = set.completion != Completion::NoReference;
     const int mode = set.completion == Completion::StandSizesMode0 ? 0 : 1;
     // A table that aligns sets before it has a "stand" has nothing to align on yet.
-    if (aligned && hasReference)
+    // A set that is not completed is registered exactly as filled.
+    if (set.completion == Completion::None)
+    {
+    }
+    else if (aligned && hasReference)
         directions->Complete(refWidths, refHeights, mode);
     else
         directions->Complete(nullptr, nullptr, 1);

@@ -37,6 +37,8 @@ enum class Completion
     StandSizesMode0,
     // Aligned on the reference sizes of "stand": half the extra width rounded up.
     StandSizesMode1,
+    // Registered as filled: no mirroring and no offsets (a set only ever played in one facing).
+    None,
 };
 
 // One filled facing of a set.
@@ -48,6 +50,9 @@ struct SpeciesSlot
     // The facing whose sprite the slot takes (a Back slot showing the RightBack sprite); -1 is
     // the slot's own facing.
     int spriteFacing = -1;
+    // The action word of the slot's sprite when it is not the set's (a panic that runs on the
+    // walking sprites where it has none of its own); null for the set's.
+    const char16_t* action = nullptr;
 };
 
 // A move of a slot after completion (a mirrored copy drawn a little further left).

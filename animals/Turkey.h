@@ -5,9 +5,14 @@
 
 #include "animals/LayingBird.h"
 
+#include <vector>
+
 class Turkey : public LayingBird
 {
 public:
     // At a wander point of the pen.
     Turkey(Level* level, Corral* corral);
+
+    // Every sprite name of its table, for the check at the end of loading.
+    static void ListNames(std::vector<String>* out);
 };

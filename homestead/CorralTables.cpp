@@ -7,7 +7,10 @@
 #include "animals/Calf.h"
 #include "animals/Chicken.h"
 #include "animals/Cow.h"
+#include "animals/Goose.h"
+#include "animals/Hen.h"
 #include "animals/RavenCorral.h"
+#include "animals/Turkey.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
 
@@ -30,15 +33,15 @@ const CorralTable& GooseCorralTable()
         {
             // Added by the species, in this order:
             // {u"GOSLING", &PlayerProgress::goslings, false, &MakeCorralAnimal<Gosling>},
-            // {u"GOOSE", &PlayerProgress::gooses, false, &MakeCorralAnimal<Goose>},
+            {u"GOOSE", &PlayerProgress::gooses, false, &MakeCorralAnimal<Goose>},
             {u"CHICKEN", &PlayerProgress::chickens, false, &MakeCorralAnimal<Chicken>},
-            // {u"HEN", &PlayerProgress::hens, false, &MakeCorralAnimal<Hen>},
+            {u"HEN", &PlayerProgress::hens, false, &MakeCorralAnimal<Hen>},
             // {u"TURKEYKID", &PlayerProgress::turkeyKids, false, &MakeCorralAnimal<TurkeyKid>},
-            // {u"TURKEY", &PlayerProgress::turkeys, false, &MakeCorralAnimal<Turkey>},
+            {u"TURKEY", &PlayerProgress::turkeys, false, &MakeCorralAnimal<Turkey>},
         },
         {
             // {AnimalKind::Gosling, &MakeCorralAnimal<Goose>, kGoslingGrownHint},
-            // {AnimalKind::Chicken, &MakeCorralAnimal<Hen>, 0},
+            {AnimalKind::Chicken, &MakeCorralAnimal<Hen>, 0},
             // {AnimalKind::TurkeyKid, &MakeCorralAnimal<Turkey>, 0},
         },
     };
