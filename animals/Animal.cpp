@@ -806,7 +806,11 @@ void Animal::ChooseIdle()
     if (idleWait >= 0 || moveMode != 0 || feedStep != 0)
         return;
     if (mealsTaken >= GetEatCount())
+    {
         fedEnough = true;
+        // A young one's pen puts the adult in its place on its next update.
+        growUp = true;
+    }
     if ((currentKey == kJump && Current && Current->frame != 0) || busy)
         return;
 

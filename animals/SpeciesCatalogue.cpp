@@ -2,9 +2,11 @@
 
 #include "animals/Goat.h"
 #include "animals/Goose.h"
+#include "animals/Gosling.h"
 #include "animals/Hen.h"
 #include "animals/Sheep.h"
 #include "animals/Turkey.h"
+#include "animals/TurkeyKid.h"
 #include "engine/animation/AnimationRegistry.h"
 
 void ListAnimalResourceNames(std::vector<String>* out)
@@ -13,8 +15,10 @@ void ListAnimalResourceNames(std::vector<String>* out)
     Goat::ListNames(out);
     Sheep::ListNames(out);
     Goose::ListNames(out);
+    Gosling::ListNames(out);
     Hen::ListNames(out);
     Turkey::ListNames(out);
+    TurkeyKid::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)
