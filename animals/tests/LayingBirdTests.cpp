@@ -9,8 +9,8 @@
 #include "animals/Goose.h"
 #include "animals/Hen.h"
 #include "animals/Turkey.h"
+#include "animals/tests/support/BirdPenTest.h"
 #include "engine/render/tests/support/RenderFixtures.h"
-#include "game/app/tests/support/FakeSound.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/HintManager.h"
 #include "homestead/Corral.h"
@@ -35,16 +35,8 @@ using Testing::TestHomestead;
 
 const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/animals/tests/fixtures/golden";
 
-// Meals so far apart that no bird of these tests gets hungry on its own; one meal fills a bird.
-constexpr const char* kLevelXml = "<level><time value=\"300\"/><money value=\"150\"/>"
-                                  "<goose eatdelay=\"600\" drinkdelay=\"600\" eatcount=\"1\"/>"
-                                  "<hen eatdelay=\"600\" drinkdelay=\"600\" eatcount=\"1\"/>"
-                                  "<turkey eatdelay=\"600\" drinkdelay=\"600\" eatcount=\"1\"/>"
-                                  "</level>";
-// An idle wait that never runs out within a test: the bird does only what the test makes it do.
-constexpr int kNoIdleChoice = 1000000;
-// More updates than any walk of these tests takes.
-constexpr int kPatience = 3000;
+using AnimalTesting::kNoIdleChoice;
+using AnimalTesting::kPatience;
 
 const String kStand(u"stand");
 const String kTurn(u"turn");
@@ -65,71 +57,21 @@ const char* KindName(LayingBirdKind kind)
     return "?";
 }
 
-class LayingTest : public Testing::HomesteadTest
+class LayingTest : public AnimalTesting::BirdPenTest
 {
 protected:
-    TestHomestead::Options HomesteadOptions() override
-    {
-        TestHomestead::Options options;
-        options.levelXml = kLevelXml;
-        return options;
-    }
-
-    void SetUp() override
-    {
-        HomesteadTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (HintManager* hints = level().Hints())
-            hints->CloseHint(hints->CurrentId);
-        realSounds = game().soundManager;
-        game().sharedSounds.clear();
-        game().soundManager = &sounds;
-        game().soundOff = false;
-        MakePen();
-    }
-
-    void MakePen()
-    {
-        pen = gc<Corral>(new Corral(&level()));
-        const FPoint corners[4] = {{277, 447}, {366, 482}, {162, 560}, {368, 560}};
-        for (int k = 0; k < 4; ++k)
-            pen->corners[k] = corners[k];
-        water = gc<WaterPan>(new WaterPan(&level(), 326.0f, 412.0f));
-        food = gc<EatPan>(new EatPan(&level(), 270.0f, 395.0f));
-        water->Bounds = FRect(326, 412, 30, 16);
-        food->Bounds = FRect(270, 395, 30, 16);
-        pen->SetPans(gc<Pan>(water), gc<Pan>(food));
-    }
-
-    void TearDown() override
-    {
-        if (!homestead)
-            return;
-        // The shared records give their instances back to the stand-in before it goes.
-        game().sharedSounds.clear();
-        game().soundManager = realSounds;
-    }
-
-    Game& game() { return homestead->game(); }
-
     gc<LayingBird> AddBird(LayingBirdKind kind)
     {
-        gc<LayingBird> bird;
         switch (kind)
         {
         case LayingBirdKind::Goose:
-            bird = gc<LayingBird>(new Goose(&level(), pen.Get()));
-            break;
+            return gc<LayingBird>(Add<Goose>());
         case LayingBirdKind::Hen:
-            bird = gc<LayingBird>(new Hen(&level(), pen.Get()));
-            break;
+            return gc<LayingBird>(Add<Hen>());
         case LayingBirdKind::Turkey:
-            bird = gc<LayingBird>(new Turkey(&level(), pen.Get()));
             break;
         }
-        pen->animals.Add(gc<Animal>(bird));
-        return bird;
+        return gc<LayingBird>(Add<Turkey>());
     }
 
     // A bird that stands still at the point and chooses nothing by itself.
@@ -145,16 +87,6 @@ protected:
     // An egg of another bird already lying in the nest.
     void PutEgg(int nest) { level().Eggs.Add(gc<Egg*>(new HenEgg(&level(), nest, 100.0f, 100.0f, nullptr))); }
 
-    void Tick(int n = 1)
-    {
-        for (int k = 0; k < n; ++k)
-        {
-            pen->Update();
-            water->Update();
-            food->Update();
-        }
-    }
-
     // Updates until the level's egg list has grown (false when it never does).
     bool TickUntilLaid(int limit = kPatience)
     {
@@ -167,27 +99,6 @@ protected:
         }
         return false;
     }
-
-    int Plays(int soundId)
-    {
-        int n = 0;
-        for (GameTesting::FakeSoundInstance* instance : sounds.Of(static_cast<unsigned>(soundId)))
-            n += instance->plays;
-        return n;
-    }
-
-    // Every shared sound has ended: the next request plays anew.
-    void EndSounds()
-    {
-        for (auto& instance : sounds.instances)
-            instance->playing = false;
-    }
-
-    GameTesting::FakeSoundManager sounds;
-    Vesk::SoundManager* realSounds = nullptr;
-    gc<Corral> pen;
-    gc<WaterPan> water;
-    gc<EatPan> food;
 };
 
 struct NestCase
@@ -356,17 +267,10 @@ TEST_F(LayingTest, TheGooseShowsItsHintWhenItLays)
     // Hint 410 belongs to the levels that bring the goose eggs.
     auto options = HomesteadOptions();
     options.levelIndex = 3;
-    homestead.reset();
-    homestead = std::make_unique<TestHomestead>(options);
+    Restart(options);
     HintManager* hints = level().Hints();
     ASSERT_NE(hints, nullptr);
-    hints->CloseHint(hints->CurrentId);
-    MakePen();
-    gc<LayingBird> goose(new Goose(&level(), pen.Get()));
-    pen->animals.Add(gc<Animal>(goose));
-    goose->SetPosition(FPoint(370.0, 530.0));
-    Tick();
-    goose->idleWait = kNoIdleChoice;
+    gc<LayingBird> goose = AddStillBird(LayingBirdKind::Goose, 370.0f, 530.0f);
     goose->OnFed();
     ASSERT_TRUE(TickUntilLaid());
     EXPECT_EQ(hints->CurrentId, 410);
