@@ -35,8 +35,8 @@ constexpr SpeciesSet kTurkeyKidSets[] = {
 
 constexpr const char16_t* kTurkeyKidIdleKeys[] = {u"wing"};
 
-const SpeciesTable kTurkeyKidTable{u"BrownTurkeyKid\\TurkeyKid", u"_", kTurkeyKidSets, kTurkeyKidIdleKeys, {},
-                                   {}};
+const SpeciesTable kTurkeyKidTable{u"BrownTurkeyKid\\TurkeyKid", u"_", kTurkeyKidSets,
+                                   kTurkeyKidIdleKeys,           {},   {}};
 
 constexpr FPoint kTurkeyKidWaterPoint{349.0, 458.0};
 constexpr FPoint kTurkeyKidFoodPoint{294.0, 447.0};

@@ -157,11 +157,12 @@ TEST_F(LayingTest, AFedBirdSetsOutAfter200UpdatesAndLaysAtItsSpot)
     {
         SCOPED_TRACE(std::string(KindName(c.kind)) + " in nest " + std::to_string(c.nest));
         level().Eggs.Clear();
-        pen->animals.Clear();
+        ClearPen();
         if (c.nest == 1)
             PutEgg(0);
         gc<LayingBird> bird = AddStillBird(c.kind);
         const PointF start = bird->Position;
+        EndSounds();
         const int soundsBefore = Plays(*eggSounds.at(c.kind));
 
         bird->OnFed();
@@ -215,7 +216,7 @@ TEST_F(LayingTest, WithBothNestsTakenAFedBirdStaysAndLaysNothing)
     {
         SCOPED_TRACE(KindName(kind));
         level().Eggs.Clear();
-        pen->animals.Clear();
+        ClearPen();
         PutEgg(0);
         PutEgg(1);
         gc<LayingBird> bird = AddStillBird(kind);
@@ -293,12 +294,12 @@ TEST_F(LayingTest, ALeavingBirdScreamsEveryUpdateTheGooseByTurns)
     for (const ScreamCase& c : cases)
     {
         SCOPED_TRACE(KindName(c.kind));
-        pen->animals.Clear();
+        ClearPen();
         gc<LayingBird> bird = AddStillBird(c.kind);
         std::vector<int> before;
         for (int* id : c.screams)
             before.push_back(Plays(*id));
-        bird->leaving = true;
+        Leave(*bird);
         for (int t = 0; t < kUpdates; ++t)
         {
             Tick();
@@ -411,7 +412,7 @@ TEST_F(LayingTest, AfterNeckEatOrDrinkTheGooseTurnsBackFromItsSecondFrame)
     for (const TurnCase& c : cases)
     {
         SCOPED_TRACE(NarrowString(String(c.key)));
-        pen->animals.Clear();
+        ClearPen();
         gc<LayingBird> goose = AddStillBird(LayingBirdKind::Goose);
         goose->facing = kDirectionBackRight;
         ASSERT_TRUE(goose->PlayAnimation(String(c.key)));
@@ -504,7 +505,7 @@ TEST_F(LayingTest, ATurkeyThatCannotPlayAtTheNestLaysAllTheSame)
     {
         SCOPED_TRACE(facing);
         level().Eggs.Clear();
-        pen->animals.Clear();
+        ClearPen();
         gc<LayingBird> turkey = AddStillBird(LayingBirdKind::Turkey, 381.0f, 549.0f);
         turkey->facing = facing;
         turkey->PlayAnimation(kStand);
@@ -564,7 +565,7 @@ TEST_F(LayingTest, EachBirdLayingInBothNestsMatchesItsPicture)
     {
         SCOPED_TRACE(KindName(kind));
         level().Eggs.Clear();
-        pen->animals.Clear();
+        ClearPen();
         Platform::srand(3);
         gc<LayingBird> first = AddStillBird(kind, 330.0f, 520.0f);
         gc<LayingBird> second = AddStillBird(kind, 250.0f, 520.0f);

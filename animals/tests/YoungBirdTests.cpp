@@ -77,14 +77,14 @@ TEST_F(YoungBirdTest, IdleCallsCountOnlyWhileTheYoungStandIdle)
              a.moveMode = 3;
          }},
         {"at a pan", [](Animal& a) { a.feedStep = 1; }},
-        {"leaving", [](Animal& a) { a.leaving = true; }},
+        {"leaving", [this](Animal& a) { Leave(a); }},
     };
     for (bool gosling : {true, false})
     {
         for (const HoldCase& hold : holds)
         {
             SCOPED_TRACE(std::string(gosling ? "gosling " : "poult ") + hold.name);
-            pen->animals.Clear();
+            ClearPen();
             gc<Animal> young = gosling ? gc<Animal>(AddStill<Gosling>()) : gc<Animal>(AddStill<TurkeyKid>());
             int& countdown = gosling ? static_cast<Gosling&>(*young).idleSoundCountdown
                                      : static_cast<TurkeyKid&>(*young).idleSoundCountdown;
@@ -96,7 +96,7 @@ TEST_F(YoungBirdTest, IdleCallsCountOnlyWhileTheYoungStandIdle)
             EXPECT_EQ(IdleCalls(gosling), calls);
         }
         // Standing idle it counts down, and calls in the update in which it falls below 0.
-        pen->animals.Clear();
+        ClearPen();
         gc<Animal> young = gosling ? gc<Animal>(AddStill<Gosling>()) : gc<Animal>(AddStill<TurkeyKid>());
         int& countdown = gosling ? static_cast<Gosling&>(*young).idleSoundCountdown
                                  : static_cast<TurkeyKid&>(*young).idleSoundCountdown;
@@ -146,7 +146,7 @@ TEST_F(YoungBirdTest, TheRunSoundLoopsWhileAnyWalkerWalks)
     for (const RunCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        pen->animals.Clear();
+        ClearPen();
         game().sharedSounds.clear();
         gc<Animal> first = c.first();
         gc<Animal> second = c.second();
@@ -184,6 +184,9 @@ TEST_F(YoungBirdTest, ALeavingPoultScreamsWithoutPauseALeavingGoslingIsSilent)
     gc<Gosling> gosling = AddStill<Gosling>(250, 520);
     const int poultScreams = Plays(SOUND_CHICKEN_SCREAM);
     const int goslingScreams = Plays(SOUND_GOSLING_SCREAM);
+    // Each holds one pan: both pans' occupants leave, and so does every animal of the pen.
+    water->occupant = poult.Get();
+    food->occupant = gosling.Get();
     poult->leaving = true;
     gosling->leaving = true;
     constexpr int kUpdates = 30;
@@ -203,7 +206,7 @@ TEST_F(YoungBirdTest, ScreamSoundsAlsoWhereTheFacingHasNoSprite)
     for (bool gosling : {true, false})
     {
         SCOPED_TRACE(gosling ? "gosling" : "poult");
-        pen->animals.Clear();
+        ClearPen();
         EndSounds();
         gc<Animal> young = gosling ? gc<Animal>(AddStill<Gosling>()) : gc<Animal>(AddStill<TurkeyKid>());
         const int sound = gosling ? SOUND_GOSLING_SCREAM : SOUND_CHICKEN_SCREAM;
@@ -283,7 +286,7 @@ TEST_F(YoungBirdTest, AFedYoungGrowsUpInPlaceAtItsNextIdleChoice)
     for (const GrowCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        pen->animals.Clear();
+        ClearPen();
         hints->CloseHint(hints->CurrentId);
         hints->ClearShown(370);
         gc<Animal> young = c.make(*this);
@@ -306,6 +309,7 @@ TEST_F(YoungBirdTest, AFedYoungGrowsUpInPlaceAtItsNextIdleChoice)
         ASSERT_TRUE(young->growUp) << "at the first idle choice after the visit";
         const PointF at = young->Position;
         const int facing = young->facing;
+        EndSounds();
         const int grows = Plays(SOUND_ANIMAL_GROW);
 
         pen->GrowUp(GooseCorralTable());
