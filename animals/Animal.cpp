@@ -263,12 +263,6 @@ int Animal::GetEatCount() const
     return timing != nullptr ? timing->EatCount : 1;
 }
 
-int Animal::GetWaitDelay() const
-{
-    const AnimalTiming* timing = Timing();
-    return timing != nullptr ? timing->WaitDelay : AnimalTiming().WaitDelay;
-}
-
 void Animal::FirstUpdateSetUp()
 {
     hungerCountdown = (wantsWater ? GetDrinkDelay() : GetEatDelay()) + RandomInt(-500, 500);
@@ -806,11 +800,7 @@ void Animal::ChooseIdle()
     if (idleWait >= 0 || moveMode != 0 || feedStep != 0)
         return;
     if (mealsTaken >= GetEatCount())
-    {
         fedEnough = true;
-        // A young one's pen puts the adult in its place on its next update.
-        growUp = true;
-    }
     if ((currentKey == kJump && Current && Current->frame != 0) || busy)
         return;
 

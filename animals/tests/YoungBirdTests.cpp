@@ -298,15 +298,15 @@ TEST_F(YoungBirdTest, AFedYoungGrowsUpInPlaceAtItsNextIdleChoice)
         young->moveMode = 1;
         young->MoveTo(young->Position.x - 30.0f, young->Position.y);
         Tick(5);
-        EXPECT_FALSE(young->growUp) << "never while walking";
+        EXPECT_FALSE(young->fedEnough) << "never while walking";
         young->SetPosition(FPoint(young->Position.x, young->Position.y));
         young->feedStep = 1;
         young->idleWait = -1;
         Tick();
-        EXPECT_FALSE(young->growUp) << "never at a pan";
+        EXPECT_FALSE(young->fedEnough) << "never at a pan";
         young->feedStep = 0;
         Tick();
-        ASSERT_TRUE(young->growUp) << "at the first idle choice after the visit";
+        ASSERT_TRUE(young->fedEnough) << "at the first idle choice after the visit";
         const PointF at = young->Position;
         const int facing = young->facing;
         EndSounds();
