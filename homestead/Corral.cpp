@@ -347,7 +347,8 @@ void Corral::GrowUp(const CorralTable& table)
     for (int i = 0; i < animals.Count(); ++i)
     {
         gc<Animal> young = animals[i];
-        if (!young->growUp)
+        // The base behaviour marks a young animal fed enough; either flag makes it grow.
+        if (!young->growUp && !young->fedEnough)
             continue;
         const CorralGrowthRow* row = nullptr;
         for (const CorralGrowthRow& candidate : table.growth)
