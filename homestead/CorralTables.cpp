@@ -7,15 +7,16 @@
 #include "animals/Calf.h"
 #include "animals/Chicken.h"
 #include "animals/Cow.h"
+#include "animals/Goat.h"
 #include "animals/Goose.h"
 #include "animals/Gosling.h"
 #include "animals/Hen.h"
 #include "animals/RavenCorral.h"
+#include "animals/Sheep.h"
 #include "animals/Turkey.h"
 #include "animals/TurkeyKid.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
-
 
 namespace
 {
@@ -54,12 +55,12 @@ const CorralTable& SheepCorralTable()
         {
             // Added by the species, in this order:
             // {u"LAMB", &PlayerProgress::lambs, false, &MakeCorralAnimal<Lamb>},
-            // {u"SHEEP", &PlayerProgress::sheeps, false, &MakeCorralAnimal<Sheep>},
+            {u"SHEEP", &PlayerProgress::sheeps, false, &MakeCorralAnimal<Sheep>},
             // {u"GOATKID", &PlayerProgress::goatKids, true, &MakeCorralAnimal<GoatKid>},
-            // {u"GOAT", &PlayerProgress::goats, true, &MakeCorralAnimal<Goat>},
+            {u"GOAT", &PlayerProgress::goats, true, &MakeCorralAnimal<Goat>},
             // {u"BROWNLAMB", &PlayerProgress::brownLambs, true, &MakeCorralAnimal<Lamb>},
-            // {u"BROWNSHEEP", &PlayerProgress::brownSheeps, true, &MakeCorralAnimal<Sheep>},
-            // {u"WHITEGOAT", &PlayerProgress::whiteGoats, false, &MakeCorralAnimal<Goat>},
+            {u"BROWNSHEEP", &PlayerProgress::brownSheeps, true, &MakeCorralAnimal<Sheep>},
+            {u"WHITEGOAT", &PlayerProgress::whiteGoats, false, &MakeCorralAnimal<Goat>},
             // {u"WHITEGOATKID", &PlayerProgress::whiteGoatKids, false, &MakeCorralAnimal<GoatKid>},
         },
         {
