@@ -1,8 +1,6 @@
 #include "animals/Goose.h"
 
 #include "animals/SpeciesTable.h"
-#include "game/resources/ResourceBinding.h"
-#include "gameplay/ResourcePicture.h"
 
 namespace
 {
@@ -34,10 +32,6 @@ constexpr const char16_t* kGooseTurnBackKeys[] = {u"neck", u"eat", u"drink"};
 
 const SpeciesTable kGooseTable{u"Goose\\Goose", u"", kGooseSets, kGooseIdleKeys, kGooseTurnBackKeys, {}};
 
-constexpr FPoint kGooseWaterPoint{342.0, 467.0};
-constexpr FPoint kGooseFoodPoint{291.0, 456.0};
-constexpr float kGoosePanicStep = 1.5f;
-
 } // namespace
 
 void Goose::ListNames(std::vector<String>* out)
@@ -47,10 +41,5 @@ void Goose::ListNames(std::vector<String>* out)
 
 Goose::Goose(Level* level, Corral* animalCorral) : LayingBird(level, animalCorral, LayingBirdKind::Goose)
 {
-    BuildTable(kGooseTable);
-    waitIcon = IMAGE_GOOSE_STROKE;
-    waterPoint = kGooseWaterPoint;
-    foodPoint = kGooseFoodPoint;
-    panicStep = kGoosePanicStep;
-    Shadow = AsPicture(IMAGE_SHADOW_GIRL);
+    SetUp(kGooseTable);
 }

@@ -49,11 +49,7 @@ void Gosling::ListNames(std::vector<String>* out)
 
 Gosling::Gosling(Level* level, Corral* animalCorral) : Animal(level, animalCorral)
 {
-    if (level != nullptr && level->game != nullptr)
-    {
-        SpeciesBuilder builder(this, level->game->animationRegistry);
-        builder.Build(kGoslingTable);
-    }
+    BuildSpeciesTable(this, kGoslingTable);
     waitIcon = IMAGE_GOSLING_STROKE;
     waterPoint = kGoslingWaterPoint;
     foodPoint = kGoslingFoodPoint;

@@ -1,8 +1,6 @@
 #include "animals/Hen.h"
 
 #include "animals/SpeciesTable.h"
-#include "game/resources/ResourceBinding.h"
-#include "gameplay/ResourcePicture.h"
 
 namespace
 {
@@ -36,13 +34,6 @@ constexpr const char16_t* kHenIdleKeys[] = {u"eat", u"left_foot", u"look", u"loo
 
 const SpeciesTable kHenTable{u"BrownHen\\Hen", u"_", kHenSets, kHenIdleKeys, {}, {}};
 
-// Where the head dips into the food pan on both back diagonals, whatever the alignment gave.
-constexpr float kEatBackX = 2.0f;
-constexpr float kEatBackY = -1.0f;
-constexpr FPoint kHenWaterPoint{339.0, 468.0};
-constexpr FPoint kHenFoodPoint{288.0, 457.0};
-constexpr float kHenPanicStep = 1.5f;
-
 } // namespace
 
 void Hen::ListNames(std::vector<String>* out)
@@ -52,11 +43,5 @@ void Hen::ListNames(std::vector<String>* out)
 
 Hen::Hen(Level* level, Corral* animalCorral) : LayingBird(level, animalCorral, LayingBirdKind::Hen)
 {
-    BuildTable(kHenTable);
-    PinBackDiagonals(String(u"eat"), kEatBackX, kEatBackY);
-    waitIcon = IMAGE_HEN_STROKE;
-    Shadow = AsPicture(IMAGE_SHADOW_GIRL);
-    waterPoint = kHenWaterPoint;
-    foodPoint = kHenFoodPoint;
-    panicStep = kHenPanicStep;
+    SetUp(kHenTable);
 }

@@ -7,6 +7,7 @@
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
+#include "gameplay/ResourcePicture.h"
 #include "homestead/Eggs.h"
 
 namespace
@@ -46,6 +47,13 @@ const LayingConstants kLayingBirds[3] = {
         1,
         NestRule::ByEggCount,
         false,
+        {342.0, 467.0},
+        {291.0, 456.0},
+        1.5f,
+        &IMAGE_GOOSE_STROKE,
+        nullptr,
+        0.0f,
+        0.0f,
     },
     {
         AnimalKind::Hen,
@@ -60,6 +68,13 @@ const LayingConstants kLayingBirds[3] = {
         1,
         NestRule::ByEggCount,
         true,
+        {339.0, 468.0},
+        {288.0, 457.0},
+        1.5f,
+        &IMAGE_HEN_STROKE,
+        u"eat",
+        2.0f,
+        -1.0f,
     },
     {
         AnimalKind::Turkey,
@@ -74,6 +89,13 @@ const LayingConstants kLayingBirds[3] = {
         100,
         NestRule::ByOccupancy,
         true,
+        {339.0, 467.0},
+        {288.0, 457.0},
+        1.5f,
+        &IMAGE_TURKEY_STROKE,
+        u"eat",
+        1.0f,
+        2.0f,
     },
 };
 
@@ -82,27 +104,29 @@ LayingBird::LayingBird(Level* level, Corral* animalCorral, LayingBirdKind kind)
 {
 }
 
-void LayingBird::BuildTable(const SpeciesTable& table)
+void LayingBird::SetUp(const SpeciesTable& table)
 {
-    if (Owner == nullptr || Owner->game == nullptr)
-        return;
-    SpeciesBuilder builder(this, Owner->game->animationRegistry);
-    builder.Build(table);
-}
-
-void LayingBird::PinBackDiagonals(const String& key, float x, float y)
-{
-    auto it = directionSets.find(key);
-    if (it == directionSets.end() || !it->second)
-        return;
-    for (int d : {kFacingRightBack, kFacingLeftBack})
+    BuildSpeciesTable(this, table);
+    if (constants.pinnedKey != nullptr)
     {
-        if (Animation* a = it->second->dir[d].Get())
+        auto it = directionSets.find(String(constants.pinnedKey));
+        if (it != directionSets.end() && it->second)
         {
-            a->x = x;
-            a->y = y;
+            for (int d : {kFacingRightBack, kFacingLeftBack})
+            {
+                if (Animation* a = it->second->dir[d].Get())
+                {
+                    a->x = constants.pinX;
+                    a->y = constants.pinY;
+                }
+            }
         }
     }
+    waitIcon = *constants.strokeImage;
+    waterPoint = constants.waterPoint;
+    foodPoint = constants.foodPoint;
+    panicStep = constants.panicStep;
+    Shadow = AsPicture(IMAGE_SHADOW_GIRL);
 }
 
 void LayingBird::PlayScream()

@@ -11,6 +11,11 @@
 struct SpeciesTable;
 class Egg;
 
+namespace Vesk
+{
+class Image;
+}
+
 // The two nests lie in front of the hen house; both are shared by every laying bird.
 inline constexpr int kNestCount = 2;
 // Updates from the meal that filled a bird to the moment it sets out for a nest.
@@ -48,6 +53,18 @@ struct LayingConstants
     NestRule nestRule;
     // The shadow goes to the left of the body while the bird faces left.
     bool shadowFollowsFacing;
+    // Where it drinks and eats, and how fast it panics.
+    FPoint waterPoint;
+    FPoint foodPoint;
+    float panicStep;
+    // The outline drawn while it waits at its hovered empty pan (bound when the resources load).
+    Vesk::Image** strokeImage;
+    // A key whose back-diagonal animations (RightBack and its mirrored LeftBack) stand at
+    // (pinX, pinY) whatever the alignment on "stand" gave them, so that the head dips into the
+    // pan; null for none.
+    const char16_t* pinnedKey;
+    float pinX;
+    float pinY;
 };
 
 enum class LayingBirdKind
@@ -94,11 +111,9 @@ public:
     bool justLaid = false;
 
 protected:
-    // The species' table built into the bird's sets and keys (nothing without a game).
-    void BuildTable(const SpeciesTable& table);
-    // Puts the key's RightBack animation and its mirrored LeftBack copy at (x, y), whatever the
-    // alignment on "stand" gave them.
-    void PinBackDiagonals(const String& key, float x, float y);
+    // The species' table built into the bird's sets and keys (nothing without a game), then the
+    // fields of its row.
+    void SetUp(const SpeciesTable& table);
 
 private:
     void StepLaying();

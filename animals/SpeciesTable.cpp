@@ -2,6 +2,8 @@
 
 #include "animals/Animal.h"
 #include "engine/animation/AnimationRegistry.h"
+#include "game/app/Game.h"
+#include "gameplay/Level.h"
 
 namespace
 {
@@ -118,6 +120,14 @@ void SpeciesBuilder::Build(const SpeciesTable& table)
         }
         animal->actionLists.insert_or_assign(String(row.key), list);
     }
+}
+
+void BuildSpeciesTable(Animal* animal, const SpeciesTable& table)
+{
+    if (animal->Owner == nullptr || animal->Owner->game == nullptr)
+        return;
+    SpeciesBuilder builder(animal, animal->Owner->game->animationRegistry);
+    builder.Build(table);
 }
 
 void CorrectAnchors(Animal* animal)

@@ -132,6 +132,10 @@ private:
     AnimationRegistry& registry;
 };
 
+// Builds the table into the animal with its level's registry; nothing for an animal made
+// without a level or game.
+void BuildSpeciesTable(Animal* animal, const SpeciesTable& table);
+
 // Moves every animation of the animal's sets back by its facing's "stand" pack offsets (X and Y
 // of the pack in that slot of "stand", 0 where "stand" has none), so that "stand" draws at its
 // table offset alone and the other keys keep their place relative to it.

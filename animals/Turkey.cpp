@@ -1,8 +1,6 @@
 #include "animals/Turkey.h"
 
 #include "animals/SpeciesTable.h"
-#include "game/resources/ResourceBinding.h"
-#include "gameplay/ResourcePicture.h"
 
 namespace
 {
@@ -37,13 +35,6 @@ constexpr const char16_t* kTurkeyIdleKeys[] = {u"eat", u"left_foot", u"look", u"
 
 const SpeciesTable kTurkeyTable{u"BrownTurkey\\Turkey", u"_", kTurkeySets, kTurkeyIdleKeys, {}, {}};
 
-// Where the head dips into the food pan on both back diagonals, whatever the alignment gave.
-constexpr float kEatBackX = 1.0f;
-constexpr float kEatBackY = 2.0f;
-constexpr FPoint kTurkeyWaterPoint{339.0, 467.0};
-constexpr FPoint kTurkeyFoodPoint{288.0, 457.0};
-constexpr float kTurkeyPanicStep = 1.5f;
-
 } // namespace
 
 void Turkey::ListNames(std::vector<String>* out)
@@ -53,11 +44,5 @@ void Turkey::ListNames(std::vector<String>* out)
 
 Turkey::Turkey(Level* level, Corral* animalCorral) : LayingBird(level, animalCorral, LayingBirdKind::Turkey)
 {
-    BuildTable(kTurkeyTable);
-    PinBackDiagonals(String(u"eat"), kEatBackX, kEatBackY);
-    waitIcon = IMAGE_TURKEY_STROKE;
-    Shadow = AsPicture(IMAGE_SHADOW_GIRL);
-    waterPoint = kTurkeyWaterPoint;
-    foodPoint = kTurkeyFoodPoint;
-    panicStep = kTurkeyPanicStep;
+    SetUp(kTurkeyTable);
 }

@@ -3,9 +3,7 @@
 #include "animals/Chicken.h"
 #include "animals/SpeciesTable.h"
 #include "engine/core/MathHelpers.h"
-#include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
-#include "gameplay/Level.h"
 #include "gameplay/ResourcePicture.h"
 
 namespace
@@ -52,11 +50,7 @@ void TurkeyKid::ListNames(std::vector<String>* out)
 
 TurkeyKid::TurkeyKid(Level* level, Corral* animalCorral) : Animal(level, animalCorral)
 {
-    if (level != nullptr && level->game != nullptr)
-    {
-        SpeciesBuilder builder(this, level->game->animationRegistry);
-        builder.Build(kTurkeyKidTable);
-    }
+    BuildSpeciesTable(this, kTurkeyKidTable);
     waterPoint = kTurkeyKidWaterPoint;
     foodPoint = kTurkeyKidFoodPoint;
     idleSoundCountdown = RandomInt(kIdleSoundMin, kIdleSoundMax);

@@ -11,10 +11,14 @@
 #include "animals/Turkey.h"
 #include "animals/tests/support/BirdPenTest.h"
 #include "engine/render/tests/support/RenderFixtures.h"
+#include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "homestead/Corral.h"
 #include "homestead/Eggs.h"
+#include "homestead/Goods.h"
+#include "homestead/GooseCorral.h"
 #include "homestead/Pan.h"
 #include "platform/system/Random.h"
 #include "testing/game/TestHomestead.h"
@@ -591,6 +595,85 @@ TEST_F(LayingTest, EachBirdLayingInBothNestsMatchesItsPicture)
         picture.insert(picture.end(), band.begin(), band.end());
     }
     Testing::ExpectGolden(kGoldenFolder, "laying-birds-nests", kWidth, kHeight * 3, picture);
+}
+
+// The real homestead: the level's goose pen made from the player's geese, its grain pan filled
+// by the girl, a goose that eats, lays, and whose egg the girl takes.
+class GoosePenLevelTest : public Testing::HomesteadTest
+{
+protected:
+    Testing::TestHomestead::Options HomesteadOptions() override
+    {
+        Testing::TestHomestead::Options options;
+        options.levelXml = AnimalTesting::kBirdLevelXml;
+        // The levels that bring the goose eggs, where hint 410 shows.
+        options.levelIndex = 3;
+        options.progress = [](PlayerProgress& progress) { progress.gooses = 1; };
+        return options;
+    }
+
+    void SetUp() override
+    {
+        HomesteadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::fill(std::begin(level().Enabled), std::end(level().Enabled), true);
+        if (HintManager* hints = level().Hints())
+            hints->CloseHint(hints->CurrentId);
+    }
+
+    // Updates until the condition holds (false when it never does).
+    bool UpdateUntil(const std::function<bool()>& done, int limit = kPatience)
+    {
+        for (int t = 0; t < limit; ++t)
+        {
+            if (done())
+                return true;
+            homestead->Update();
+        }
+        return done();
+    }
+};
+
+TEST_F(GoosePenLevelTest, AGooseFedAtItsPenLaysAndTheGirlTakesTheEgg)
+{
+    ASSERT_TRUE(level().GooseCorral);
+    ASSERT_EQ(level().GooseCorral->animals.Count(), 1);
+    Goose* goose = dynamic_cast<Goose*>(level().GooseCorral->animals[0].Get());
+    ASSERT_NE(goose, nullptr) << "the pen makes the player's goose";
+    Girl& girl = *level().Girl;
+    BasePan& pan = static_cast<BasePan&>(*level().Pans[kPanGooseFood]);
+
+    // The girl pours her grain into the goose's pan.
+    ASSERT_TRUE(girl.PickUp(gc<HandObject>(new Grain(&level(), 0, 0))));
+    pan.OnClick();
+    ASSERT_TRUE(UpdateUntil([&] { return pan.state == 1; }));
+    EXPECT_FALSE(girl.GetRightHandItem());
+
+    // The goose gets hungry, eats, and lays 200 updates after the meal.
+    goose->wantsWater = false;
+    goose->hungerCountdown = 0;
+    ASSERT_TRUE(UpdateUntil([&] { return level().Eggs.Count() == 1; }, 3 * kPatience));
+    Egg* egg = level().Eggs[0].Get();
+    ASSERT_NE(dynamic_cast<GooseEgg*>(egg), nullptr);
+    EXPECT_EQ(egg->Layer, goose);
+    HintManager* hints = level().Hints();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->CurrentId, 410);
+    homestead->Update();
+    ASSERT_NE(hints->Current(), nullptr);
+    EXPECT_NEAR(hints->Current()->PointerX, egg->Position.x, 30.0f) << "the hint points at the egg";
+    EXPECT_NEAR(hints->Current()->PointerY, egg->Position.y, 30.0f);
+    hints->CloseHint(410);
+
+    // Once the goose has walked off, a click on the egg puts it into the girl's hand.
+    ASSERT_TRUE(UpdateUntil([&] { return goose->layStep == 0 && goose->moveMode != 0; }));
+    ASSERT_TRUE(UpdateUntil([&] { return goose->moveMode == 0; }));
+    homestead->Click(egg->Position.x, egg->Position.y - 5.0f);
+    ASSERT_TRUE(UpdateUntil([&] { return level().Eggs.Count() == 0; }));
+    gc<HandObject> held = girl.GetRightHandItem() ? girl.GetRightHandItem() : girl.GetLeftHandItem();
+    ASSERT_TRUE(held);
+    EXPECT_NE(dynamic_cast<GooseEgg*>(held.Get()), nullptr);
 }
 
 } // namespace
