@@ -597,6 +597,9 @@ TEST_F(LayingTest, EachBirdLayingInBothNestsMatchesItsPicture)
     Testing::ExpectGolden(kGoldenFolder, "laying-birds-nests", kWidth, kHeight * 3, picture);
 }
 
+// The level's start sequence ("READY", "GO", the start hints) is over from this step on.
+constexpr int kStartSequenceOver = 2;
+
 // The real homestead: the level's goose pen made from the player's geese, its grain pan filled
 // by the girl, a goose that eats, lays, and whose egg the girl takes.
 class GoosePenLevelTest : public Testing::HomesteadTest
@@ -605,7 +608,9 @@ protected:
     Testing::TestHomestead::Options HomesteadOptions() override
     {
         Testing::TestHomestead::Options options;
-        options.levelXml = AnimalTesting::kBirdLevelXml;
+        // A goal keeps the hints up (a level without one closes them at once).
+        std::string xml = AnimalTesting::kBirdLevelXml;
+        options.levelXml = xml.insert(xml.find("</level>"), "<goal gooseeggs=\"3\"/>");
         // The levels that bring the goose eggs, where hint 410 shows.
         options.levelIndex = 3;
         options.progress = [](PlayerProgress& progress) { progress.gooses = 1; };
@@ -618,6 +623,9 @@ protected:
         if (HasFatalFailure())
             return;
         std::fill(std::begin(level().Enabled), std::end(level().Enabled), true);
+        // The test game was loaded in place of the loading thread: the walkers move once it says
+        // loading has finished.
+        homestead->game().loadingThreadCompleted = true;
         if (HintManager* hints = level().Hints())
             hints->CloseHint(hints->CurrentId);
     }
@@ -644,7 +652,10 @@ TEST_F(GoosePenLevelTest, AGooseFedAtItsPenLaysAndTheGirlTakesTheEgg)
     Girl& girl = *level().Girl;
     BasePan& pan = static_cast<BasePan&>(*level().Pans[kPanGooseFood]);
 
-    // The girl pours her grain into the goose's pan.
+    // The girl stands still through "READY" and "GO"; then she pours her grain into the pan.
+    ASSERT_TRUE(UpdateUntil([&] { return level().StartStep >= kStartSequenceOver; }));
+    if (HintManager* hints = level().Hints())
+        hints->CloseHint(hints->CurrentId);
     ASSERT_TRUE(girl.PickUp(gc<HandObject>(new Grain(&level(), 0, 0))));
     pan.OnClick();
     ASSERT_TRUE(UpdateUntil([&] { return pan.state == 1; }));
@@ -669,7 +680,9 @@ TEST_F(GoosePenLevelTest, AGooseFedAtItsPenLaysAndTheGirlTakesTheEgg)
     // Once the goose has walked off, a click on the egg puts it into the girl's hand.
     ASSERT_TRUE(UpdateUntil([&] { return goose->layStep == 0 && goose->moveMode != 0; }));
     ASSERT_TRUE(UpdateUntil([&] { return goose->moveMode == 0; }));
-    homestead->Click(egg->Position.x, egg->Position.y - 5.0f);
+    homestead->Click(static_cast<float>(egg->Bounds.x + egg->Bounds.width / 2),
+                     static_cast<float>(egg->Bounds.y + egg->Bounds.height / 2));
+    EXPECT_EQ(girl.CountPendingActions(egg), 1);
     ASSERT_TRUE(UpdateUntil([&] { return level().Eggs.Count() == 0; }));
     gc<HandObject> held = girl.GetRightHandItem() ? girl.GetRightHandItem() : girl.GetLeftHandItem();
     ASSERT_TRUE(held);
