@@ -1,9 +1,15 @@
 #include "animals/SpeciesCatalogue.h"
 
+#include "animals/Bee.h"
+#include "animals/Calf.h"
+#include "animals/Chicken.h"
+#include "animals/Cow.h"
 #include "animals/Goat.h"
+#include "animals/GoatKid.h"
 #include "animals/Goose.h"
 #include "animals/Gosling.h"
 #include "animals/Hen.h"
+#include "animals/Lamb.h"
 #include "animals/Sheep.h"
 #include "animals/Turkey.h"
 #include "animals/TurkeyKid.h"
@@ -19,6 +25,12 @@ void ListAnimalResourceNames(std::vector<String>* out)
     Hen::ListNames(out);
     Turkey::ListNames(out);
     TurkeyKid::ListNames(out);
+    GoatKid::ListNames(out);
+    Lamb::ListNames(out);
+    Calf::ListNames(out);
+    Cow::ListNames(out);
+    Chicken::ListNames(out);
+    Bee::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)

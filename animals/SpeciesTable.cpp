@@ -30,11 +30,12 @@ const char16_t* FacingWord(int facing)
 
 String SpeciesResourceName(const SpeciesTable& table, const SpeciesSet& set, const SpeciesSlot& slot)
 {
+    if (slot.name != nullptr)
+        return String(slot.name);
     const int spriteFacing = slot.spriteFacing >= 0 ? slot.spriteFacing : slot.facing;
     const char16_t* word = FacingWord(spriteFacing);
     String name(set.stem != nullptr ? set.stem : table.stem);
-    const char16_t* action = slot.action != nullptr ? slot.action : set.action;
-    name += action != nullptr ? action : u"";
+    name += set.action != nullptr ? set.action : u"";
     name += table.separator;
     name += word != nullptr ? word : u"";
     return name;
@@ -52,7 +53,8 @@ void ListSpeciesNames(const SpeciesTable& table, std::vector<String>* out)
     }
 }
 
-SpeciesBuilder::SpeciesBuilder(Animal* owner, AnimationRegistry& animations) : animal(owner), registry(animations)
+SpeciesBuilder::SpeciesBuilder(Animal* owner, AnimationRegistry& animations)
+    : animal(owner), registry(animations)
 {
 }
 

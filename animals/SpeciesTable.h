@@ -50,9 +50,8 @@ struct SpeciesSlot
     // The facing whose sprite the slot takes (a Back slot showing the RightBack sprite); -1 is
     // the slot's own facing.
     int spriteFacing = -1;
-    // The action word of the slot's sprite when it is not the set's (a panic that runs on the
-    // walking sprites where it has none of its own); null for the set's.
-    const char16_t* action = nullptr;
+    // The whole resource name, for a sprite named outside the table's pattern; null for none.
+    const char16_t* name = nullptr;
 };
 
 // A move of a slot after completion (a mirrored copy drawn a little further left).

@@ -23,7 +23,14 @@ constexpr SpeciesSet kTurkeySets[] = {
     {u"look", u"IdleLook", {{RB}, {R}, {RF, -1, 0}}, kMode1},
     {u"look_down", u"IdleLookDown", {{RB, -1, 0}, {R}, {RF}}, kMode1},
     // No panic sprites facing away: the walking ones run there.
-    {u"panic", u"Panic", {{B, 0, 0, -1, u"Walk"}, {RB, 0, 0, -1, u"Walk"}, {R}, {RF}, {F}}, kMode1},
+    {u"panic",
+     u"Panic",
+     {{B, 0, 0, -1, u"BrownTurkey\\TurkeyWalk_Back"},
+      {RB, 0, 0, -1, u"BrownTurkey\\TurkeyWalk_RightBack"},
+      {R},
+      {RF},
+      {F}},
+     kMode1},
     {u"walk", u"Walk", {{B}, {RB}, {R}, {RF}, {F}}, kMode1},
     // The tail fan opens towards the front diagonals only.
     {u"wing", u"IdleWing", {{RF}}, kMode1},
