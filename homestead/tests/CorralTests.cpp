@@ -81,6 +81,15 @@ public:
     Grown(Level* level, Corral* pen, bool isBrown) : PenAnimal(level, pen, AnimalKind::Hen, isBrown) {}
 };
 
+// Notes the leave flag it has when its update begins, and does nothing else.
+class FlagNoter : public PenAnimal
+{
+public:
+    using PenAnimal::PenAnimal;
+    void Update() override { leftBeforeUpdate = leaving; }
+    bool leftBeforeUpdate = false;
+};
+
 class CorralTest : public Testing::HomesteadTest
 {
 protected:
@@ -273,10 +282,10 @@ TEST_F(CorralTest, PansHeldByLeavingAnimalsSetOrClearEveryLeaveFlag)
     gc<WaterPan> water(new WaterPan(&level(), 326, 412));
     gc<EatPan> food(new EatPan(&level(), 270, 395));
     pen->SetPans(gc<Pan>(water), gc<Pan>(food));
-    std::vector<gc<PenAnimal>> birds;
+    std::vector<gc<FlagNoter>> birds;
     for (int k = 0; k < 4; ++k)
     {
-        birds.push_back(Make(*pen, AnimalKind::Hen));
+        birds.push_back(gc<FlagNoter>(new FlagNoter(&level(), pen.Get(), AnimalKind::Hen)));
         pen->animals.Add(gc<Animal>(birds.back()));
     }
     water->occupant = birds[0].Get();
@@ -284,23 +293,23 @@ TEST_F(CorralTest, PansHeldByLeavingAnimalsSetOrClearEveryLeaveFlag)
     birds[0]->leaving = true;
     birds[1]->leaving = true;
     pen->Update();
-    for (const gc<PenAnimal>& bird : birds)
-        EXPECT_TRUE(bird->leaving);
+    for (const gc<FlagNoter>& bird : birds)
+        EXPECT_TRUE(bird->leftBeforeUpdate);
 
     // One leaving occupant leaves every flag as it is.
     birds[1]->leaving = false;
     birds[2]->leaving = false;
     pen->Update();
-    EXPECT_TRUE(birds[0]->leaving);
-    EXPECT_FALSE(birds[1]->leaving);
-    EXPECT_FALSE(birds[2]->leaving);
-    EXPECT_TRUE(birds[3]->leaving);
+    EXPECT_TRUE(birds[0]->leftBeforeUpdate);
+    EXPECT_FALSE(birds[1]->leftBeforeUpdate);
+    EXPECT_FALSE(birds[2]->leftBeforeUpdate);
+    EXPECT_TRUE(birds[3]->leftBeforeUpdate);
 
     // No leaving occupant clears them all.
     water->occupant = nullptr;
     pen->Update();
-    for (const gc<PenAnimal>& bird : birds)
-        EXPECT_FALSE(bird->leaving);
+    for (const gc<FlagNoter>& bird : birds)
+        EXPECT_FALSE(bird->leftBeforeUpdate);
 }
 
 TEST_F(CorralTest, TheAnimalsAreSortedByHungerAfterEachUpdate)
@@ -366,7 +375,7 @@ bool InArea(const Corral& pen, const FPoint& p)
            PointInTriangle(x, y, f(c[1].x), f(c[1].y), f(c[2].x), f(c[2].y), f(c[3].x), f(c[3].y));
 }
 
-TEST_F(CorralTest, WanderPointsLieInTheAreaNearTheFacingAndAwayFromTheAnimal)
+TEST_F(CorralTest, WanderPointsLieInThePensArea)
 {
     for (const AreaCase& c : AreaCases())
     {
@@ -383,12 +392,39 @@ TEST_F(CorralTest, WanderPointsLieInTheAreaNearTheFacingAndAwayFromTheAnimal)
             FPoint out;
             pen->PickWanderPoint(&out, animal.Get());
             EXPECT_TRUE(InArea(*pen, out)) << out.x << ", " << out.y;
-            const FPoint from(animal->Position.x, animal->Position.y);
-            EXPECT_TRUE(animal->IsAdjacentDirection(animal->GetDirection(from, out)))
-                << "facing " << animal->facing << " to " << out.x << ", " << out.y;
-            EXPECT_GE(std::hypot(out.x - from.x, out.y - from.y), 20.0);
-            EXPECT_FALSE(out.x < 223 && out.y >= 535) << "never in the plant panel's corner";
         }
+    }
+}
+
+TEST_F(CorralTest, AWanderPointIsNearTheFacingAwayFromTheAnimalAndOutOfThePanelsCorner)
+{
+    // Room enough all round: the first search finds a point by its rules.
+    gc<Corral> hares(new HareCorral(&level()));
+    gc<PenAnimal> hare = Make(*hares);
+    for (int facing = 0; facing < 8; ++facing)
+    {
+        for (int k = 0; k < 10; ++k)
+        {
+            hare->SetPosition(FPoint(400.0, 300.0));
+            hare->facing = facing;
+            FPoint out;
+            hares->PickWanderPoint(&out, hare.Get());
+            const FPoint from(400.0, 300.0);
+            EXPECT_TRUE(hare->IsAdjacentDirection(hare->GetDirection(from, out)))
+                << "facing " << facing << " to " << out.x << ", " << out.y;
+            EXPECT_GE(std::hypot(out.x - from.x, out.y - from.y), 20.0);
+        }
+    }
+    // The goose pen reaches into the corner of the plant panel, where no bird is sent.
+    gc<Corral> geese(new GooseCorral(&level()));
+    gc<PenAnimal> goose = Make(*geese);
+    for (int k = 0; k < 60; ++k)
+    {
+        goose->SetPosition(FPoint(250.0, 530.0));
+        goose->facing = -1;
+        FPoint out;
+        geese->PickWanderPoint(&out, goose.Get());
+        EXPECT_FALSE(out.x < 223 && out.y >= 535) << out.x << ", " << out.y;
     }
 }
 

@@ -123,13 +123,20 @@ TEST_F(UpgradeTest, AnOrchardHasNoStoneBorderUnlessTheShopPreviewsIt)
 TEST_F(UpgradeTest, ANewPurchaseGlowsForFourSeconds)
 {
     Make({u"shelves", u"flowers"}, nullptr, {u"shelves"});
-    EXPECT_FLOAT_EQ(level().DownShelter->Flash, 4.0f);
-    EXPECT_FLOAT_EQ(level().CowUpShelter->Flash, 4.0f);
+    // The set-up's silent update has run once.
+    EXPECT_NEAR(level().DownShelter->Flash, 4.0f, 0.011f);
+    EXPECT_NEAR(level().CowUpShelter->Flash, 4.0f, 0.011f);
     EXPECT_EQ(level().DownFlowersShelter->Flash, 0.0f) << "bought before";
     Testing::ExpectGolden(kGoldenFolder, "upgrades-new-shelves", kWidth, kHeight, DrawAll());
+    Level& l = level();
+    const gc<UpgradeObject*> shelves[] = {gc<UpgradeObject*>(l.DownShelter), gc<UpgradeObject*>(l.UpShelter),
+                                          gc<UpgradeObject*>(l.CowDownShelter),
+                                          gc<UpgradeObject*>(l.CowUpShelter)};
     for (int n = 0; n < 400; ++n)
-        level().DownShelter->Update();
-    EXPECT_EQ(level().DownShelter->Flash, 0.0f);
+        for (const gc<UpgradeObject*>& shelf : shelves)
+            shelf->Update();
+    for (const gc<UpgradeObject*>& shelf : shelves)
+        EXPECT_EQ(shelf->Flash, 0.0f);
     Testing::ExpectGolden(kGoldenFolder, "upgrades-flowers", kWidth, kHeight, DrawAll());
 }
 
