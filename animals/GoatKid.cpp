@@ -1,6 +1,7 @@
 #include "animals/GoatKid.h"
 
 #include "animals/Calf.h"
+#include "animals/Goat.h"
 #include "engine/core/MathHelpers.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -11,11 +12,7 @@
 namespace
 {
 
-constexpr int B = kFacingBack;
-constexpr int RB = kFacingRightBack;
-constexpr int R = kFacingRight;
-constexpr int RF = kFacingRightFront;
-constexpr int F = kFacingFront;
+using namespace SpeciesFacings;
 
 constexpr Completion kNoRef = Completion::NoReference;
 constexpr Completion kMode0 = Completion::StandSizesMode0;
@@ -62,17 +59,9 @@ constexpr SpeciesSet kWhiteSets[] = {
     {u"turn_hay", u"TurnClover", {{RB}}, kMode0},
 };
 
-constexpr const char16_t* kIdleKeys[] = {u"ears",      u"rotate", u"rotate_blink", u"blink",
-                                         u"left_foot", u"look",   u"right_foot",   u"right_left_foot"};
-
-constexpr SpeciesActionList kActionLists[] = {
-    {u"rotate", {{u"rotate"}, {u"rotate", true}}},
-    {u"right_left_foot", {{u"left_foot"}, {u"right_foot"}}},
-    {u"rotate_blink", {{u"rotate"}, {u"rotate_blink"}, {u"rotate", true}}},
-};
-
-const SpeciesTable kWhiteTable{u"WhiteGoatKid\\WhiteGoat", u"_", kWhiteSets, kIdleKeys, {}, kActionLists};
-const SpeciesTable kBrownTable{u"BrownGoatKid\\Goat", u"_", kBrownSets, kIdleKeys, {}, kActionLists};
+const SpeciesTable kWhiteTable{
+    u"WhiteGoatKid\\WhiteGoat", u"_", kWhiteSets, kGoatIdleKeys, {}, kGoatActionLists};
+const SpeciesTable kBrownTable{u"BrownGoatKid\\Goat", u"_", kBrownSets, kGoatIdleKeys, {}, kGoatActionLists};
 
 const String kScream(u"scream");
 
@@ -81,8 +70,8 @@ constexpr float kIdleSoundMin = 500.0f;
 constexpr float kIdleSoundMax = 1000.0f;
 
 // The young of the sheep pen cast their shadow a little behind their feet.
-constexpr FPoint kShadowOffsets[kFacings] = {{0, 0},  {-10, -5}, {-10, 0}, {-10, -5},
-                                            {0, 0},  {10, -5},  {10, 0},  {10, -5}};
+constexpr FPoint kShadowOffsets[kFacings] = {{0, 0}, {-10, -5}, {-10, 0}, {-10, -5},
+                                             {0, 0}, {10, -5},  {10, 0},  {10, -5}};
 
 } // namespace
 
@@ -131,7 +120,8 @@ void GoatKid::BuildBrownAnimations()
         SpeciesBuilder(this, Owner->game->animationRegistry).Build(kBrownTable);
 }
 
-void GoatKid::UpdateYoung(Animal* young, float* idleSoundCountdown, int* hopCount, int idleSound1, int idleSound2)
+void GoatKid::UpdateYoung(Animal* young, float* idleSoundCountdown, int* hopCount, int idleSound1,
+                          int idleSound2)
 {
     Level* level = young->Owner;
     if (!young->leaving && young->feedStep == 0 && young->moveMode == 0)

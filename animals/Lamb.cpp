@@ -10,11 +10,7 @@
 namespace
 {
 
-constexpr int B = kFacingBack;
-constexpr int RB = kFacingRightBack;
-constexpr int R = kFacingRight;
-constexpr int RF = kFacingRightFront;
-constexpr int F = kFacingFront;
+using namespace SpeciesFacings;
 
 constexpr Completion kNoRef = Completion::NoReference;
 constexpr Completion kMode0 = Completion::StandSizesMode0;

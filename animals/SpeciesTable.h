@@ -24,6 +24,19 @@ inline constexpr int kFacingLeftFront = 5;
 inline constexpr int kFacingLeft = 6;
 inline constexpr int kFacingLeftBack = 7;
 
+// The short words of the facings, for writing the tables' rows.
+namespace SpeciesFacings
+{
+inline constexpr int B = kFacingBack;
+inline constexpr int RB = kFacingRightBack;
+inline constexpr int R = kFacingRight;
+inline constexpr int RF = kFacingRightFront;
+inline constexpr int F = kFacingFront;
+inline constexpr int LF = kFacingLeftFront;
+inline constexpr int L = kFacingLeft;
+inline constexpr int LB = kFacingLeftBack;
+} // namespace SpeciesFacings
+
 // The word of a facing in the resource names ("RightBack"); null outside 0..7.
 const char16_t* FacingWord(int facing);
 
