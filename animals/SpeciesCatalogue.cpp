@@ -6,8 +6,13 @@
 #include "animals/Cow.h"
 #include "animals/Goat.h"
 #include "animals/GoatKid.h"
+#include "animals/Goose.h"
+#include "animals/Gosling.h"
+#include "animals/Hen.h"
 #include "animals/Lamb.h"
 #include "animals/Sheep.h"
+#include "animals/Turkey.h"
+#include "animals/TurkeyKid.h"
 #include "engine/animation/AnimationRegistry.h"
 
 void ListAnimalResourceNames(std::vector<String>* out)
@@ -15,6 +20,11 @@ void ListAnimalResourceNames(std::vector<String>* out)
     // One line per species; a species lists its own tables.
     Goat::ListNames(out);
     Sheep::ListNames(out);
+    Goose::ListNames(out);
+    Gosling::ListNames(out);
+    Hen::ListNames(out);
+    Turkey::ListNames(out);
+    TurkeyKid::ListNames(out);
     GoatKid::ListNames(out);
     Lamb::ListNames(out);
     Calf::ListNames(out);

@@ -2,6 +2,8 @@
 
 #include "animals/Animal.h"
 #include "engine/animation/AnimationRegistry.h"
+#include "game/app/Game.h"
+#include "gameplay/Level.h"
 
 namespace
 {
@@ -72,7 +74,11 @@ void SpeciesBuilder::BuildSet(const SpeciesTable& table, const SpeciesSet& set)
     const bool aligned = set.completion != Completion::NoReference;
     const int mode = set.completion == Completion::StandSizesMode0 ? 0 : 1;
     // A table that aligns sets before it has a "stand" has nothing to align on yet.
-    if (aligned && hasReference)
+    // A set that is not completed is registered exactly as filled.
+    if (set.completion == Completion::None)
+    {
+    }
+    else if (aligned && hasReference)
         directions->Complete(refWidths, refHeights, mode);
     else
         directions->Complete(nullptr, nullptr, 1);
@@ -116,6 +122,14 @@ void SpeciesBuilder::Build(const SpeciesTable& table)
         }
         animal->actionLists.insert_or_assign(String(row.key), list);
     }
+}
+
+void BuildSpeciesTable(Animal* animal, const SpeciesTable& table)
+{
+    if (animal->Owner == nullptr || animal->Owner->game == nullptr)
+        return;
+    SpeciesBuilder builder(animal, animal->Owner->game->animationRegistry);
+    builder.Build(table);
 }
 
 void CorrectAnchors(Animal* animal)

@@ -50,6 +50,8 @@ enum class Completion
     StandSizesMode0,
     // Aligned on the reference sizes of "stand": half the extra width rounded up.
     StandSizesMode1,
+    // Registered as filled: no mirroring and no offsets (a set only ever played in one facing).
+    None,
 };
 
 // One filled facing of a set.
@@ -141,6 +143,10 @@ private:
     Animal* animal;
     AnimationRegistry& registry;
 };
+
+// Builds the table into the animal with its level's registry; nothing for an animal made
+// without a level or game.
+void BuildSpeciesTable(Animal* animal, const SpeciesTable& table);
 
 // Moves every animation of the animal's sets back by its facing's "stand" pack offsets (X and Y
 // of the pack in that slot of "stand", 0 where "stand" has none), so that "stand" draws at its

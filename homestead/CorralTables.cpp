@@ -9,14 +9,16 @@
 #include "animals/Cow.h"
 #include "animals/Goat.h"
 #include "animals/GoatKid.h"
+#include "animals/Goose.h"
+#include "animals/Gosling.h"
+#include "animals/Hen.h"
 #include "animals/Lamb.h"
-#include "animals/Sheep.h"
 #include "animals/RavenCorral.h"
+#include "animals/Sheep.h"
+#include "animals/Turkey.h"
+#include "animals/TurkeyKid.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
-
-// Added by the species:
-// #include "animals/Gosling.h" ... one include per species that has its rows below.
 
 namespace
 {
@@ -33,20 +35,19 @@ const CorralTable& GooseCorralTable()
     static const CorralTable table{
         {
             // Added by the species, in this order:
-            // {u"GOSLING", &PlayerProgress::goslings, false, &MakeCorralAnimal<Gosling>},
-            // {u"GOOSE", &PlayerProgress::gooses, false, &MakeCorralAnimal<Goose>},
+            {u"GOSLING", &PlayerProgress::goslings, false, &MakeCorralAnimal<Gosling>},
+            {u"GOOSE", &PlayerProgress::gooses, false, &MakeCorralAnimal<Goose>},
             {u"CHICKEN", &PlayerProgress::chickens, false, &MakeCorralAnimal<Chicken>},
-            // {u"HEN", &PlayerProgress::hens, false, &MakeCorralAnimal<Hen>},
-            // {u"TURKEYKID", &PlayerProgress::turkeyKids, false, &MakeCorralAnimal<TurkeyKid>},
-            // {u"TURKEY", &PlayerProgress::turkeys, false, &MakeCorralAnimal<Turkey>},
+            {u"HEN", &PlayerProgress::hens, false, &MakeCorralAnimal<Hen>},
+            {u"TURKEYKID", &PlayerProgress::turkeyKids, false, &MakeCorralAnimal<TurkeyKid>},
+            {u"TURKEY", &PlayerProgress::turkeys, false, &MakeCorralAnimal<Turkey>},
         },
         {
-            // {AnimalKind::Gosling, &MakeCorralAnimal<Goose>, kGoslingGrownHint},
-            // {AnimalKind::Chicken, &MakeCorralAnimal<Hen>, 0},
-            // {AnimalKind::TurkeyKid, &MakeCorralAnimal<Turkey>, 0},
+            {AnimalKind::Gosling, &MakeCorralAnimal<Goose>, kGoslingGrownHint},
+            {AnimalKind::Chicken, &MakeCorralAnimal<Hen>, 0},
+            {AnimalKind::TurkeyKid, &MakeCorralAnimal<Turkey>, 0},
         },
     };
-    (void)kGoslingGrownHint;
     return table;
 }
 
