@@ -47,11 +47,7 @@ void BlastAnimal::BuildStrokeSets(const std::map<String, gc<DirectionSet>>& sets
             const String name = strokePrefix + plain->data->Name + String(u"_Stroke");
             gc<AnimationData> data = FindAnimation(Registry(), name);
             if (!data)
-            {
-                if (missingAnimation.empty())
-                    missingAnimation = name;
                 continue;
-            }
             outlined->dir[d] = gc<Animation>(new Animation(plain->x, plain->y, data));
             filled = true;
         }
@@ -59,6 +55,24 @@ void BlastAnimal::BuildStrokeSets(const std::map<String, gc<DirectionSet>>& sets
         if (filled)
             strokeSets.insert_or_assign(key, outlined);
     }
+}
+
+gc<DirectionSet> BlastAnimal::MakeSet(std::initializer_list<Sprite> sprites)
+{
+    gc<DirectionSet> set(new DirectionSet(0.0f, 0.0f));
+    for (const Sprite& sprite : sprites)
+    {
+        gc<AnimationData> data = FindAnimation(Registry(), String(sprite.name));
+        if (!data)
+        {
+            if (missingAnimation.empty() && Registry() != nullptr)
+                missingAnimation = String(sprite.name);
+            continue;
+        }
+        set->dir[sprite.dir] = gc<Animation>(new Animation(sprite.x, sprite.y, data));
+    }
+    set->Complete(nullptr, nullptr, 1);
+    return set;
 }
 
 bool BlastAnimal::PlayAnimation(const String& key)
