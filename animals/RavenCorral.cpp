@@ -1,7 +1,6 @@
 #include "animals/RavenCorral.h"
 
 #include "animals/BlastAnimal.h"
-#include "animals/Raven.h"
 #include "engine/core/MathHelpers.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
@@ -23,7 +22,6 @@ RavenCorral::RavenCorral(Level* level) : Corral(level)
 {
     for (int k = 0; k < 4; ++k)
         corners[k] = kRavenArea[k];
-    makeRaven = [](Level* l, RavenCorral* c) { return gc<BlastAnimal>(new Raven(l, c)); };
     if (level != nullptr && level->Data)
         throwTimer = RandomInt(level->Data->RavenSettings.MinDelay, level->Data->RavenSettings.MaxDelay);
 }

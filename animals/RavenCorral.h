@@ -37,8 +37,7 @@ public:
 
     // Ticks until the next raven may arrive.
     int throwTimer = 0;
-    // Makes a raven for the corral (a Raven unless a test puts in another); without one no
-    // raven comes.
+    // Makes a raven for the corral; without one no raven comes.
     PestMaker makeRaven;
     Corral* fieldPens[3] = {};
     // A raven that could not be put in play (an animation it needs is not registered) has

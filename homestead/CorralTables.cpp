@@ -4,6 +4,8 @@
 #include "homestead/Corral.h"
 
 #include "animals/Animal.h"
+#include "animals/Hare.h"
+#include "animals/Raven.h"
 #include "animals/RavenCorral.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
@@ -86,14 +88,10 @@ const CorralTable& CowCorralTable()
 
 HareCorral::PestMaker DefaultHareMaker()
 {
-    // Added by the species:
-    // return [](Level* level, HareCorral* corral) { return gc<Animal>(new Hare(level, corral)); };
-    return {};
+    return [](Level* level, HareCorral* corral) { return gc<Animal>(new Hare(level, corral)); };
 }
 
 RavenCorral::PestMaker DefaultRavenMaker()
 {
-    // Added by the species:
-    // return [](Level* level, RavenCorral* corral) { return gc<BlastAnimal>(new Raven(level, corral)); };
-    return {};
+    return [](Level* level, RavenCorral* corral) { return gc<BlastAnimal>(new Raven(level, corral)); };
 }
