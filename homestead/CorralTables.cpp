@@ -4,8 +4,10 @@
 #include "homestead/Corral.h"
 
 #include "animals/Animal.h"
+#include "animals/Goat.h"
 #include "animals/Hare.h"
 #include "animals/Raven.h"
+#include "animals/Sheep.h"
 #include "animals/RavenCorral.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
@@ -51,12 +53,12 @@ const CorralTable& SheepCorralTable()
         {
             // Added by the species, in this order:
             // {u"LAMB", &PlayerProgress::lambs, false, &MakeCorralAnimal<Lamb>},
-            // {u"SHEEP", &PlayerProgress::sheeps, false, &MakeCorralAnimal<Sheep>},
+            {u"SHEEP", &PlayerProgress::sheeps, false, &MakeCorralAnimal<Sheep>},
             // {u"GOATKID", &PlayerProgress::goatKids, true, &MakeCorralAnimal<GoatKid>},
-            // {u"GOAT", &PlayerProgress::goats, true, &MakeCorralAnimal<Goat>},
+            {u"GOAT", &PlayerProgress::goats, true, &MakeCorralAnimal<Goat>},
             // {u"BROWNLAMB", &PlayerProgress::brownLambs, true, &MakeCorralAnimal<Lamb>},
-            // {u"BROWNSHEEP", &PlayerProgress::brownSheeps, true, &MakeCorralAnimal<Sheep>},
-            // {u"WHITEGOAT", &PlayerProgress::whiteGoats, false, &MakeCorralAnimal<Goat>},
+            {u"BROWNSHEEP", &PlayerProgress::brownSheeps, true, &MakeCorralAnimal<Sheep>},
+            {u"WHITEGOAT", &PlayerProgress::whiteGoats, false, &MakeCorralAnimal<Goat>},
             // {u"WHITEGOATKID", &PlayerProgress::whiteGoatKids, false, &MakeCorralAnimal<GoatKid>},
         },
         {
