@@ -57,24 +57,6 @@ void BlastAnimal::BuildStrokeSets(const std::map<String, gc<DirectionSet>>& sets
     }
 }
 
-gc<DirectionSet> BlastAnimal::MakeSet(std::initializer_list<Sprite> sprites)
-{
-    gc<DirectionSet> set(new DirectionSet(0.0f, 0.0f));
-    for (const Sprite& sprite : sprites)
-    {
-        gc<AnimationData> data = FindAnimation(Registry(), String(sprite.name));
-        if (!data)
-        {
-            if (missingAnimation.empty() && Registry() != nullptr)
-                missingAnimation = String(sprite.name);
-            continue;
-        }
-        set->dir[sprite.dir] = gc<Animation>(new Animation(sprite.x, sprite.y, data));
-    }
-    set->Complete(nullptr, nullptr, 1);
-    return set;
-}
-
 bool BlastAnimal::PlayAnimation(const String& key)
 {
     const bool played = Animal::PlayAnimation(key);

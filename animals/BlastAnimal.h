@@ -6,8 +6,6 @@
 
 #include "animals/Animal.h"
 
-#include <initializer_list>
-
 class AnimationRegistry;
 
 // The blast the pointer shows over a clicked pest.
@@ -31,19 +29,6 @@ public:
     bool PlayAnimation(const String& key) override;
     // Once per blast, when it hits.
     virtual void OnBlast() {}
-
-    // One sprite of a pest's set: the facing's slot, the resource name and the offset.
-    struct Sprite
-    {
-        int dir;
-        const char16_t* name;
-        float x = 0.0f;
-        float y = 0.0f;
-    };
-    // A set of the sprites, completed by mirroring (no reference sizes), or empty when it names
-    // no sprite the registry holds. A sprite the registry lacks is not thrown out of here: the
-    // first one is kept in missingAnimation and the pest must not be put in play.
-    gc<DirectionSet> MakeSet(std::initializer_list<Sprite> sprites);
 
     // The outlined sets of the given sets, by the same keys: each plain direction's outline
     // under strokePrefix + its name + "_Stroke". A sprite without an outline (a pest in the air,

@@ -1,5 +1,7 @@
 #include "animals/Hare.h"
 
+#include "animals/SpeciesTable.h"
+
 #include "engine/core/MathHelpers.h"
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
@@ -19,14 +21,38 @@ int Hare::lastTrackRow = -1;
 namespace
 {
 
-const String kStand(u"stand");
-const String kWalk(u"walk");
-const String kStandUp(u"standup");
 const String kAmazement(u"amazement");
-const String kLookLeft(u"lookleft");
-const String kLookRight(u"lookright");
-const String kThrow(u"throw");
 const String kEat(u"eat");
+
+constexpr int B = kFacingBack;
+constexpr int RB = kFacingRightBack;
+constexpr int R = kFacingRight;
+constexpr int RF = kFacingRightFront;
+constexpr int F = kFacingFront;
+
+// There is no back-facing idle: "stand" shows the RightBack idle there.
+constexpr SpeciesSet kSets[] = {
+    {u"stand", u"Idle", {{B, 0, 0, RB}, {F}, {R}, {RB}, {RF}}},
+    {u"walk", u"Run", {{B}, {F}, {R}, {RB}, {RF}}},
+    {u"standup", u"StandUp", {{F, 0, -10}, {R, -1, 0}, {RB, -1, 0}, {RF, -1, -6}}},
+    {u"amazement", u"Amazement", {{F, 0, -10}, {R, -8, 0}, {RB, -4, 0}, {RF, -4, -6}}},
+    {u"lookleft", u"LookLeft", {{F, 4, 0}, {R, -1, 0}, {RB, -3, 0}, {RF, 2, 0}}},
+    {u"lookright", u"LookRight", {{F, -5, 0}, {R}, {RB, 2, 0}, {RF, -2, 0}}},
+    {u"throw", u"Throw", {{R, 2, 0}, {RB, 2, 1}, {RF, 2, 0}}},
+    {u"eat", u"Eatpingpong", {{R}, {RB}, {RF}}},
+};
+
+// "amazement" twice: it comes up half the time.
+constexpr const char16_t* kIdleKeys[] = {u"amazement", u"amazement", u"lookleft", u"lookright"};
+
+constexpr SpeciesActionList kActionLists[] = {
+    {u"amazement", {{u"standup"}, {u"amazement"}, {u"standup", true}}},
+    {u"lookleft", {{u"lookleft"}, {u"lookleft", true}, {u"lookright"}, {u"lookright", true}}},
+    {u"lookright", {{u"lookright"}, {u"lookright", true}, {u"lookleft"}, {u"lookleft", true}}},
+    {u"eat", {{u"throw"}, {u"eat"}, {u"eat"}, {u"eat"}}},
+};
+
+const SpeciesTable kTable{u"BrownHare\\Hare", u"_", kSets, kIdleKeys, {}, kActionLists};
 
 // Where an eating hare stands, from the plant's position, by its spot (1 to 3).
 const FPoint kEatOffsets[4] = {{0, 0}, {-21, 18}, {-41, -1}, {-32, -15}};
@@ -53,14 +79,6 @@ bool InGarden(const PointF& p)
             return true;
     }
     return false;
-}
-
-gc<ActionList> MakeList(Animal* owner, std::initializer_list<ActionList::Item> items)
-{
-    gc<ActionList> list(new ActionList(owner));
-    for (const ActionList::Item& item : items)
-        list->items.Add(item);
-    return list;
 }
 
 } // namespace
@@ -96,55 +114,18 @@ std::string Hare::LoadTracks()
     return error;
 }
 
+void Hare::ListNames(std::vector<String>* out)
+{
+    ListSpeciesNames(kTable, out);
+}
+
 Hare::Hare(Level* level, Corral* animalCorral) : BlastAnimal(level, animalCorral)
 {
-    AddDirectionSet(kStand, MakeSet({{0, u"BrownHare\\HareIdle_RightBack"},
-                                     {4, u"BrownHare\\HareIdle_Front"},
-                                     {2, u"BrownHare\\HareIdle_Right"},
-                                     {1, u"BrownHare\\HareIdle_RightBack"},
-                                     {3, u"BrownHare\\HareIdle_RightFront"}}));
-    AddDirectionSet(kWalk, MakeSet({{0, u"BrownHare\\HareRun_Back"},
-                                    {4, u"BrownHare\\HareRun_Front"},
-                                    {2, u"BrownHare\\HareRun_Right"},
-                                    {1, u"BrownHare\\HareRun_RightBack"},
-                                    {3, u"BrownHare\\HareRun_RightFront"}}));
-    AddDirectionSet(kStandUp, MakeSet({{4, u"BrownHare\\HareStandUp_Front", 0, -10},
-                                       {2, u"BrownHare\\HareStandUp_Right", -1, 0},
-                                       {1, u"BrownHare\\HareStandUp_RightBack", -1, 0},
-                                       {3, u"BrownHare\\HareStandUp_RightFront", -1, -6}}));
-    AddDirectionSet(kAmazement, MakeSet({{4, u"BrownHare\\HareAmazement_Front", 0, -10},
-                                         {2, u"BrownHare\\HareAmazement_Right", -8, 0},
-                                         {1, u"BrownHare\\HareAmazement_RightBack", -4, 0},
-                                         {3, u"BrownHare\\HareAmazement_RightFront", -4, -6}}));
-    AddDirectionSet(kLookLeft, MakeSet({{4, u"BrownHare\\HareLookLeft_Front", 4, 0},
-                                        {2, u"BrownHare\\HareLookLeft_Right", -1, 0},
-                                        {1, u"BrownHare\\HareLookLeft_RightBack", -3, 0},
-                                        {3, u"BrownHare\\HareLookLeft_RightFront", 2, 0}}));
-    AddDirectionSet(kLookRight, MakeSet({{4, u"BrownHare\\HareLookRight_Front", -5, 0},
-                                         {2, u"BrownHare\\HareLookRight_Right"},
-                                         {1, u"BrownHare\\HareLookRight_RightBack", 2, 0},
-                                         {3, u"BrownHare\\HareLookRight_RightFront", -2, 0}}));
-    AddDirectionSet(kThrow, MakeSet({{2, u"BrownHare\\HareThrow_Right", 2, 0},
-                                     {1, u"BrownHare\\HareThrow_RightBack", 2, 1},
-                                     {3, u"BrownHare\\HareThrow_RightFront", 2, 0}}));
-    AddDirectionSet(kEat, MakeSet({{2, u"BrownHare\\HareEatpingpong_Right"},
-                                   {1, u"BrownHare\\HareEatpingpong_RightBack"},
-                                   {3, u"BrownHare\\HareEatpingpong_RightFront"}}));
-
-    actionLists[kAmazement] =
-        MakeList(this, {ActionList::Item(kStandUp, false), ActionList::Item(kAmazement, false),
-                        ActionList::Item(kStandUp, true)});
-    actionLists[kLookLeft] =
-        MakeList(this, {ActionList::Item(kLookLeft, false), ActionList::Item(kLookLeft, true),
-                        ActionList::Item(kLookRight, false), ActionList::Item(kLookRight, true)});
-    actionLists[kLookRight] =
-        MakeList(this, {ActionList::Item(kLookRight, false), ActionList::Item(kLookRight, true),
-                        ActionList::Item(kLookLeft, false), ActionList::Item(kLookLeft, true)});
-    actionLists[kEat] = MakeList(this, {ActionList::Item(kThrow, false), ActionList::Item(kEat, false),
-                                        ActionList::Item(kEat, false), ActionList::Item(kEat, false)});
-    // "amazement" twice: it comes up half the time.
-    for (const String* key : {&kAmazement, &kAmazement, &kLookLeft, &kLookRight})
-        idleKeys.Add(*key);
+    if (level != nullptr && level->game != nullptr)
+    {
+        SpeciesBuilder builder(this, level->game->animationRegistry);
+        builder.Build(kTable);
+    }
 
     walkStep = 1.5f;
 

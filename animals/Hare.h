@@ -11,6 +11,7 @@
 #include "engine/effects/NaturalCubicSpline.h"
 
 #include <string>
+#include <vector>
 
 class Veget;
 
@@ -56,6 +57,8 @@ public:
     // ".xml". The text naming the first track that is missing, damaged or shorter than two
     // points, or empty when all are good.
     static std::string LoadTracks();
+    // Every sprite name of the hare's table.
+    static void ListNames(std::vector<String>* out);
     // The file of the entry 3 x row + column.
     static std::string TrackFile(int entry);
 

@@ -1,6 +1,7 @@
 #include "animals/Raven.h"
 
 #include "animals/RavenCorral.h"
+#include "animals/SpeciesTable.h"
 #include "engine/core/MathHelpers.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -25,10 +26,31 @@ namespace
 const String kStand(u"stand");
 const String kWalk(u"walk");
 const String kCaws(u"caws");
-const String kLookLeft(u"lookleft");
-const String kLookRight(u"lookright");
 const String kPecks(u"pecks");
 const String kScared(u"scared");
+const String kFly(u"fly");
+
+constexpr int B = kFacingBack;
+constexpr int F = kFacingFront;
+constexpr int L = kFacingLeft;
+constexpr int LB = kFacingLeftBack;
+constexpr int LF = kFacingLeftFront;
+
+// The raven's sprites face left; completion mirrors them to the right.
+constexpr SpeciesSet kSets[] = {
+    {u"stand", u"Stands", {{B, 0, 0, LB}, {F}, {L}, {LB}, {LF}}},
+    {u"fly", u"Fly", {{B, 0, 13}, {LB, 0, 13}, {L, 0, 13}, {LF, 0, 13}, {F, 0, 13}}},
+    {u"walk", u"Walk", {{B}, {F}, {L, 0, 1}, {LB, 0, 2}, {LF, 0, 2}}},
+    {u"caws", u"Caws", {{L, -1, 0}, {LB, -1, 0}, {LF, -1, 0}}},
+    {u"lookleft", u"LookLeft", {{L, 3, 0}, {LB, -3, 0}, {LF, 3, 0}}},
+    {u"lookright", u"LookRight", {{L, 4, 0}, {LB, 4, 0}, {LF, -3, 0}}},
+    {u"pecks", u"Pecks", {{L, 1, 0}, {B, 0, 0, LB}, {LB}, {LF, 0, 5}, {F, 0, 5, LF}}},
+    {u"scared", u"Scared", {{L}, {LF}, {B, 0, 0, L}, {LB, 0, 0, LF}, {F, 0, 0, L}}},
+};
+
+constexpr const char16_t* kIdleKeys[] = {u"caws", u"lookleft", u"lookright", u"pecks"};
+
+const SpeciesTable kTable{u"Raven\\Raven", u"_", kSets, kIdleKeys, {}, {}};
 
 // The raven comes in and leaves beyond these edges; past the drop lines it is gone.
 constexpr float kHomeLeft = -100.0f;
@@ -97,46 +119,22 @@ std::string Raven::LoadTracks()
     return error;
 }
 
+void Raven::ListNames(std::vector<String>* out)
+{
+    ListSpeciesNames(kTable, out);
+}
+
 Raven::Raven(Level* level, Corral* animalCorral) : BlastAnimal(level, animalCorral)
 {
-    AddDirectionSet(kStand, MakeSet({{0, u"Raven\\RavenStands_LeftBack"},
-                                     {4, u"Raven\\RavenStands_Front"},
-                                     {6, u"Raven\\RavenStands_Left"},
-                                     {7, u"Raven\\RavenStands_LeftBack"},
-                                     {5, u"Raven\\RavenStands_LeftFront"}}));
-    // The flight sprites are played under "walk" while the raven is in the air.
-    flySet = MakeSet({{0, u"Raven\\RavenFly_Back", 0, 13},
-                      {7, u"Raven\\RavenFly_LeftBack", 0, 13},
-                      {6, u"Raven\\RavenFly_Left", 0, 13},
-                      {5, u"Raven\\RavenFly_LeftFront", 0, 13},
-                      {4, u"Raven\\RavenFly_Front", 0, 13}});
-    walkSet = MakeSet({{0, u"Raven\\RavenWalk_Back"},
-                       {4, u"Raven\\RavenWalk_Front"},
-                       {6, u"Raven\\RavenWalk_Left", 0, 1},
-                       {7, u"Raven\\RavenWalk_LeftBack", 0, 2},
-                       {5, u"Raven\\RavenWalk_LeftFront", 0, 2}});
-    AddDirectionSet(kWalk, walkSet);
-    AddDirectionSet(kCaws, MakeSet({{6, u"Raven\\RavenCaws_Left", -1, 0},
-                                    {7, u"Raven\\RavenCaws_LeftBack", -1, 0},
-                                    {5, u"Raven\\RavenCaws_LeftFront", -1, 0}}));
-    AddDirectionSet(kLookLeft, MakeSet({{6, u"Raven\\RavenLookLeft_Left", 3, 0},
-                                        {7, u"Raven\\RavenLookLeft_LeftBack", -3, 0},
-                                        {5, u"Raven\\RavenLookLeft_LeftFront", 3, 0}}));
-    AddDirectionSet(kLookRight, MakeSet({{6, u"Raven\\RavenLookRight_Left", 4, 0},
-                                         {7, u"Raven\\RavenLookRight_LeftBack", 4, 0},
-                                         {5, u"Raven\\RavenLookRight_LeftFront", -3, 0}}));
-    AddDirectionSet(kPecks, MakeSet({{6, u"Raven\\RavenPecks_Left", 1, 0},
-                                     {0, u"Raven\\RavenPecks_LeftBack"},
-                                     {7, u"Raven\\RavenPecks_LeftBack"},
-                                     {5, u"Raven\\RavenPecks_LeftFront", 0, 5},
-                                     {4, u"Raven\\RavenPecks_LeftFront", 0, 5}}));
-    AddDirectionSet(kScared, MakeSet({{6, u"Raven\\RavenScared_Left"},
-                                      {5, u"Raven\\RavenScared_LeftFront"},
-                                      {0, u"Raven\\RavenScared_Left"},
-                                      {7, u"Raven\\RavenScared_LeftFront"},
-                                      {4, u"Raven\\RavenScared_Left"}}));
-    for (const String* key : {&kCaws, &kLookLeft, &kLookRight, &kPecks})
-        idleKeys.Add(*key);
+    if (level != nullptr && level->game != nullptr)
+    {
+        SpeciesBuilder builder(this, level->game->animationRegistry);
+        builder.Build(kTable);
+    }
+    // The flight sprites are held apart and played under "walk" while the raven is in the air.
+    flySet = directionSets[kFly];
+    directionSets.erase(kFly);
+    walkSet = directionSets[kWalk];
 
     flying = false;
     TakeOff();

@@ -11,6 +11,7 @@
 #include "engine/effects/NaturalCubicSpline.h"
 
 #include <string>
+#include <vector>
 
 // The raven hint, asked for by every raven on the ground.
 inline constexpr int kRavenHint = 1110;
@@ -53,6 +54,8 @@ public:
     // Reads the three track files; the text naming the first that is missing, damaged or
     // shorter than two points, or empty when all are good.
     static std::string LoadTracks();
+    // Every sprite name of the raven's table.
+    static void ListNames(std::vector<String>* out);
     static const char* const kTrackFiles[kRavenTrackCount];
     static NaturalCubicSpline tracks[kRavenTrackCount];
     // The track flown last by any raven (-1 before the first); kept from level to level.

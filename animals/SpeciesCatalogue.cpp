@@ -1,6 +1,8 @@
 #include "animals/SpeciesCatalogue.h"
 
 #include "animals/Goat.h"
+#include "animals/Hare.h"
+#include "animals/Raven.h"
 #include "animals/Sheep.h"
 #include "engine/animation/AnimationRegistry.h"
 
@@ -9,6 +11,8 @@ void ListAnimalResourceNames(std::vector<String>* out)
     // One line per species; a species lists its own tables.
     Goat::ListNames(out);
     Sheep::ListNames(out);
+    Hare::ListNames(out);
+    Raven::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)

@@ -7,8 +7,8 @@
 #include "animals/Goat.h"
 #include "animals/Hare.h"
 #include "animals/Raven.h"
-#include "animals/Sheep.h"
 #include "animals/RavenCorral.h"
+#include "animals/Sheep.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
 

@@ -62,7 +62,16 @@ public:
             AddDirectionSet(key, set);
         }
         if (missing != nullptr)
-            AddDirectionSet(String(u"fly"), MakeSet({{4, missing}}));
+        {
+            // A sprite the registry lacks keeps the pest out of play.
+            gc<AnimationData> data = FindAnimation(&registry, String(missing));
+            if (!data)
+                missingAnimation = String(missing);
+            gc<DirectionSet> fly(new DirectionSet(0.0f, 0.0f));
+            fly->dir[4] = gc<Animation>(new Animation(0.0f, 0.0f, data));
+            fly->Complete(nullptr, nullptr, 1);
+            AddDirectionSet(String(u"fly"), fly);
+        }
         BuildStrokeSets(directionSets);
         PlayAnimation(String(u"stand"));
     }
