@@ -70,8 +70,8 @@ constexpr SpeciesSet kWhiteSets[] = {
     {u"eat", u"EatClover", {{RB}}, kMode0},
 };
 
-constexpr const char16_t* kIdleKeys[] = {u"ears",      u"rotate", u"rotate_blink", u"blink",
-                                         u"left_foot", u"look",   u"right_foot",   u"right_left_foot"};
+constexpr const char16_t* kIdleKeys[] = {u"ears", u"rotate",     u"rotate_blink", u"blink",
+                                         u"left_foot", u"look", u"right_foot",   u"right_left_foot"};
 
 constexpr SpeciesActionList kActionLists[] = {
     {u"rotate", {{u"rotate"}, {u"rotate", true}}},
@@ -98,8 +98,8 @@ constexpr float kMarkX = -20.0f;
 constexpr float kMarkY = 30.0f;
 
 // Shadow offsets by facing: the goat's body reaches behind its feet.
-constexpr FPoint kShadowOffsets[kFacings] = {{0, 0}, {-20, -10}, {-20, -5}, {-20, -10},
-                                             {0, 0}, {20, -10},  {20, -5},  {20, -10}};
+constexpr FPoint kShadowOffsets[kFacings] = {{0, 0},    {-20, -10}, {-20, -5}, {-20, -10},
+                                            {0, 0},    {20, -10},  {20, -5},  {20, -10}};
 
 } // namespace
 

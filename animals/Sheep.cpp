@@ -85,18 +85,15 @@ constexpr SpeciesSet kBrownWoollySets[] = {
     {u"scream", u"Scream", {{R}}, kMode1},
 };
 
-constexpr const char16_t* kShornIdleKeys[] = {u"blink",     u"ears",       u"shake",
-                                              u"left_foot", u"right_foot", u"nose"};
+constexpr const char16_t* kShornIdleKeys[] = {u"blink", u"ears", u"shake", u"left_foot", u"right_foot", u"nose"};
 // Four screams in ten: a woolly sheep mostly calls for the player.
-constexpr const char16_t* kWoollyIdleKeys[] = {u"scream", u"scream", u"scream",    u"scream",     u"blink",
+constexpr const char16_t* kWoollyIdleKeys[] = {u"scream", u"scream", u"scream",      u"scream",     u"blink",
                                                u"ears",   u"shake",  u"left_foot", u"right_foot", u"nose"};
 
 const SpeciesTable kWhiteShorn{u"WhiteSheep\\WhiteSheep", u"_", kWhiteShornSets, kShornIdleKeys, {}, {}};
 const SpeciesTable kBrownShorn{u"BrownSheep\\BrownSheep", u"_", kBrownShornSets, kShornIdleKeys, {}, {}};
-const SpeciesTable kWhiteWoolly{
-    u"WhiteSheep\\WoolWhiteSheep", u"_", kWhiteWoollySets, kWoollyIdleKeys, {}, {}};
-const SpeciesTable kBrownWoolly{
-    u"BrownSheep\\WoolBrownSheep", u"_", kBrownWoollySets, kWoollyIdleKeys, {}, {}};
+const SpeciesTable kWhiteWoolly{u"WhiteSheep\\WoolWhiteSheep", u"_", kWhiteWoollySets, kWoollyIdleKeys, {}, {}};
+const SpeciesTable kBrownWoolly{u"BrownSheep\\WoolBrownSheep", u"_", kBrownWoollySets, kWoollyIdleKeys, {}, {}};
 
 const String kStand(u"stand");
 const String kScream(u"scream");
@@ -118,8 +115,8 @@ constexpr float kBadgeX = -15.0f;
 constexpr float kBadgeY = 30.0f;
 constexpr float kRingStrokeInset = 2.0f;
 
-constexpr FPoint kShadowOffsets[kFacings] = {{0, 0}, {-15, -5}, {-15, 0}, {-15, -5},
-                                             {0, 0}, {15, -5},  {15, 0},  {15, -5}};
+constexpr FPoint kShadowOffsets[kFacings] = {{0, 0},   {-15, -5}, {-15, 0}, {-15, -5},
+                                            {0, 0},   {15, -5},  {15, 0},  {15, -5}};
 
 } // namespace
 
@@ -243,8 +240,7 @@ void Sheep::Update()
         }
     }
 
-    if (woolly && !Dead && corral != nullptr && waitPointIndex >= 0 &&
-        waitPointIndex < corral->waitPoints.Count())
+    if (woolly && !Dead && corral != nullptr && waitPointIndex >= 0 && waitPointIndex < corral->waitPoints.Count())
     {
         Corral::WaitPoint& point = corral->waitPoints[waitPointIndex];
         point.freeTicks = 0;

@@ -49,8 +49,7 @@ void ListSpeciesNames(const SpeciesTable& table, std::vector<String>* out)
     }
 }
 
-SpeciesBuilder::SpeciesBuilder(Animal* owner, AnimationRegistry& animations)
-    : animal(owner), registry(animations)
+SpeciesBuilder::SpeciesBuilder(Animal* owner, AnimationRegistry& animations) : animal(owner), registry(animations)
 {
 }
 
