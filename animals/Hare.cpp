@@ -98,17 +98,9 @@ std::string Hare::LoadTracks()
         for (int column = 0; column < kHareTrackColumns; ++column)
         {
             const int entry = kHareTrackColumns * row + column;
-            const std::string file = TrackFile(entry);
-            tracks[entry].Clear();
-            if (!tracks[entry].LoadFile(file))
-            {
-                if (error.empty())
-                    error = "The hare's track " + file + " is missing or damaged.";
-            }
-            else if (tracks[entry].GetPointCount() < 2 && error.empty())
-            {
-                error = "The hare's track " + file + " has fewer than two points.";
-            }
+            const std::string trackError = LoadTrack(tracks[entry], TrackFile(entry), "hare");
+            if (error.empty())
+                error = trackError;
         }
     }
     return error;

@@ -105,16 +105,9 @@ std::string Raven::LoadTracks()
     std::string error;
     for (int i = 0; i < kRavenTrackCount; ++i)
     {
-        tracks[i].Clear();
-        if (!tracks[i].LoadFile(kTrackFiles[i]))
-        {
-            if (error.empty())
-                error = std::string("The raven's track ") + kTrackFiles[i] + " is missing or damaged.";
-        }
-        else if (tracks[i].GetPointCount() < 2 && error.empty())
-        {
-            error = std::string("The raven's track ") + kTrackFiles[i] + " has fewer than two points.";
-        }
+        const std::string trackError = LoadTrack(tracks[i], kTrackFiles[i], "raven");
+        if (error.empty())
+            error = trackError;
     }
     return error;
 }
