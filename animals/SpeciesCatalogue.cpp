@@ -2,6 +2,7 @@
 
 #include "animals/Goat.h"
 #include "animals/Hare.h"
+#include "animals/Pig.h"
 #include "animals/Raven.h"
 #include "animals/Sheep.h"
 #include "engine/animation/AnimationRegistry.h"
@@ -12,6 +13,7 @@ void ListAnimalResourceNames(std::vector<String>* out)
     Goat::ListNames(out);
     Sheep::ListNames(out);
     Hare::ListNames(out);
+    Pig::ListNames(out);
     Raven::ListNames(out);
 }
 

@@ -5,6 +5,7 @@
 #include "gameplay/Level.h"
 
 #include "animals/Animal.h"
+#include "animals/Pig.h"
 #include "animals/RavenCorral.h"
 #include "homestead/CowCorral.h"
 #include "homestead/GooseCorral.h"
@@ -298,6 +299,8 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         out.push_back(Bike.Get());
     for (Field* field : OfferedFields())
         out.push_back(field);
+    if (Pig)
+        out.push_back(Pig.Get());
     if (BikeArrow)
         out.push_back(BikeArrow.Get());
     // The windmill and the three buildings once built, each after its slots' rings, so that a

@@ -9,6 +9,7 @@
 // which everything that reads them allows for.
 #include "gameplay/Level.h"
 
+#include "animals/Pig.h"
 #include "animals/RavenCorral.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationRegistry.h"
@@ -171,7 +172,8 @@ void Level::Setup(bool preRoll)
     CloverField = gc<::CloverField*>(new ::CloverField(this));
     HayField = gc<::HayField*>(new ::HayField(this));
 
-    // 5. The pig comes with its class.
+    // 5. The pig, a new one at every set-up.
+    Pig = gc<::Pig*>(new ::Pig(this));
     // 6. The vehicle's arrow.
     BikeArrow = gc<::BikeArrow*>(new ::BikeArrow(this));
     // 7, 8. The three pens with the player's animals, which read the fields.

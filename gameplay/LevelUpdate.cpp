@@ -8,6 +8,7 @@
 #include "gameplay/Level.h"
 
 #include "animals/Egg.h"
+#include "animals/Pig.h"
 #include "animals/RavenCorral.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
@@ -316,7 +317,7 @@ void Level::UpdateHomestead()
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
-    // The pig comes with its class. The cow pen's shelters update with the others, so that a
+    // The cow pen's shelters update with the others, so that a
     // new purchase's glow fades on them too.
     for (const gc<UpgradeObject*>& upgrade :
          {gc<UpgradeObject*>(DownFlowersShelter), gc<UpgradeObject*>(UpFlowersShelter),
@@ -331,6 +332,7 @@ void Level::UpdateHomestead()
     UpdateAndUnhover(GrainField);
     UpdateAndUnhover(CloverField);
     UpdateAndUnhover(HayField);
+    UpdateAndUnhover(Pig);
     UpdateAndUnhover(BikeArrow);
     for (gc<Place*>& place : Places)
         UpdateAndUnhover(place);
