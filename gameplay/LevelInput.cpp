@@ -7,6 +7,7 @@
 #include "animals/Animal.h"
 #include "animals/Pig.h"
 #include "animals/RavenCorral.h"
+#include "animals/StrongBull.h"
 #include "homestead/CowCorral.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/HareCorral.h"
@@ -314,4 +315,6 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
             out.push_back(building->ItemObjects[i].Get());
         out.push_back(const_cast<Building*>(building));
     }
+    if (StrongBull && StrongBull->owned)
+        out.push_back(StrongBull.Get());
 }

@@ -10,6 +10,7 @@
 #include "animals/Egg.h"
 #include "animals/Pig.h"
 #include "animals/RavenCorral.h"
+#include "animals/StrongBull.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -354,8 +355,13 @@ void Level::UpdateHomestead()
     // has died leaves play through RetireObject and empties its place.
     UpdatePlantPlaces();
 
-    // 13. The strong bull comes with its class; the three production buildings (their hover
-    // cleared after all three); the fruit sprayer while it is bought.
+    // 13. The strong bull, owned or not (its hover cleared); the three production buildings
+    // (their hover cleared after all three); the fruit sprayer while it is bought.
+    if (StrongBull)
+    {
+        StrongBull->Update();
+        StrongBull->Hovered = false;
+    }
     const gc<Building*> buildings[] = {gc<Building*>(Bakery), gc<Building*>(Cheese), gc<Building*>(Cloth)};
     for (const gc<Building*>& building : buildings)
     {
