@@ -17,13 +17,7 @@
 namespace
 {
 
-constexpr int B = kFacingBack;
-constexpr int RB = kFacingRightBack;
-constexpr int R = kFacingRight;
-constexpr int RF = kFacingRightFront;
-constexpr int F = kFacingFront;
-constexpr int LF = kFacingLeftFront;
-constexpr int L = kFacingLeft;
+using namespace SpeciesFacings;
 
 constexpr Completion kNoRef = Completion::NoReference;
 constexpr Completion kMode0 = Completion::StandSizesMode0;
@@ -70,17 +64,9 @@ constexpr SpeciesSet kWhiteSets[] = {
     {u"eat", u"EatClover", {{RB}}, kMode0},
 };
 
-constexpr const char16_t* kIdleKeys[] = {u"ears", u"rotate",     u"rotate_blink", u"blink",
-                                         u"left_foot", u"look", u"right_foot",   u"right_left_foot"};
-
-constexpr SpeciesActionList kActionLists[] = {
-    {u"rotate", {{u"rotate"}, {u"rotate", true}}},
-    {u"right_left_foot", {{u"left_foot"}, {u"right_foot"}}},
-    {u"rotate_blink", {{u"rotate"}, {u"rotate_blink"}, {u"rotate", true}}},
-};
-
-const SpeciesTable kWhiteTable{u"WhiteGoat\\WhiteGoat", u"_", kWhiteSets, kIdleKeys, {}, kActionLists};
-const SpeciesTable kBrownTable{u"BrownGoat\\Goat", u"_", kBrownSets, kIdleKeys, {}, kActionLists};
+const SpeciesTable kWhiteTable{u"WhiteGoat\\WhiteGoat", u"_", kWhiteSets,
+                               kGoatIdleKeys,           {},   kGoatActionLists};
+const SpeciesTable kBrownTable{u"BrownGoat\\Goat", u"_", kBrownSets, kGoatIdleKeys, {}, kGoatActionLists};
 
 const String kStand(u"stand");
 const String kScream(u"scream");
@@ -98,8 +84,8 @@ constexpr float kMarkX = -20.0f;
 constexpr float kMarkY = 30.0f;
 
 // Shadow offsets by facing: the goat's body reaches behind its feet.
-constexpr FPoint kShadowOffsets[kFacings] = {{0, 0},    {-20, -10}, {-20, -5}, {-20, -10},
-                                            {0, 0},    {20, -10},  {20, -5},  {20, -10}};
+constexpr FPoint kShadowOffsets[kFacings] = {{0, 0}, {-20, -10}, {-20, -5}, {-20, -10},
+                                             {0, 0}, {20, -10},  {20, -5},  {20, -10}};
 
 } // namespace
 
@@ -167,14 +153,6 @@ void Goat::OnFed()
     }
 }
 
-void Goat::StopFacingRight()
-{
-    Target = PointF(RoundHalfUp(Position.x), RoundHalfUp(Position.y));
-    idleActionRunning = 0;
-    Direction = kFacingRight;
-    facing = kFacingRight;
-}
-
 void Goat::Update()
 {
     Girl* girl = Owner != nullptr ? Owner->Girl.Get() : nullptr;
@@ -207,36 +185,21 @@ void Goat::Update()
     if (milkTimer > 0)
     {
         ++milkTimer;
-        if (milkTimer > kMilkTimerReady && corral != nullptr)
+        if (milkTimer > kMilkTimerReady && Sheep::TakeFreeWaitPoint(this))
         {
-            waitPointIndex = corral->FindFreeWaitPoint();
-            if (waitPointIndex >= 0)
-            {
-                milkTimer = -1;
-                OnMilkReady();
-            }
+            milkTimer = -1;
+            OnMilkReady();
         }
     }
 
-    if (milkReady && corral != nullptr && waitPointIndex >= 0 && waitPointIndex < corral->waitPoints.Count())
-    {
-        Corral::WaitPoint& point = corral->waitPoints[waitPointIndex];
-        point.freeTicks = 0;
-        const float px = static_cast<float>(point.x);
-        const float py = static_cast<float>(point.y);
-        if ((Position.x != px || Position.y != py) && !leaving)
-        {
-            Step = walkStep;
-            moveMode = 1;
-            MoveTo(px, py);
-        }
-    }
+    if (milkReady)
+        Sheep::HoldWaitPoint(this);
 
     if (girl != nullptr && girl->CountActions(this) > 0)
-        StopFacingRight();
+        Sheep::StopFacingRight(this);
     if (Hovered || (girl != nullptr && girl->CountPendingActions(this) > 0))
     {
-        StopFacingRight();
+        Sheep::StopFacingRight(this);
         PlayAnimation(kStand);
     }
     UpdateRect();
@@ -343,18 +306,14 @@ void Goat::SetDirection(int dir)
     if (milkReady && dir == kDirectionStanding)
         facing = kFacingRight;
     Animal::SetDirection(dir);
-    if (facing >= 0 && facing < kFacings)
-        ShadowOffset = kShadowOffsets[facing];
+    Sheep::SetShadowByFacing(this, kShadowOffsets);
 }
 
 bool Goat::CanRejoinCorral()
 {
     if (!milkReady)
         return true;
-    if (corral == nullptr)
-        return false;
-    waitPointIndex = corral->FindFreeWaitPoint();
-    if (waitPointIndex < 0)
+    if (!Sheep::TakeFreeWaitPoint(this))
         return false;
     OnMilkReady();
     return true;

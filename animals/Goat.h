@@ -11,6 +11,17 @@
 
 struct ObjectAction;
 
+// The goat's idle repertoire, which the goat kid shares: its idle keys and the action lists that
+// some of them name.
+inline constexpr const char16_t* kGoatIdleKeys[] = {
+    u"ears", u"rotate", u"rotate_blink", u"blink", u"left_foot", u"look", u"right_foot", u"right_left_foot"};
+
+inline constexpr SpeciesActionList kGoatActionLists[] = {
+    {u"rotate", {{u"rotate"}, {u"rotate", true}}},
+    {u"right_left_foot", {{u"left_foot"}, {u"right_foot"}}},
+    {u"rotate_blink", {{u"rotate"}, {u"rotate_blink"}, {u"rotate", true}}},
+};
+
 class Goat : public Animal
 {
 public:
@@ -54,6 +65,4 @@ public:
 private:
     void BuildWhiteAnimations();
     void BuildBrownAnimations();
-    // Stands still where it is (its walk target rounded to whole pixels) facing right.
-    void StopFacingRight();
 };

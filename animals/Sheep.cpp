@@ -17,11 +17,7 @@
 namespace
 {
 
-constexpr int B = kFacingBack;
-constexpr int RB = kFacingRightBack;
-constexpr int R = kFacingRight;
-constexpr int RF = kFacingRightFront;
-constexpr int F = kFacingFront;
+using namespace SpeciesFacings;
 
 constexpr Completion kNoRef = Completion::NoReference;
 constexpr Completion kMode1 = Completion::StandSizesMode1;
@@ -85,15 +81,18 @@ constexpr SpeciesSet kBrownWoollySets[] = {
     {u"scream", u"Scream", {{R}}, kMode1},
 };
 
-constexpr const char16_t* kShornIdleKeys[] = {u"blink", u"ears", u"shake", u"left_foot", u"right_foot", u"nose"};
+constexpr const char16_t* kShornIdleKeys[] = {u"blink",     u"ears",       u"shake",
+                                              u"left_foot", u"right_foot", u"nose"};
 // Four screams in ten: a woolly sheep mostly calls for the player.
-constexpr const char16_t* kWoollyIdleKeys[] = {u"scream", u"scream", u"scream",      u"scream",     u"blink",
+constexpr const char16_t* kWoollyIdleKeys[] = {u"scream", u"scream", u"scream",    u"scream",     u"blink",
                                                u"ears",   u"shake",  u"left_foot", u"right_foot", u"nose"};
 
 const SpeciesTable kWhiteShorn{u"WhiteSheep\\WhiteSheep", u"_", kWhiteShornSets, kShornIdleKeys, {}, {}};
 const SpeciesTable kBrownShorn{u"BrownSheep\\BrownSheep", u"_", kBrownShornSets, kShornIdleKeys, {}, {}};
-const SpeciesTable kWhiteWoolly{u"WhiteSheep\\WoolWhiteSheep", u"_", kWhiteWoollySets, kWoollyIdleKeys, {}, {}};
-const SpeciesTable kBrownWoolly{u"BrownSheep\\WoolBrownSheep", u"_", kBrownWoollySets, kWoollyIdleKeys, {}, {}};
+const SpeciesTable kWhiteWoolly{
+    u"WhiteSheep\\WoolWhiteSheep", u"_", kWhiteWoollySets, kWoollyIdleKeys, {}, {}};
+const SpeciesTable kBrownWoolly{
+    u"BrownSheep\\WoolBrownSheep", u"_", kBrownWoollySets, kWoollyIdleKeys, {}, {}};
 
 const String kStand(u"stand");
 const String kScream(u"scream");
@@ -115,8 +114,8 @@ constexpr float kBadgeX = -15.0f;
 constexpr float kBadgeY = 30.0f;
 constexpr float kRingStrokeInset = 2.0f;
 
-constexpr FPoint kShadowOffsets[kFacings] = {{0, 0},   {-15, -5}, {-15, 0}, {-15, -5},
-                                            {0, 0},   {15, -5},  {15, 0},  {15, -5}};
+constexpr FPoint kShadowOffsets[kFacings] = {{0, 0}, {-15, -5}, {-15, 0}, {-15, -5},
+                                             {0, 0}, {15, -5},  {15, 0},  {15, -5}};
 
 } // namespace
 
@@ -229,42 +228,18 @@ void Sheep::Update()
     if (woolTimer > 0)
     {
         ++woolTimer;
-        if (woolTimer > kWoolTimerReady && corral != nullptr)
+        if (woolTimer > kWoolTimerReady && TakeFreeWaitPoint(this))
         {
-            waitPointIndex = corral->FindFreeWaitPoint();
-            if (waitPointIndex >= 0)
-            {
-                woolTimer = -1;
-                BecomeWoolly();
-            }
+            woolTimer = -1;
+            BecomeWoolly();
         }
     }
 
-    if (woolly && !Dead && corral != nullptr && waitPointIndex >= 0 && waitPointIndex < corral->waitPoints.Count())
-    {
-        Corral::WaitPoint& point = corral->waitPoints[waitPointIndex];
-        point.freeTicks = 0;
-        const float px = static_cast<float>(point.x);
-        const float py = static_cast<float>(point.y);
-        if ((Position.x != px || Position.y != py) && !leaving)
-        {
-            Step = walkStep;
-            moveMode = 1;
-            MoveTo(px, py);
-        }
-        else if (facing == kFacingRight && hints != nullptr)
-        {
-            hints->ShowHint(kHintWoollyWaits);
-        }
-    }
+    if (woolly && !Dead && HoldWaitPoint(this) && facing == kFacingRight && hints != nullptr)
+        hints->ShowHint(kHintWoollyWaits);
 
     if (girl != nullptr && girl->CountActions(this) > 0)
-    {
-        Target = PointF(RoundHalfUp(Position.x), RoundHalfUp(Position.y));
-        idleActionRunning = 0;
-        Direction = kFacingRight;
-        facing = kFacingRight;
-    }
+        StopFacingRight(this);
     // Held on the first frame of "stand" while pointed at or waited for.
     if (Hovered || (girl != nullptr && girl->CountPendingActions(this) > 0))
     {
@@ -391,21 +366,58 @@ void Sheep::SetDirection(int dir)
     if (woolly && dir == kDirectionStanding)
         facing = kFacingRight;
     Animal::SetDirection(dir);
-    if (facing >= 0 && facing < kFacings)
-        ShadowOffset = kShadowOffsets[facing];
+    SetShadowByFacing(this, kShadowOffsets);
 }
 
 bool Sheep::CanRejoinCorral()
 {
     if (!woolly)
         return true;
-    if (corral == nullptr)
-        return false;
-    waitPointIndex = corral->FindFreeWaitPoint();
-    if (waitPointIndex < 0)
+    if (!TakeFreeWaitPoint(this))
         return false;
     BecomeWoolly();
     return true;
+}
+
+bool Sheep::HoldWaitPoint(Animal* animal)
+{
+    Corral* pen = animal->corral;
+    if (pen == nullptr || animal->waitPointIndex < 0 || animal->waitPointIndex >= pen->waitPoints.Count())
+        return false;
+    Corral::WaitPoint& point = pen->waitPoints[animal->waitPointIndex];
+    point.freeTicks = 0;
+    const float px = static_cast<float>(point.x);
+    const float py = static_cast<float>(point.y);
+    if ((animal->Position.x != px || animal->Position.y != py) && !animal->leaving)
+    {
+        animal->Step = animal->walkStep;
+        animal->moveMode = 1;
+        animal->MoveTo(px, py);
+        return false;
+    }
+    return true;
+}
+
+bool Sheep::TakeFreeWaitPoint(Animal* animal)
+{
+    if (animal->corral == nullptr)
+        return false;
+    animal->waitPointIndex = animal->corral->FindFreeWaitPoint();
+    return animal->waitPointIndex >= 0;
+}
+
+void Sheep::StopFacingRight(Animal* animal)
+{
+    animal->Target = PointF(RoundHalfUp(animal->Position.x), RoundHalfUp(animal->Position.y));
+    animal->idleActionRunning = 0;
+    animal->Direction = kFacingRight;
+    animal->facing = kFacingRight;
+}
+
+void Sheep::SetShadowByFacing(Animal* animal, const FPoint (&offsets)[kFacings])
+{
+    if (animal->facing >= 0 && animal->facing < kFacings)
+        animal->ShadowOffset = offsets[animal->facing];
 }
 
 bool Sheep::HitTestWhileReady(Animal* animal, bool ready, float x, float y)

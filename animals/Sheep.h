@@ -37,6 +37,16 @@ public:
     // Where the girl stands to shear the sheep where it is now.
     void GetShearingAction(ObjectAction* out);
 
+    // What the animals whose product waits on a wait point share (the sheep's wool, the goat's
+    // milk). Holding the point: it stays taken, and an animal off it walks back unless it is
+    // leaving; true when it stands on it or leaves.
+    static bool HoldWaitPoint(Animal* animal);
+    // A lost animal with its product comes back only onto a free wait point, which it takes.
+    static bool TakeFreeWaitPoint(Animal* animal);
+    // Stops where it stands (on whole pixels), ends its idle act and faces right.
+    static void StopFacingRight(Animal* animal);
+    // The shadow offset of the animal's facing from the species' table.
+    static void SetShadowByFacing(Animal* animal, const FPoint (&offsets)[kFacings]);
     // The hit test of the animals that can be clicked only while their product waits.
     static bool HitTestWhileReady(Animal* animal, bool ready, float x, float y);
     // The product ring at (rx, ry) with the sheep-pen badge and the product's icon in its middle,

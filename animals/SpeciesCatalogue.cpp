@@ -1,7 +1,13 @@
 #include "animals/SpeciesCatalogue.h"
 
+#include "animals/Bee.h"
+#include "animals/Calf.h"
+#include "animals/Chicken.h"
+#include "animals/Cow.h"
 #include "animals/Goat.h"
+#include "animals/GoatKid.h"
 #include "animals/Hare.h"
+#include "animals/Lamb.h"
 #include "animals/Pig.h"
 #include "animals/Raven.h"
 #include "animals/Sheep.h"
@@ -12,6 +18,12 @@ void ListAnimalResourceNames(std::vector<String>* out)
     // One line per species; a species lists its own tables.
     Goat::ListNames(out);
     Sheep::ListNames(out);
+    GoatKid::ListNames(out);
+    Lamb::ListNames(out);
+    Calf::ListNames(out);
+    Cow::ListNames(out);
+    Chicken::ListNames(out);
+    Bee::ListNames(out);
     Hare::ListNames(out);
     Pig::ListNames(out);
     Raven::ListNames(out);

@@ -28,6 +28,8 @@ const char16_t* FacingWord(int facing)
 
 String SpeciesResourceName(const SpeciesTable& table, const SpeciesSet& set, const SpeciesSlot& slot)
 {
+    if (slot.name != nullptr)
+        return String(slot.name);
     const int spriteFacing = slot.spriteFacing >= 0 ? slot.spriteFacing : slot.facing;
     const char16_t* word = FacingWord(spriteFacing);
     String name(set.stem != nullptr ? set.stem : table.stem);
@@ -49,7 +51,8 @@ void ListSpeciesNames(const SpeciesTable& table, std::vector<String>* out)
     }
 }
 
-SpeciesBuilder::SpeciesBuilder(Animal* owner, AnimationRegistry& animations) : animal(owner), registry(animations)
+SpeciesBuilder::SpeciesBuilder(Animal* owner, AnimationRegistry& animations)
+    : animal(owner), registry(animations)
 {
 }
 

@@ -24,6 +24,19 @@ inline constexpr int kFacingLeftFront = 5;
 inline constexpr int kFacingLeft = 6;
 inline constexpr int kFacingLeftBack = 7;
 
+// The short words of the facings, for writing the tables' rows.
+namespace SpeciesFacings
+{
+inline constexpr int B = kFacingBack;
+inline constexpr int RB = kFacingRightBack;
+inline constexpr int R = kFacingRight;
+inline constexpr int RF = kFacingRightFront;
+inline constexpr int F = kFacingFront;
+inline constexpr int LF = kFacingLeftFront;
+inline constexpr int L = kFacingLeft;
+inline constexpr int LB = kFacingLeftBack;
+} // namespace SpeciesFacings
+
 // The word of a facing in the resource names ("RightBack"); null outside 0..7.
 const char16_t* FacingWord(int facing);
 
@@ -48,6 +61,8 @@ struct SpeciesSlot
     // The facing whose sprite the slot takes (a Back slot showing the RightBack sprite); -1 is
     // the slot's own facing.
     int spriteFacing = -1;
+    // The whole resource name, for a sprite named outside the table's pattern; null for none.
+    const char16_t* name = nullptr;
 };
 
 // A move of a slot after completion (a mirrored copy drawn a little further left).

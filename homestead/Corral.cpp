@@ -347,7 +347,8 @@ void Corral::GrowUp(const CorralTable& table)
     for (int i = 0; i < animals.Count(); ++i)
     {
         gc<Animal> young = animals[i];
-        if (!young->growUp)
+        // The base behaviour marks a young animal fed enough; either flag makes it grow.
+        if (!young->growUp && !young->fedEnough)
             continue;
         const CorralGrowthRow* row = nullptr;
         for (const CorralGrowthRow& candidate : table.growth)
@@ -368,6 +369,9 @@ void Corral::GrowUp(const CorralTable& table)
         if (row->hint > 0)
             if (HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr)
                 hints->ShowHint(row->hint);
+        // The young is kept until the next set-up but never updated again: it lets go of its
+        // sounds now (a running chick's steps stop with it).
+        Game::SoundOwnerGone(young.Get());
         if (Owner != nullptr)
             Owner->RetiredObjects.Add(gc<LiveObject*>(young));
     }

@@ -4,9 +4,15 @@
 #include "homestead/Corral.h"
 
 #include "animals/Animal.h"
+#include "animals/Calf.h"
+#include "animals/Chicken.h"
+#include "animals/Cow.h"
 #include "animals/Goat.h"
+#include "animals/GoatKid.h"
 #include "animals/Hare.h"
+#include "animals/Lamb.h"
 #include "animals/Raven.h"
+#include "animals/Sheep.h"
 #include "animals/RavenCorral.h"
 #include "animals/Sheep.h"
 #include "game/data/PlayerProgress.h"
@@ -32,7 +38,7 @@ const CorralTable& GooseCorralTable()
             // Added by the species, in this order:
             // {u"GOSLING", &PlayerProgress::goslings, false, &MakeCorralAnimal<Gosling>},
             // {u"GOOSE", &PlayerProgress::gooses, false, &MakeCorralAnimal<Goose>},
-            // {u"CHICKEN", &PlayerProgress::chickens, false, &MakeCorralAnimal<Chicken>},
+            {u"CHICKEN", &PlayerProgress::chickens, false, &MakeCorralAnimal<Chicken>},
             // {u"HEN", &PlayerProgress::hens, false, &MakeCorralAnimal<Hen>},
             // {u"TURKEYKID", &PlayerProgress::turkeyKids, false, &MakeCorralAnimal<TurkeyKid>},
             // {u"TURKEY", &PlayerProgress::turkeys, false, &MakeCorralAnimal<Turkey>},
@@ -52,21 +58,20 @@ const CorralTable& SheepCorralTable()
     static const CorralTable table{
         {
             // Added by the species, in this order:
-            // {u"LAMB", &PlayerProgress::lambs, false, &MakeCorralAnimal<Lamb>},
+            {u"LAMB", &PlayerProgress::lambs, false, &MakeCorralAnimal<Lamb>},
             {u"SHEEP", &PlayerProgress::sheeps, false, &MakeCorralAnimal<Sheep>},
-            // {u"GOATKID", &PlayerProgress::goatKids, true, &MakeCorralAnimal<GoatKid>},
+            {u"GOATKID", &PlayerProgress::goatKids, true, &MakeCorralAnimal<GoatKid>},
             {u"GOAT", &PlayerProgress::goats, true, &MakeCorralAnimal<Goat>},
-            // {u"BROWNLAMB", &PlayerProgress::brownLambs, true, &MakeCorralAnimal<Lamb>},
+            {u"BROWNLAMB", &PlayerProgress::brownLambs, true, &MakeCorralAnimal<Lamb>},
             {u"BROWNSHEEP", &PlayerProgress::brownSheeps, true, &MakeCorralAnimal<Sheep>},
             {u"WHITEGOAT", &PlayerProgress::whiteGoats, false, &MakeCorralAnimal<Goat>},
-            // {u"WHITEGOATKID", &PlayerProgress::whiteGoatKids, false, &MakeCorralAnimal<GoatKid>},
+            {u"WHITEGOATKID", &PlayerProgress::whiteGoatKids, false, &MakeCorralAnimal<GoatKid>},
         },
         {
-            // {AnimalKind::Lamb, &MakeCorralAnimal<Sheep>, kLambGrownHint},
-            // {AnimalKind::GoatKid, &MakeCorralAnimal<Goat>, 0},
+            {AnimalKind::Lamb, &MakeCorralAnimal<Sheep>, kLambGrownHint},
+            {AnimalKind::GoatKid, &MakeCorralAnimal<Goat>, 0},
         },
     };
-    (void)kLambGrownHint;
     return table;
 }
 
@@ -75,16 +80,15 @@ const CorralTable& CowCorralTable()
     static const CorralTable table{
         {
             // Added by the species, in this order:
-            // {u"CALF", &PlayerProgress::calfs, false, &MakeCorralAnimal<Calf>},
-            // {u"COW", &PlayerProgress::cows, false, &MakeCorralAnimal<Cow>},
-            // {u"BROWNCALF", &PlayerProgress::brownCalfs, true, &MakeCorralAnimal<Calf>},
-            // {u"BROWNCOW", &PlayerProgress::brownCows, true, &MakeCorralAnimal<Cow>},
+            {u"CALF", &PlayerProgress::calfs, false, &MakeCorralAnimal<Calf>},
+            {u"COW", &PlayerProgress::cows, false, &MakeCorralAnimal<Cow>},
+            {u"BROWNCALF", &PlayerProgress::brownCalfs, true, &MakeCorralAnimal<Calf>},
+            {u"BROWNCOW", &PlayerProgress::brownCows, true, &MakeCorralAnimal<Cow>},
         },
         {
-            // {AnimalKind::Calf, &MakeCorralAnimal<Cow>, kCalfGrownHint},
+            {AnimalKind::Calf, &MakeCorralAnimal<Cow>, kCalfGrownHint},
         },
     };
-    (void)kCalfGrownHint;
     return table;
 }
 

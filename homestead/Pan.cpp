@@ -341,7 +341,9 @@ bool BasePan::UpdateInUse()
     else if (shownLevel == 0.0f)
         state = 0;
     // The pan's place is that of its upgraded picture, whichever picture is drawn.
-    Bounds = FRect(boundsPoint.x, boundsPoint.y, PictureWidth(boundsPicture), PictureHeight(boundsPicture));
+    if (boundsPicture != nullptr)
+        Bounds =
+            FRect(boundsPoint.x, boundsPoint.y, PictureWidth(boundsPicture), PictureHeight(boundsPicture));
     return true;
 }
 

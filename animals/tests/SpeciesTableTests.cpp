@@ -78,7 +78,8 @@ TEST(SpeciesTableTest, CompletionFillsTheMirroredFacingsOnly)
     for (const Case& c : cases)
     {
         Packs packs;
-        for (const char16_t* word : {u"Back", u"RightBack", u"Right", u"RightFront", u"Front", u"Left", u"LeftBack"})
+        for (const char16_t* word :
+             {u"Back", u"RightBack", u"Right", u"RightFront", u"Front", u"Left", u"LeftBack"})
             packs.Add((String(u"T\\Eat_") + word).c_str(), 20, 20);
         const SpeciesSet sets[] = {c.set};
         const SpeciesTable table{u"T\\", u"_", sets, {}, {}, {}};
@@ -107,8 +108,8 @@ TEST(SpeciesTableTest, AlignmentOnTheStandSizesMovesByTheForm)
         float width;
         float height;
         Completion completion;
-        float right;    // x of the Right slot (not mirrored)
-        float left;     // x of the mirrored Left slot
+        float right; // x of the Right slot (not mirrored)
+        float left;  // x of the mirrored Left slot
         float y;
     };
     const Case cases[] = {
@@ -208,16 +209,23 @@ void RunIdleChoice(bool listPlays, TableAnimal* animal, Packs* packs)
     packs->Add(u"T\\Blink_Right", 20, 20);
     packs->Add(u"T\\Spin_Right", 20, 20);
     packs->Add(u"T\\Spin_Front", 20, 20);
-    static constexpr SpeciesSet kPlaying[] = {
-        {u"stand", u"Stand", {{R}}}, {u"rotate", u"Rotate", {{R}}},
-        {u"blink", u"Blink", {{R}}}, {u"spin", u"Spin", {{R}}}};
-    static constexpr SpeciesSet kNotPlaying[] = {
-        {u"stand", u"Stand", {{R}}}, {u"rotate", u"Rotate", {{R}}},
-        {u"blink", u"Blink", {{R}}}, {u"spin", u"Spin", {{F}}}};
+    static constexpr SpeciesSet kPlaying[] = {{u"stand", u"Stand", {{R}}},
+                                              {u"rotate", u"Rotate", {{R}}},
+                                              {u"blink", u"Blink", {{R}}},
+                                              {u"spin", u"Spin", {{R}}}};
+    static constexpr SpeciesSet kNotPlaying[] = {{u"stand", u"Stand", {{R}}},
+                                                 {u"rotate", u"Rotate", {{R}}},
+                                                 {u"blink", u"Blink", {{R}}},
+                                                 {u"spin", u"Spin", {{F}}}};
     static constexpr const char16_t* kIdle[] = {u"rotate", u"blink"};
     static constexpr SpeciesActionList kLists[] = {{u"rotate", {{u"spin"}, {u"spin", true}}}};
-    const SpeciesTable table{u"T\\", u"_", listPlays ? std::span<const SpeciesSet>(kPlaying) : std::span<const SpeciesSet>(kNotPlaying),
-                             kIdle, {}, kLists};
+    const SpeciesTable table{
+        u"T\\",
+        u"_",
+        listPlays ? std::span<const SpeciesSet>(kPlaying) : std::span<const SpeciesSet>(kNotPlaying),
+        kIdle,
+        {},
+        kLists};
     SpeciesBuilder(animal, packs->registry).Build(table);
     animal->facing = R;
     animal->PlayAnimation(u"stand");
@@ -250,7 +258,9 @@ TEST(SpeciesTableTest, AnActionListWinsOverASetOfItsKeyAndOneThatCannotPlayDraws
                 EXPECT_FALSE(animal.actionList);
             }
             if (!listPlays)
+            {
                 EXPECT_NE(animal.currentKey, u"rotate");
+            }
         }
     }
 }
@@ -278,8 +288,11 @@ TEST(SpeciesTableTest, AfterTheAnchorCorrectionEachStandDrawsAtItsTableOffset)
         float drawY;
     };
     const Case cases[] = {
-        {u"stand", R, 1, 2},      {u"stand", L, 1, 2},   {u"stand", F, 0, 0},
-        {u"walk", R, 9 - 7, 1 + 4 + 3}, {u"walk", L, 9 - 7, 1 + 4 + 3},
+        {u"stand", R, 1, 2},
+        {u"stand", L, 1, 2},
+        {u"stand", F, 0, 0},
+        {u"walk", R, 9 - 7, 1 + 4 + 3},
+        {u"walk", L, 9 - 7, 1 + 4 + 3},
         // No "stand" Back: the walk keeps its pack's place.
         {u"walk", B, 2, 2},
     };

@@ -462,8 +462,8 @@ TEST_F(BikeTest, AGoodForABuildingWhoseProductIsAGoalMakesItsSlotPulse)
     const auto flourSlotAfterLoading = [&](const char* goal) {
         TestHomestead::Options options;
         options.items = {u"windmill", u"bakery"};
-        options.levelXml = std::string("<level><time value=\"300\"/><background value=\"2\"/>") + goal +
-                           "</level>";
+        options.levelXml =
+            std::string("<level><time value=\"300\"/><background value=\"2\"/>") + goal + "</level>";
         homestead.reset();
         homestead = std::make_unique<TestHomestead>(options);
         BakeryBuilding* bakery = level().Bakery.Get();
