@@ -14,7 +14,6 @@
 #include "animals/Raven.h"
 #include "animals/Sheep.h"
 #include "animals/RavenCorral.h"
-#include "animals/Sheep.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
 
