@@ -2,6 +2,7 @@
 
 #include "animals/Dust.h"
 #include "engine/animation/AnimationRegistry.h"
+#include "engine/effects/NaturalCubicSpline.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -21,6 +22,16 @@ BlastAnimal::~BlastAnimal() = default;
 AnimationRegistry* BlastAnimal::Registry() const
 {
     return Owner != nullptr && Owner->game != nullptr ? &Owner->game->animationRegistry : nullptr;
+}
+
+std::string BlastAnimal::LoadTrack(NaturalCubicSpline& track, const std::string& file, const char* pest)
+{
+    track.Clear();
+    if (!track.LoadFile(file))
+        return std::string("The ") + pest + "'s track " + file + " is missing or damaged.";
+    if (track.GetPointCount() < 2)
+        return std::string("The ") + pest + "'s track " + file + " has fewer than two points.";
+    return std::string();
 }
 
 gc<AnimationData> BlastAnimal::FindAnimation(AnimationRegistry* registry, const String& name)
@@ -47,11 +58,7 @@ void BlastAnimal::BuildStrokeSets(const std::map<String, gc<DirectionSet>>& sets
             const String name = strokePrefix + plain->data->Name + String(u"_Stroke");
             gc<AnimationData> data = FindAnimation(Registry(), name);
             if (!data)
-            {
-                if (missingAnimation.empty())
-                    missingAnimation = name;
                 continue;
-            }
             outlined->dir[d] = gc<Animation>(new Animation(plain->x, plain->y, data));
             filled = true;
         }

@@ -6,7 +6,10 @@
 
 #include "animals/Animal.h"
 
+#include <string>
+
 class AnimationRegistry;
+class NaturalCubicSpline;
 
 // The blast the pointer shows over a clicked pest.
 inline constexpr const char16_t* kBlastAnimationName = u"Blast";
@@ -31,11 +34,15 @@ public:
     virtual void OnBlast() {}
 
     // The outlined sets of the given sets, by the same keys: each plain direction's outline
-    // under strokePrefix + its name + "_Stroke". A name the registry lacks is not thrown out of
-    // here: the first one is kept in missingAnimation and the pest must not be put in play.
+    // under strokePrefix + its name + "_Stroke". A sprite without an outline (a pest in the air,
+    // a startled one) is simply left without one; a set without any outline stores nothing.
     void BuildStrokeSets(const std::map<String, gc<DirectionSet>>& sets);
     // The blast's frame centred on the level's pointer, while the pest is pointed at.
     void DrawBlastCursor(Graphics* g);
+
+    // Reads a pest's track file into the track (emptied first); a text naming the file when it
+    // is missing, damaged or shorter than two points ("The hare's track ..."), else empty.
+    static std::string LoadTrack(NaturalCubicSpline& track, const std::string& file, const char* pest);
 
     // The registered animation of the name, or empty when there is none: never a message box
     // or the engine's failure signal.

@@ -16,14 +16,6 @@ namespace
 
 const FPoint kRavenArea[4] = {{272, 227}, {393, 211}, {393, 303}, {542, 227}};
 
-// A field that is bare or for sale draws no ravens.
-int Lure(const Field* field)
-{
-    if (field == nullptr || field->stage == kFieldEmpty || field->stage == kFieldForSale)
-        return 0;
-    return field->stage;
-}
-
 } // namespace
 
 RavenCorral::RavenCorral(Level* level) : Corral(level)
@@ -41,20 +33,34 @@ void RavenCorral::SetFieldPens(Corral* grainPen, Corral* cloverPen, Corral* hayP
     fieldPens[2] = hayPen;
 }
 
+int RavenCorral::Portions(const Field* field)
+{
+    if (field == nullptr || field->stage == kFieldEmpty || field->stage == kFieldForSale)
+        return 0;
+    return field->stage;
+}
+
+gc<Field> RavenCorral::RaidableField(int k)
+{
+    if (Owner == nullptr || !Owner->Data || k < 0 || k > 2)
+        return gc<Field>();
+    static const char16_t* const kCrops[3] = {u"grain", u"clover", u"hay"};
+    const gc<Field> fields[3] = {Owner->GrainField, Owner->CloverField, Owner->HayField};
+    if (!fields[k] || fieldPens[k] == nullptr || fieldPens[k]->IsEmpty() ||
+        !Owner->Data->RavenSettings.TargetNames.Contains(String(kCrops[k])))
+        return gc<Field>();
+    return fields[k];
+}
+
 void RavenCorral::Update()
 {
     Corral::Update();
     if (Owner == nullptr || !Owner->Data)
         return;
     const PestSettings& ravens = Owner->Data->RavenSettings;
-    const Field* fields[3] = {Owner->GrainField.Get(), Owner->CloverField.Get(), Owner->HayField.Get()};
-    const String names[3] = {u"grain", u"clover", u"hay"};
     int lure = 0;
     for (int k = 0; k < 3; ++k)
-    {
-        if (fieldPens[k] != nullptr && !fieldPens[k]->IsEmpty() && ravens.TargetNames.Contains(names[k]))
-            lure += Lure(fields[k]);
-    }
+        lure += Portions(RaidableField(k).Get());
     if (lure <= 0 || Owner->GoalsMet)
         return;
     const int limit = std::min(lure, ravens.Count);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class BlastAnimal;
+class Field;
 
 class RavenCorral : public Corral
 {
@@ -27,6 +28,12 @@ public:
     // field's (the sheep pen) and the hay field's (the cow pen); not owned, null for none. A
     // field is raided only while its pen is not empty.
     void SetFieldPens(Corral* grainPen, Corral* cloverPen, Corral* hayPen);
+    // Field k (0 grain, 1 clover, 2 hay) when the ravens may raid it on this level: its pen is
+    // not empty and the level names its crop; null otherwise. Its crop is not looked at.
+    gc<Field> RaidableField(int k);
+    // The portions a raven may still take off the field: its stage, none while it is bare or
+    // for sale.
+    static int Portions(const Field* field);
 
     // Ticks until the next raven may arrive.
     int throwTimer = 0;

@@ -8,8 +8,11 @@
 #include "animals/GoatKid.h"
 #include "animals/Goose.h"
 #include "animals/Gosling.h"
+#include "animals/Hare.h"
 #include "animals/Hen.h"
 #include "animals/Lamb.h"
+#include "animals/Pig.h"
+#include "animals/Raven.h"
 #include "animals/Sheep.h"
 #include "animals/Turkey.h"
 #include "animals/TurkeyKid.h"
@@ -31,6 +34,9 @@ void ListAnimalResourceNames(std::vector<String>* out)
     Cow::ListNames(out);
     Chicken::ListNames(out);
     Bee::ListNames(out);
+    Hare::ListNames(out);
+    Pig::ListNames(out);
+    Raven::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)

@@ -11,6 +11,7 @@
 #include "animals/BlastAnimal.h"
 #include "animals/Dust.h"
 #include "animals/Egg.h"
+#include "animals/Pig.h"
 #include "animals/RavenCorral.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
@@ -249,10 +250,12 @@ void Level::DrawContent(Graphics& g)
     else if (Well && ShopPreview)
         Well->Draw(&g);
 
-    // 21, 22. The vehicle, the lower shelters and grass; the pig joins here when its class
-    // comes. The flower boxes go just after the cow pen's shelters.
+    // 21, 22. The vehicle, the pig, the lower shelters and grass. The flower boxes go just after
+    // the cow pen's shelters.
     if (Bike)
         sorted.Add(gc<LiveObject*>(Bike));
+    if (Pig)
+        sorted.Add(gc<LiveObject*>(Pig));
     for (const gc<LiveObject*>& lower :
          {gc<LiveObject*>(DownShelter), gc<LiveObject*>(RightGrass), gc<LiveObject*>(LeftGrass),
           gc<LiveObject*>(CowDownShelter), gc<LiveObject*>(DownFlowersShelter)})

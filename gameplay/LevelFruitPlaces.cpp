@@ -2,6 +2,7 @@
 // preview shows, and the preview's update that stands in for the level's own.
 #include "gameplay/Level.h"
 
+#include "animals/Pig.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/MathHelpers.h"
 #include "game/data/PlayerProgress.h"
@@ -131,7 +132,13 @@ void Level::UpdateFruitPlaces()
     // otherwise, when the beds come.
     if (WaterAnimation)
         WaterAnimation->Update(kWaterSpeed);
-    // The pig, and the fruit sprayer while it is shown, update here when they come.
+    // The pig (its hover cleared after); the fruit sprayer while it is shown updates here when it
+    // comes.
+    if (Pig)
+    {
+        Pig->Update();
+        Pig->Hovered = false;
+    }
 }
 
 void Level::UpdatePlantPlaces()

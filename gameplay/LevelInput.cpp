@@ -5,7 +5,9 @@
 #include "gameplay/Level.h"
 
 #include "animals/Animal.h"
+#include "animals/Pig.h"
 #include "animals/RavenCorral.h"
+#include "animals/StrongBull.h"
 #include "homestead/CowCorral.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/HareCorral.h"
@@ -298,6 +300,8 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         out.push_back(Bike.Get());
     for (Field* field : OfferedFields())
         out.push_back(field);
+    if (Pig)
+        out.push_back(Pig.Get());
     if (BikeArrow)
         out.push_back(BikeArrow.Get());
     // The windmill and the three buildings once built, each after its slots' rings, so that a
@@ -311,4 +315,6 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
             out.push_back(building->ItemObjects[i].Get());
         out.push_back(const_cast<Building*>(building));
     }
+    if (StrongBull && StrongBull->owned)
+        out.push_back(StrongBull.Get());
 }

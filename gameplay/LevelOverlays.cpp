@@ -1,6 +1,7 @@
 // The layer the play screen draws over its sorted objects (money panel, goal panels, clock,
 // plant panel, controls, hints, debug panel), and the brightened draws of flashing and pulsing
 // objects.
+#include "animals/StrongBull.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Matrix.h"
 #include "engine/effects/ParticleSystem.h"
@@ -149,7 +150,9 @@ void Level::DrawOverlays(Graphics& g)
     List<gc<GUIObject*>> shown = controls;
     for (gc<GUIObject*>& control : shown)
         control->Draw(g);
-    // The strong bull is drawn here, over the controls, once it exists.
+    // The strong bull, over the controls, while the player owns it.
+    if (StrongBull && StrongBull->owned)
+        StrongBull->Draw(&g);
     if (HintManager* hints = Hints())
         hints->Draw(g);
     if (game != nullptr && game->cheatMode &&

@@ -9,7 +9,9 @@
 // which everything that reads them allows for.
 #include "gameplay/Level.h"
 
+#include "animals/Pig.h"
 #include "animals/RavenCorral.h"
+#include "animals/StrongBull.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationRegistry.h"
 #include "engine/core/MathHelpers.h"
@@ -171,7 +173,8 @@ void Level::Setup(bool preRoll)
     CloverField = gc<::CloverField*>(new ::CloverField(this));
     HayField = gc<::HayField*>(new ::HayField(this));
 
-    // 5. The pig comes with its class.
+    // 5. The pig, a new one at every set-up.
+    Pig = gc<::Pig*>(new ::Pig(this));
     // 6. The vehicle's arrow.
     BikeArrow = gc<::BikeArrow*>(new ::BikeArrow(this));
     // 7, 8. The three pens with the player's animals, which read the fields.
@@ -244,16 +247,20 @@ void Level::Setup(bool preRoll)
     // 19. The bought upgrades of the scenery.
     SetupUpgrades();
 
-    // 20. The strong bull, the girl and the vehicle come with their classes; the equipment is
-    // worked out anew for them.
+    // 20. The strong bull (owned or not), the girl and the vehicle; the equipment is worked out
+    // anew for them.
     if (player != nullptr)
         player->ApplyEquipment();
     // She reads her walking speed and boots from the equipment just worked out. A new girl
     // each set-up: a restart starts her afresh at the gate. Her pictures are the game's, so a
     // level without a game has none.
+    StrongBull = gc<::StrongBull*>(new ::StrongBull(this));
     Girl.Release();
     if (game != nullptr)
         Girl = gc<::Girl*>(new ::Girl(this));
+    // Her walk and work read the boost from the bull.
+    if (Girl)
+        Girl->Drink = StrongBull.Get();
     // The vehicle after the girl, whose queue it reads; its kind follows the items owned.
     Bike = gc<::Bike*>(new ::Bike(this));
 

@@ -8,7 +8,9 @@
 #include "gameplay/Level.h"
 
 #include "animals/Egg.h"
+#include "animals/Pig.h"
 #include "animals/RavenCorral.h"
+#include "animals/StrongBull.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Color.h"
 #include "engine/core/MathHelpers.h"
@@ -316,7 +318,7 @@ void Level::UpdateHomestead()
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
-    // The pig comes with its class. The cow pen's shelters update with the others, so that a
+    // The cow pen's shelters update with the others, so that a
     // new purchase's glow fades on them too.
     for (const gc<UpgradeObject*>& upgrade :
          {gc<UpgradeObject*>(DownFlowersShelter), gc<UpgradeObject*>(UpFlowersShelter),
@@ -331,6 +333,7 @@ void Level::UpdateHomestead()
     UpdateAndUnhover(GrainField);
     UpdateAndUnhover(CloverField);
     UpdateAndUnhover(HayField);
+    UpdateAndUnhover(Pig);
     UpdateAndUnhover(BikeArrow);
     for (gc<Place*>& place : Places)
         UpdateAndUnhover(place);
@@ -352,8 +355,13 @@ void Level::UpdateHomestead()
     // has died leaves play through RetireObject and empties its place.
     UpdatePlantPlaces();
 
-    // 13. The strong bull comes with its class; the three production buildings (their hover
-    // cleared after all three); the fruit sprayer while it is bought.
+    // 13. The strong bull, owned or not (its hover cleared); the three production buildings
+    // (their hover cleared after all three); the fruit sprayer while it is bought.
+    if (StrongBull)
+    {
+        StrongBull->Update();
+        StrongBull->Hovered = false;
+    }
     const gc<Building*> buildings[] = {gc<Building*>(Bakery), gc<Building*>(Cheese), gc<Building*>(Cloth)};
     for (const gc<Building*>& building : buildings)
     {

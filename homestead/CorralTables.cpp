@@ -11,8 +11,10 @@
 #include "animals/GoatKid.h"
 #include "animals/Goose.h"
 #include "animals/Gosling.h"
+#include "animals/Hare.h"
 #include "animals/Hen.h"
 #include "animals/Lamb.h"
+#include "animals/Raven.h"
 #include "animals/RavenCorral.h"
 #include "animals/Sheep.h"
 #include "animals/Turkey.h"
@@ -92,14 +94,10 @@ const CorralTable& CowCorralTable()
 
 HareCorral::PestMaker DefaultHareMaker()
 {
-    // Added by the species:
-    // return [](Level* level, HareCorral* corral) { return gc<Animal>(new Hare(level, corral)); };
-    return {};
+    return [](Level* level, HareCorral* corral) { return gc<Animal>(new Hare(level, corral)); };
 }
 
 RavenCorral::PestMaker DefaultRavenMaker()
 {
-    // Added by the species:
-    // return [](Level* level, RavenCorral* corral) { return gc<BlastAnimal>(new Raven(level, corral)); };
-    return {};
+    return [](Level* level, RavenCorral* corral) { return gc<BlastAnimal>(new Raven(level, corral)); };
 }

@@ -1,5 +1,6 @@
 #include "homestead/StarTrail.h"
 
+#include "animals/StrongBull.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/Level.h"
 
@@ -21,4 +22,8 @@ void StarTrail::OnItemSpawned(gc<Item*> item)
     item->color = kStarColor;
 }
 
-void StarTrail::OnItemArrived(gc<Item*>) {}
+void StarTrail::OnItemArrived(gc<Item*>)
+{
+    if (level != nullptr && level->StrongBull)
+        level->StrongBull->AddStar();
+}

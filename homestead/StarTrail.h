@@ -13,7 +13,7 @@ public:
     StarTrail(Level* level, float x, float y);
 
     void OnItemSpawned(gc<Item*> item) override;
-    // The strong bull's charge grows as each star lands; that comes with the bull.
+    // The strong bull's charge grows as each star lands.
     void OnItemArrived(gc<Item*> item) override;
 
     Level* level;

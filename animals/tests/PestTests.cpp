@@ -40,8 +40,7 @@ const PlainAnimation kRavenAnimations[] = {
     {u"walk", 6, u"Raven\\RavenWalk_Left"},
 };
 
-// A pest on the raven's pictures; with missing, one of its sets names an animation without an
-// outline.
+// A pest on the raven's pictures; with missing, one more set names that sprite.
 class TestPest : public BlastAnimal
 {
 public:
@@ -57,16 +56,21 @@ public:
                 set = gc<DirectionSet>(new DirectionSet(0.0f, 0.0f));
             set->dir[a.dir] = gc<Animation>(new Animation(0.0f, 0.0f, registry.Get(String(a.name), true)));
         }
-        if (missing != nullptr)
-        {
-            gc<DirectionSet> fly(new DirectionSet(0.0f, 0.0f));
-            fly->dir[4] = gc<Animation>(new Animation(0.0f, 0.0f, registry.Get(String(missing), true)));
-            sets[String(u"fly")] = fly;
-        }
         for (auto& [key, set] : sets)
         {
             set->Complete(nullptr, nullptr, 1);
             AddDirectionSet(key, set);
+        }
+        if (missing != nullptr)
+        {
+            // A sprite the registry lacks keeps the pest out of play.
+            gc<AnimationData> data = FindAnimation(&registry, String(missing));
+            if (!data)
+                missingAnimation = String(missing);
+            gc<DirectionSet> fly(new DirectionSet(0.0f, 0.0f));
+            fly->dir[4] = gc<Animation>(new Animation(0.0f, 0.0f, data));
+            fly->Complete(nullptr, nullptr, 1);
+            AddDirectionSet(String(u"fly"), fly);
         }
         BuildStrokeSets(directionSets);
         PlayAnimation(String(u"stand"));
@@ -266,24 +270,29 @@ TEST_F(NoRavenTest, ACountOfNoneBringsNoRaven)
     EXPECT_EQ(RavensAfter(2000, 6, 6, 6), 0);
 }
 
-TEST_F(RavenTest, ARavenMissingAnOutlineIsSkippedWithOneMessage)
+TEST_F(RavenTest, ARavenMissingASpriteIsSkippedWithOneMessageOneWithoutAnOutlineComes)
 {
     KeepGeese();
     std::vector<std::string> messages;
     Platform::SetDebugOutputSink([&](const std::string& text) { messages.push_back(text); });
-    // The dust cloud has no outline of the raven's.
-    missing = u"Dust";
+    missing = u"Raven\\RavenNoSuchSprite";
     const int count = RavensAfter(2000, 6, 0, 0);
+    // The dust cloud is a sprite without an outline of the raven's: it is only left unoutlined.
+    missing = u"Dust";
+    const int outlineless = RavensAfter(500, 6, 0, 0);
     Platform::SetDebugOutputSink(nullptr);
     EXPECT_EQ(count, 0);
+    EXPECT_GT(outlineless, 0);
     int reports = 0;
     for (const std::string& m : messages)
-        if (m.find("Raven\\Dust_Stroke") != std::string::npos)
+        if (m.find("Raven\\RavenNoSuchSprite") != std::string::npos)
             ++reports;
     EXPECT_EQ(reports, 1);
-    // The level runs on, and a raven with all its outlines comes.
-    missing = nullptr;
-    EXPECT_GT(RavensAfter(500, 6, 0, 0), 0);
+    EXPECT_EQ(messages.size(), 1u);
+    ASSERT_TRUE(ravens->animals.Count() > 0);
+    auto* pest = dynamic_cast<BlastAnimal*>(ravens->animals[0].Get());
+    ASSERT_NE(pest, nullptr);
+    EXPECT_EQ(pest->strokeSets.count(String(u"fly")), 0u);
     homestead->Update(5);
 }
 

@@ -1,6 +1,4 @@
 // The process-wide game data.
 #include "game/app/GameData.h"
 
-NaturalCubicSpline HareTracks[kHareTrackCount];
 List<FPoint> LevelPoints;
-NaturalCubicSpline RavenTracks[kRavenTrackCount];

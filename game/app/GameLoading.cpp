@@ -3,6 +3,8 @@
 // thread.
 #include "game/app/Game.h"
 
+#include "animals/Hare.h"
+#include "animals/Raven.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
 #include "framework/resources/ResourceManager.h"
@@ -18,14 +20,14 @@
 #include "gameplay/LevelData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/Bike.h"
+#include "homestead/BuildingRecipes.h"
+#include "homestead/PartsCoin.h"
 #include "platform/window/MessageBox.h"
 #include "profiles/options/Options.h"
 #include "profiles/scores/Scores.h"
 #include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
-#include "homestead/Bike.h"
-#include "homestead/BuildingRecipes.h"
-#include "homestead/PartsCoin.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/map/Map.h"
 #include "screens/menu/Menu.h"
@@ -42,9 +44,6 @@ constexpr const char* kPlantParticles = "Data\\Particles\\plant.psi";
 constexpr const char* kCoinTrailPreset = "Data\\Particles\\coin_trail.psi";
 constexpr const char* kSparksPreset = "Data\\Particles\\sparks.psi";
 constexpr const char16_t* kClockTrack = u"data\\images\\clock\\track1.xml";
-constexpr const char* kRavenTrackFiles[kRavenTrackCount] = {"Data\\Images\\Raven\\track01.xml",
-                                                            "Data\\Images\\Raven\\track02.xml",
-                                                            "Data\\Images\\Raven\\track03.xml"};
 
 // The loaded fonts' texture setting, and the face size at which their glyphs are their own size.
 constexpr int kTextureFlagsLoaded = 2;
@@ -211,8 +210,16 @@ void Game::SetUpLoadedGame()
         clockTrack.LoadFile(NarrowString(kClockTrack));
         splineCache[String(kClockTrack)] = clockTrack;
     }
-    for (std::size_t i = 0; i < kRavenTrackCount; ++i)
-        RavenTracks[i].LoadFile(kRavenTrackFiles[i]);
+    // The pests' tracks, the ravens' first: a pest on a missing track would start at the
+    // screen's corner and go nowhere, so the game does not start without them.
+    for (const std::string& trackError : {Raven::LoadTracks(), Hare::LoadTracks()})
+    {
+        if (!trackError.empty())
+        {
+            FatalStop(trackError);
+            return;
+        }
+    }
     // Without its road the map would stack all sixty levels on one spot.
     if (LevelPoints.Count() == 0)
     {

@@ -100,4 +100,36 @@ TEST_F(GameRunTest, AnAnimalSpriteMissingFromThePacksStopsTheEndOfLoading)
     ExpectFatal(folder.Run(), "Не найдена анимация:WhiteGoat\\WhiteGoatIdle_RightBack");
 }
 
+TEST_F(GameRunTest, AMissingOrTooShortPestTrackStopsTheEndOfLoading)
+{
+    struct Case
+    {
+        const char* file;
+        // Empty: the file is removed; otherwise its new text.
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"brownhare/track22.xml", "",
+         "The hare's track Data\\Images\\BrownHare\\track22.xml is missing or damaged."},
+        {"raven/track02.xml",
+         "<NaturalCubicSpline isClosed=\"false\" granularity=\"24\"><Point x=\"5\" "
+         "y=\"5\"/></NaturalCubicSpline>",
+         "The raven's track Data\\Images\\Raven\\track02.xml has fewer than two points."},
+    };
+    for (const Case& c : cases)
+    {
+        GameFolder folder(true, true);
+        folder.PackTree("data", [&](const fs::path& tree) {
+            const fs::path file = tree / "data" / "images" / c.file;
+            ASSERT_TRUE(fs::exists(file)) << file;
+            if (*c.text == '\0')
+                fs::remove(file);
+            else
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        });
+        ExpectFatal(folder.Run(), c.message);
+    }
+}
+
 } // namespace
