@@ -1,6 +1,7 @@
 // The engine's maths helpers: random numbers, rounding, float wrappers, easing, 2D geometry.
 #include "engine/core/MathHelpers.h"
 
+#include "engine/core/Vector3.h"
 #include "platform/system/Random.h"
 
 #include <algorithm>
@@ -92,6 +93,11 @@ float InterpolateSine(const float& from, const float& to, float t)
         return from;
     float angle = t * kPiF * 0.5f;
     return from + (to - from) * SinF(angle);
+}
+
+Vector3 SineInterpolate3(const Vector3& a, const Vector3& b, float t)
+{
+    return Vector3(InterpolateSine(a.x, b.x, t), InterpolateSine(a.y, b.y, t), InterpolateSine(a.z, b.z, t));
 }
 
 float SmoothStep(const float& start, const float& end, float t)

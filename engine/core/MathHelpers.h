@@ -2,6 +2,8 @@
 // single-precision wrappers of the C library's functions, easing and 2D geometry.
 #pragma once
 
+struct Vector3;
+
 // The 32-bit float pi that the easing and the gradients use (3.1415927).
 inline constexpr float kPiF = 3.14159265358979323846f;
 
@@ -30,6 +32,9 @@ float PowF(float base, float exponent);
 // from + (to - from) × sin(t × pi / 2): fast start, gentle arrival. Exactly `to` at t = 1 and
 // `from` at t = 0; t is not clamped.
 float InterpolateSine(const float& from, const float& to, float t);
+// InterpolateSine per component: a + (b - a) × sin(t × pi / 2). Exactly b at t = 1 and a at
+// t = 0; t is not clamped.
+Vector3 SineInterpolate3(const Vector3& a, const Vector3& b, float t);
 // start + (end - start) × (sin(t × pi - pi / 2) + 1) / 2: gentle start and arrival. Exactly
 // `end` at t = 1 and `start` at t = 0; t is not clamped.
 float SmoothStep(const float& start, const float& end, float t);

@@ -149,6 +149,19 @@ TEST(EasingTest, SineAndSmoothStep)
     EXPECT_FLOAT_EQ(Lerp(2.0f, 4.0f, 0.25f), 2.5f);
 }
 
+TEST(EasingTest, SineOfThreeComponentsEndsExactly)
+{
+    const Vector3 a(0.1f, -3.0f, 7.0f);
+    const Vector3 b(0.7f, 5.0f, 0.0f);
+    EXPECT_EQ(SineInterpolate3(a, b, 0.0f), a);
+    EXPECT_EQ(SineInterpolate3(a, b, 1.0f), b);
+    // Each component eases on its own: half way in time is sin(pi / 4) of the way.
+    const Vector3 half = SineInterpolate3(Vector3(0, 0, 0), Vector3(10, -20, 4), 0.5f);
+    EXPECT_FLOAT_EQ(half.x, 7.0710678f);
+    EXPECT_FLOAT_EQ(half.y, -14.142136f);
+    EXPECT_FLOAT_EQ(half.z, 2.8284271f);
+}
+
 TEST(VectorTest, LengthNormalAndAngle)
 {
     EXPECT_FLOAT_EQ(VectorLength(Vector3(3, 4, 12)), 13.0f);
