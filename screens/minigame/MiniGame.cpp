@@ -140,7 +140,7 @@ void MiniGame::Load()
     for (std::size_t i = 0; i < content.items.size(); ++i)
     {
         const MiniGameFileItem& entry = content.items[i];
-        const std::string itemName = path + ": item " + std::to_string(i + 1);
+        const std::string itemName = path + ": item " + std::to_string(entry.number);
         gc<Item*> item(new Item);
         item->x = entry.x;
         item->y = entry.y;

@@ -83,8 +83,9 @@ MiniGameFileContent ReadMiniGameFile(const std::string& path)
         const String tag = ToLower(element.mValue);
         if (tag == u"item")
         {
-            const std::string name = ItemName(itemIndex++);
             MiniGameFileItem item;
+            item.number = static_cast<int>(itemIndex) + 1;
+            const std::string name = ItemName(itemIndex++);
             bool keep = true;
             for (const auto& [key, rawValue] : Attributes(element))
             {

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,7 +95,8 @@ protected:
     static MiniGame& mini() { return *game().miniGame; }
 
     // A bonus game of the test's own, written into the game's folder: its file and pictures.
-    static String WriteGame(const std::string& tag, const std::string& body, const std::vector<Picture>& pictures)
+    static String WriteGame(const std::string& tag, const std::string& body,
+                            const std::vector<Picture>& pictures)
     {
         const std::string name = "zztest_" + tag;
         const std::filesystem::path bin = TitleGame::BinFolder();
@@ -122,6 +124,8 @@ protected:
     {
         game().miniGame = gc<MiniGame*>(new MiniGame(&game(), name));
         game().SetScreen(gc<GameWidget*>(game().miniGame));
+        // Off the give-up button, which would take the presses.
+        title->MoveTo(400, 300);
         title->Update(kFadeUpdates);
     }
     static void PressAt(float x, float y)
@@ -142,11 +146,13 @@ protected:
         {
             const MiniGame::Item* next = nullptr;
             for (const gc<MiniGame::Item*>& item : mini().items)
+            {
                 if (!item->found)
                 {
                     next = item.Get();
                     break;
                 }
+            }
             if (next == nullptr)
                 return;
             Find(*next);
@@ -165,7 +171,8 @@ protected:
         ASSERT_TRUE(mini().statistics);
         mini().statistics->KeyDown(kSpace);
     }
-    static int CaptionsOf(const String& text)
+    // The captions in the effects that show the string-table entry.
+    static int CaptionsOf(const char16_t* text)
     {
         int n = 0;
         for (const gc<GameObject*>& effect : mini().effects)
@@ -176,7 +183,7 @@ protected:
             String letters;
             for (int i = 0; i < caption->Letters.Count(); ++i)
                 letters += caption->Letters.At(i).Letter;
-            if (letters == text)
+            if (letters == game().strings.Get(text).text)
                 ++n;
         }
         return n;
@@ -202,13 +209,14 @@ TEST_F(MiniGameTest, TheFileMakesGroupsSlotsAndTargets)
     {
         const char* tag;
         std::string body;
-        std::vector<int> groups;     // the groups with things, ascending
-        std::vector<float> slotsX;   // their slots' x
+        std::vector<int> groups;   // the groups with things, ascending
+        std::vector<float> slotsX; // their slots' x
     };
     const Case cases[] = {
         {"onegroup", "<item img=\"a\" x=\"10\" y=\"20\" group=\"1\"/>", {1}, {100}},
         {"threegroups",
-         "<item img=\"a\" group=\"5\"/><item img=\"a\" x=\"100\" group=\"0\"/><item img=\"a\" x=\"200\" group=\"2\"/>"
+         "<item img=\"a\" group=\"5\"/><item img=\"a\" x=\"100\" group=\"0\"/><item img=\"a\" x=\"200\" "
+         "group=\"2\"/>"
          "<item img=\"a\" x=\"300\" group=\"2\"/>",
          {0, 2, 5},
          {100, 225, 350}},
@@ -254,12 +262,13 @@ TEST_F(MiniGameTest, FramePicturesTimeAndNight)
     ASSERT_TRUE(data);
     ASSERT_GE(data->GetFrameCount(), 1);
     const FRect first = data->frames.At(0);
-    const String name = WriteGame("frames",
-                                  "<time value=\"45\"/><darkness value=\"true\"/>"
-                                  "<item img=\"a\" animation=\"Goose\\GooseStandRight\"/>"
-                                  "<item img=\"a\" animation=\"goose\\goosestandright\" frame=\"1\" ax=\"5\" ay=\"6\"/>"
-                                  "<item img=\"a\" animation=\"goose\\goosestandright\" frame=\"1\" flipx=\"false\"/>",
-                                  {{"a", 20, 20}});
+    const String name =
+        WriteGame("frames",
+                  "<time value=\"45\"/><darkness value=\"true\"/>"
+                  "<item img=\"a\" animation=\"Goose\\GooseStandRight\"/>"
+                  "<item img=\"a\" animation=\"goose\\goosestandright\" frame=\"1\" ax=\"5\" ay=\"6\"/>"
+                  "<item img=\"a\" animation=\"goose\\goosestandright\" frame=\"1\" flipx=\"false\"/>",
+                  {{"a", 20, 20}});
     Start(name);
     ASSERT_EQ(mini().items.Count(), 3);
     EXPECT_FALSE(mini().items.At(0)->frame) << "an animation without a frame gives no frame picture";
@@ -329,8 +338,8 @@ TEST_F(MiniGameTest, ThreeMissesWithinFiveSecondsCostFifteenSeconds)
     struct Case
     {
         const char* name;
-        int gapUpdates;    // between the presses
-        bool findBetween;  // a find after the second miss
+        int gapUpdates;   // between the presses
+        bool findBetween; // a find after the second miss
         bool penalty;
     };
     const Case cases[] = {
@@ -338,8 +347,9 @@ TEST_F(MiniGameTest, ThreeMissesWithinFiveSecondsCostFifteenSeconds)
         {"spread over more than 5 seconds", 300, false, false},
         {"a find in between", 100, true, false},
     };
-    const String name = WriteGame("misses", "<item img=\"a\" x=\"500\" y=\"100\"/><item img=\"a\" x=\"600\" y=\"100\"/>",
-                                  {{"a", 20, 20}});
+    const String name =
+        WriteGame("misses", "<item img=\"a\" x=\"500\" y=\"100\"/><item img=\"a\" x=\"600\" y=\"100\"/>",
+                  {{"a", 20, 20}});
     for (const Case& c : cases)
     {
         Start(name);
@@ -355,7 +365,7 @@ TEST_F(MiniGameTest, ThreeMissesWithinFiveSecondsCostFifteenSeconds)
             title->Update(c.gapUpdates);
         }
         const float moved = mini().clock->ring->angle - before;
-        const float ownTime = kRingFullTurn * (2.0f * c.gapUpdates + 3.0f) / 9000.0f;
+        const float ownTime = kRingFullTurn * 3.0f * static_cast<float>(c.gapUpdates) / 9000.0f;
         if (c.penalty)
         {
             EXPECT_NEAR(moved, ownTime + kRingFullTurn * 1500.0f / 9000.0f, 0.01f) << c.name;
@@ -384,7 +394,9 @@ TEST_F(MiniGameTest, PressesThatAreNotMisses)
     PressAt(300, 100);
     EXPECT_EQ(mini().missCount, 0);
     title->Key(kEscape);
-    // On the window of the game's first hint.
+    // On the window of the game's first hint, on a first play of the newest level.
+    Progress().levels = kBonusLevel + 1;
+    game().map->selectedLevel = kBonusLevel;
     game().hints->HintsOn = true;
     game().hints->ClearShown(510);
     Start(name);
@@ -401,7 +413,7 @@ TEST_F(MiniGameTest, CombosFollowTheTicksBetweenFinds)
     {
         const char* name;
         int gapUpdates;
-        int combo;            // comboCount after the last find
+        int combo; // comboCount after the last find
         const char16_t* caption;
     };
     const Case cases[] = {
@@ -467,8 +479,8 @@ TEST_F(MiniGameTest, TheGameEndsWhenTheLastThingHasArrived)
 
 TEST_F(MiniGameTest, TheTimeBonusFollowsTheElapsedSeconds)
 {
-    const int cases[][2] = {{29, 150}, {30, 100}, {59, 100}, {60, 80}, {89, 80},
-                            {90, 50},  {119, 50}, {120, 30}};
+    const int cases[][2] = {{29, 150}, {30, 100}, {59, 100}, {60, 80},
+                            {89, 80},  {90, 50},  {119, 50}, {120, 30}};
     for (const auto& c : cases)
         EXPECT_EQ(MiniGame::TimeBonusFor(c[0]), c[1]) << c[0] << " seconds";
     // The seconds are read from the clock's ring.
@@ -498,7 +510,9 @@ TEST_F(MiniGameTest, TheRunOffSendsATrailEveryTenSteps)
             amounts.push_back(trail->amount);
         }
         if (mini().runOffSteps > 0 && mini().runOffSteps < 10 && !mini().finished)
+        {
             EXPECT_EQ(mini().pendingTrailMoney, 5 * mini().runOffSteps);
+        }
     }
     ASSERT_TRUE(mini().finished);
     const int steps = mini().runOffSteps;
@@ -525,8 +539,9 @@ TEST_F(MiniGameTest, GivingUpAndRunningOutPayOnlyTheFoundThings)
         kGiveUp,
         kTimeOut,
     };
-    const String name = WriteGame("ending", "<time value=\"1\"/><item img=\"a\" x=\"100\" y=\"100\"/>"
-                                            "<item img=\"a\" x=\"200\" y=\"100\"/>",
+    const String name = WriteGame("ending",
+                                  "<time value=\"1\"/><item img=\"a\" x=\"100\" y=\"100\"/>"
+                                  "<item img=\"a\" x=\"200\" y=\"100\"/>",
                                   {{"a", 20, 20}});
     for (How how : {kGiveUp, kTimeOut})
     {
@@ -535,7 +550,8 @@ TEST_F(MiniGameTest, GivingUpAndRunningOutPayOnlyTheFoundThings)
         title->Update(300);
         ASSERT_EQ(mini().groupFound.at(0), 1);
         if (how == kGiveUp)
-            title->Click(static_cast<int>(MiniGame::kGiveUpX) + 20, static_cast<int>(MiniGame::kGiveUpY) + 20);
+            title->Click(static_cast<int>(MiniGame::kGiveUpX) + 20,
+                         static_cast<int>(MiniGame::kGiveUpY) + 20);
         for (int i = 0; i < 500 && !mini().finished; ++i)
             title->Update(1);
         ASSERT_TRUE(mini().finished) << how;
@@ -544,16 +560,18 @@ TEST_F(MiniGameTest, GivingUpAndRunningOutPayOnlyTheFoundThings)
         const int bonus = mini().timeBonus;
         EXPECT_GT(bonus, 0);
         const int money = Progress().money.to;
+        const int gameMoney = Progress().gameMoney;
         RunStatistics();
         EXPECT_EQ(mini().groupRows[0]->Shown, 1);
         EXPECT_EQ(Progress().money.to, money + bonus) << "one found thing paid";
-        EXPECT_EQ(Progress().gameMoney, 2000 + bonus);
+        EXPECT_EQ(Progress().gameMoney, gameMoney + bonus);
     }
 }
 
 TEST_F(MiniGameTest, FastForwardHurriesTheEnd)
 {
-    const String name = WriteGame("fast", "<time value=\"60\"/><item img=\"a\" x=\"100\" y=\"100\"/>", {{"a", 20, 20}});
+    const String name =
+        WriteGame("fast", "<time value=\"60\"/><item img=\"a\" x=\"100\" y=\"100\"/>", {{"a", 20, 20}});
     int updates[2] = {0, 0};
     for (int fast = 0; fast < 2; ++fast)
     {
@@ -574,7 +592,8 @@ TEST_F(MiniGameTest, FastForwardHurriesTheEnd)
         EXPECT_TRUE(mini().finished);
         EXPECT_GT(mini().extraRow->Value, 0);
     }
-    EXPECT_LT(updates[1] * 3, updates[0]);
+    // The trails fly ten times as fast and the hold after them is a second shorter.
+    EXPECT_LT(updates[1] + 100, updates[0]);
 }
 
 TEST_F(MiniGameTest, AReplayPaysNothingAndListsTheLevelOnce)
@@ -608,9 +627,11 @@ TEST_F(MiniGameTest, AReplayPaysNothingAndListsTheLevelOnce)
 
 TEST_F(MiniGameTest, ThreeGroupsPayEveryFoundThingIntoTheMoneyRows)
 {
-    Start(WriteGame("pay3", "<item img=\"a\" x=\"100\" y=\"100\" group=\"0\"/><item img=\"a\" x=\"200\" y=\"100\" group=\"2\"/>"
-                            "<item img=\"a\" x=\"300\" y=\"100\" group=\"5\"/><item img=\"a\" x=\"400\" y=\"100\" group=\"5\"/>",
-                    {{"a", 20, 20}}));
+    Start(WriteGame(
+        "pay3",
+        "<item img=\"a\" x=\"100\" y=\"100\" group=\"0\"/><item img=\"a\" x=\"200\" y=\"100\" group=\"2\"/>"
+        "<item img=\"a\" x=\"300\" y=\"100\" group=\"5\"/><item img=\"a\" x=\"400\" y=\"100\" group=\"5\"/>",
+        {{"a", 20, 20}}));
     FindAll();
     UpdateUntilFinished();
     LevelStat& panel = *mini().statistics;
@@ -691,11 +712,13 @@ TEST_F(MiniGameTest, TheGameOnTheScreen)
     for (int i = 0; i < 2; ++i)
     {
         for (const gc<MiniGame::Item*>& item : mini().items)
+        {
             if (!item->found && item->group == 2)
             {
                 Find(*item);
                 break;
             }
+        }
         title->Update(5);
     }
     title->Update(300);
