@@ -696,6 +696,12 @@ TEST_F(MiniGameTest, NothingMovesBehindTheMenu)
 TEST_F(MiniGameTest, TheGameOnTheScreen)
 {
     Start(kContentGame);
+    // The screen before it ran on through the first half of the switch, drawing random numbers
+    // as its state had it: the game starts again on seeded numbers.
+    Platform::srand(3);
+    Ruv::SetParticleRandomSeed(3);
+    mini().Load();
+    title->Update(1);
     ASSERT_EQ(mini().items.Count(), 8);
     EXPECT_TRUE(FrameMatches("start"));
 
