@@ -14,11 +14,11 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
+#include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
-#include "screens/minigame/MiniGame.h"
-#include "profiles/shop/Shop.h"
 #include "screens/map/Map.h"
+#include "screens/minigame/MiniGame.h"
 #include "testing/game/TitleGame.h"
 
 #include <gtest/gtest.h>

@@ -127,9 +127,9 @@ TEST_F(LevelMenuTest, EachAnswerLeavesTheLevelAsThePlayerAsked)
     {
         const char* name;
         Answer answer;
-        bool menuShown;   // the menu still shown after the answer
-        bool rebuilt;     // the level's day started anew on the same screen
-        bool atMainMenu;  // the main menu is the current screen
+        bool menuShown;  // the menu still shown after the answer
+        bool rebuilt;    // the level's day started anew on the same screen
+        bool atMainMenu; // the main menu is the current screen
     };
     const Case cases[] = {
         {"Escape", kPressEscape, false, false, false},
@@ -162,8 +162,7 @@ TEST_F(LevelMenuTest, EachAnswerLeavesTheLevelAsThePlayerAsked)
             ClickMenuButton(2);
             break;
         case kMainMenuNo:
-        case kMainMenuYes:
-        {
+        case kMainMenuYes: {
             ClickMenuButton(1);
             title->Update(kSettleUpdates);
             Menu* menu = ShownMenu();
@@ -181,7 +180,8 @@ TEST_F(LevelMenuTest, EachAnswerLeavesTheLevelAsThePlayerAsked)
         EXPECT_EQ(game().level.Get(), playing) << c.name;
         EXPECT_EQ(Current(game().mainMenu.Get()), c.atMainMenu) << c.name;
         EXPECT_EQ(Current(playing), !c.atMainMenu) << c.name;
-        EXPECT_EQ(level().Well.Get() != well, c.rebuilt) << c.name << ": the well was " << (c.rebuilt ? "kept" : "rebuilt");
+        EXPECT_EQ(level().Well.Get() != well, c.rebuilt)
+            << c.name << ": the well was " << (c.rebuilt ? "kept" : "rebuilt");
         if (c.rebuilt)
         {
             EXPECT_LT(level().ElapsedTime, played) << c.name;
