@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
@@ -498,22 +497,6 @@ void MiniGame::RunOffStep()
 
 // ---- The end ----
 
-namespace
-{
-
-gc<StatItem*> LabelRow(Game* game, const char16_t* key, int value)
-{
-    return gc<StatItem*>(new StatItem(game, Text(game, key), value));
-}
-
-void AddCoins(StatItem& row, std::initializer_list<float> xs)
-{
-    for (float x : xs)
-        row.Sprites.Add(StatSprite{IMAGE_COIN, x});
-}
-
-} // namespace
-
 void MiniGame::Finish()
 {
     if (finished)
@@ -546,16 +529,16 @@ void MiniGame::Finish()
         panel->Items.Add(gc<StatItem*>(new StatItem(game, kBlankRowHeight)));
     panel->Items.Add(gc<StatItem*>(new StatItem(game, kBlankRowHeight)));
 
-    extraRow = LabelRow(game, u"EXTRA MONEY", progress != nullptr ? progress->GetExtraMoney() : 0);
+    extraRow = StatLabelRow(game, "EXTRA MONEY", progress != nullptr ? progress->GetExtraMoney() : 0);
     extraRow->Spacing = 0.0f;
-    AddCoins(*extraRow, {kCoinX});
-    levelRow = LabelRow(game, u"LEVEL MONEY", 0);
+    AddStatCoins(*extraRow, {kCoinX});
+    levelRow = StatLabelRow(game, "LEVEL MONEY", 0);
     if (levelRow->Font)
         levelRow->Font->size = kLevelMoneySize;
     levelRow->Spacing = kLevelMoneyGap;
-    AddCoins(*levelRow, {kCoinX});
-    gameRow = LabelRow(game, u"GAME MONEY", progress != nullptr ? progress->gameMoney : 0);
-    AddCoins(*gameRow, {kGameCoinsX[0], kGameCoinsX[1], kGameCoinsX[2]});
+    AddStatCoins(*levelRow, {kCoinX});
+    gameRow = StatLabelRow(game, "GAME MONEY", progress != nullptr ? progress->gameMoney : 0);
+    AddStatCoins(*gameRow, {kGameCoinsX[0], kGameCoinsX[1], kGameCoinsX[2]});
     gameRow->Visible = timeBonus <= 0;
     panel->Items.Add(extraRow);
     panel->Items.Add(levelRow);

@@ -93,17 +93,20 @@ protected:
         return fs::path();
     }
 
-    // ARCADE, through the comic pages if the game shows them, to the map; PLAY MAP on the
+    // ARCADE, through the comic pages the game shows, to the map; PLAY MAP on the
     // selected (newest) point and the briefing of the bonus game; the briefing's bar filled, a key
     // enters the game.
     void ReachBonusGame(const std::string& step)
     {
-        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), step + "a-arcade",
-                               [](const Screenshot& shot) { return ShowsMap(shot) || ShowsComic1(shot); }));
-        for (int page = 0; page < 2 && !ShowsMap(Shoot(step + "b-page")); ++page)
-            ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, step + "c-comic", [](const Screenshot& shot) {
-                return ShowsMap(shot) || ShowsComic2(shot);
-            }));
+        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), step + "a-arcade", [](const Screenshot& shot) {
+            return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+        }));
+        // The comic part the open levels lead to, page by page by its arrow.
+        for (int page = 0; page < 4 && !ShowsMap(Shoot(step + "b-page")); ++page)
+        {
+            Click(kComicArrowX, kComicArrowY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        }
         ASSERT_TRUE(WaitFor(step + "d-map", [](const Screenshot& shot) { return ShowsMap(shot); }));
         ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, step + "e-briefing",
                                [](const Screenshot& shot) { return ShowsBriefing(shot); }));
