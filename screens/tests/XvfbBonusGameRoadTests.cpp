@@ -69,12 +69,12 @@ protected:
 
     static bool ShowsBonusGame(const Screenshot& shot, bool dimmed)
     {
-        return Shows(shot, kBonusBack, {{400, 20}, {700, 60}, {20, 100}}, dimmed);
+        return Shows(shot, kBonusBack, {{400, 20}, {760, 200}, {330, 260}}, dimmed);
     }
 
     static bool ShowsMenu(const Screenshot& shot)
     {
-        return Shows(shot, kMenuButton, {{4, 6}, {214, 36}}) && ShowsBonusGame(shot, true);
+        return Shows(shot, kMenuButton, {{10, 22}, {210, 22}}) && ShowsBonusGame(shot, true);
     }
 
     static bool ShowsStatistics(const Screenshot& shot)
@@ -101,11 +101,18 @@ protected:
         ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), step + "a-arcade", [](const Screenshot& shot) {
             return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
         }));
-        // The comic part the open levels lead to, page by page by its arrow.
-        for (int page = 0; page < 4 && !ShowsMap(Shoot(step + "b-page")); ++page)
+        // The comic part the open levels lead to, page by page by its arrow (which stands where
+        // the map's PLAY MAP does: a page is clicked only once it shows, lit, with no map fading).
+        const auto settled = [](const Screenshot& shot) {
+            return ShowsMap(shot) || (Lit(shot) && !ShowsFadedMap(shot));
+        };
+        for (int page = 0; page < 4; ++page)
         {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ASSERT_TRUE(WaitFor(step + "b-page", settled));
+            if (ShowsMap(Shoot(step + "b-page")))
+                break;
             Click(kComicArrowX, kComicArrowY);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         }
         ASSERT_TRUE(WaitFor(step + "d-map", [](const Screenshot& shot) { return ShowsMap(shot); }));
         ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, step + "e-briefing",
