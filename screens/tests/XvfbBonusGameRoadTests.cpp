@@ -93,30 +93,25 @@ protected:
         return fs::path();
     }
 
-    // ARCADE, through the comic pages the game shows, to the map; PLAY MAP on the
-    // selected (newest) point and the briefing of the bonus game; the briefing's bar filled, a key
-    // enters the game.
+    // ARCADE, through the comic pages the game shows, to the map; PLAY MAP on the selected
+    // (newest) point and the briefing of the bonus game; the briefing's bar filled, a key enters
+    // the game.
     void ReachBonusGame(const std::string& step)
     {
         ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), step + "a-arcade", [](const Screenshot& shot) {
             return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
         }));
-        // The comic part the open levels lead to, page by page by its arrow (which stands where
-        // the map's PLAY MAP does: a page is clicked only once it shows, lit, with no map fading).
-        const auto settled = [](const Screenshot& shot) {
-            return ShowsMap(shot) || (Lit(shot) && !ShowsFadedMap(shot));
-        };
-        for (int page = 0; page < 4; ++page)
+        // The comic part the open levels lead to, page by page by its arrow, then the map's PLAY
+        // MAP: the arrow stands where PLAY MAP does, so one place is clicked until the briefing
+        // of the selected (bonus) point shows.
+        bool briefing = false;
+        for (int page = 0; page < 8 && !briefing; ++page)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            ASSERT_TRUE(WaitFor(step + "b-page", settled));
-            if (ShowsMap(Shoot(step + "b-page")))
-                break;
-            Click(kComicArrowX, kComicArrowY);
+            Click(kPlayMapX, kPlayMapY);
+            briefing = WaitFor(
+                step + "b-page", [](const Screenshot& shot) { return ShowsBriefing(shot); }, 4);
         }
-        ASSERT_TRUE(WaitFor(step + "d-map", [](const Screenshot& shot) { return ShowsMap(shot); }));
-        ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, step + "e-briefing",
-                               [](const Screenshot& shot) { return ShowsBriefing(shot); }));
+        ASSERT_TRUE(briefing);
         std::this_thread::sleep_for(std::chrono::milliseconds(4500));
         ASSERT_TRUE(KeyUntil("space", step + "f-bonus-game", [](const Screenshot& shot) {
             return Lit(shot) && ShowsBonusGame(shot, false);
