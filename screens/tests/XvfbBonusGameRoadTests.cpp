@@ -158,21 +158,19 @@ TEST_F(XvfbBonusGameRoadTest, APlayerFindsEveryThingAndTheNextLevelOpens)
     ReachBonusGame("g4");
     ASSERT_FALSE(HasFatalFailure());
 
-    // Escape opens the menu over the game, which dims it; RESTART LEVEL hides the menu and starts
-    // the game again, lit.
+    // Escape opens the menu over the game, which darkens it (under a tinted veil, so the scene is
+    // told by its full colours only); RESTART LEVEL hides the menu and starts the game again.
     Key("Escape");
-    ASSERT_TRUE(WaitFor("g5-menu", [](const Screenshot& shot) {
-        return ShowsBonusGame(shot, true) && !ShowsBonusGame(shot, false);
-    }));
+    ASSERT_TRUE(
+        WaitFor("g5-menu", [](const Screenshot& shot) { return Lit(shot) && !ShowsBonusGame(shot, false); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Click(kMenuX, MenuButtonY(2));
     ASSERT_TRUE(WaitFor("g6-restarted", [](const Screenshot& shot) { return ShowsBonusGame(shot, false); }));
     // MAIN MENU asks first; YES leaves for the main menu.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     Key("Escape");
-    ASSERT_TRUE(WaitFor("g7-menu-again", [](const Screenshot& shot) {
-        return ShowsBonusGame(shot, true) && !ShowsBonusGame(shot, false);
-    }));
+    ASSERT_TRUE(WaitFor("g7-menu-again",
+                        [](const Screenshot& shot) { return Lit(shot) && !ShowsBonusGame(shot, false); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Click(kMenuX, MenuButtonY(1));
     ASSERT_TRUE(WaitFor("g8-abort-question", [](const Screenshot& shot) {
