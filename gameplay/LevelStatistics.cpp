@@ -391,7 +391,9 @@ bool IsAnimalGoal(int kind)
     return false;
 }
 
-gc<StatItem*> LabelRow(Game* game, const char* key, int value)
+} // namespace
+
+gc<StatItem*> StatLabelRow(Game* game, const char* key, int value)
 {
     TextRecord label;
     if (game != nullptr)
@@ -401,13 +403,11 @@ gc<StatItem*> LabelRow(Game* game, const char* key, int value)
     return gc<StatItem*>(new StatItem(game, label, value));
 }
 
-void AddCoins(StatItem& row, std::initializer_list<float> xs)
+void AddStatCoins(StatItem& row, std::initializer_list<float> xs)
 {
     for (float x : xs)
         row.Sprites.Add(StatSprite{IMAGE_COIN, x});
 }
-
-} // namespace
 
 void StoreAnimalsAsAdults(PlayerProgress& progress, const EnclosureAnimals& animals)
 {
@@ -516,17 +516,17 @@ void Level::ShowStatistics()
     }
 
     const int cashNow = progress != nullptr ? progress->GetExtraMoney() : DayEndCash;
-    gc<StatItem*> extra = LabelRow(game, "EXTRA MONEY", cashNow - DayEndCash);
+    gc<StatItem*> extra = StatLabelRow(game, "EXTRA MONEY", cashNow - DayEndCash);
     extra->Spacing = 0.0f;
-    AddCoins(*extra, {kCoinX});
-    gc<StatItem*> level = LabelRow(game, "LEVEL MONEY", levelMoney);
+    AddStatCoins(*extra, {kCoinX});
+    gc<StatItem*> level = StatLabelRow(game, "LEVEL MONEY", levelMoney);
     if (level->Font)
         level->Font->size = kLevelMoneySize;
-    AddCoins(*level, {kCoinX});
-    gc<StatItem*> total = LabelRow(game, "GAME MONEY", progress != nullptr ? progress->gameMoney : 0);
-    AddCoins(*total, {kGameCoinsX[0], kGameCoinsX[1], kGameCoinsX[2]});
+    AddStatCoins(*level, {kCoinX});
+    gc<StatItem*> total = StatLabelRow(game, "GAME MONEY", progress != nullptr ? progress->gameMoney : 0);
+    AddStatCoins(*total, {kGameCoinsX[0], kGameCoinsX[1], kGameCoinsX[2]});
 
-    panel->Items.Add(LabelRow(game, "ITEMS SOLD", -1));
+    panel->Items.Add(StatLabelRow(game, "ITEMS SOLD", -1));
     panel->Items.Add(gc<StatItem*>(first));
     panel->Items.Add(gc<StatItem*>(second));
     panel->Items.Add(extra);

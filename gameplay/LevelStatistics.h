@@ -18,6 +18,7 @@
 #include "game/ui/GameWidget.h"
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class Font;
@@ -183,6 +184,11 @@ public:
     // The money earned during the day.
     int LevelMoney = 0;
 };
+
+// A label row from the string-table entry of the key, heading for value (-1 draws no number).
+gc<StatItem*> StatLabelRow(Game* game, const char* key, int value);
+// IMAGE_COIN on the row at each of the horizontal centres, in this order.
+void AddStatCoins(StatItem& row, std::initializer_list<float> xs);
 
 // The animals of the enclosures by kind, young and grown counted together.
 struct EnclosureAnimals

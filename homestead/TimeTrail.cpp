@@ -6,6 +6,7 @@
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "game/ui/GameWidget.h"
 #include "gameplay/Level.h"
 
 namespace
@@ -43,6 +44,8 @@ void TimeTrail::OnItemArrived(gc<Item*>)
     // The sparks belong to the screen the token flies over: the level's while it shows.
     if (game->level && Game::IsSameScreen(game->GetCurrentScreen().Get(), game->level))
         game->level->Particles.Add(sparks);
+    else if (gc<GameWidget*> screen = game->GetCurrentScreen())
+        screen->AdoptTrailSparks(sparks);
     if (game->player && game->player->current)
         game->player->current->AddExtraMoney(amount);
 }

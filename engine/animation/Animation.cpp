@@ -204,7 +204,20 @@ void SpriteFrame::Draw(Graphics& g, float px, float py)
         return;
     data->EnsureImage();
     auto* sheet = dynamic_cast<Vesk::MemoryImage*>(data->image.Get());
-    if (sheet == nullptr || !data->FitsSheet(frame))
+    // A mirrored frame is its rectangle from the far edge with a negative extent: the sheet
+    // holds the same pixels, read the other way round.
+    FRect area = frame;
+    if (area.width < 0.0)
+    {
+        area.x += area.width;
+        area.width = -area.width;
+    }
+    if (area.height < 0.0)
+    {
+        area.y += area.height;
+        area.height = -area.height;
+    }
+    if (sheet == nullptr || !data->FitsSheet(area))
         return;
     FRect src =
         SourceRect(frame, static_cast<float>(sheet->GetWidth()), static_cast<float>(sheet->GetHeight()));

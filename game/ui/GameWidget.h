@@ -29,6 +29,11 @@ class GameMenu;
 class GUIObject;
 class Graphics;
 
+namespace Ruv
+{
+class ruvParticleSystem;
+}
+
 // The pointer's place before the first pointer event, and while a child screen covers the
 // screen: far off every control, so none shows hover.
 inline constexpr float kPointerUnknown = -10000.0f;
@@ -70,6 +75,9 @@ public:
     // The number of the music track the screen picks for itself (the level: 1 to 3), read by
     // the screen switch when it brings the screen in as the game's level; 0 here.
     virtual int GetMusicNumber() const { return 0; }
+    // The sparks of a time trail that arrives while this screen shows, for the screen to update
+    // and draw; a screen without trails lets them go.
+    virtual void AdoptTrailSparks(const gc<Ruv::ruvParticleSystem*>& /*sparks*/) {}
 
     // Opens the child over this screen, which must be in the widget manager.
     void AddChild(const gc<GameWidget*>& child);

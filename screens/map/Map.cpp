@@ -22,6 +22,7 @@
 #include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
+#include "screens/minigame/MiniGame.h"
 
 #include <cmath>
 #include <numbers>
@@ -468,7 +469,8 @@ void Map::OnPlay(GUIObject* /*sender*/)
     const int open = progress != nullptr ? progress->levels : 1;
     if (!levels.At(selectedLevel)->MiniGameName.empty())
     {
-        // The bonus game is not built yet: its point stays on the map.
+        // A bonus game needs nothing from the shop and keeps no inventory of its start.
+        StartSelectedLevel();
         return;
     }
     if (selectedLevel != 0 && selectedLevel + 1 >= open)
@@ -512,11 +514,17 @@ void Map::StartSelectedLevel()
     if (selectedLevel < 0 || selectedLevel >= levels.Count())
         return;
     game->levelData = levels.At(selectedLevel);
-    // The bonus game is not built yet; OnPlay keeps its points on the map.
     if (!game->levelData->MiniGameName.empty())
-        return;
-    game->level = gc<Level*>(new Level(game, false, 1, game->levelData));
-    game->briefing = gc<Briefing*>(new Briefing(game, game->levelData, gc<GameWidget*>(game->level)));
+    {
+        game->miniGame = gc<MiniGame*>(new MiniGame(game, game->levelData->MiniGameName));
+        game->briefing =
+            gc<Briefing*>(new Briefing(game, game->levelData, gc<GameWidget*>(game->miniGame)));
+    }
+    else
+    {
+        game->level = gc<Level*>(new Level(game, false, 1, game->levelData));
+        game->briefing = gc<Briefing*>(new Briefing(game, game->levelData, gc<GameWidget*>(game->level)));
+    }
     game->SetScreen(gc<GameWidget*>(game->briefing));
 }
 

@@ -10,6 +10,7 @@
 #include "screens/help/Help.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/message/Message.h"
+#include "screens/minigame/MiniGame.h"
 
 namespace
 {
@@ -90,10 +91,13 @@ void Menu::OnRestart(GUIObject* /*sender*/)
 {
     shown = false;
     // Only the play screen under this menu starts again: a level rebuilds every object of its
-    // day on the same screen, with the silent pre-roll a new level gets.
+    // day on the same screen, with the silent pre-roll a new level gets; a bonus game reads its
+    // file again and starts from the beginning.
     gc<GameWidget*> screen = game->GetCurrentScreen();
     if (screen && game->level && screen.Get() == static_cast<GameWidget*>(game->level.Get()))
         game->level->Setup(true);
+    else if (screen && game->miniGame && screen.Get() == static_cast<GameWidget*>(game->miniGame.Get()))
+        game->miniGame->Load();
 }
 
 void Menu::OpenOptions(Game* game)

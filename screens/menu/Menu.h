@@ -31,7 +31,7 @@ public:
     void OnResume(GUIObject* sender);
     // Asks "ABORT CONFIRM" over the play screen before leaving it for the main menu.
     void OnMainMenu(GUIObject* sender);
-    // Hides the menu and starts the level under it again, on the same screen.
+    // Hides the menu and starts the level or bonus game under it again, on the same screen.
     void OnRestart(GUIObject* sender);
     void OnAbortAnswer(int answer);
 

@@ -83,8 +83,9 @@ MiniGameFileContent ReadMiniGameFile(const std::string& path)
         const String tag = ToLower(element.mValue);
         if (tag == u"item")
         {
-            const std::string name = ItemName(itemIndex++);
             MiniGameFileItem item;
+            item.number = static_cast<int>(itemIndex) + 1;
+            const std::string name = ItemName(itemIndex++);
             bool keep = true;
             for (const auto& [key, rawValue] : Attributes(element))
             {
@@ -149,8 +150,9 @@ MiniGameFileContent ReadMiniGameFile(const std::string& path)
                 }
                 else
                 {
-                    content.problems.push_back(Describe(path, "background \"" + NarrowString(value) +
-                                                                  "\" refused: it lies outside the game's picture folder"));
+                    content.problems.push_back(
+                        Describe(path, "background \"" + NarrowString(value) +
+                                           "\" refused: it lies outside the game's picture folder"));
                 }
             }
         }
@@ -166,10 +168,9 @@ MiniGameFileContent ReadMiniGameFile(const std::string& path)
                 if (!ReadInt(rawValue, seconds) || seconds < 1 ||
                     seconds > std::numeric_limits<std::int32_t>::max() / kUpdatesPerSecond)
                 {
-                    content.problems.push_back(Describe(path, "time \"" + NarrowString(rawValue) +
-                                                                  "\" refused: the game keeps " +
-                                                                  std::to_string(content.totalTime / 100) +
-                                                                  " seconds"));
+                    content.problems.push_back(
+                        Describe(path, "time \"" + NarrowString(rawValue) + "\" refused: the game keeps " +
+                                           std::to_string(content.totalTime / 100) + " seconds"));
                     continue;
                 }
                 content.totalTime = static_cast<int>(seconds * kUpdatesPerSecond);

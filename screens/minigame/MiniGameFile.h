@@ -29,6 +29,7 @@ struct MiniGameFileItem
     bool flipX = false; // present at all, whatever its value
     bool flipY = false;
     int group = 0;
+    int number = 0;     // its place among the file's items, from 1, for the messages
 };
 
 struct MiniGameFileContent

@@ -14,10 +14,11 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
+#include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/mainmenu/MainMenu.h"
-#include "profiles/shop/Shop.h"
 #include "screens/map/Map.h"
+#include "screens/minigame/MiniGame.h"
 #include "testing/game/TitleGame.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,30 @@ TEST_F(MapTest, AReplayedLevelStoresItsStart)
     EXPECT_EQ(game().levelData->LevelIndex, 2);
     title->Update(kFadeUpdates);
     ExpectBriefingOf(2);
+}
+
+// The newest open level is a bonus point: no shop, no snapshot, its game behind its briefing.
+TEST_F(MapTest, PlayMapOnABonusPointStartsItsGameBehindItsBriefing)
+{
+    Progress().levels = 5;
+    Rebuild();
+    ASSERT_EQ(map().selectedLevel, 4);
+    ASSERT_FALSE(map().levels.At(4)->MiniGameName.empty());
+    Progress().snapshots.clear();
+    game().shop = gc<Shop*>();
+    map().OnPlay(nullptr);
+    EXPECT_TRUE(Progress().snapshots.empty());
+    EXPECT_FALSE(game().shop);
+    ASSERT_TRUE(game().miniGame);
+    EXPECT_EQ(game().miniGame->name, map().levels.At(4)->MiniGameName);
+    EXPECT_GT(game().miniGame->items.Count(), 0);
+    title->Update(kFadeUpdates);
+    ASSERT_TRUE(game().briefing);
+    EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().briefing));
+    EXPECT_TRUE(game().briefing->playScreen == game().miniGame);
+    map().EnterPlayScreen();
+    title->Update(kFadeUpdates);
+    EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().miniGame));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // deliberate change; look at it before committing).
 #include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
+#include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
@@ -126,9 +127,9 @@ TEST_F(LevelMenuTest, EachAnswerLeavesTheLevelAsThePlayerAsked)
     {
         const char* name;
         Answer answer;
-        bool menuShown;   // the menu still shown after the answer
-        bool rebuilt;     // the level's day started anew on the same screen
-        bool atMainMenu;  // the main menu is the current screen
+        bool menuShown;  // the menu still shown after the answer
+        bool rebuilt;    // the level's day started anew on the same screen
+        bool atMainMenu; // the main menu is the current screen
     };
     const Case cases[] = {
         {"Escape", kPressEscape, false, false, false},
@@ -161,8 +162,7 @@ TEST_F(LevelMenuTest, EachAnswerLeavesTheLevelAsThePlayerAsked)
             ClickMenuButton(2);
             break;
         case kMainMenuNo:
-        case kMainMenuYes:
-        {
+        case kMainMenuYes: {
             ClickMenuButton(1);
             title->Update(kSettleUpdates);
             Menu* menu = ShownMenu();
@@ -180,7 +180,8 @@ TEST_F(LevelMenuTest, EachAnswerLeavesTheLevelAsThePlayerAsked)
         EXPECT_EQ(game().level.Get(), playing) << c.name;
         EXPECT_EQ(Current(game().mainMenu.Get()), c.atMainMenu) << c.name;
         EXPECT_EQ(Current(playing), !c.atMainMenu) << c.name;
-        EXPECT_EQ(level().Well.Get() != well, c.rebuilt) << c.name << ": the well was " << (c.rebuilt ? "kept" : "rebuilt");
+        EXPECT_EQ(level().Well.Get() != well, c.rebuilt)
+            << c.name << ": the well was " << (c.rebuilt ? "kept" : "rebuilt");
         if (c.rebuilt)
         {
             EXPECT_LT(level().ElapsedTime, played) << c.name;
@@ -199,6 +200,29 @@ TEST_F(LevelMenuTest, TheMenuOverTheLevel)
     ASSERT_TRUE(level().IsMenuShown());
     std::unique_ptr<Vesk::MemoryImage> half = Testing::HalfSize(title->Draw());
     EXPECT_TRUE(Testing::MatchesGoldenPicture(*half, std::string(kFixtures) + "menu-over-level.png"));
+}
+
+// The column for a first button h high: button i at y = 300 - 2.5 (h - 1) + i (h - 1), each
+// centred on x = 400, one unit over the button above it.
+TEST_F(LevelMenuTest, TheColumnStandsCentredForItsButtonHeight)
+{
+    Vesk::Image* const face = IMAGE_GUI_INGAME_MENU_BUTTON_NORMAL;
+    for (int h : {40, 57, 1})
+    {
+        Vesk::MemoryImage stand;
+        stand.Create(180, h);
+        IMAGE_GUI_INGAME_MENU_BUTTON_NORMAL = &stand;
+        Menu menu(&game());
+        IMAGE_GUI_INGAME_MENU_BUTTON_NORMAL = face;
+        ASSERT_EQ(menu.controls.Count(), Menu::kButtonCount);
+        for (int i = 0; i < Menu::kButtonCount; ++i)
+        {
+            const GUIObject& button = *menu.controls.At(i);
+            EXPECT_FLOAT_EQ(static_cast<float>(button.rect.y), 300.0f - 2.5f * (h - 1) + i * (h - 1.0f))
+                << "h " << h << ", button " << i;
+            EXPECT_FLOAT_EQ(static_cast<float>(button.rect.x + button.rect.width / 2), 400.0f) << "h " << h;
+        }
+    }
 }
 
 } // namespace
