@@ -37,6 +37,9 @@ public:
         unsigned seed = 1;
         // Runs the set-up's silent update.
         bool preRoll = true;
+        // The content set's own level of the map at levelIndex, read as the map reads it, in
+        // place of levelXml.
+        bool mapLevel = false;
     };
 
     // One step of a script: a click of the player at (x, y), or updates passing.
