@@ -290,7 +290,8 @@ void Feed(cairo_t* cr, double w, double h, const std::string& kind, double level
 void PlantPlaceMarks(cairo_t* cr, bool orchard)
 {
     static constexpr double kVegetBeds[6][2] = {{13, 30}, {52, 10}, {42, 71}, {91, 44}, {72, 112}, {133, 78}};
-    static constexpr double kFruitBeds[6][2] = {{19, 32}, {62, 10}, {50, 71}, {100, 45}, {83, 115}, {144, 84}};
+    static constexpr double kFruitBeds[6][2] = {{19, 32},  {62, 10},  {50, 71},
+                                                {100, 45}, {83, 115}, {144, 84}};
     const auto& beds = orchard ? kFruitBeds : kVegetBeds;
     for (const auto& bed : beds)
     {
