@@ -212,6 +212,9 @@ protected:
         ASSERT_TRUE(WaitFor(step + "-play-screen", [](const Screenshot& shot) {
             return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
         }));
+        // "READY" and "GO" drop in yellow, as the day's end captions do: the player waits for them.
+        ASSERT_TRUE(WaitFor(
+            step + "-ready-go", [](const Screenshot& shot) { return !ShowsYellowCaption(shot); }, 60));
     }
 
     RoadPoints mPoints[2];
