@@ -212,9 +212,16 @@ protected:
         ASSERT_TRUE(WaitFor(step + "-play-screen", [](const Screenshot& shot) {
             return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
         }));
-        // "READY" and "GO" drop in yellow, as the day's end captions do: the player waits for them.
-        ASSERT_TRUE(WaitFor(
-            step + "-ready-go", [](const Screenshot& shot) { return !ShowsYellowCaption(shot); }, 60));
+        // "READY" and "GO" drop in yellow, as the day's end captions do: the player waits until
+        // they have come and gone, three seconds without a yellow caption.
+        WaitFor(step + "-ready", ShowsYellowCaption, 20);
+        int quiet = 0;
+        for (int i = 0; i < 240 && quiet < 12; ++i)
+        {
+            quiet = ShowsYellowCaption(Shoot(step + "-ready-go")) ? 0 : quiet + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        ASSERT_GE(quiet, 12) << "the start captions stayed";
     }
 
     RoadPoints mPoints[2];
