@@ -113,10 +113,18 @@ TestHomestead::TestHomestead(const Options& options) : mScopedClock(mClock)
         options.progress(*player->current);
     g.player = player;
 
-    fs::path levelFile = mFolder.Write("level.xml", options.levelXml);
-    gc<LevelData*> data(new LevelData());
-    data->Load(WidenString(levelFile.string()));
-    data->LevelIndex = options.levelIndex;
+    gc<LevelData*> data;
+    if (options.mapLevel)
+    {
+        data = LevelData::LoadMapPoint(options.levelIndex);
+    }
+    else
+    {
+        fs::path levelFile = mFolder.Write("level.xml", options.levelXml);
+        data = gc<LevelData*>(new LevelData());
+        data->Load(WidenString(levelFile.string()));
+        data->LevelIndex = options.levelIndex;
+    }
     g.levelData = data;
     mLevel = std::make_unique<Level>(&g, false, options.preRoll ? 1 : 0, data);
 }

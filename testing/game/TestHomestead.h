@@ -41,6 +41,9 @@ public:
         // Changes the player's progress after the player file is read back, before the level is
         // set up (animal counts, the shop's new items).
         std::function<void(PlayerProgress&)> progress;
+        // The content set's own level of the map at levelIndex, read as the map reads it, in
+        // place of levelXml.
+        bool mapLevel = false;
     };
 
     // One step of a script: a click of the player at (x, y), or updates passing.

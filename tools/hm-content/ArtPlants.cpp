@@ -282,6 +282,42 @@ void Feed(cairo_t* cr, double w, double h, const std::string& kind, double level
     }
 }
 
+// The grass of the six planting places, drawn once over the garden ground: each place is a
+// trodden patch with a dashed rim, so that the player sees where a click plants. The patches
+// stand where the game lays each place's bed picture (90 x 60), less the grass picture's own
+// corner (501, 367 for the vegetable beds, 501, 368 for the orchard's); a planted bed covers its
+// patch.
+void PlantPlaceMarks(cairo_t* cr, bool orchard)
+{
+    static constexpr double kVegetBeds[6][2] = {{13, 30}, {52, 10}, {42, 71}, {91, 44}, {72, 112}, {133, 78}};
+    static constexpr double kFruitBeds[6][2] = {{19, 32},  {62, 10},  {50, 71},
+                                                {100, 45}, {83, 115}, {144, 84}};
+    const auto& beds = orchard ? kFruitBeds : kVegetBeds;
+    for (const auto& bed : beds)
+    {
+        const double cx = bed[0] + 45, cy = bed[1] + 30;
+        Ellipse(cr, cx, cy, 29, 17);
+        FillOnly(cr, Shade(Palette::Soil, 1.2), 0.55);
+        Ellipse(cr, cx, cy, 29, 17);
+        const double dash[] = {6.0, 4.0};
+        cairo_set_dash(cr, dash, 2, 0);
+        SetColor(cr, Hex(0x6A4A2A), 0.85);
+        cairo_set_line_width(cr, 2.0);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        // A small sprout sign in the middle: the place takes a seed.
+        cairo_move_to(cr, cx, cy + 6);
+        cairo_line_to(cr, cx, cy - 3);
+        SetColor(cr, Palette::GrassDark);
+        cairo_set_line_width(cr, 2.0);
+        cairo_stroke(cr);
+        Ellipse(cr, cx - 4, cy - 4, 4, 2.2);
+        FillOnly(cr, Palette::GrassDark);
+        Ellipse(cr, cx + 4, cy - 5, 4, 2.2);
+        FillOnly(cr, Palette::GrassDark);
+    }
+}
+
 } // namespace
 
 bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Frame& f)
@@ -343,8 +379,7 @@ bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fram
     {
         if (b == "grass")
         {
-            Ellipse(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
-            FillInk(cr, Hex(0x8FCB55), 1.5);
+            PlantPlaceMarks(cr, a == "fru");
             return true;
         }
         const int n = std::atoi(b.c_str() + 3);
