@@ -108,3 +108,16 @@ function(hm_write_map_file target)
         COMMAND hm-mapfile $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.map
         VERBATIM)
 endfunction()
+
+# hm_xvfb_test(NAME LANE lane [TIMEOUT seconds]): a test program (registered by hm_area_tests) that
+# starts the built game on its own virtual display. It waits for the game's program, and takes its
+# turn on its lane (a, b or c) so that no two such programs on one lane share the machine.
+function(hm_xvfb_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 HM_XVFB "" "LANE;TIMEOUT" "")
+    string(REPLACE "/" "_" target "test_${name}")
+    add_dependencies(${target} hollowmere)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE})
+    if(HM_XVFB_TIMEOUT)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${HM_XVFB_TIMEOUT})
+    endif()
+endfunction()
