@@ -1,0 +1,235 @@
+// The sheep pen's and the goose pen's animals in the real program under Xvfb, driven with
+// xdotool: a player whose file the test prepares (a white sheep, a white goat, geese, hens, a
+// lamb and a gosling owned, the wool level open) goes from the main menu through the comic and
+// the map into the level. The clover field is made full with its cheat word, Grand harvests it
+// on a click, the girl takes the clover from its place and pours it into the sheep pen's food
+// pan; the grain field the same way into the goose pen's. Each step is told on the screen by
+// sampled pixels of the places and pans, which change as the goods come and go. Where to click
+// comes from a level of the same content set and player set up in this test program.
+// Screenshots of each step go to xvfb-animals-road/ in the build folder.
+#include "screens/tests/support/XvfbGameTest.h"
+
+#include "engine/core/FRect.h"
+#include "engine/core/String.h"
+#include "game/data/Player.h"
+#include "game/data/PlayerProgress.h"
+#include "gameplay/Level.h"
+#include "homestead/CloverField.h"
+#include "homestead/GrainField.h"
+#include "homestead/Pan.h"
+#include "homestead/Place.h"
+#include "testing/game/RoadPoints.h"
+#include "testing/game/TestHomestead.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using namespace XvfbRoad;
+using Testing::RoadPoint;
+
+// The wool level: the sheep pen's first goal, with the clover field beside it.
+constexpr int kLevelIndex = 8;
+
+void OwnTheAnimals(PlayerProgress& progress)
+{
+    progress.levels = kLevelIndex + 1;
+    progress.sheeps = 1;
+    progress.whiteGoats = 1;
+    progress.gooses = 2;
+    progress.hens = 2;
+    progress.lambs = 1;
+    progress.goslings = 1;
+}
+
+RoadPoint Centre(LiveObject* object)
+{
+    FRect rect;
+    if (object != nullptr)
+        object->GetRect(&rect);
+    return RoadPoint{static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)};
+}
+
+struct AnimalPoints
+{
+    RoadPoint cloverField;
+    RoadPoint grainField;
+    RoadPoint cloverPlace;
+    RoadPoint grainPlace;
+    RoadPoint sheepFood;
+    RoadPoint gooseFood;
+};
+
+// A square of pixels around a point, read from a screenshot: whether a thing came or went there.
+std::vector<std::uint32_t> Patch(const Screenshot& shot, const RoadPoint& p, int half = 6)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!shot.Valid())
+        return pixels;
+    for (int y = p.y - half; y <= p.y + half; y += 3)
+        for (int x = p.x - half; x <= p.x + half; x += 3)
+            pixels.push_back(shot.At(x, y));
+    return pixels;
+}
+
+// How many of the sampled pixels differ clearly between two patches.
+int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    int changed = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        changed += Near(a[i], b[i], 30) ? 0 : 1;
+    return changed;
+}
+
+class XvfbAnimalsRoadTest : public XvfbGameTest
+{
+protected:
+    XvfbAnimalsRoadTest() { mShotsName = "xvfb-animals-road"; }
+
+    void SetUp() override
+    {
+        XvfbGameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(Testing::TestHomestead::CanStart());
+        Testing::TestHomestead::Options options;
+        options.levelIndex = kLevelIndex;
+        options.mapLevel = true;
+        options.preRoll = false;
+        options.progress = OwnTheAnimals;
+        Testing::TestHomestead homestead(options);
+        Level& level = homestead.level();
+        mPoints.cloverField = Centre(level.CloverField.Get());
+        mPoints.grainField = Centre(level.GrainField.Get());
+        mPoints.cloverPlace = Centre(level.Places[kPlaceClover].Get());
+        mPoints.grainPlace = Centre(level.Places[kPlaceGrain].Get());
+        mPoints.sheepFood = Centre(level.Pans[kPanSheepFood].Get());
+        mPoints.gooseFood = Centre(level.Pans[kPanGooseFood].Get());
+    }
+
+    // The first start names the player; the saved file is given the open level and the animals.
+    void PreparePlayer()
+    {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitFor("a1-name-entry", [](const Screenshot& shot) {
+            return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
+        }));
+        FindWindow();
+        Xdo("windowfocus " + mWindow);
+        Xdo("type --delay 60 anna");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("key Return");
+        fs::path file;
+        for (int i = 0; i < 100 && file.empty(); ++i)
+        {
+            file = PlayerFile(1);
+            if (file.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(file.empty()) << "no player file";
+        // The file is complete once the main menu shows.
+        ASSERT_TRUE(WaitFor("a2-named", [](const Screenshot& shot) {
+            return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
+                   !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
+        }));
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+        mPid = 0;
+        mWindow.clear();
+
+        Testing::TestHomestead homestead;
+        gc<Player*> player(new Player(&homestead.game()));
+        ASSERT_TRUE(player->Load(WidenString(file.string())));
+        OwnTheAnimals(player->arcade);
+        if (player->arcade.savedState)
+            OwnTheAnimals(*player->arcade.savedState);
+        ASSERT_TRUE(player->Save());
+    }
+
+    // ARCADE, the comic pages the open levels lead to, the map's PLAY MAP on the newest level,
+    // its briefing, and a key into the play screen once its bar has filled.
+    void EnterLevel()
+    {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitFor("b1-main-menu", [](const Screenshot& shot) {
+            return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), "b2-arcade", [](const Screenshot& shot) {
+            return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+        }));
+        // The comic's arrow stands where PLAY MAP does.
+        bool briefing = false;
+        for (int page = 0; page < 8 && !briefing; ++page)
+        {
+            Click(kPlayMapX, kPlayMapY);
+            briefing = WaitFor(
+                "b3-page", [](const Screenshot& shot) { return ShowsBriefing(shot); }, 4);
+        }
+        ASSERT_TRUE(briefing);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        ASSERT_TRUE(KeyUntil("space", "b4-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }));
+        ASSERT_TRUE(WaitFor("b5-play-screen", [](const Screenshot& shot) {
+            return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
+        }));
+        // "READY" and "GO" drop in before the day's clock runs.
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+    }
+
+    // A field made full by its cheat word, harvested by Grand on a click; the girl takes the
+    // crop from its place and pours it into the pan. Each step waits for the screen to change
+    // where the crop or the food shows.
+    void FeedFromField(const std::string& step, const std::string& cheat, const RoadPoint& field,
+                       const RoadPoint& place, const RoadPoint& pan)
+    {
+        const std::vector<std::uint32_t> emptyPlace = Patch(Shoot(step + "a-before"), place);
+        const std::vector<std::uint32_t> emptyPan = Patch(Shoot(step + "a-before"), pan);
+        FindWindow();
+        Xdo("windowfocus " + mWindow);
+        Xdo("type --delay 80 " + cheat);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Grand walks to the field and brings the crop to its place.
+        bool harvested = false;
+        for (int attempt = 0; attempt < 4 && !harvested; ++attempt)
+        {
+            Click(field.x, field.y);
+            harvested = WaitFor(step + "b-harvest", [&](const Screenshot& shot) {
+                return Changed(Patch(shot, place), emptyPlace) >= 4;
+            }, 15);
+        }
+        ASSERT_TRUE(harvested) << "no crop came onto its place";
+        // The girl takes it and pours it into the pan.
+        Click(place.x, place.y);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Click(pan.x, pan.y);
+        ASSERT_TRUE(WaitFor(step + "c-pan-filled", [&](const Screenshot& shot) {
+            return Changed(Patch(shot, pan), emptyPan) >= 4;
+        }, 30)) << "the pan shows no food";
+    }
+
+    AnimalPoints mPoints;
+};
+
+TEST_F(XvfbAnimalsRoadTest, TheOwnedAnimalsArePennedAndFedFromTheHarvestedFields)
+{
+    PreparePlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    EnterLevel();
+    ASSERT_FALSE(HasFatalFailure());
+    FeedFromField("c", "qzj", mPoints.cloverField, mPoints.cloverPlace, mPoints.sheepFood);
+    ASSERT_FALSE(HasFatalFailure());
+    FeedFromField("d", "wqy", mPoints.grainField, mPoints.grainPlace, mPoints.gooseFood);
+}
+
+} // namespace
