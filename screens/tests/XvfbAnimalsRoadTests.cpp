@@ -1,6 +1,6 @@
 // The sheep pen's and the goose pen's animals in the real program under Xvfb, driven with
 // xdotool: a player whose file the test prepares (a white sheep, a white goat, geese, hens, a
-// lamb and a gosling owned, the wool level open) goes from the main menu through the comic and
+// lamb and a gosling owned, the wool level open, hints off) goes from the main menu through the comic and
 // the map into the level. The clover field is made full with its cheat word, Grand harvests it
 // on a click, the girl takes the clover from its place and pours it into the sheep pen's food
 // pan; the grain field the same way into the goose pen's. Each step is told on the screen by
@@ -36,7 +36,7 @@ using namespace XvfbRoad;
 using Testing::RoadPoint;
 
 // The wool level: the sheep pen's first goal, with the clover field beside it.
-constexpr int kLevelIndex = 8;
+constexpr int kLevelIndex = 7;
 
 void OwnTheAnimals(PlayerProgress& progress)
 {
@@ -150,6 +150,8 @@ protected:
         Testing::TestHomestead homestead;
         gc<Player*> player(new Player(&homestead.game()));
         ASSERT_TRUE(player->Load(WidenString(file.string())));
+        // No hint window comes over the pans and places whose pixels the steps compare.
+        player->showHints = false;
         OwnTheAnimals(player->arcade);
         if (player->arcade.savedState)
             OwnTheAnimals(*player->arcade.savedState);
@@ -179,7 +181,8 @@ protected:
         }
         ASSERT_TRUE(briefing);
         std::this_thread::sleep_for(std::chrono::milliseconds(4500));
-        ASSERT_TRUE(KeyUntil("space", "b4-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }));
+        ASSERT_TRUE(
+            KeyUntil("space", "b4-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }));
         ASSERT_TRUE(WaitFor("b5-play-screen", [](const Screenshot& shot) {
             return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
         }));
@@ -204,18 +207,19 @@ protected:
         for (int attempt = 0; attempt < 4 && !harvested; ++attempt)
         {
             Click(field.x, field.y);
-            harvested = WaitFor(step + "b-harvest", [&](const Screenshot& shot) {
-                return Changed(Patch(shot, place), emptyPlace) >= 4;
-            }, 15);
+            harvested = WaitFor(
+                step + "b-harvest",
+                [&](const Screenshot& shot) { return Changed(Patch(shot, place), emptyPlace) >= 4; }, 15);
         }
         ASSERT_TRUE(harvested) << "no crop came onto its place";
         // The girl takes it and pours it into the pan.
         Click(place.x, place.y);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         Click(pan.x, pan.y);
-        ASSERT_TRUE(WaitFor(step + "c-pan-filled", [&](const Screenshot& shot) {
-            return Changed(Patch(shot, pan), emptyPan) >= 4;
-        }, 30)) << "the pan shows no food";
+        ASSERT_TRUE(WaitFor(
+            step + "c-pan-filled",
+            [&](const Screenshot& shot) { return Changed(Patch(shot, pan), emptyPan) >= 4; }, 30))
+            << "the pan shows no food";
     }
 
     AnimalPoints mPoints;
