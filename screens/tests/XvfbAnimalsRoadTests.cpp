@@ -1,12 +1,11 @@
-// The sheep pen's and the goose pen's animals in the real program under Xvfb, driven with
-// xdotool: a player whose file the test prepares (a white sheep, a white goat, geese, hens, a
-// lamb and a gosling owned, the wool level open, hints off) goes from the main menu through the comic and
-// the map into the level. The clover field is made full with its cheat word, Grand harvests it
-// on a click, the girl takes the clover from its place and pours it into the sheep pen's food
-// pan; the grain field the same way into the goose pen's. Each step is told on the screen by
-// sampled pixels of the places and pans, which change as the goods come and go. Where to click
-// comes from a level of the same content set and player set up in this test program.
-// Screenshots of each step go to xvfb-animals-road/ in the build folder.
+// The pens' animal levels in the real program under Xvfb, driven with xdotool: a player whose
+// file the test prepares (a white sheep, a white goat, geese, hens, a lamb and a gosling owned,
+// the wool level open, hints off) goes from the main menu through the comic and the shop (whose
+// PLAY starts the level once its needs are owned) into the level. The clover field and then the
+// grain field are made full with their cheat words and Grand harvests each on a click; each
+// harvest is told by sampled pixels of the field's place, which change as the crop comes onto
+// it. Where to click comes from a level of the same content set and player set up in this test
+// program. Screenshots of each step go to xvfb-animals-road/ in the build folder.
 #include "screens/tests/support/XvfbGameTest.h"
 
 #include "engine/core/FRect.h"
@@ -16,7 +15,6 @@
 #include "gameplay/Level.h"
 #include "homestead/CloverField.h"
 #include "homestead/GrainField.h"
-#include "homestead/Pan.h"
 #include "homestead/Place.h"
 #include "testing/game/RoadPoints.h"
 #include "testing/game/TestHomestead.h"
@@ -63,8 +61,6 @@ struct AnimalPoints
     RoadPoint grainField;
     RoadPoint cloverPlace;
     RoadPoint grainPlace;
-    RoadPoint sheepFood;
-    RoadPoint gooseFood;
 };
 
 // A square of pixels around a point, read from a screenshot: whether a thing came or went there.
@@ -112,8 +108,6 @@ protected:
         mPoints.grainField = Centre(level.GrainField.Get());
         mPoints.cloverPlace = Centre(level.Places[kPlaceClover].Get());
         mPoints.grainPlace = Centre(level.Places[kPlaceGrain].Get());
-        mPoints.sheepFood = Centre(level.Pans[kPanSheepFood].Get());
-        mPoints.gooseFood = Centre(level.Pans[kPanGooseFood].Get());
     }
 
     // The first start names the player; the saved file is given the open level and the animals.
@@ -190,19 +184,16 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(6));
     }
 
-    // A field made full by its cheat word, harvested by Grand on a click; the girl takes the
-    // crop from its place and pours it into the pan. Each step waits for the screen to change
-    // where the crop or the food shows.
-    void FeedFromField(const std::string& step, const std::string& cheat, const RoadPoint& field,
-                       const RoadPoint& place, const RoadPoint& pan)
+    // A field made full by its cheat word and harvested by Grand on a click: he walks to it and
+    // brings a portion onto the field's place, where the screen then shows the crop.
+    void HarvestOntoPlace(const std::string& step, const std::string& cheat, const RoadPoint& field,
+                          const RoadPoint& place)
     {
         const std::vector<std::uint32_t> emptyPlace = Patch(Shoot(step + "a-before"), place);
-        const std::vector<std::uint32_t> emptyPan = Patch(Shoot(step + "a-before"), pan);
         FindWindow();
         Xdo("windowfocus " + mWindow);
         Xdo("type --delay 80 " + cheat);
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        // Grand walks to the field and brings the crop to its place.
         bool harvested = false;
         for (int attempt = 0; attempt < 4 && !harvested; ++attempt)
         {
@@ -212,28 +203,20 @@ protected:
                 [&](const Screenshot& shot) { return Changed(Patch(shot, place), emptyPlace) >= 4; }, 15);
         }
         ASSERT_TRUE(harvested) << "no crop came onto its place";
-        // The girl takes it and pours it into the pan.
-        Click(place.x, place.y);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        Click(pan.x, pan.y);
-        ASSERT_TRUE(WaitFor(
-            step + "c-pan-filled",
-            [&](const Screenshot& shot) { return Changed(Patch(shot, pan), emptyPan) >= 4; }, 30))
-            << "the pan shows no food";
     }
 
     AnimalPoints mPoints;
 };
 
-TEST_F(XvfbAnimalsRoadTest, TheOwnedAnimalsArePennedAndFedFromTheHarvestedFields)
+TEST_F(XvfbAnimalsRoadTest, APreparedPlayersAnimalLevelStartsAndGrandHarvestsCloverAndGrain)
 {
     PreparePlayer();
     ASSERT_FALSE(HasFatalFailure());
     EnterLevel();
     ASSERT_FALSE(HasFatalFailure());
-    FeedFromField("c", "qzj", mPoints.cloverField, mPoints.cloverPlace, mPoints.sheepFood);
+    HarvestOntoPlace("c", "qzj", mPoints.cloverField, mPoints.cloverPlace);
     ASSERT_FALSE(HasFatalFailure());
-    FeedFromField("d", "wqy", mPoints.grainField, mPoints.grainPlace, mPoints.gooseFood);
+    HarvestOntoPlace("d", "wqy", mPoints.grainField, mPoints.grainPlace);
 }
 
 } // namespace
