@@ -34,6 +34,7 @@
 #include "homestead/BikeArrow.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/Field.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
@@ -173,14 +174,25 @@ void Level::DrawContent(Graphics& g)
     if (Marta)
         Marta->Draw(&g);
     // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant places' grass,
-    // the stone bed and the fruit sprayer draw here when their classes come. The grass lies under every
-    // plant.
+    // the stone bed (the upgrades draw here when their classes come) and the fruit sprayers. The grass
+    // lies under every plant.
     DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
         DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
     else
         DrawPicture(g, IMAGE_VEGET_GRASS, kPlantGrassX, kVegetGrassY);
+    // A place with a tree draws its sprayer with the tree, so that the two sort together.
+    if (FruitDefence && FruitDefence->present)
+    {
+        for (int i = 0; i < kFruitPlaces; ++i)
+        {
+            if (!FruitPlaces[i])
+                FruitDefence->DrawSpray(&g, i);
+        }
+        if (FruitDefence->Flash > 0.0f)
+            DrawFlashing(g, false, gc<LiveObject*>(FruitDefence));
+    }
 
     List<gc<LiveObject*>> sorted;
 
@@ -256,6 +268,9 @@ void Level::DrawContent(Graphics& g)
     for (int i = 0; i < DrawList.Count(); ++i)
         sorted.Add(DrawList[i]);
     DrawSorted(g, sorted);
+    // The sprayers the shop shows pulse over the trees, bought or not.
+    if (FruitDefence && FruitDefence->shopHighlight)
+        DrawPulsing(g, gc<LiveObject*>(FruitDefence));
 
     // 31. The pans' pending marks come with their class; the vehicle's reserved slots.
     if (Bike)

@@ -6,6 +6,7 @@
 #include "engine/core/MathHelpers.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -97,8 +98,7 @@ void Level::UpdateFruitPlaces()
         {
             if (!FruitPlaces[i] && FruitTimers[i] < 0.0f)
             {
-                // Kept out of Objects: the preview's plants are run by this update alone. A
-                // fruit tree's class not being there leaves its place empty.
+                // Kept out of Objects: the preview's plants are run by this update alone.
                 FruitPlaces[i] = MakePlant(PreviewKind(PreviewPlantId()), this, kPlantPlaceTable[i][0],
                                            kPlantPlaceTable[i][1]);
                 if (FruitPlaces[i])
@@ -121,7 +121,9 @@ void Level::UpdateFruitPlaces()
     // otherwise, when the beds come.
     if (WaterAnimation)
         WaterAnimation->Update(kWaterSpeed);
-    // The pig, and the fruit sprayer while it is shown, update here when they come.
+    // The pig updates here when it comes; the fruit sprayers while they stand.
+    if (FruitDefence && FruitDefence->present)
+        FruitDefence->Update();
 }
 
 void Level::UpdatePlantPlaces()

@@ -25,6 +25,7 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "homestead/CloverField.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/GrainField.h"
 #include "homestead/BakeryBuilding.h"
 #include "homestead/CheeseBuilding.h"
@@ -213,7 +214,14 @@ void Level::Setup(bool preRoll)
     if (HintManager* hints = Hints())
         hints->ResetForLevel();
 
-    // 19. The bought upgrades of the scenery come with their classes.
+    // 19. The bought upgrades of the scenery come with their classes; the fruit trees' sprayers
+    // stand only in an orchard level, even when bought.
+    FruitDefence = gc<::FruitDefence*>(new ::FruitDefence(this));
+    FruitDefence->present = HasItem(progress, u"fruitdefence");
+    if (progress != nullptr && progress->newItems.Contains(u"fruitdefence"))
+        FruitDefence->Flash = kNewItemGlow;
+    if (!IsOrchard())
+        FruitDefence->present = false;
 
     // 20. The strong bull, the girl and the vehicle come with their classes; the equipment is
     // worked out anew for them.

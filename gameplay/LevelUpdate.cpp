@@ -32,6 +32,7 @@
 #include "homestead/Windmill.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
 #include "homestead/Honey.h"
@@ -314,6 +315,11 @@ void Level::UpdateHomestead()
     {
         if (building)
             building->Hovered = false;
+    }
+    if (FruitDefence && FruitDefence->present)
+    {
+        FruitDefence->Update();
+        FruitDefence->Hovered = false;
     }
     // 14. For each beehive present on the field: the hive, then its flower bed (hover cleared).
 }

@@ -18,6 +18,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/Well.h"
 #include "platform/window/VirtualKeys.h"
 #include "profiles/shop/MarketFile.h"
@@ -486,7 +487,23 @@ void Shop::LayoutSellCells()
 
 void Shop::SelectCell(Cell* cell)
 {
+    if (cell == selectedCell)
+        return;
+    // The previewed item's look goes off the preview homestead with its cell, and the new one's
+    // goes on (an item that cannot be bought is selected without its look).
+    ShowCellPreview(selectedCell, false);
+    if (cell != nullptr && !cell->cannotBuy)
+        ShowCellPreview(cell, true);
     selectedCell = cell;
+}
+
+void Shop::ShowCellPreview(Cell* cell, bool on)
+{
+    if (cell == nullptr || !previewHomestead)
+        return;
+    const String id = ToLower(cell->id);
+    if (id == u"fruitdefence" && previewHomestead->FruitDefence)
+        previewHomestead->FruitDefence->shopHighlight = on;
 }
 
 Shop::Cell* Shop::FindCellIn(List<gc<Cell*>>& list, const String& id)
@@ -589,6 +606,11 @@ void Shop::OnBuyButton(GUIObject* /*sender*/)
                 previewHomestead->Well->SetupAnimations(previewWellLevel);
             for (int k = 1; k < previewWellLevel; ++k)
                 MarkCellCannotBuy(kWells[k - 1]);
+        }
+        if (id == u"fruitdefence" && previewHomestead && previewHomestead->FruitDefence)
+        {
+            previewHomestead->FruitDefence->shopHighlight = false;
+            previewHomestead->FruitDefence->present = true;
         }
         if (id == u"defence")
         {
