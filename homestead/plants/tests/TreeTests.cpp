@@ -275,6 +275,26 @@ TEST_F(TreeTest, TheSprayersSprayATreeWhoseBugsSat2Point5SecondsAndTheGirlNoLong
     EXPECT_EQ(tree.stage, 7);
 }
 
+TEST_F(TreeTest, TheShopsPreviewFiresARandomSprayerAboutEveryTwoSeconds)
+{
+    MakeLevel({u"fruitdefence"}, kOrchard);
+    level->ShopPreview = true;
+    FruitDefence& sprayers = *level->FruitDefence;
+    auto running = [&] {
+        int n = 0;
+        for (const gc<Ruv::ruvParticleSystem>& spray : sprayers.sprays)
+            n += spray && spray->IsRunning() ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 199; ++i)
+        sprayers.Update();
+    EXPECT_EQ(running(), 0) << "no tree stands: nothing fires before the clock passes 2";
+    sprayers.Update();
+    sprayers.Update();
+    EXPECT_EQ(running(), 1);
+    EXPECT_LT(sprayers.demoTimer, 0.03f) << "the clock starts over";
+}
+
 TEST_F(TreeTest, TheSprayersStandOnlyInAnOrchardLevelAndRunWithItsUpdate)
 {
     struct Case
