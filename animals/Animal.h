@@ -143,6 +143,8 @@ public:
     // animal leaves at once.
     gc<ProgressRing> patienceRing;
     bool brown = false;
+    // Set by a young animal that is ready to grow up; its pen puts the adult in its place.
+    bool growUp = false;
     String currentKey;
     gc<Field> field;
     int facing = 0;

@@ -37,3 +37,6 @@ public:
     // been reported; it is not reported again.
     bool reportedMissing = false;
 };
+
+// The raven's maker the level's raven spawner gets (empty until the raven exists).
+RavenCorral::PestMaker DefaultRavenMaker();

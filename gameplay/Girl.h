@@ -104,8 +104,8 @@ public:
     // Every frame of the pouring: the level the water shows, with the pan's fixed flag set for
     // the call and restored afterwards.
     virtual void PourFillLevel(float level) = 0;
-    // The end of the pouring: full.
-    virtual void SetFillLevel(float level) = 0;
+    // The end of the pouring: full; answers the level the pan stores.
+    virtual float SetFillLevel(float level) = 0;
 };
 
 // One view's animations. A current-hand handle is always the very object of one of that hand's

@@ -10,8 +10,13 @@
 #include "engine/core/gc.h"
 #include "gameplay/LiveObject.h"
 
+#include <type_traits>
+#include <vector>
+
 class Animal;
+enum class AnimalKind;
 class Pan;
+class PlayerProgress;
 class ProgressRing;
 
 namespace Vesk
@@ -24,6 +29,53 @@ inline constexpr int kWaitPointFreeAbove = 3;
 inline constexpr int kWaitPointCap = 100;
 // A lost animal of a kind without its own wait comes back after this many ticks.
 inline constexpr int kLostAnimalWait = 6000;
+
+class Corral;
+
+// Makes one animal of a species for the pen; brown is the variant's flag (ignored by the kinds
+// that have no variant).
+using CorralAnimalMaker = gc<Animal> (*)(Level* level, Corral* corral, bool brown);
+
+// The maker of species T: its constructor takes (Level*, Corral*) or (Level*, Corral*, bool).
+template <class T> gc<Animal> MakeCorralAnimal(Level* level, Corral* corral, bool brown)
+{
+    if constexpr (std::is_constructible_v<T, Level*, Corral*, bool>)
+        return gc<Animal>(new T(level, corral, brown));
+    else
+        return gc<Animal>(new T(level, corral));
+}
+
+// A row of a pen's creation table: the player's count of the id makes that many animals of the
+// species, in the table's order.
+struct CorralAnimalRow
+{
+    // The AnimalId that names the count, upper-case ("GOSLING").
+    const char16_t* id;
+    int PlayerProgress::*count;
+    bool brown;
+    CorralAnimalMaker make;
+};
+
+// A row of a pen's growth table: a young animal of the kind whose grow-up flag is set becomes
+// the adult in its place (keeping its brown flag), with the hint when it is above 0.
+struct CorralGrowthRow
+{
+    AnimalKind young;
+    CorralAnimalMaker makeAdult;
+    int hint;
+};
+
+struct CorralTable
+{
+    std::vector<CorralAnimalRow> animals;
+    std::vector<CorralGrowthRow> growth;
+};
+
+// The three kept-animal pens' tables (homestead/CorralTables.cpp). Each species adds its rows
+// there with MakeCorralAnimal<Species>.
+const CorralTable& GooseCorralTable();
+const CorralTable& SheepCorralTable();
+const CorralTable& CowCorralTable();
 
 class Corral : public LiveObject
 {
@@ -39,7 +91,8 @@ public:
     class LostAnimal
     {
     public:
-        LostAnimal(const gc<Animal>& animal, int waitTicks);
+        // The ring runs down over waitTicks; icon is the slot's picture of the kind.
+        LostAnimal(const gc<Animal>& animal, int waitTicks, Vesk::Image* icon = nullptr);
         ~LostAnimal();
 
         gc<Animal> animal;
@@ -66,11 +119,24 @@ public:
     bool IsEmpty();
     int FindFreeWaitPoint() const;
     void ClearHover();
+    // The shop's preview: one update of every animal it shows, each kept from getting hungry.
+    void DelayHunger();
+    // The lost animals' slots: their rings, icons and the slot pictures (at most three).
+    void DrawLostAnimals(Graphics* g);
+    // The empty sign while the pen is empty and has one.
+    void DrawEmptySign(Graphics* g);
+    // Appends the animals of the player's counts, row by row.
+    void CreateAnimals(const CorralTable& table);
+    // Every young of the table whose grow-up flag is set becomes its adult in place.
+    void GrowUp(const CorralTable& table);
+    // The slot picture of a lost animal of the kind, or null for a kind without one.
+    static Vesk::Image* LostAnimalIcon(AnimalKind kind);
     // Makes the two pans this corral's (the pans then know their pen).
     void SetPans(const gc<Pan>& water, const gc<Pan>& food);
     // Whether the corral is one of the pests' spawners, whose animals are never lost.
     virtual bool IsPestSpawner() const { return false; }
-    // How long a lost animal of that kind waits before it comes back (ticks).
+    // How long a lost animal of that kind waits before it comes back (ticks): the level's wait
+    // delay for the producers (sheep, goats, cows, by colour), 6000 for the others.
     virtual int LostAnimalWait(const Animal& animal) const;
 
     bool hadAnimals = false;

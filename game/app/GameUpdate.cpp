@@ -134,7 +134,17 @@ void Game::SoundOwnerGone(const LiveObject* owner)
     if (game == nullptr || owner == nullptr)
         return;
     for (auto& [id, record] : game->sharedSounds)
-        record->owners.Remove(const_cast<LiveObject*>(owner));
+    {
+        LiveObject* gone = const_cast<LiveObject*>(owner);
+        if (!record->owners.Contains(gone))
+            continue;
+        record->owners.Remove(gone);
+        // A looping sound kept up by its owners stops with the last of them, also when that one
+        // goes without letting go (a chick that grows up while it runs).
+        if (record->loop && record->owners.Count() == 0 && record->instance != nullptr &&
+            record->instance->IsPlaying())
+            record->instance->Stop();
+    }
 }
 
 ClockResources Game::GetClockResources()

@@ -973,7 +973,11 @@ class RecordingPan : public LiveObject, public PouredPan
 public:
     explicit RecordingPan(Level* level) : LiveObject(level, 0.0f, 0.0f) {}
     void PourFillLevel(float level) override { pouring.push_back(level); }
-    void SetFillLevel(float level) override { final.push_back(level); }
+    float SetFillLevel(float level) override
+    {
+        final.push_back(level);
+        return level;
+    }
     std::vector<float> pouring;
     std::vector<float> final;
 };
