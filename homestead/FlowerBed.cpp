@@ -1,5 +1,6 @@
 #include "homestead/FlowerBed.h"
 
+#include "animals/Bee.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Matrix.h"
@@ -130,7 +131,9 @@ int Flower::GrowthFrame() const
 void Flower::Update()
 {
     LiveObject::Update();
-    // A bee that went home without its visit is forgotten once the bees exist to ask.
+    // A bee that went home without its visit is forgotten.
+    if (visitor != nullptr && visitor->IsIdle())
+        ResetTimer();
     swayTime += kStep;
     sway = std::max(0.0f, sway - kStep);
     if (!withering)
@@ -190,6 +193,9 @@ void Flower::Draw(Graphics* g)
         }
         LiveObject::Draw(g);
     }
+    // The bee sitting on the flower sways with it.
+    if (visitor != nullptr && visitor->onFlower)
+        visitor->Draw(g);
     g->PopTransform();
 }
 

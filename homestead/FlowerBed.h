@@ -49,7 +49,7 @@ public:
     ~Flower() override;
 
     void Update() override;
-    // Swaying about its foot: its outline while hovered, then the flower.
+    // Swaying about its foot: its outline while hovered, the flower, and the bee sitting on it.
     void Draw(Graphics* g) override;
 
     // From the start: growing anew after a random wait, alive, no bee.

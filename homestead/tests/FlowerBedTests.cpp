@@ -5,6 +5,10 @@
 // flowers that keep no bee before they are open, and the withering frames.
 #include "homestead/FlowerBed.h"
 
+#include "animals/Bee.h"
+#include "animals/Swarm.h"
+#include "homestead/Beehive.h"
+
 #include "engine/animation/Animation.h"
 #include "engine/effects/ProgressRing.h"
 #include "game/app/Game.h"
@@ -221,9 +225,11 @@ TEST_F(FlowerBedTest, AFlowerBelowItsLastFrameNeverKeepsABee)
     b.state = kBedWatered;
     Flower& flower = *b.flowers[2];
     GrowTo(flower, 2);
-    int marker = 0;
-    // Only the pointer's value is looked at: any bee will do.
-    Bee* someBee = reinterpret_cast<Bee*>(&marker);
+    // A bee of the first hive, out gathering.
+    Beehive hive(&level(), 446.0f, 392.0f);
+    Bee* someBee = hive.swarms[0]->bees[0].Get();
+    someBee->atHive = false;
+    someBee->moveMode = 1;
     for (int i = 0; i < 30; ++i)
     {
         flower.visitor = someBee;
