@@ -34,7 +34,10 @@
 #include "homestead/BikeArrow.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
+#include "homestead/Beehive.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
+#include "homestead/plants/VegetTab.h"
 #include "homestead/Field.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
@@ -64,6 +67,8 @@ constexpr float kFruitGrassY = 368.0f;
 constexpr float kVegetGrassY = 367.0f;
 constexpr float kFlowerGrassX = 382.0f;
 constexpr float kFlowerGrassY = 418.0f;
+// Where a hive the player does not own shows its empty spot.
+constexpr float kHivePlaceholders[kBeehives][2] = {{374, 372}, {376, 465}};
 
 constexpr int kFirstBackground = 1;
 constexpr int kWaterBackground = 3;
@@ -238,8 +243,32 @@ void Level::DrawContent(Graphics& g)
     if (Bike)
         sorted.Add(gc<LiveObject*>(Bike));
 
-    // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
+    // 23. The flower beds' glows and pools, their grass, and each hive (or its empty spot).
+    for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
+    {
+        if (HiveShown(i) && FlowerBeds[i])
+        {
+            VegetTab::DrawGlow(FlowerBeds[i]->tab.Get(), &g);
+            FlowerBeds[i]->DrawFlash(&g);
+        }
+    }
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
+    for (int i = 0; i < kBeehives; ++i)
+    {
+        if (HiveShown(i))
+        {
+            // A hive sorts by its bottom edge, its bees and flowers with everything else.
+            sorted.Add(gc<LiveObject*>(Beehives[i]));
+            Beehives[i]->CollectBees(DrawList);
+            if (i < FlowerBeds.Count() && FlowerBeds[i])
+                FlowerBeds[i]->Draw(&g);
+        }
+        else
+        {
+            DrawPicture(g, i == 0 ? IMAGE_FIRST_HONEY_UP : IMAGE_FIRST_HONEY_DOWN, kHivePlaceholders[i][0],
+                        kHivePlaceholders[i][1]);
+        }
+    }
 
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
@@ -294,6 +323,11 @@ void Level::DrawContent(Graphics& g)
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
     DrawPlantPlaceMarks(g);
+    for (int i = 0; i < FlowerBeds.Count(); ++i)
+    {
+        if (FlowerBeds[i])
+            FlowerBeds[i]->DrawStatus(&g);
+    }
     if (BikeArrow && !ShopPreview)
         BikeArrow->Draw(&g);
 

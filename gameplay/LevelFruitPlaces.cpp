@@ -6,6 +6,7 @@
 #include "engine/core/MathHelpers.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
@@ -118,7 +119,21 @@ void Level::UpdateFruitPlaces()
     // The windmill updates here when it comes.
     PulsePhase += kPulseStep;
     // Each flower bed animates while its hive is present or offered, and stands upright
-    // otherwise, when the beds come.
+    // otherwise.
+    for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
+    {
+        if (!FlowerBeds[i])
+            continue;
+        if (HiveShown(i))
+        {
+            FlowerBeds[i]->Update();
+        }
+        else
+        {
+            for (const gc<Flower*>& flower : FlowerBeds[i]->flowers)
+                flower->swayTime = 0.0f;
+        }
+    }
     if (WaterAnimation)
         WaterAnimation->Update(kWaterSpeed);
     // The pig updates here when it comes; the fruit sprayers while they stand.

@@ -23,6 +23,8 @@
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
+#include "homestead/Beehive.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetTab.h"
 #include "platform/window/VirtualKeys.h"
@@ -278,5 +280,10 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         for (int i = 0; i < building->SlotCount && i < building->ItemObjects.Count(); ++i)
             out.push_back(building->ItemObjects[i].Get());
         out.push_back(const_cast<Building*>(building));
+    }
+    for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
+    {
+        if (HivePresent(i) && FlowerBeds[i])
+            out.push_back(FlowerBeds[i].Get());
     }
 }

@@ -28,6 +28,7 @@
 #include "homestead/FruitDefence.h"
 #include "homestead/GrainField.h"
 #include "homestead/BakeryBuilding.h"
+#include "homestead/Beehive.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
 #include "homestead/HayField.h"
@@ -80,6 +81,16 @@ HintManager* Level::Hints() const
 bool Level::IsOrchard() const
 {
     return Data && Data->Background == kOrchardBackground;
+}
+
+bool Level::HivePresent(int i) const
+{
+    return i >= 0 && i < kBeehives && Beehives[i] && Beehives[i]->present;
+}
+
+bool Level::HiveShown(int i) const
+{
+    return HivePresent(i) || (i >= 0 && i < kBeehives && Beehives[i] && Beehives[i]->shopHighlight);
 }
 
 void Level::PlaceFish()

@@ -27,6 +27,8 @@
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/BakeryBuilding.h"
+#include "homestead/Beehive.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
 #include "homestead/Windmill.h"
@@ -322,6 +324,18 @@ void Level::UpdateHomestead()
         FruitDefence->Hovered = false;
     }
     // 14. For each beehive present on the field: the hive, then its flower bed (hover cleared).
+    for (int i = 0; i < kBeehives; ++i)
+    {
+        if (!HivePresent(i))
+            continue;
+        Beehives[i]->Update();
+        Beehives[i]->Hovered = false;
+        if (i < FlowerBeds.Count() && FlowerBeds[i])
+        {
+            FlowerBeds[i]->Update();
+            FlowerBeds[i]->Hovered = false;
+        }
+    }
 }
 
 void Level::UpdateCorralsAndHintPointers()

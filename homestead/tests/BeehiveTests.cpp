@@ -10,6 +10,7 @@
 #include "animals/Swarm.h"
 #include "engine/render/Graphics.h"
 #include "homestead/FFDMesh.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/Honey.h"
 #include "testing/game/TestHomestead.h"
 
@@ -238,6 +239,42 @@ TEST_F(BeehiveTest, AtAClockOfExactlyTwoOnlyTheDropApplies)
     EXPECT_EQ(swarm.position.y, h.Position.y + 30.0f - 20.0f) << "the drop starts from the top";
     for (const gc<Bee*>& bee : swarm.bees)
         EXPECT_EQ(bee->beeMode, kBeeFree);
+}
+
+} // namespace
+
+namespace
+{
+
+class HiveLevelTest : public Testing::HomesteadTest
+{
+protected:
+    Testing::TestHomestead::Options HomesteadOptions() override
+    {
+        Testing::TestHomestead::Options options;
+        options.items = {u"beehive1"};
+        options.preRoll = false;
+        return options;
+    }
+};
+
+TEST_F(HiveLevelTest, AnOwnedHiveStandsAndOnlyItsBedTakesPart)
+{
+    Level& l = level();
+    ASSERT_TRUE(l.Beehives[0] && l.Beehives[1]);
+    ASSERT_EQ(l.FlowerBeds.Count(), 2);
+    EXPECT_TRUE(l.Beehives[0]->present);
+    EXPECT_FALSE(l.Beehives[1]->present);
+    EXPECT_TRUE(l.Beehives[0]->firstHive);
+    EXPECT_FALSE(l.Beehives[1]->firstHive);
+    const float grown0 = l.FlowerBeds[0]->flowers[0]->growTime;
+    const float grown1 = l.FlowerBeds[1]->flowers[0]->growTime;
+    const float timer0 = l.Beehives[0]->timer;
+    homestead->Update(10);
+    EXPECT_GT(l.FlowerBeds[0]->flowers[0]->growTime, grown0) << "the owned hive's bed grows";
+    EXPECT_LT(l.Beehives[0]->timer, timer0);
+    EXPECT_EQ(l.FlowerBeds[1]->flowers[0]->growTime, grown1) << "a bed without its hive stands still";
+    EXPECT_EQ(l.Beehives[1]->timer, kHiveGatherTime);
 }
 
 } // namespace

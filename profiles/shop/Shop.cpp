@@ -18,6 +18,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/Beehive.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/Well.h"
 #include "platform/window/VirtualKeys.h"
@@ -504,6 +505,14 @@ void Shop::ShowCellPreview(Cell* cell, bool on)
     const String id = ToLower(cell->id);
     if (id == u"fruitdefence" && previewHomestead->FruitDefence)
         previewHomestead->FruitDefence->shopHighlight = on;
+    const int hive = HiveOfItem(id);
+    if (hive >= 0 && previewHomestead->Beehives[hive])
+        previewHomestead->Beehives[hive]->shopHighlight = on;
+}
+
+int Shop::HiveOfItem(const String& id)
+{
+    return id == u"beehive1" ? 0 : id == u"beehive2" ? 1 : -1;
 }
 
 Shop::Cell* Shop::FindCellIn(List<gc<Cell*>>& list, const String& id)
@@ -611,6 +620,11 @@ void Shop::OnBuyButton(GUIObject* /*sender*/)
         {
             previewHomestead->FruitDefence->shopHighlight = false;
             previewHomestead->FruitDefence->present = true;
+        }
+        if (const int hive = HiveOfItem(id); hive >= 0 && previewHomestead && previewHomestead->Beehives[hive])
+        {
+            previewHomestead->Beehives[hive]->shopHighlight = false;
+            previewHomestead->Beehives[hive]->present = true;
         }
         if (id == u"defence")
         {
