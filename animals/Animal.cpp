@@ -263,6 +263,12 @@ int Animal::GetEatCount() const
     return timing != nullptr ? timing->EatCount : 1;
 }
 
+int Animal::GetWaitDelay() const
+{
+    const AnimalTiming* timing = Timing();
+    return timing != nullptr ? timing->WaitDelay : AnimalTiming().WaitDelay;
+}
+
 void Animal::FirstUpdateSetUp()
 {
     hungerCountdown = (wantsWater ? GetDrinkDelay() : GetEatDelay()) + RandomInt(-500, 500);

@@ -106,6 +106,8 @@ public:
     int GetEatDelay() const;
     int GetDrinkDelay() const;
     int GetEatCount() const;
+    // How long a product of the kind waits for the player (ticks); 12000 untimed.
+    int GetWaitDelay() const;
     // The pan the animal wants now: the water pan when it wants water; null without a corral.
     Pan* WantedPan() const;
 

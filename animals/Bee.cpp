@@ -1,8 +1,9 @@
 #include "animals/Bee.h"
 
-#include "animals/SpeciesAnimations.h"
+#include "animals/SpeciesTable.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/render/Graphics.h"
+#include "game/app/Game.h"
 #include "gameplay/Level.h"
 #include "homestead/Corral.h"
 
@@ -19,6 +20,13 @@ constexpr float kBeeDepthOffset = 100.0f;
 constexpr float kEntranceLeft = -100.0f;
 constexpr float kEntranceRight = 20.0f;
 constexpr float kEntranceDepth = 100.0f;
+
+constexpr SpeciesSet kSets[] = {
+    {u"stand", u"", {{kFacingBack}, {kFacingRightBack}, {kFacingRight}, {kFacingRightFront}, {kFacingFront}}},
+    {u"walk", u"", {{kFacingBack}, {kFacingRightBack}, {kFacingRight}, {kFacingRightFront}, {kFacingFront}}},
+};
+
+const SpeciesTable kTable{u"Bee\\Bee", u"_", kSets, {}, {}, {}};
 
 FPoint Rotated(double x, double y, float angle)
 {
@@ -43,22 +51,17 @@ Bee::Bee(Swarm* beeSwarm, Level* level, Corral* hive) : Animal(level, hive), swa
     RandomizeHover();
     // Each set has its own animations on the same data, so a change between the two resumes
     // the wings where they were.
-    for (const char16_t* key : {u"stand", u"walk"})
-    {
-        gc<DirectionSet> set = NewSpeciesSet(level, {
-                                                        {0, u"Bee\\Bee_Back"},
-                                                        {1, u"Bee\\Bee_RightBack"},
-                                                        {2, u"Bee\\Bee_Right"},
-                                                        {3, u"Bee\\Bee_RightFront"},
-                                                        {4, u"Bee\\Bee_Front"},
-                                                    });
-        set->Complete(nullptr, nullptr, 1);
-        AddDirectionSet(String(key), set);
-    }
+    if (level != nullptr && level->game != nullptr)
+        SpeciesBuilder(this, level->game->animationRegistry).Build(kTable);
     DepthOffset = kBeeDepthOffset;
     Step = flightStep;
     ArriveRadius = flightStep + 0.1f;
     TurnsOnMoveTo = true;
+}
+
+void Bee::ListNames(std::vector<String>* out)
+{
+    ListSpeciesNames(kTable, out);
 }
 
 bool Bee::IsIdle() const

@@ -7,6 +7,8 @@
 
 #include "animals/Animal.h"
 
+#include <vector>
+
 class Flower;
 class Swarm;
 
@@ -21,6 +23,9 @@ public:
     // Nothing while it rests in the hive; clipped below the entrance while it passes through it.
     void Draw(Graphics* g) override;
     AnimalKind Kind() const override { return AnimalKind::Bee; }
+
+    // Every sprite name of the table.
+    static void ListNames(std::vector<String>* out);
 
     // Resting inside the hive.
     bool IsIdle() const;

@@ -1,6 +1,8 @@
 #include "animals/Calf.h"
 
-#include "animals/SpeciesAnimations.h"
+#include "animals/GoatKid.h"
+
+#include "animals/SpeciesTable.h"
 #include "engine/core/MathHelpers.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -19,31 +21,58 @@ constexpr int kWalkBelow = 35;
 
 const String kScreamKey(u"scream");
 
-// The three idle scripts of both kinds.
-void AddActionLists(Animal& calf)
-{
-    const String rotate(u"rotate");
-    const String blink(u"blink");
-    const String turn(u"turn");
-    const String eat(u"eat");
-    struct Script
-    {
-        const char16_t* key;
-        std::initializer_list<ActionList::Item> items;
-    };
-    const Script scripts[] = {
-        {u"rotate", {{rotate, false}, {rotate, true}}},
-        {u"rotate_blink", {{rotate, false}, {blink, false}, {rotate, true}}},
-        {u"eat", {{turn, false}, {turn, true}, {eat, false}}},
-    };
-    for (const Script& s : scripts)
-    {
-        gc<ActionList> list(new ActionList(&calf));
-        for (const ActionList::Item& item : s.items)
-            list->items.Add(item);
-        calf.actionLists.insert_or_assign(String(s.key), list);
-    }
-}
+constexpr int B = kFacingBack;
+constexpr int RB = kFacingRightBack;
+constexpr int R = kFacingRight;
+constexpr int RF = kFacingRightFront;
+constexpr int F = kFacingFront;
+
+constexpr Completion kNoRef = Completion::NoReference;
+constexpr Completion kMode0 = Completion::StandSizesMode0;
+
+// Facing up the calf shows its up-right standing pose, not mirrored.
+constexpr SpeciesSet kWhiteSets[] = {
+    {u"stand", u"Stands", {{F}, {R}, {RB}, {RF}, {B, 0, 0, RB}}},
+    {u"walk", u"Walk", {{F, 1, 10}, {R, -2, 2}, {RB, -5, 5}, {RF, -5, 7}, {B}}},
+    {u"turn", u"Turn", {{F, 0, 6}, {R, -1, 0}, {RB}, {RF}}},
+    {u"eat", u"Eat", {{F}, {R}, {RB, 2, 0}, {RF, 1, 0}}},
+    {u"jump", u"Jump", {{F}, {R, 10, 0}, {RB}, {RF}}},
+    {u"rotate", u"Rotate", {{F, -2, 0}, {R, -1, 0}, {RB, 4, 0}, {RF, 1, 0}}},
+    {u"blink", u"RotateBlink", {{F, -5, 0}, {R, -5, 0}, {RB, 3, 0}, {RF}}},
+    {u"scream", u"Scream", {{F}, {R, 1, 0}, {RB, 1, 0}, {RF, 1, 0}}},
+    {u"shake", u"Shake", {{F, 2, 0}, {R, 1, 0}, {RB, 3, 0}, {RF, 3, 0}}},
+    {u"drink", u"Drink", {{R, -6, 0}}},
+    {u"turn_hay", u"TurnWithHay", {{R, -1, 4}}},
+};
+
+// The brown sets are aligned on the brown "stand" instead of offsets of their own.
+constexpr SpeciesSet kBrownSets[] = {
+    {u"stand", u"Stands", {{F}, {R}, {RB}, {RF}, {B, 0, 0, RB}}, kNoRef},
+    {u"drink", u"Drink", {{R}}, kMode0},
+    {u"eat", u"Eat", {{F}, {R, 0, 0, -1, u"BrownCalf\\BrownCalfEat_RightPingpong"}, {RB}, {RF}}, kMode0},
+    {u"jump", u"Jump", {{F}, {R}, {RB}, {RF}}, kMode0},
+    {u"rotate", u"Rotate", {{F}, {R}, {RB}, {RF}}, kMode0},
+    {u"blink", u"RotateBlink", {{F}, {R}, {RB}, {RF}}, kMode0},
+    {u"scream", u"Scream", {{F}, {R}, {RB}, {RF}}, kMode0},
+    {u"shake", u"Shake", {{F}, {R}, {RB}, {RF}}, kMode0},
+    {u"turn", u"Turn", {{F}, {R}, {RB}, {RF}}, kMode0},
+    {u"turn_hay", u"TurnWithHay", {{R}}, kMode0},
+    {u"walk", u"Walk", {{F}, {R}, {RB}, {RF}, {B}}, kMode0},
+};
+
+constexpr SpeciesActionList kActionLists[] = {
+    {u"rotate", {{u"rotate"}, {u"rotate", true}}},
+    {u"rotate_blink", {{u"rotate"}, {u"blink"}, {u"rotate", true}}},
+    {u"eat", {{u"turn"}, {u"turn", true}, {u"eat"}}},
+};
+
+// "shake" twice: it is drawn twice as often.
+constexpr const char16_t* kWhiteIdleKeys[] = {u"rotate", u"rotate_blink", u"shake", u"shake", u"eat"};
+constexpr const char16_t* kBrownIdleKeys[] = {u"scream", u"rotate", u"rotate_blink",
+                                              u"shake",  u"shake",  u"eat"};
+
+const SpeciesTable kWhiteTable{u"Whitecalf\\Whitecalf", u"_", kWhiteSets, kWhiteIdleKeys, {}, kActionLists};
+const SpeciesTable kBrownTable{u"BrownCalf\\BrownCalf", u"_", kBrownSets, kBrownIdleKeys, {}, kActionLists};
 
 } // namespace
 
@@ -55,9 +84,8 @@ Calf::Calf(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
         BuildBrownAnimations();
     else
         BuildWhiteAnimations();
-    AddActionLists(*this);
     waitIcon = IMAGE_CALF_STROKE;
-    ReanchorToStand(*this);
+    CorrectAnchors(this);
 
     hopCounter = 0;
     eatLoops = 6;
@@ -75,146 +103,22 @@ Calf::Calf(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
     idleSoundCountdown = RandomInt(kIdleSoundMin, kIdleSoundMax);
 }
 
+void Calf::ListNames(std::vector<String>* out)
+{
+    ListSpeciesNames(kWhiteTable, out);
+    ListSpeciesNames(kBrownTable, out);
+}
+
 void Calf::BuildWhiteAnimations()
 {
-    struct Row
-    {
-        const char16_t* key;
-        std::initializer_list<SpeciesAnimationEntry> entries;
-    };
-    const Row rows[] = {
-        {u"stand",
-         {{4, u"Whitecalf\\WhitecalfStands_Front"},
-          {2, u"Whitecalf\\WhitecalfStands_Right"},
-          {1, u"Whitecalf\\WhitecalfStands_RightBack"},
-          {3, u"Whitecalf\\WhitecalfStands_RightFront"},
-          // Facing up the calf shows its up-right pose unmirrored.
-          {0, u"Whitecalf\\WhitecalfStands_RightBack"}}},
-        {u"walk",
-         {{4, u"Whitecalf\\WhitecalfWalk_Front", 1, 10},
-          {2, u"Whitecalf\\WhitecalfWalk_Right", -2, 2},
-          {1, u"Whitecalf\\WhitecalfWalk_RightBack", -5, 5},
-          {3, u"Whitecalf\\WhitecalfWalk_RightFront", -5, 7},
-          {0, u"Whitecalf\\WhitecalfWalk_Back"}}},
-        {u"turn",
-         {{4, u"Whitecalf\\WhitecalfTurn_Front", 0, 6},
-          {2, u"Whitecalf\\WhitecalfTurn_Right", -1, 0},
-          {1, u"Whitecalf\\WhitecalfTurn_RightBack"},
-          {3, u"Whitecalf\\WhitecalfTurn_RightFront"}}},
-        {u"eat",
-         {{4, u"Whitecalf\\WhitecalfEat_Front"},
-          {2, u"Whitecalf\\WhitecalfEat_Right"},
-          {1, u"Whitecalf\\WhitecalfEat_RightBack", 2, 0},
-          {3, u"Whitecalf\\WhitecalfEat_RightFront", 1, 0}}},
-        {u"jump",
-         {{4, u"Whitecalf\\WhitecalfJump_Front"},
-          {2, u"Whitecalf\\WhitecalfJump_Right", 10, 0},
-          {1, u"Whitecalf\\WhitecalfJump_RightBack"},
-          {3, u"Whitecalf\\WhitecalfJump_RightFront"}}},
-        {u"rotate",
-         {{4, u"Whitecalf\\WhitecalfRotate_Front", -2, 0},
-          {2, u"Whitecalf\\WhitecalfRotate_Right", -1, 0},
-          {1, u"Whitecalf\\WhitecalfRotate_RightBack", 4, 0},
-          {3, u"Whitecalf\\WhitecalfRotate_RightFront", 1, 0}}},
-        {u"blink",
-         {{4, u"Whitecalf\\WhitecalfRotateBlink_Front", -5, 0},
-          {2, u"Whitecalf\\WhitecalfRotateBlink_Right", -5, 0},
-          {1, u"Whitecalf\\WhitecalfRotateBlink_RightBack", 3, 0},
-          {3, u"Whitecalf\\WhitecalfRotateBlink_RightFront"}}},
-        {u"scream",
-         {{4, u"Whitecalf\\WhitecalfScream_Front"},
-          {2, u"Whitecalf\\WhitecalfScream_Right", 1, 0},
-          {1, u"Whitecalf\\WhitecalfScream_RightBack", 1, 0},
-          {3, u"Whitecalf\\WhitecalfScream_RightFront", 1, 0}}},
-        {u"shake",
-         {{4, u"Whitecalf\\WhitecalfShake_Front", 2, 0},
-          {2, u"Whitecalf\\WhitecalfShake_Right", 1, 0},
-          {1, u"Whitecalf\\WhitecalfShake_RightBack", 3, 0},
-          {3, u"Whitecalf\\WhitecalfShake_RightFront", 3, 0}}},
-        {u"drink", {{2, u"Whitecalf\\WhiteCalfDrink_Right", -6, 0}}},
-        {u"turn_hay", {{2, u"Whitecalf\\WhiteCalfTurnWithHay_Right", -1, 4}}},
-    };
-    for (const Row& row : rows)
-    {
-        gc<DirectionSet> set = NewSpeciesSet(Owner, row.entries);
-        set->Complete(nullptr, nullptr, 1);
-        AddDirectionSet(String(row.key), set);
-    }
-    for (const char16_t* key : {u"rotate", u"rotate_blink", u"shake", u"shake", u"eat"})
-        idleKeys.Add(String(key));
+    if (Owner != nullptr && Owner->game != nullptr)
+        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kWhiteTable);
 }
 
 void Calf::BuildBrownAnimations()
 {
-    gc<DirectionSet> stand = NewSpeciesSet(Owner, {{4, u"BrownCalf\\BrownCalfStands_Front"},
-                                                   {2, u"BrownCalf\\BrownCalfStands_Right"},
-                                                   {1, u"BrownCalf\\BrownCalfStands_RightBack"},
-                                                   {3, u"BrownCalf\\BrownCalfStands_RightFront"},
-                                                   {0, u"BrownCalf\\BrownCalfStands_RightBack"}});
-    stand->Complete(nullptr, nullptr, 1);
-    AddDirectionSet(String(u"stand"), stand);
-    int widths[kFacings];
-    int heights[kFacings];
-    StandReferenceSizes(*stand, widths, heights);
-
-    struct Row
-    {
-        const char16_t* key;
-        std::initializer_list<SpeciesAnimationEntry> entries;
-    };
-    const Row rows[] = {
-        {u"drink", {{2, u"BrownCalf\\BrownCalfDrink_Right"}}},
-        {u"eat",
-         {{4, u"BrownCalf\\BrownCalfEat_Front"},
-          {2, u"BrownCalf\\BrownCalfEat_RightPingpong"},
-          {1, u"BrownCalf\\BrownCalfEat_RightBack"},
-          {3, u"BrownCalf\\BrownCalfEat_RightFront"}}},
-        {u"jump",
-         {{4, u"BrownCalf\\BrownCalfJump_Front"},
-          {2, u"BrownCalf\\BrownCalfJump_Right"},
-          {1, u"BrownCalf\\BrownCalfJump_RightBack"},
-          {3, u"BrownCalf\\BrownCalfJump_RightFront"}}},
-        {u"rotate",
-         {{4, u"BrownCalf\\BrownCalfRotate_Front"},
-          {2, u"BrownCalf\\BrownCalfRotate_Right"},
-          {1, u"BrownCalf\\BrownCalfRotate_RightBack"},
-          {3, u"BrownCalf\\BrownCalfRotate_RightFront"}}},
-        {u"blink",
-         {{4, u"BrownCalf\\BrownCalfRotateBlink_Front"},
-          {2, u"BrownCalf\\BrownCalfRotateBlink_Right"},
-          {1, u"BrownCalf\\BrownCalfRotateBlink_RightBack"},
-          {3, u"BrownCalf\\BrownCalfRotateBlink_RightFront"}}},
-        {u"scream",
-         {{4, u"BrownCalf\\BrownCalfScream_Front"},
-          {2, u"BrownCalf\\BrownCalfScream_Right"},
-          {1, u"BrownCalf\\BrownCalfScream_RightBack"},
-          {3, u"BrownCalf\\BrownCalfScream_RightFront"}}},
-        {u"shake",
-         {{4, u"BrownCalf\\BrownCalfShake_Front"},
-          {2, u"BrownCalf\\BrownCalfShake_Right"},
-          {1, u"BrownCalf\\BrownCalfShake_RightBack"},
-          {3, u"BrownCalf\\BrownCalfShake_RightFront"}}},
-        {u"turn",
-         {{4, u"BrownCalf\\BrownCalfTurn_Front"},
-          {2, u"BrownCalf\\BrownCalfTurn_Right"},
-          {1, u"BrownCalf\\BrownCalfTurn_RightBack"},
-          {3, u"BrownCalf\\BrownCalfTurn_RightFront"}}},
-        {u"turn_hay", {{2, u"BrownCalf\\BrownCalfTurnWithHay_Right"}}},
-        {u"walk",
-         {{4, u"BrownCalf\\BrownCalfWalk_Front"},
-          {2, u"BrownCalf\\BrownCalfWalk_Right"},
-          {1, u"BrownCalf\\BrownCalfWalk_RightBack"},
-          {3, u"BrownCalf\\BrownCalfWalk_RightFront"},
-          {0, u"BrownCalf\\BrownCalfWalk_Back"}}},
-    };
-    for (const Row& row : rows)
-    {
-        gc<DirectionSet> set = NewSpeciesSet(Owner, row.entries);
-        set->Complete(widths, heights, 0);
-        AddDirectionSet(String(row.key), set);
-    }
-    for (const char16_t* key : {u"scream", u"rotate", u"rotate_blink", u"shake", u"shake", u"eat"})
-        idleKeys.Add(String(key));
+    if (Owner != nullptr && Owner->game != nullptr)
+        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kBrownTable);
 }
 
 void Calf::Update()
@@ -267,18 +171,22 @@ bool Calf::PlayAnimation(const String& key)
     return Animal::PlayAnimation(key);
 }
 
-int Calf::ChooseIdleAction()
+int Calf::ChooseYoungIdleAction(int* hopCount)
 {
-    if (hopCounter > 0)
+    if (*hopCount > 0)
     {
-        --hopCounter;
+        --*hopCount;
         return 0;
     }
     return RandomInt(0, 100) < kWalkBelow ? 1 : 2;
 }
 
+int Calf::ChooseIdleAction()
+{
+    return ChooseYoungIdleAction(&hopCounter);
+}
+
 void Calf::OnFeedingDone(bool drank)
 {
-    if (drank)
-        hopCounter = kHopsOwed;
+    GoatKid::OnYoungFeedingDone(&hopCounter, drank);
 }

@@ -7,6 +7,8 @@
 
 #include "animals/Animal.h"
 
+#include <vector>
+
 class Calf : public Animal
 {
 public:
@@ -21,9 +23,15 @@ public:
     bool PlayAnimation(const String& key) override;
     // Owed hops first; otherwise a walk (35 in 101) or an idle key.
     int ChooseIdleAction() override;
-    // Three hops after a drink.
+    // Three hops after a drink (the goat kid's routine, which the lamb shares too).
     void OnFeedingDone(bool drank) override;
+    // The young animals' idle choice, shared by the calf, the goat kid and the lamb: an owed hop
+    // first (counted down), otherwise a walk (35 in 101) or an idle key.
+    static int ChooseYoungIdleAction(int* hopCount);
     AnimalKind Kind() const override { return AnimalKind::Calf; }
+
+    // Every sprite name of both kinds' tables.
+    static void ListNames(std::vector<String>* out);
 
     int hopCounter = 0;
     int idleSoundCountdown = 0;

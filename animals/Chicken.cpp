@@ -1,6 +1,6 @@
 #include "animals/Chicken.h"
 
-#include "animals/SpeciesAnimations.h"
+#include "animals/SpeciesTable.h"
 #include "engine/core/MathHelpers.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -16,6 +16,31 @@ constexpr int kIdleSoundMax = 1000;
 
 const String kScreamKey(u"scream");
 
+constexpr int B = kFacingBack;
+constexpr int RB = kFacingRightBack;
+constexpr int R = kFacingRight;
+constexpr int RF = kFacingRightFront;
+constexpr int F = kFacingFront;
+
+constexpr Completion kMode1 = Completion::StandSizesMode1;
+
+// The pan's keys exist only facing up-right, the bird's facing at a pan (and mirrored up-left).
+constexpr SpeciesSet kSets[] = {
+    {u"stand", u"Stand", {{F}, {R}, {RB}, {RF}, {B}}},
+    {u"wing", u"Wing", {{F}, {R}, {RF}}, kMode1},
+    {u"drink", u"Drink", {{RB, 1, 0}}},
+    {u"eat", u"Eat", {{RB, 1, 0}}},
+    {u"jump", u"Jump", {{F}, {R}, {RB}, {RF}}, kMode1},
+    {u"walk", u"Walk", {{F}, {R}, {RB}, {RF}, {B}}, kMode1},
+    {u"turn", u"Turn", {{RB, 1, 0}}},
+    {u"pan", u"Pan", {{RB}}, kMode1},
+    {u"scream", u"JumpScream", {{RB, 1, 0}}},
+};
+
+constexpr const char16_t* kIdleKeys[] = {u"wing"};
+
+const SpeciesTable kTable{u"LightYellowChicken\\Chicken", u"_", kSets, kIdleKeys, {}, {}};
+
 Game* GameOf(const Animal& a)
 {
     return a.Owner != nullptr ? a.Owner->game : nullptr;
@@ -25,61 +50,8 @@ Game* GameOf(const Animal& a)
 
 Chicken::Chicken(Level* level, Corral* pen) : Animal(level, pen)
 {
-    // The standing set first: its frame sizes line the others up.
-    gc<DirectionSet> stand = NewSpeciesSet(level, {
-                                                      {4, u"LightYellowChicken\\ChickenStand_Front"},
-                                                      {2, u"LightYellowChicken\\ChickenStand_Right"},
-                                                      {1, u"LightYellowChicken\\ChickenStand_RightBack"},
-                                                      {3, u"LightYellowChicken\\ChickenStand_RightFront"},
-                                                      {0, u"LightYellowChicken\\ChickenStand_Back"},
-                                                  });
-    stand->Complete(nullptr, nullptr, 1);
-    AddDirectionSet(String(u"stand"), stand);
-    int widths[kFacings];
-    int heights[kFacings];
-    StandReferenceSizes(*stand, widths, heights);
-
-    struct Row
-    {
-        const char16_t* key;
-        bool aligned;
-        std::initializer_list<SpeciesAnimationEntry> entries;
-    };
-    const Row rows[] = {
-        {u"wing",
-         true,
-         {{4, u"LightYellowChicken\\ChickenWing_Front"},
-          {2, u"LightYellowChicken\\ChickenWing_Right"},
-          {3, u"LightYellowChicken\\ChickenWing_RightFront"}}},
-        {u"drink", false, {{1, u"LightYellowChicken\\ChickenDrink_RightBack", 1, 0}}},
-        {u"eat", false, {{1, u"LightYellowChicken\\ChickenEat_RightBack", 1, 0}}},
-        {u"jump",
-         true,
-         {{4, u"LightYellowChicken\\ChickenJump_Front"},
-          {2, u"LightYellowChicken\\ChickenJump_Right"},
-          {1, u"LightYellowChicken\\ChickenJump_RightBack"},
-          {3, u"LightYellowChicken\\ChickenJump_RightFront"}}},
-        {u"walk",
-         true,
-         {{4, u"LightYellowChicken\\ChickenWalk_Front"},
-          {2, u"LightYellowChicken\\ChickenWalk_Right"},
-          {1, u"LightYellowChicken\\ChickenWalk_RightBack"},
-          {3, u"LightYellowChicken\\ChickenWalk_RightFront"},
-          {0, u"LightYellowChicken\\ChickenWalk_Back"}}},
-        {u"turn", false, {{1, u"LightYellowChicken\\ChickenTurn_RightBack", 1, 0}}},
-        {u"pan", true, {{1, u"LightYellowChicken\\ChickenPan_RightBack"}}},
-        {u"scream", false, {{1, u"LightYellowChicken\\ChickenJumpScream_RightBack", 1, 0}}},
-    };
-    for (const Row& row : rows)
-    {
-        gc<DirectionSet> set = NewSpeciesSet(level, row.entries);
-        if (row.aligned)
-            set->Complete(widths, heights, 1);
-        else
-            set->Complete(nullptr, nullptr, 1);
-        AddDirectionSet(String(row.key), set);
-    }
-    idleKeys.Add(String(u"wing"));
+    if (level != nullptr && level->game != nullptr)
+        SpeciesBuilder(this, level->game->animationRegistry).Build(kTable);
 
     waterPoint = FPoint(348.0, 458.0);
     foodPoint = FPoint(293.0, 447.0);
@@ -88,6 +60,11 @@ Chicken::Chicken(Level* level, Corral* pen) : Animal(level, pen)
     idleSoundCountdown = RandomInt(kIdleSoundMin, kIdleSoundMax);
     Shadow = AsPicture(IMAGE_SHADOW_GOSLING);
     waitIcon = IMAGE_CHICKEN_STROKE;
+}
+
+void Chicken::ListNames(std::vector<String>* out)
+{
+    ListSpeciesNames(kTable, out);
 }
 
 void Chicken::Update()

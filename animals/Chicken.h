@@ -6,6 +6,8 @@
 
 #include "animals/Animal.h"
 
+#include <vector>
+
 class Chicken : public Animal
 {
 public:
@@ -20,6 +22,9 @@ public:
     // "scream" makes its sound whether or not the facing has an animation for it.
     bool PlayAnimation(const String& key) override;
     AnimalKind Kind() const override { return AnimalKind::Chicken; }
+
+    // Every sprite name of the table.
+    static void ListNames(std::vector<String>* out);
 
     // The chick's update and its "scream", for the turkey poult too: the young birds share
     // their sounds (one shared instance of each for both kinds).

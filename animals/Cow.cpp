@@ -1,7 +1,7 @@
 #include "animals/Cow.h"
 
 #include "animals/CowMilk.h"
-#include "animals/SpeciesAnimations.h"
+#include "animals/SpeciesTable.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/Graphics.h"
@@ -30,19 +30,68 @@ constexpr int kWaitingIdleFrom = 70;
 constexpr int kWalkBelow = 10;
 constexpr int kPauseBelow = 30;
 
-struct Row
-{
-    const char16_t* key;
-    std::initializer_list<SpeciesAnimationEntry> entries;
+constexpr int B = kFacingBack;
+constexpr int RB = kFacingRightBack;
+constexpr int R = kFacingRight;
+constexpr int RF = kFacingRightFront;
+constexpr int F = kFacingFront;
+
+constexpr Completion kNoRef = Completion::NoReference;
+constexpr Completion kMode1 = Completion::StandSizesMode1;
+
+// A standing cow shows its side: the back slots take the right sprite, the front one the
+// right-front sprite; so does the white cow's walk towards the front.
+constexpr SpeciesSet kWhiteSets[] = {
+    {u"stand", u"Stands", {{B, 0, 0, R}, {RB, 0, 0, R}, {R}, {RF}, {F, 0, 0, RF}}},
+    {u"walk", u"Walk", {{B}, {RB}, {R}, {RF, -10, 10}, {F, -10, 10, RF}}},
+    {u"back_right_foot", u"Backrightfootup", {{R}, {RF, 1, 0}}},
+    {u"scream", u"Scream", {{RB, 10, -10}, {R, 1, 0}, {RF}}},
+    {u"turn", u"Turn", {{R, 1, 1}}},
+    {u"drink", u"Drink", {{R, -3, 1}}},
+    {u"turn_hay", u"TurnWithHay", {{R, 1, 1}}},
+    {u"eat", u"Eat", {{R}}},
+    {u"front_left_foot", u"FrontLeftfootup", {{R}, {RF}}},
+    {u"front_right_foot", u"FrontRightfootup", {{R, 1, 3}, {RF, 0, 5}}},
+    {u"rotate", u"Rotate", {{R, -1, 0}, {RF, -6, 0}}},
+    {u"blink", u"RotateBlink", {{R, -13, 0}, {RF, -14, 0}}},
+    {u"shake", u"Shake", {{R, 1, 0}, {RF, 2, 0}}},
 };
 
-gc<ActionList> MakeList(Animal& cow, std::initializer_list<ActionList::Item> items)
-{
-    gc<ActionList> list(new ActionList(&cow));
-    for (const ActionList::Item& item : items)
-        list->items.Add(item);
-    return list;
-}
+constexpr SpeciesSet kBrownSets[] = {
+    {u"stand", u"Stands", {{B, 0, 0, R}, {RB, 0, 0, R}, {R}, {RF}, {F, 0, 0, RF}}, kNoRef},
+    {u"back_right_foot", u"Backrightfootup", {{R}, {RF}}, kMode1},
+    {u"drink", u"Drink", {{R}, {RF}}, kMode1},
+    {u"eat", u"Eat", {{R}}, kMode1},
+    {u"front_left_foot", u"Frontleftfootup", {{R}, {RF}}, kMode1},
+    {u"front_right_foot", u"Frontrightfootup", {{R}, {RF}}, kMode1},
+    {u"rotate", u"Rotate", {{R}, {RF}}, kMode1},
+    {u"blink", u"RotateBlink", {{R}, {RF}}, kMode1},
+    {u"scream", u"Scream", {{RB}, {R}, {RF}}, kMode1},
+    {u"shake", u"Shake", {{R}, {RF}}, kMode1},
+    {u"turn", u"Turn", {{R}}, kMode1},
+    {u"turn_hay", u"TurnWithHay", {{R}}, kMode1},
+    {u"walk", u"Walk", {{B}, {RB}, {R}, {RF}, {F}}, kMode1},
+};
+
+constexpr SpeciesActionList kWhiteLists[] = {
+    {u"rotate", {{u"rotate"}, {u"rotate", true}}},
+    {u"rotate_blink", {{u"rotate"}, {u"blink"}, {u"rotate", true}}},
+};
+constexpr SpeciesActionList kBrownLists[] = {
+    {u"rotate", {{u"rotate"}, {u"rotate", true}}},
+    {u"rotate_blink", {{u"rotate"}, {u"blink"}, {u"rotate", true}}},
+    {u"drink", {{u"turn"}, {u"drink"}, {u"turn", true}}},
+};
+
+// "shake" three times: drawn that much more often.
+constexpr const char16_t* kWhiteIdleKeys[] = {u"rotate", u"rotate_blink",    u"shake", u"back_right_foot",
+                                              u"shake",  u"front_left_foot", u"shake", u"front_right_foot"};
+constexpr const char16_t* kBrownIdleKeys[] = {u"rotate",          u"rotate_blink", u"shake",
+                                              u"back_right_foot", u"shake",        u"front_left_foot",
+                                              u"shake",           u"drink",        u"front_right_foot"};
+
+const SpeciesTable kWhiteTable{u"Whitecow\\Whitecow", u"_", kWhiteSets, kWhiteIdleKeys, {}, kWhiteLists};
+const SpeciesTable kBrownTable{u"BrownCow\\BrownCow", u"_", kBrownSets, kBrownIdleKeys, {}, kBrownLists};
 
 } // namespace
 
@@ -57,7 +106,7 @@ Cow::Cow(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
     else
         BuildWhiteAnimations();
     waitIcon = IMAGE_COW_STROKE;
-    ReanchorToStand(*this);
+    CorrectAnchors(this);
 
     milkFeedings = 0;
     milkTimer = -1;
@@ -74,121 +123,22 @@ Cow::Cow(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
     Shadow = AsPicture(IMAGE_SHADOW_COW);
 }
 
+void Cow::ListNames(std::vector<String>* out)
+{
+    ListSpeciesNames(kWhiteTable, out);
+    ListSpeciesNames(kBrownTable, out);
+}
+
 void Cow::BuildWhiteAnimations()
 {
-    const Row rows[] = {
-        {u"stand",
-         {{0, u"Whitecow\\WhitecowStands_Right"},
-          {1, u"Whitecow\\WhitecowStands_Right"},
-          {2, u"Whitecow\\WhitecowStands_Right"},
-          {3, u"Whitecow\\WhitecowStands_RightFront"},
-          {4, u"Whitecow\\WhitecowStands_RightFront"}}},
-        {u"walk",
-         {{0, u"Whitecow\\WhitecowWalk_Back"},
-          {1, u"Whitecow\\WhitecowWalk_RightBack"},
-          {2, u"Whitecow\\WhitecowWalk_Right"},
-          {3, u"Whitecow\\WhitecowWalk_RightFront", -10, 10},
-          {4, u"Whitecow\\WhitecowWalk_RightFront", -10, 10}}},
-        {u"back_right_foot",
-         {{2, u"Whitecow\\WhitecowBackrightfootup_Right"},
-          {3, u"Whitecow\\WhitecowBackrightfootup_RightFront", 1, 0}}},
-        {u"scream",
-         {{1, u"Whitecow\\WhitecowScream_RightBack", 10, -10},
-          {2, u"Whitecow\\WhitecowScream_Right", 1, 0},
-          {3, u"Whitecow\\WhitecowScream_RightFront"}}},
-        {u"turn", {{2, u"Whitecow\\WhitecowTurn_Right", 1, 1}}},
-        {u"drink", {{2, u"Whitecow\\WhitecowDrink_Right", -3, 1}}},
-        {u"turn_hay", {{2, u"Whitecow\\WhitecowTurnWithHay_Right", 1, 1}}},
-        {u"eat", {{2, u"Whitecow\\WhitecowEat_Right"}}},
-        {u"front_left_foot",
-         {{2, u"Whitecow\\WhitecowFrontLeftfootup_Right"},
-          {3, u"Whitecow\\WhitecowFrontLeftfootup_RightFront"}}},
-        {u"front_right_foot",
-         {{2, u"Whitecow\\WhitecowFrontRightfootup_Right", 1, 3},
-          {3, u"Whitecow\\WhitecowFrontRightfootup_RightFront", 0, 5}}},
-        {u"rotate",
-         {{2, u"Whitecow\\WhitecowRotate_Right", -1, 0}, {3, u"Whitecow\\WhitecowRotate_RightFront", -6, 0}}},
-        {u"blink",
-         {{2, u"Whitecow\\WhitecowRotateBlink_Right", -13, 0},
-          {3, u"Whitecow\\WhitecowRotateBlink_RightFront", -14, 0}}},
-        {u"shake",
-         {{2, u"Whitecow\\WhitecowShake_Right", 1, 0}, {3, u"Whitecow\\WhitecowShake_RightFront", 2, 0}}},
-    };
-    for (const Row& row : rows)
-    {
-        gc<DirectionSet> set = NewSpeciesSet(Owner, row.entries);
-        set->Complete(nullptr, nullptr, 1);
-        AddDirectionSet(String(row.key), set);
-    }
-    const String rotate(u"rotate");
-    actionLists.insert_or_assign(rotate, MakeList(*this, {{rotate, false}, {rotate, true}}));
-    actionLists.insert_or_assign(
-        String(u"rotate_blink"),
-        MakeList(*this, {{rotate, false}, {String(u"blink"), false}, {rotate, true}}));
-    for (const char16_t* key : {u"rotate", u"rotate_blink", u"shake", u"back_right_foot", u"shake",
-                                u"front_left_foot", u"shake", u"front_right_foot"})
-        idleKeys.Add(String(key));
+    if (Owner != nullptr && Owner->game != nullptr)
+        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kWhiteTable);
 }
 
 void Cow::BuildBrownAnimations()
 {
-    gc<DirectionSet> stand = NewSpeciesSet(Owner, {{0, u"BrownCow\\BrownCowStands_Right"},
-                                                   {1, u"BrownCow\\BrownCowStands_Right"},
-                                                   {2, u"BrownCow\\BrownCowStands_Right"},
-                                                   {3, u"BrownCow\\BrownCowStands_RightFront"},
-                                                   {4, u"BrownCow\\BrownCowStands_RightFront"}});
-    stand->Complete(nullptr, nullptr, 1);
-    AddDirectionSet(kStand, stand);
-    int widths[kFacings];
-    int heights[kFacings];
-    StandReferenceSizes(*stand, widths, heights);
-
-    const Row rows[] = {
-        {u"back_right_foot",
-         {{2, u"BrownCow\\BrownCowBackrightfootup_Right"},
-          {3, u"BrownCow\\BrownCowBackrightfootup_RightFront"}}},
-        {u"drink", {{2, u"BrownCow\\BrownCowDrink_Right"}, {3, u"BrownCow\\BrownCowDrink_RightFront"}}},
-        {u"eat", {{2, u"BrownCow\\BrownCowEat_Right"}}},
-        {u"front_left_foot",
-         {{2, u"BrownCow\\BrownCowFrontleftfootup_Right"},
-          {3, u"BrownCow\\BrownCowFrontleftfootup_RightFront"}}},
-        {u"front_right_foot",
-         {{2, u"BrownCow\\BrownCowFrontrightfootup_Right"},
-          {3, u"BrownCow\\BrownCowFrontrightfootup_RightFront"}}},
-        {u"rotate", {{2, u"BrownCow\\BrownCowRotate_Right"}, {3, u"BrownCow\\BrownCowRotate_RightFront"}}},
-        {u"blink",
-         {{2, u"BrownCow\\BrownCowRotateBlink_Right"}, {3, u"BrownCow\\BrownCowRotateBlink_RightFront"}}},
-        {u"scream",
-         {{1, u"BrownCow\\BrownCowScream_RightBack"},
-          {2, u"BrownCow\\BrownCowScream_Right"},
-          {3, u"BrownCow\\BrownCowScream_RightFront"}}},
-        {u"shake", {{2, u"BrownCow\\BrownCowShake_Right"}, {3, u"BrownCow\\BrownCowShake_RightFront"}}},
-        {u"turn", {{2, u"BrownCow\\BrownCowTurn_Right"}}},
-        {u"turn_hay", {{2, u"BrownCow\\BrownCowTurnWithHay_Right"}}},
-        {u"walk",
-         {{0, u"BrownCow\\BrownCowWalk_Back"},
-          {1, u"BrownCow\\BrownCowWalk_RightBack"},
-          {2, u"BrownCow\\BrownCowWalk_Right"},
-          {3, u"BrownCow\\BrownCowWalk_RightFront"},
-          {4, u"BrownCow\\BrownCowWalk_Front"}}},
-    };
-    for (const Row& row : rows)
-    {
-        gc<DirectionSet> set = NewSpeciesSet(Owner, row.entries);
-        set->Complete(widths, heights, 1);
-        AddDirectionSet(String(row.key), set);
-    }
-    const String rotate(u"rotate");
-    const String turn(u"turn");
-    actionLists.insert_or_assign(rotate, MakeList(*this, {{rotate, false}, {rotate, true}}));
-    actionLists.insert_or_assign(
-        String(u"rotate_blink"),
-        MakeList(*this, {{rotate, false}, {String(u"blink"), false}, {rotate, true}}));
-    actionLists.insert_or_assign(String(u"drink"),
-                                 MakeList(*this, {{turn, false}, {String(u"drink"), false}, {turn, true}}));
-    for (const char16_t* key : {u"rotate", u"rotate_blink", u"shake", u"back_right_foot", u"shake",
-                                u"front_left_foot", u"shake", u"drink", u"front_right_foot"})
-        idleKeys.Add(String(key));
+    if (Owner != nullptr && Owner->game != nullptr)
+        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kBrownTable);
 }
 
 bool Cow::PlayAnimation(const String& key)

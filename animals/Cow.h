@@ -8,6 +8,8 @@
 
 #include "animals/Animal.h"
 
+#include <vector>
+
 struct ObjectAction;
 
 // Milk gets ready once the timer that a feeding starts exceeds this many updates.
@@ -51,6 +53,9 @@ public:
     // Every feeding (re)starts the milk timer.
     void OnFed() override;
     AnimalKind Kind() const override { return AnimalKind::Cow; }
+
+    // Every sprite name of both kinds' tables.
+    static void ListNames(std::vector<String>* out);
 
     int milkTimer = -1;
     int milkFeedings = 0;

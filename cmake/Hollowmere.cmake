@@ -24,6 +24,10 @@ if(HM_SANITIZE)
     # build several times larger.
     add_compile_options(-g1)
     add_link_options(-fsanitize=address,undefined)
+    # Every test program links most of the game statically; a position-dependent link drops the
+    # dynamic relocations, a quarter of each program. (The line tables stay uncompressed: the
+    # crash reporter's map reads them as they are.)
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 endif()
 
 # hm_area(TARGET FOLDER LINKS libs...): one library from every .cpp under FOLDER, tests/ excluded

@@ -1,6 +1,4 @@
 // Grand's work animations at the well and the fields, his idle gestures and his drawing.
-#include <algorithm>
-
 #include "animals/Dust.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/MathHelpers.h"
@@ -14,7 +12,10 @@
 #include "gameplay/Grand.h"
 #include "gameplay/Level.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/CowCorral.h"
 #include "homestead/Well.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -99,7 +100,7 @@ bool Grand::IsCowCorralEmpty() const
 {
     // The stump shows while the corral holds no cows; a level without a cow corral object has
     // none.
-    return Owner == nullptr || !Owner->CowCorral;
+    return Owner == nullptr || !Owner->CowCorral || Owner->CowCorral->IsEmpty();
 }
 
 FPoint Grand::HandPoint(const Animation& animation, const float (*table)[2], int entries) const

@@ -77,6 +77,7 @@ class StoneVeg;
 class StrongBull;
 class Tiles;
 class UpFlowersShelter;
+class UpgradeObject;
 class UpShelter;
 class Veget;
 class VegetTab;
@@ -263,6 +264,8 @@ public:
     // the order grain, clover, hay.
     std::vector<Field*> OfferedFields() const;
 
+    // The goose, sheep and cow pens the level has, in this order.
+    std::vector<Corral*> KeptAnimalPens() const;
     // The level's background makes it an orchard level.
     bool IsOrchard() const;
     // Hive i (0 or 1) stands: the player owns it. Its flower bed takes part only then.
@@ -526,6 +529,8 @@ private:
     void UpdateStartSequence();
     void UpdateHomestead();
     void UpdateCorralsAndHintPointers();
+    // The current tutorial hint's hand at the animal it is about, if any.
+    void PointHintAtAnimals(int hint);
     void UpdateDayClock();
     void UpdateFish();
     void UpdateParticles(int passes);
@@ -548,12 +553,18 @@ private:
     void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
+    // A scenery upgrade of the background pass: pulsing while the shop previews it.
+    void DrawUpgrade(Graphics& g, const gc<UpgradeObject*>& upgrade);
     // The dust effects, or every other effect.
     void DrawEffects(Graphics& g, bool dust);
 
     // The set-up's steps for the purchases and the controls: the pan sizes, the hives and beds,
     // the "LEVEL MENU" and plant buttons, the tabs and fruit timers.
     void SetupPurchasesAndButtons();
+    // The six pans, each its pen's water or food pan, of two servings where bought.
+    void SetupPans();
+    // The twelve upgrade objects, owned by the player's items.
+    void SetupUpgrades();
     void SetupMenuButton();
     void SetupPlantButtons();
     // The click enables by level and the hint gates by the player's items.

@@ -25,25 +25,31 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
-#include "homestead/BakeryBuilding.h"
-#include "homestead/CheeseBuilding.h"
-#include "homestead/ClothBuilding.h"
-#include "homestead/Windmill.h"
 #include "graphics/images/DDImage.h"
+#include "homestead/BakeryBuilding.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
 #include "homestead/CloverField.h"
+#include "homestead/CowCorral.h"
 #include "homestead/Eggs.h"
 #include "homestead/Beehive.h"
 #include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/Field.h"
+#include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
+#include "homestead/HareCorral.h"
 #include "homestead/HayField.h"
 #include "homestead/Honey.h"
+#include "homestead/Pan.h"
 #include "homestead/Place.h"
+#include "homestead/SheepCorral.h"
+#include "homestead/UpgradeObject.h"
 #include "homestead/Well.h"
+#include "homestead/Windmill.h"
 
 namespace
 {
@@ -178,15 +184,18 @@ void Level::DrawContent(Graphics& g)
     // 10. Marta, where she is.
     if (Marta)
         Marta->Draw(&g);
-    // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant places' grass,
-    // the stone bed (the upgrades draw here when their classes come) and the fruit sprayers. The grass
-    // lies under every plant.
+    // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant
+    // places' grass, the stone bed and the fruit sprayers. The grass lies under every plant.
+    for (const gc<UpgradeObject*>& upgrade :
+         {gc<UpgradeObject*>(Tiles), gc<UpgradeObject*>(Entrance), gc<UpgradeObject*>(MainArea)})
+        DrawUpgrade(g, upgrade);
     DrawPlantPlaceGlows(g);
     const int background = Data ? Data->Background : 0;
     if (background == kWaterBackground)
         DrawPicture(g, IMAGE_FRU_GRASS, kPlantGrassX, kFruitGrassY);
     else
         DrawPicture(g, IMAGE_VEGET_GRASS, kPlantGrassX, kVegetGrassY);
+    DrawUpgrade(g, gc<UpgradeObject*>(StoneVeg));
     // A place with a tree draws its sprayer with the tree, so that the two sort together.
     if (FruitDefence && FruitDefence->present)
     {
@@ -201,8 +210,26 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16. The upper shelters go into the sort list behind the grandfather and the well when
-    // their classes come.
+    // 16. The upper shelters are drawn after the grandfather and the well.
+    if (UpShelter)
+    {
+        float behind = 0.0f;
+        bool any = false;
+        for (const LiveObject* object :
+             {static_cast<const LiveObject*>(Grand.Get()), static_cast<const LiveObject*>(Well.Get())})
+        {
+            if (object == nullptr)
+                continue;
+            const float order = object->Position.y + object->DepthOffset + 1.0f;
+            behind = any ? std::max(behind, order) : order;
+            any = true;
+        }
+        UpShelter->DepthOffset = behind;
+    }
+    for (const gc<LiveObject*>& upper :
+         {gc<LiveObject*>(UpShelter), gc<LiveObject*>(CowUpShelter), gc<LiveObject*>(UpFlowersShelter)})
+        if (upper)
+            sorted.Add(upper);
 
     // 17. The well's place: its picture and status; its buckets go with the sorted objects.
     if (Places[kPlaceWell])
@@ -238,10 +265,19 @@ void Level::DrawContent(Graphics& g)
     else if (Well && ShopPreview)
         Well->Draw(&g);
 
-    // 21, 22. The vehicle; the pig, the lower shelters and grass join here when their classes
-    // come.
+    // 21, 22. The vehicle, the lower shelters and grass; the pig joins here when its class
+    // comes. The flower boxes go just after the cow pen's shelters.
     if (Bike)
         sorted.Add(gc<LiveObject*>(Bike));
+    for (const gc<LiveObject*>& lower :
+         {gc<LiveObject*>(DownShelter), gc<LiveObject*>(RightGrass), gc<LiveObject*>(LeftGrass),
+          gc<LiveObject*>(CowDownShelter), gc<LiveObject*>(DownFlowersShelter)})
+        if (lower)
+            sorted.Add(lower);
+    if (DownFlowersShelter && CowDownShelter)
+        DownFlowersShelter->DepthOffset = CowDownShelter->Position.y + CowDownShelter->DepthOffset + 1.0f;
+    if (UpFlowersShelter && CowUpShelter)
+        UpFlowersShelter->DepthOffset = CowUpShelter->Position.y + CowUpShelter->DepthOffset + 10.0f;
 
     // 23. The flower beds' glows and pools, their grass, and each hive (or its empty spot).
     for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
@@ -272,7 +308,12 @@ void Level::DrawContent(Graphics& g)
 
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
-    // grandfather and the well, outside the preview. Each class adds its objects here.
+    // grandfather and the well, outside the preview.
+    for (Corral* pen : KeptAnimalPens())
+        pen->DrawEmptySign(&g);
+    for (const gc<Pan*>& pan : Pans)
+        if (pan)
+            sorted.Add(gc<LiveObject*>(pan));
     if (Places[kPlaceWell])
         sorted.Add(gc<LiveObject*>(Places[kPlaceWell]));
     for (int i = 0; i < Eggs.Count(); ++i)
@@ -290,10 +331,23 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Girl));
     CollectPlantPlaces(sorted);
 
-    // 28 to 30. What the objects handed over for this draw (a hive's bees, the ravens), then all
-    // of them in depth order.
-    if (RavenCorral)
-        RavenCorral->Draw(&g);
+    // 28 to 30. What the objects handed over for this draw (a hive's bees, the pens' animals),
+    // then all of them in depth order.
+    if (ShopPreview)
+    {
+        for (Corral* pen : {static_cast<Corral*>(CowCorral.Get()), static_cast<Corral*>(GooseCorral.Get()),
+                            static_cast<Corral*>(SheepCorral.Get())})
+            if (pen != nullptr)
+                pen->Draw(&g);
+    }
+    else
+    {
+        for (Corral* pen : {static_cast<Corral*>(GooseCorral.Get()), static_cast<Corral*>(SheepCorral.Get()),
+                            static_cast<Corral*>(CowCorral.Get()), static_cast<Corral*>(HareCorral.Get()),
+                            static_cast<Corral*>(RavenCorral.Get())})
+            if (pen != nullptr)
+                pen->Draw(&g);
+    }
     for (int i = 0; i < DrawList.Count(); ++i)
         sorted.Add(DrawList[i]);
     DrawSorted(g, sorted);
@@ -301,7 +355,10 @@ void Level::DrawContent(Graphics& g)
     if (FruitDefence && FruitDefence->shopHighlight)
         DrawPulsing(g, gc<LiveObject*>(FruitDefence));
 
-    // 31. The pans' pending marks come with their class; the vehicle's reserved slots.
+    // 31. The pans' pending marks; the vehicle's reserved slots.
+    for (const gc<Pan*>& pan : Pans)
+        if (pan)
+            pan->DrawPendingMarker(&g);
     if (Bike)
         Bike->DrawReservedSlots(&g);
 
@@ -323,6 +380,9 @@ void Level::DrawContent(Graphics& g)
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
     DrawPlantPlaceMarks(g);
+    for (const gc<Pan*>& pan : Pans)
+        if (pan)
+            pan->DrawStatus(&g);
     for (int i = 0; i < FlowerBeds.Count(); ++i)
     {
         if (FlowerBeds[i])
@@ -379,7 +439,8 @@ void Level::DrawBackground(Graphics& g)
     // 8. The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
-    if (background == kWaterBackground && Windmill && Windmill->Present && Windmill->Enabled && Windmill->Bubbles)
+    if (background == kWaterBackground && Windmill && Windmill->Present && Windmill->Enabled &&
+        Windmill->Bubbles)
         Windmill->Bubbles->Render(g, 0.0f, 0.0f);
 }
 
@@ -395,11 +456,21 @@ void Level::DrawPlace(Graphics& g, int index, bool pulse)
 void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
 {
     SortByDrawOrder(sorted);
-    // Animals with their highlight, upgrades and pans with their pulse flag get the pulsing
-    // draw, when their classes come; every other object its flashing draw.
+    // Animals with their highlight, and the upgrades and pans the shop's preview shows, get the
+    // pulsing draw; every other object its flashing draw.
     for (int i = 0; i < sorted.Count(); ++i)
     {
-        if (sorted[i])
+        if (!sorted[i])
+            continue;
+        LiveObject* object = sorted[i].Get();
+        const auto* upgrade = dynamic_cast<const UpgradeObject*>(object);
+        const auto* pan = dynamic_cast<const Pan*>(object);
+        const bool pulse = (object->IsA(ObjectClass::Animal) && object->Highlight) ||
+                           (upgrade != nullptr && upgrade->shopPreview) ||
+                           (pan != nullptr && pan->shopPreview);
+        if (pulse)
+            DrawPulsing(g, sorted[i]);
+        else
             DrawFlashing(g, false, sorted[i]);
     }
 }
@@ -412,4 +483,14 @@ void Level::DrawEffects(Graphics& g, bool dust)
         if (Effects[i] && (dynamic_cast<const Dust*>(Effects[i].Get()) != nullptr) == dust)
             Effects[i]->Draw(&g);
     }
+}
+
+void Level::DrawUpgrade(Graphics& g, const gc<UpgradeObject*>& upgrade)
+{
+    if (!upgrade)
+        return;
+    if (upgrade->shopPreview)
+        DrawPulsing(g, gc<LiveObject*>(upgrade));
+    else
+        DrawFlashing(g, false, gc<LiveObject*>(upgrade));
 }

@@ -6,8 +6,12 @@
 #include "engine/core/MathHelpers.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
+#include "homestead/CowCorral.h"
 #include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
+#include "homestead/GooseCorral.h"
+#include "homestead/Pan.h"
+#include "homestead/SheepCorral.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -90,8 +94,14 @@ String Level::PreviewPlantId() const
 
 void Level::UpdateFruitPlaces()
 {
-    // The pens' animals (kept from getting hungry) and the pans update here when their classes
-    // come.
+    // The pens' animals roam without getting hungry; the pans update.
+    for (Corral* pen : {static_cast<Corral*>(SheepCorral.Get()), static_cast<Corral*>(GooseCorral.Get()),
+                        static_cast<Corral*>(CowCorral.Get())})
+        if (pen != nullptr)
+            pen->DelayHunger();
+    for (gc<Pan*>& pan : Pans)
+        if (pan)
+            pan->Update();
 
     if (ShopPreview)
     {

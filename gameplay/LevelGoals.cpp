@@ -6,9 +6,13 @@
 #include "game/app/Game.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/AnimalSearch.h"
 #include "gameplay/HandObject.h"
 #include "gameplay/Level.h"
+#include "homestead/CowCorral.h"
 #include "homestead/Goods.h"
+#include "homestead/GooseCorral.h"
+#include "homestead/SheepCorral.h"
 
 #include <algorithm>
 #include <limits>
@@ -103,6 +107,21 @@ constexpr float kKick = 0.05f;
 // Where a reached goal's sparks burst.
 constexpr float kSparksY = 573.5f;
 constexpr float kSparksStep = 0.01f;
+// The live goal kinds: the grown animals of a kind and colour in their pen (0 geese, 1 sheep,
+// 2 cows).
+struct AnimalGoal
+{
+    int kind;
+    int pen;
+    AnimalKind animal;
+    bool brown;
+};
+constexpr AnimalGoal kAnimalGoals[] = {
+    {8, 0, AnimalKind::Goose, false}, {10, 1, AnimalKind::Sheep, false},  {12, 1, AnimalKind::Goat, true},
+    {14, 0, AnimalKind::Hen, false},  {19, 0, AnimalKind::Turkey, false}, {20, 2, AnimalKind::Cow, false},
+    {35, 1, AnimalKind::Sheep, true}, {36, 2, AnimalKind::Cow, true},     {37, 1, AnimalKind::Goat, false},
+};
+
 // After an animal goal was the last to go, the day ends this much later.
 constexpr float kAnimalGoalEnd = 2.5f;
 
@@ -118,7 +137,13 @@ int Level::GoalCount(int kind) const
     const int counter = GoalKindCounter(kind);
     if (counter >= 0)
         return Counters[counter];
-    // The animals kept in the enclosures are counted once the enclosures hold them.
+    // The animals kept in the enclosures, lost ones included.
+    for (const AnimalGoal& goal : kAnimalGoals)
+        if (goal.kind == kind)
+        {
+            Corral* pens[] = {GooseCorral.Get(), SheepCorral.Get(), CowCorral.Get()};
+            return CountAnimalsOfKind(pens[goal.pen], goal.animal, goal.brown);
+        }
     return 0;
 }
 

@@ -6,7 +6,11 @@
 
 #include "animals/Animal.h"
 #include "animals/RavenCorral.h"
+#include "homestead/CowCorral.h"
+#include "homestead/GooseCorral.h"
+#include "homestead/HareCorral.h"
 #include "homestead/Pan.h"
+#include "homestead/SheepCorral.h"
 
 #include "animals/Egg.h"
 #include "game/app/Game.h"
@@ -185,11 +189,26 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     return gc<LiveObject*>::Weak(result);
 }
 
-bool Level::FieldPenHasAnimals(const Field*) const
+bool Level::FieldPenHasAnimals(const Field* field) const
 {
-    // The pens come with their class; until then every pen counts as empty, and a field shows
-    // its overlay picture.
-    return false;
+    Corral* pen = nullptr;
+    if (field != nullptr && field == GrainField.Get())
+        pen = GooseCorral.Get();
+    else if (field != nullptr && field == CloverField.Get())
+        pen = SheepCorral.Get();
+    else if (field != nullptr && field == HayField.Get())
+        pen = CowCorral.Get();
+    return pen != nullptr && !pen->IsEmpty();
+}
+
+std::vector<Corral*> Level::KeptAnimalPens() const
+{
+    std::vector<Corral*> pens;
+    for (Corral* pen : {static_cast<Corral*>(GooseCorral.Get()), static_cast<Corral*>(SheepCorral.Get()),
+                        static_cast<Corral*>(CowCorral.Get())})
+        if (pen != nullptr)
+            pens.push_back(pen);
+    return pens;
 }
 
 std::vector<Field*> Level::OfferedFields() const
@@ -257,6 +276,19 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
         out.push_back(Eggs[i].Get());
     for (int i = 0; i < Honeys.Count(); ++i)
         out.push_back(Honeys[i].Get());
+    // The grown sheep, goats and cows take clicks of their own (their wool or milk); the young
+    // and the birds do not.
+    if (SheepCorral)
+        for (const gc<Animal>& animal : SheepCorral->animals)
+            if (animal->IsA(ObjectClass::Sheep) || animal->IsA(ObjectClass::Goat))
+                out.push_back(animal.Get());
+    if (CowCorral)
+        for (const gc<Animal>& animal : CowCorral->animals)
+            if (animal->IsA(ObjectClass::Cow))
+                out.push_back(animal.Get());
+    if (Enabled[kGateHares] && HareCorral)
+        for (const gc<Animal>& hare : HareCorral->animals)
+            out.push_back(hare.Get());
     if (Enabled[kGateRavens] && RavenCorral)
     {
         for (const gc<Animal>& raven : RavenCorral->animals)

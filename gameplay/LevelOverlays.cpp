@@ -16,6 +16,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LiveObject.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/Corral.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
 
@@ -141,7 +142,9 @@ void Level::DrawOverlays(Graphics& g)
     // The day clock runs in arcade mode only.
     if (DayClock && game != nullptr && game->player && game->player->current == &game->player->arcade)
         DayClock->Draw(g);
-    // The enclosures' lost animals are drawn here, from x = 234 on, once the enclosures exist.
+    // The pens' lost animals in their slots, each pen at its own.
+    for (Corral* pen : KeptAnimalPens())
+        pen->DrawLostAnimals(&g);
     DrawPicture(g, IMAGE_GUI_VEG_PANEL, kVegPanelX, kVegPanelY);
     List<gc<GUIObject*>> shown = controls;
     for (gc<GUIObject*>& control : shown)

@@ -9,6 +9,7 @@
 // which everything that reads them allows for.
 #include "gameplay/Level.h"
 
+#include "animals/RavenCorral.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationRegistry.h"
 #include "engine/core/MathHelpers.h"
@@ -19,24 +20,32 @@
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
+#include "game/resources/ResourceBinding.h"
 #include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
-#include "homestead/CloverField.h"
-#include "homestead/FruitDefence.h"
-#include "homestead/GrainField.h"
+#include "gameplay/Marta.h"
+#include "gameplay/ResourcePicture.h"
 #include "homestead/BakeryBuilding.h"
 #include "homestead/Beehive.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
+#include "homestead/CloverField.h"
+#include "homestead/FruitDefence.h"
+#include "homestead/GrainField.h"
 #include "homestead/HayField.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
-#include "homestead/Windmill.h"
-#include "gameplay/Marta.h"
+#include "homestead/CowCorral.h"
+#include "homestead/GooseCorral.h"
+#include "homestead/HareCorral.h"
+#include "homestead/PanKinds.h"
+#include "homestead/SheepCorral.h"
+#include "homestead/UpgradeObject.h"
 #include "homestead/Well.h"
+#include "homestead/Windmill.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,6 +67,16 @@ constexpr const char16_t* kWaterAnimation = u"Back\\water";
 constexpr const char16_t* kFishAnimation = u"Back\\fish";
 
 constexpr double kRestartFadeSpeed = 0.02;
+
+// Where the shelters stand in the drawing order, and the cow pen's shelters' places.
+constexpr float kDownShelterDepth = 350.0f;
+constexpr float kRightGrassDepth = 351.0f;
+constexpr float kLeftGrassDepth = 363.0f;
+constexpr float kCowDownShelterX = 0.0f;
+constexpr float kCowDownShelterY = 311.0f;
+constexpr float kCowUpShelterX = -10.0f;
+constexpr float kCowUpShelterY = 224.0f;
+constexpr float kCowUpShelterDepth = 0.66f;
 
 } // namespace
 
@@ -164,9 +183,13 @@ void Level::Setup(bool preRoll)
     CloverField = gc<::CloverField*>(new ::CloverField(this));
     HayField = gc<::HayField*>(new ::HayField(this));
 
-    // 5 to 8: the pig and the three pens with the player's animals come with their classes.
+    // 5. The pig comes with its class.
     // 6. The vehicle's arrow.
     BikeArrow = gc<::BikeArrow*>(new ::BikeArrow(this));
+    // 7, 8. The three pens with the player's animals, which read the fields.
+    GooseCorral = gc<::GooseCorral*>(new ::GooseCorral(this));
+    SheepCorral = gc<::SheepCorral*>(new ::SheepCorral(this));
+    CowCorral = gc<::CowCorral*>(new ::CowCorral(this));
 
     // 9. The other six places, in index order.
     for (int place = kPlaceGrain; place <= kPlaceCloth; ++place)
@@ -192,8 +215,8 @@ void Level::Setup(bool preRoll)
         Cheese->Attach();
         Cloth->Attach();
     }
-    // 13. The six pans come with their classes; eggs and honey on the ground start afresh either
-    // way.
+    // 13. The six pans, each its pen's; eggs and honey on the ground start afresh.
+    SetupPans();
     Eggs.Clear();
     Honeys.Clear();
 
@@ -201,7 +224,12 @@ void Level::Setup(bool preRoll)
     // timers.
     SetupPurchasesAndButtons();
 
-    // 15. The pests' spawners come with their classes.
+    // 15. The pests' spawners; the ravens raid the fields of the pens that hold animals.
+    HareCorral = gc<::HareCorral*>(new ::HareCorral(this));
+    HareCorral->makeHare = DefaultHareMaker();
+    RavenCorral = gc<::RavenCorral*>(new ::RavenCorral(this));
+    RavenCorral->makeRaven = DefaultRavenMaker();
+    RavenCorral->SetFieldPens(GooseCorral.Get(), SheepCorral.Get(), CowCorral.Get());
 
     // 16. The day clock.
     DayClock.Release();
@@ -225,14 +253,8 @@ void Level::Setup(bool preRoll)
     if (HintManager* hints = Hints())
         hints->ResetForLevel();
 
-    // 19. The bought upgrades of the scenery come with their classes; the fruit trees' sprayers
-    // stand only in an orchard level, even when bought.
-    FruitDefence = gc<::FruitDefence*>(new ::FruitDefence(this));
-    FruitDefence->present = HasItem(progress, u"fruitdefence");
-    if (progress != nullptr && progress->newItems.Contains(u"fruitdefence"))
-        FruitDefence->Flash = kNewItemGlow;
-    if (!IsOrchard())
-        FruitDefence->present = false;
+    // 19. The bought upgrades of the scenery.
+    SetupUpgrades();
 
     // 20. The strong bull, the girl and the vehicle come with their classes; the equipment is
     // worked out anew for them.
@@ -307,4 +329,75 @@ void Level::Setup(bool preRoll)
             game->playingMusic = levelSong;
         }
     }
+}
+
+void Level::SetupPans()
+{
+    Pans[kPanGooseWater] = gc<Pan*>(new GooseDrink(this));
+    Pans[kPanGooseFood] = gc<Pan*>(new GooseEat(this));
+    Pans[kPanSheepWater] = gc<Pan*>(new SheepDrink(this));
+    Pans[kPanSheepFood] = gc<Pan*>(new SheepEat(this));
+    Pans[kPanCowWater] = gc<Pan*>(new CowDrink(this));
+    Pans[kPanCowFood] = gc<Pan*>(new CowEat(this));
+    GooseCorral->SetPans(Pans[kPanGooseWater], Pans[kPanGooseFood]);
+    SheepCorral->SetPans(Pans[kPanSheepWater], Pans[kPanSheepFood]);
+    CowCorral->SetPans(Pans[kPanCowWater], Pans[kPanCowFood]);
+    // The bought pans hold two servings.
+    const PlayerProgress* progress = CurrentProgress();
+    const bool foodPans = HasItem(progress, u"foodpans");
+    const bool waterPans = HasItem(progress, u"waterpans");
+    for (const gc<Pan*>& pan : Pans)
+        if (pan->IsFeedingPan() ? foodPans : waterPans)
+            pan->singleServing = false;
+}
+
+void Level::SetupUpgrades()
+{
+    const PlayerProgress* progress = CurrentProgress();
+    // Owned from the player's items; a purchase of the last visit to the shop glows.
+    const auto own = [&](UpgradeObject& object, const char16_t* item) {
+        object.owned = HasItem(progress, item);
+        if (progress != nullptr && progress->newItems.Contains(String(item)))
+            object.Flash = kNewItemGlow;
+    };
+    MainArea = gc<::MainArea*>(new ::MainArea());
+    own(*MainArea, u"tiledarea");
+    Tiles = gc<::Tiles*>(new ::Tiles());
+    own(*Tiles, u"tiles");
+    Entrance = gc<::Entrance*>(new ::Entrance());
+    own(*Entrance, u"entrance");
+    StoneVeg = gc<::StoneVeg*>(new ::StoneVeg());
+    own(*StoneVeg, u"defence");
+    // The orchard has no vegetable places to border.
+    if (IsOrchard())
+        StoneVeg->owned = false;
+    // The fruit trees' sprayers stand only in an orchard level, even when bought.
+    FruitDefence = gc<::FruitDefence*>(new ::FruitDefence(this));
+    FruitDefence->present = HasItem(progress, u"fruitdefence");
+    if (progress != nullptr && progress->newItems.Contains(u"fruitdefence"))
+        FruitDefence->Flash = kNewItemGlow;
+    if (!IsOrchard())
+        FruitDefence->present = false;
+    DownShelter = gc<::DownShelter*>(new ::DownShelter(this));
+    own(*DownShelter, u"shelves");
+    DownShelter->DepthOffset = kDownShelterDepth;
+    RightGrass = gc<::RightGrass*>(new ::RightGrass(this));
+    RightGrass->DepthOffset = kRightGrassDepth;
+    LeftGrass = gc<::LeftGrass*>(new ::LeftGrass(this));
+    LeftGrass->DepthOffset = kLeftGrassDepth;
+    UpShelter = gc<::UpShelter*>(new ::UpShelter(this));
+    own(*UpShelter, u"shelves");
+    CowDownShelter = gc<::CowDownShelter*>(new ::CowDownShelter(this));
+    own(*CowDownShelter, u"shelves");
+    CowDownShelter->SetPosition(FPoint(kCowDownShelterX, kCowDownShelterY));
+    CowDownShelter->DepthOffset = static_cast<float>(PictureHeight(IMAGE_RIGHT_SHELVE1_DOWN));
+    CowUpShelter = gc<::CowUpShelter*>(new ::CowUpShelter(this));
+    own(*CowUpShelter, u"shelves");
+    CowUpShelter->SetPosition(FPoint(kCowUpShelterX, kCowUpShelterY));
+    CowUpShelter->DepthOffset =
+        kCowUpShelterDepth * static_cast<float>(PictureHeight(IMAGE_RIGHT_SHELVE1_UP));
+    DownFlowersShelter = gc<::DownFlowersShelter*>(new ::DownFlowersShelter(this));
+    own(*DownFlowersShelter, u"flowers");
+    UpFlowersShelter = gc<::UpFlowersShelter*>(new ::UpFlowersShelter(this));
+    own(*UpFlowersShelter, u"flowers");
 }

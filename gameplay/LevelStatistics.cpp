@@ -3,6 +3,11 @@
 // screen.
 #include "gameplay/LevelStatistics.h"
 
+#include "gameplay/AnimalSearch.h"
+#include "homestead/CowCorral.h"
+#include "homestead/GooseCorral.h"
+#include "homestead/SheepCorral.h"
+
 #include "engine/core/MathHelpers.h"
 #include "engine/core/String.h"
 #include "engine/render/Graphics.h"
@@ -539,11 +544,27 @@ void Level::ShowStatistics()
         game->PlaySharedSound(SOUND_MONEY_STAT, false, nullptr);
 }
 
-bool Level::CountEnclosureAnimals(EnclosureAnimals& /*out*/) const
+bool Level::CountEnclosureAnimals(EnclosureAnimals& out) const
 {
-    // The enclosures count their animals (and their lost ones) by class and colour; until a
-    // level has them there is nothing to write back, and the progress keeps its counts.
-    return false;
+    // Young and grown of a kind together, at home and lost, by colour.
+    if (!GooseCorral && !SheepCorral && !CowCorral)
+        return false;
+    Corral* geese = GooseCorral.Get();
+    Corral* sheep = SheepCorral.Get();
+    Corral* cows = CowCorral.Get();
+    const auto both = [](Corral* pen, AnimalKind young, AnimalKind adult, bool brown) {
+        return CountAnimalsOfKind(pen, young, brown) + CountAnimalsOfKind(pen, adult, brown);
+    };
+    out.gooses = both(geese, AnimalKind::Gosling, AnimalKind::Goose, false);
+    out.hens = both(geese, AnimalKind::Chicken, AnimalKind::Hen, false);
+    out.turkeys = both(geese, AnimalKind::TurkeyKid, AnimalKind::Turkey, false);
+    out.sheeps = both(sheep, AnimalKind::Lamb, AnimalKind::Sheep, false);
+    out.brownSheeps = both(sheep, AnimalKind::Lamb, AnimalKind::Sheep, true);
+    out.goats = both(sheep, AnimalKind::GoatKid, AnimalKind::Goat, true);
+    out.whiteGoats = both(sheep, AnimalKind::GoatKid, AnimalKind::Goat, false);
+    out.cows = both(cows, AnimalKind::Calf, AnimalKind::Cow, false);
+    out.brownCows = both(cows, AnimalKind::Calf, AnimalKind::Cow, true);
+    return true;
 }
 
 void Level::CountExtraMoney(StatEvent* event)

@@ -17,6 +17,7 @@
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/AnimalSearch.h"
 #include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
@@ -24,6 +25,7 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
+#include "homestead/BakeryBuilding.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/BakeryBuilding.h"
@@ -31,15 +33,21 @@
 #include "homestead/FlowerBed.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
-#include "homestead/Windmill.h"
 #include "homestead/CloverField.h"
+#include "homestead/CowCorral.h"
 #include "homestead/Eggs.h"
 #include "homestead/FruitDefence.h"
+#include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
+#include "homestead/HareCorral.h"
 #include "homestead/HayField.h"
 #include "homestead/Honey.h"
+#include "homestead/Pan.h"
 #include "homestead/Place.h"
+#include "homestead/SheepCorral.h"
+#include "homestead/UpgradeObject.h"
 #include "homestead/Well.h"
+#include "homestead/Windmill.h"
 
 #include <algorithm>
 #include <iterator>
@@ -55,6 +63,39 @@ constexpr float kAnimationStep = 1.0f;
 constexpr float kHayPlaceDepthShare = 0.75f;
 // The ravens keep moving while the hint that explains them shows.
 constexpr int kRavenHint = 1110;
+// The hare hints let the hares come meanwhile.
+constexpr int kHareHintFirst = 430;
+constexpr int kHareHintSecond = 440;
+
+// The tutorial hints that point at an animal: at the last white one of the kind in its pen.
+enum class HintPen
+{
+    Goose,
+    Sheep,
+    Cow,
+    Hare,
+    Raven,
+};
+struct AnimalHint
+{
+    int hint;
+    HintPen pen;
+    AnimalKind kind;
+    float dx;
+    float dy;
+};
+constexpr AnimalHint kAnimalHints[] = {
+    {310, HintPen::Goose, AnimalKind::Gosling, -10.0f, -25.0f},
+    {370, HintPen::Goose, AnimalKind::Goose, -10.0f, -25.0f},
+    {710, HintPen::Sheep, AnimalKind::Lamb, -10.0f, -25.0f},
+    {770, HintPen::Sheep, AnimalKind::Sheep, 10.0f, -45.0f},
+    {810, HintPen::Sheep, AnimalKind::Sheep, 10.0f, -45.0f},
+    {2710, HintPen::Cow, AnimalKind::Calf, -10.0f, -25.0f},
+    {2770, HintPen::Cow, AnimalKind::Cow, 10.0f, -45.0f},
+};
+// The pests have no kind of their own: every animal of their spawner is one.
+constexpr float kPestHintX = -10.0f;
+constexpr float kPestHintY = -25.0f;
 // After a click during the end count the effects, the particles and the count run this many
 // passes per update, so that the money is counted ten times faster.
 constexpr int kFastPasses = 10;
@@ -279,7 +320,15 @@ void Level::UpdateHomestead()
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
-    // The others come with their classes.
+    // The pig comes with its class. The cow pen's shelters update with the others, so that a
+    // new purchase's glow fades on them too.
+    for (const gc<UpgradeObject*>& upgrade :
+         {gc<UpgradeObject*>(DownFlowersShelter), gc<UpgradeObject*>(UpFlowersShelter),
+          gc<UpgradeObject*>(DownShelter), gc<UpgradeObject*>(UpShelter), gc<UpgradeObject*>(CowDownShelter),
+          gc<UpgradeObject*>(CowUpShelter), gc<UpgradeObject*>(MainArea), gc<UpgradeObject*>(Tiles),
+          gc<UpgradeObject*>(Entrance), gc<UpgradeObject*>(StoneVeg)})
+        if (upgrade)
+            upgrade->Update();
     UpdateAndUnhover(Well);
     if (Bike)
         Bike->Hovered = false;
@@ -295,6 +344,8 @@ void Level::UpdateHomestead()
         Places[kPlaceHay]->DepthOffset =
             static_cast<float>(Places[kPlaceHay]->Bounds.height) * kHayPlaceDepthShare;
     // 10. The six pans (hover cleared).
+    for (gc<Pan*>& pan : Pans)
+        UpdateAndUnhover(pan);
 
     // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
     // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
@@ -347,12 +398,23 @@ void Level::UpdateCorralsAndHintPointers()
     // classes.
     HintManager* hints = Hints();
     const int hint = hints != nullptr ? hints->CurrentId : -1;
-    if (RavenCorral)
+    Corral* pens[] = {GooseCorral.Get(), SheepCorral.Get(), CowCorral.Get(), HareCorral.Get(),
+                      RavenCorral.Get()};
+    if (hint <= 0)
     {
-        if (hint <= 0 || hint == kRavenHint)
-            RavenCorral->Update();
-        RavenCorral->ClearHover();
+        for (Corral* pen : pens)
+            if (pen != nullptr)
+                pen->Update();
+        return;
     }
+    PointHintAtAnimals(hint);
+    if ((hint == kHareHintFirst || hint == kHareHintSecond) && HareCorral)
+        HareCorral->Update();
+    if (hint == kRavenHint && RavenCorral)
+        RavenCorral->Update();
+    for (Corral* pen : pens)
+        if (pen != nullptr)
+            pen->ClearHover();
 }
 
 void Level::UpdateDayClock()
@@ -464,4 +526,20 @@ void Level::UpdateF(float fraction)
         Bike->Speed = fraction;
         Bike->Update();
     }
+}
+
+void Level::PointHintAtAnimals(int hint)
+{
+    HintManager* hints = Hints();
+    Corral* pens[] = {GooseCorral.Get(), SheepCorral.Get(), CowCorral.Get(), HareCorral.Get(),
+                      RavenCorral.Get()};
+    for (const AnimalHint& row : kAnimalHints)
+        if (row.hint == hint)
+            PointHintAtKind(hints, pens[static_cast<int>(row.pen)], row.kind, row.dx, row.dy);
+    Corral* pests = nullptr;
+    if (hint == kHareHintFirst || hint == kHareHintSecond)
+        pests = HareCorral.Get();
+    else if (hint == kRavenHint)
+        pests = RavenCorral.Get();
+    PointHintAtWhere(hints, pests, kPestHintX, kPestHintY, [](const Animal*) { return true; });
 }

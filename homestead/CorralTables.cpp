@@ -7,6 +7,10 @@
 #include "animals/Calf.h"
 #include "animals/Chicken.h"
 #include "animals/Cow.h"
+#include "animals/Goat.h"
+#include "animals/GoatKid.h"
+#include "animals/Lamb.h"
+#include "animals/Sheep.h"
 #include "animals/RavenCorral.h"
 #include "game/data/PlayerProgress.h"
 #include "homestead/HareCorral.h"
@@ -51,21 +55,20 @@ const CorralTable& SheepCorralTable()
     static const CorralTable table{
         {
             // Added by the species, in this order:
-            // {u"LAMB", &PlayerProgress::lambs, false, &MakeCorralAnimal<Lamb>},
-            // {u"SHEEP", &PlayerProgress::sheeps, false, &MakeCorralAnimal<Sheep>},
-            // {u"GOATKID", &PlayerProgress::goatKids, true, &MakeCorralAnimal<GoatKid>},
-            // {u"GOAT", &PlayerProgress::goats, true, &MakeCorralAnimal<Goat>},
-            // {u"BROWNLAMB", &PlayerProgress::brownLambs, true, &MakeCorralAnimal<Lamb>},
-            // {u"BROWNSHEEP", &PlayerProgress::brownSheeps, true, &MakeCorralAnimal<Sheep>},
-            // {u"WHITEGOAT", &PlayerProgress::whiteGoats, false, &MakeCorralAnimal<Goat>},
-            // {u"WHITEGOATKID", &PlayerProgress::whiteGoatKids, false, &MakeCorralAnimal<GoatKid>},
+            {u"LAMB", &PlayerProgress::lambs, false, &MakeCorralAnimal<Lamb>},
+            {u"SHEEP", &PlayerProgress::sheeps, false, &MakeCorralAnimal<Sheep>},
+            {u"GOATKID", &PlayerProgress::goatKids, true, &MakeCorralAnimal<GoatKid>},
+            {u"GOAT", &PlayerProgress::goats, true, &MakeCorralAnimal<Goat>},
+            {u"BROWNLAMB", &PlayerProgress::brownLambs, true, &MakeCorralAnimal<Lamb>},
+            {u"BROWNSHEEP", &PlayerProgress::brownSheeps, true, &MakeCorralAnimal<Sheep>},
+            {u"WHITEGOAT", &PlayerProgress::whiteGoats, false, &MakeCorralAnimal<Goat>},
+            {u"WHITEGOATKID", &PlayerProgress::whiteGoatKids, false, &MakeCorralAnimal<GoatKid>},
         },
         {
-            // {AnimalKind::Lamb, &MakeCorralAnimal<Sheep>, kLambGrownHint},
-            // {AnimalKind::GoatKid, &MakeCorralAnimal<Goat>, 0},
+            {AnimalKind::Lamb, &MakeCorralAnimal<Sheep>, kLambGrownHint},
+            {AnimalKind::GoatKid, &MakeCorralAnimal<Goat>, 0},
         },
     };
-    (void)kLambGrownHint;
     return table;
 }
 

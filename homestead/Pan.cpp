@@ -141,6 +141,9 @@ bool Pan::IsRingEmpty() const
 
 bool Pan::HitTest(float x, float y)
 {
+    // A pan of a pen without animals is not there for the player.
+    if (!IsInUse())
+        return false;
     if (LiveObject::HitTest(x, y))
         return true;
     return occupant != nullptr && occupant->Bounds.Contains(x, y);
@@ -338,7 +341,9 @@ bool BasePan::UpdateInUse()
     else if (shownLevel == 0.0f)
         state = 0;
     // The pan's place is that of its upgraded picture, whichever picture is drawn.
-    Bounds = FRect(boundsPoint.x, boundsPoint.y, PictureWidth(boundsPicture), PictureHeight(boundsPicture));
+    if (boundsPicture != nullptr)
+        Bounds =
+            FRect(boundsPoint.x, boundsPoint.y, PictureWidth(boundsPicture), PictureHeight(boundsPicture));
     return true;
 }
 

@@ -389,7 +389,10 @@ TEST_F(CowTest, TheRingFillsInTheWaitDelayStretchedByTheProductTime)
 {
     level().ProductTime = 50;
     gc<Cow> cow = AddCow(false);
-    MakeReady(*cow);
+    cow->OnFed();
+    for (int t = 0; t < 300 && !cow->milkReady; ++t)
+        cows->Update();
+    ASSERT_TRUE(cow->milkReady);
     int updates = 0;
     while (cow->patienceRing && !cow->patienceRing->IsFull() && updates < 30000)
     {
@@ -430,7 +433,10 @@ TEST_F(CowTest, APanickingCowScreamsAndRunsInTurn)
 {
     gc<Cow> cow = AddCow(false);
     Tick(2);
+    // Both pans' patience ran out with the cow at them: the pen sets every animal leaving.
     cow->leaving = true;
+    cows->waterPan->occupant = cow.Get();
+    cows->foodPan->occupant = cow.Get();
     int screams = 0;
     int runs = 0;
     bool wasScreaming = false;

@@ -43,6 +43,8 @@ protected:
         if (HintManager* hints = level().Hints())
             hints->CloseHint(hints->CurrentId);
         game().soundOff = false;
+        // The walkers move only in a game that has finished loading.
+        game().loadingThreadCompleted = true;
         level().ProductTime = 0;
         Platform::srand(7);
         cows = gc<CowCorral>(new CowCorral(&level()));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -133,26 +135,26 @@ TEST_F(YoungAnimalTest, ADrinkOwesThreeHopsInARowAndMetGoalsMakeEveryOwnChoiceAH
         EXPECT_TRUE(action == 1 || action == 2) << action;
     }
 
-    // On the real path: after the drink the calf hops three times, each hop right after the
-    // previous one.
+    // On the real path: after the drink the calf's next three choices are hops, each right
+    // after the previous one lands (a hop towards a facing without a jump shows as a walk).
     Tick(5);
+    calf->actionList = gc<ActionList>();
+    calf->idleActionRunning = 0;
     calf->OnFeedingDone(true);
     calf->idleWait = -1;
     calf->hopsAfterMeal = 0;
-    int hops = 0;
-    int previousMode = calf->moveMode;
-    int standingUpdatesBetween = 0;
-    for (int t = 0; t < 2000 && hops < 3; ++t)
+    int longestStand = 0;
+    int stand = 0;
+    int t = 0;
+    for (; t < 2000 && calf->hopCounter > 0; ++t)
     {
         Tick();
-        if (calf->moveMode == 2 && previousMode != 2)
-            ++hops;
-        else if (hops > 0 && calf->moveMode == 0)
-            ++standingUpdatesBetween;
-        previousMode = calf->moveMode;
+        stand = calf->moveMode == 0 ? stand + 1 : 0;
+        longestStand = std::max(longestStand, stand);
     }
-    EXPECT_EQ(hops, 3);
-    EXPECT_LE(standingUpdatesBetween, 4) << "the hops come as a burst";
+    EXPECT_EQ(calf->hopCounter, 0);
+    EXPECT_LE(t, 3 * 45) << "three hops of at most 50 pixels, one after the other";
+    EXPECT_LE(longestStand, 2) << "the hops come as a burst";
 
     level().GoalsMet = true;
     for (int t = 0; t < 20; ++t)

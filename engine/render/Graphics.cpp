@@ -379,7 +379,9 @@ FRect Graphics::GetViewport()
 {
     Platform::D3DVIEWPORT7 viewport;
     Platform::IDirect3DDevice7* device = Device();
-    if (device == nullptr || Platform::FAILED(device->GetViewport(&viewport)))
+    if (device == nullptr)
+        return softwareViewport;
+    if (Platform::FAILED(device->GetViewport(&viewport)))
         return FRect(0.0, 0.0, kScreenViewportWidth, kScreenViewportHeight);
     return FRect(viewport.dwX, viewport.dwY, viewport.dwWidth, viewport.dwHeight);
 }
@@ -401,6 +403,20 @@ FRect Graphics::SetViewport(const FRect& rect)
         viewport.dvMinZ = 0.0f;
         viewport.dvMaxZ = 1.0f;
         device->SetViewport(&viewport);
+    }
+    else
+    {
+        // Drawn in software, the viewport cuts the pixels as the device's would.
+        softwareViewport = FRect(whole(rect.x), whole(rect.y), whole(rect.width), whole(rect.height));
+        if (frameworkContext != nullptr && frameworkContext->mDestImage != nullptr)
+        {
+            const Vesk::Image* target = frameworkContext->mDestImage;
+            frameworkContext->mClipRect =
+                Vesk::Rect<int>(0, 0, target->GetWidth(), target->GetHeight())
+                    .Intersection(Vesk::Rect<int>(
+                        static_cast<int>(softwareViewport.x), static_cast<int>(softwareViewport.y),
+                        static_cast<int>(softwareViewport.width), static_cast<int>(softwareViewport.height)));
+        }
     }
     return rect;
 }

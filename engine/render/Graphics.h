@@ -148,6 +148,9 @@ public:
     int filterOverride = -1;                    // 0 or more: every filter change uses it
     bool snapX = false;                         // DrawImage rounds x to whole pixels under a smoothing filter
     bool snapY = false;
+    // Without a device the viewport is the framework context's clip rectangle, kept here so that
+    // it can be read back and restored.
+    FRect softwareViewport{0.0, 0.0, kScreenViewportWidth, kScreenViewportHeight};
 
 private:
     // Appends two triangles of one image, flushing at a change of image and at a full batch.

@@ -11,6 +11,9 @@
 #include "game/data/Player.h"
 #include "game/resources/AnimationTable.h"
 #include "game/resources/ResourceBinding.h"
+#include "animals/SpeciesCatalogue.h"
+#include "engine/animation/AnimationRegistry.h"
+#include "engine/core/EngineFailure.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -155,6 +158,16 @@ void Game::LoadingThreadCompleted()
 
 void Game::SetUpLoadedGame()
 {
+    // Animals are made inside a level's update too (pests, grown adults), where a sprite name
+    // that the packs lack could not stop the game cleanly: every name is asked for here, and a
+    // missing one is shown with the registry's own message and ends the start.
+    const String missingAnimation = FindMissingAnimalResource(animationRegistry);
+    if (!missingAnimation.empty())
+    {
+        GetAnimation(animationRegistry, missingAnimation);
+        ThrowEngineFailure();
+    }
+
     if (auto* grass = dynamic_cast<Vesk::MemoryImage*>(IMAGE_MAINSTUFF_SHELTER_GRASS))
         grass->SetTextureFlags(kTextureFlagsShelterGrass);
 

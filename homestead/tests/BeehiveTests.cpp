@@ -278,3 +278,80 @@ TEST_F(HiveLevelTest, AnOwnedHiveStandsAndOnlyItsBedTakesPart)
 }
 
 } // namespace
+
+namespace
+{
+
+const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/homestead/tests/fixtures/golden";
+
+// A hive in each of its states, the jar half way out, and a flower bed in each of its states,
+// drawn headless against golden pictures (HM_UPDATE_GOLDEN=1 writes them anew).
+TEST_F(BeehiveTest, HivesJarAndBedsInEachStateMatchTheirGoldenPictures)
+{
+    constexpr int kWidth = 700;
+    constexpr int kHeight = 260;
+    std::vector<std::unique_ptr<Beehive>> hives;
+    const int hiveStates[] = {kHiveGather, kHiveCallHome, kHiveHoney, kHiveSettle, kHiveRest};
+    for (int i = 0; i < 5; ++i)
+    {
+        hives.push_back(std::make_unique<Beehive>(&level(), 20.0f + 135.0f * i, 10.0f));
+        hives.back()->state = hiveStates[i];
+        if (hiveStates[i] == kHiveCallHome)
+            hives.back()->mesh->phase = 0.25f;
+    }
+    // The jar half way out of the third hive.
+    Swarm& swarm = *hives[2]->swarms[0];
+    hives[2]->Update();
+    ASSERT_TRUE(swarm.honey);
+    gc<Honey*> jar = swarm.honey;
+    while (swarm.timer < 1.0f)
+        hives[2]->Update();
+    hives[2]->state = kHiveHoney;
+    // The beds: growing, thirsty with its ring, watered and open, lost and withering, to plant.
+    std::vector<std::unique_ptr<FlowerBed>> beds;
+    const int bedStates[] = {kBedPlanted, kBedThirsty, kBedWatered, kBedLost, kBedReplant};
+    for (int i = 0; i < 5; ++i)
+    {
+        beds.push_back(std::make_unique<FlowerBed>(&level(), 40.0f + 135.0f * i, 180.0f, true));
+        FlowerBed& b = *beds.back();
+        b.state = bedStates[i];
+        for (int k = 0; k < b.flowers.Count(); ++k)
+        {
+            Flower& f = *b.flowers[k];
+            f.growTime = f.frameTime * (bedStates[i] == kBedPlanted ? k % 4 : 10) + 0.5f;
+            if (bedStates[i] == kBedLost)
+                f.Wither(true);
+            if (bedStates[i] == kBedReplant)
+            {
+                f.withering = true;
+                f.life = 0.0f;
+            }
+        }
+        b.replant = bedStates[i] == kBedReplant;
+        const int updates = bedStates[i] == kBedLost ? 60 : 1;
+        for (int u = 0; u < updates; ++u)
+        {
+            b.state = bedStates[i];
+            b.Update();
+        }
+        b.state = bedStates[i];
+        b.ring->angle = kRingFullTurn / 3.0f;
+    }
+    std::vector<std::uint32_t> picture =
+        home->Draw(0, 0, kWidth, kHeight, Testing::kTestGround, [&](Graphics& g) {
+            for (const auto& h : hives)
+                h->Draw(&g);
+            jar->Draw(&g);
+            for (const auto& b : beds)
+            {
+                for (const gc<Flower*>& flower : b->flowers)
+                    flower->Draw(&g);
+                if (b->replant)
+                    b->tab->Draw(&g);
+                b->DrawStatus(&g);
+            }
+        });
+    Testing::ExpectGolden(kGoldenFolder, "hives-and-beds", kWidth, kHeight, picture);
+}
+
+} // namespace

@@ -433,10 +433,52 @@ bool Shop::CellOrderLess(const gc<Cell*>& a, const gc<Cell*>& b)
     return key(*a) < key(*b);
 }
 
-bool Shop::IsAnimalLimitReached(const Cell& /*cell*/) const
+bool Shop::IsAnimalLimitReached(const Cell& cell) const
 {
-    // The corral limits need the corrals of the preview homestead; until they are there every
-    // young animal may be offered.
+    // A family (young and grown together) takes at most two animals, and each pen's group as
+    // many as its shelters hold.
+    enum Group
+    {
+        kPoultry,
+        kSmallAnimals,
+        kCattle,
+    };
+    struct Limit
+    {
+        const char16_t* young;
+        int PlayerProgress::*youngCount;
+        int PlayerProgress::*adultCount;
+        Group group;
+    };
+    static const Limit kLimits[] = {
+        {u"gosling", &PlayerProgress::goslings, &PlayerProgress::gooses, kPoultry},
+        {u"lamb", &PlayerProgress::lambs, &PlayerProgress::sheeps, kSmallAnimals},
+        {u"calf", &PlayerProgress::calfs, &PlayerProgress::cows, kCattle},
+        {u"chicken", &PlayerProgress::chickens, &PlayerProgress::hens, kPoultry},
+        {u"goatkid", &PlayerProgress::goatKids, &PlayerProgress::goats, kSmallAnimals},
+        {u"whitegoatkid", &PlayerProgress::whiteGoatKids, &PlayerProgress::whiteGoats, kSmallAnimals},
+        {u"turkeykid", &PlayerProgress::turkeyKids, &PlayerProgress::turkeys, kPoultry},
+        {u"browncalf", &PlayerProgress::brownCalfs, &PlayerProgress::brownCows, kCattle},
+        {u"brownlamb", &PlayerProgress::brownLambs, &PlayerProgress::brownSheeps, kSmallAnimals},
+    };
+    constexpr int kFamilyLimit = 2;
+    constexpr int kGroupLimit = 3;
+    constexpr int kShelvesGroupLimit = 4;
+    const PlayerProgress* progress = Progress();
+    if (progress == nullptr)
+        return false;
+    const PlayerProgress& p = *progress;
+    const int groups[3] = {
+        p.chickens + p.hens + p.goslings + p.gooses + p.turkeyKids + p.turkeys,
+        p.lambs + p.sheeps + p.goatKids + p.goats + p.whiteGoatKids + p.whiteGoats + p.brownLambs +
+            p.brownSheeps,
+        p.calfs + p.cows + p.brownCalfs + p.brownCows,
+    };
+    const int capacity = HasItem(progress, u"shelves") ? kShelvesGroupLimit : kGroupLimit;
+    for (const Limit& limit : kLimits)
+        if (cell.id == limit.young)
+            return p.*limit.youngCount + p.*limit.adultCount >= kFamilyLimit ||
+                   groups[limit.group] >= capacity;
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
+#include "game/data/PlayerProgress.h"
 #include "gameplay/Level.h"
 #include "platform/system/Clock.h"
 #include "testing/TempFolder.h"
@@ -37,6 +38,9 @@ public:
         unsigned seed = 1;
         // Runs the set-up's silent update.
         bool preRoll = true;
+        // Changes the player's progress after the player file is read back, before the level is
+        // set up (animal counts, the shop's new items).
+        std::function<void(PlayerProgress&)> progress;
     };
 
     // One step of a script: a click of the player at (x, y), or updates passing.

@@ -1,7 +1,8 @@
 // The program started in a folder of its own, headless, until the end of loading has built the
 // game: a whole content set ends with exit code 0; a missing archive, a resource that does not
-// load, an id the binding cannot find, a font that is not an image font and a missing particle
-// preset each show their message and end with a non-zero exit code.
+// load, an id the binding cannot find, a font that is not an image font, a missing particle
+// preset and an animal sprite missing from the packs each show their message and end with a
+// non-zero exit code.
 #include "game/app/tests/support/GameFolder.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,17 @@ TEST_F(GameRunTest, AMissingParticlePresetStopsTheEndOfLoading)
     folder.PackTree("data",
                     [](const fs::path& tree) { fs::remove(tree / "data" / "particles" / "plant.psi"); });
     ExpectFatal(folder.Run(), "Не найдены частицы: Data\\Particles\\plant.psi");
+}
+
+TEST_F(GameRunTest, AnAnimalSpriteMissingFromThePacksStopsTheEndOfLoading)
+{
+    // Animals are also made inside a level's update; the start refuses a content set that lacks
+    // any of their sprites, with the registry's message naming the first one missing.
+    GameFolder folder(true, true);
+    folder.PackTree("data", [](const fs::path& tree) {
+        ASSERT_TRUE(fs::remove(tree / "data" / "images" / "whitegoat" / "whitegoatidle_rightback.xml"));
+    });
+    ExpectFatal(folder.Run(), "Не найдена анимация:WhiteGoat\\WhiteGoatIdle_RightBack");
 }
 
 } // namespace

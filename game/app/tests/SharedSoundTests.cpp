@@ -267,4 +267,18 @@ TEST_F(SharedSoundTest, AnOwnerThatGoesLeavesEveryOwnerListAtOnce)
     EXPECT_FALSE(Only(kMoo)->playing);
 }
 
+TEST_F(SharedSoundTest, ALoopingSoundStopsWhenItsLastOwnerGoesWithoutLettingGo)
+{
+    game().PlaySharedSound(kEngine, true, owners[0]);
+    game().PlaySharedSound(kEngine, true, owners[1]);
+    game().PlaySharedSound(kMoo, false, owners[2]);
+    Game::SoundOwnerGone(owners[0]);
+    EXPECT_TRUE(Only(kEngine)->playing) << "another owner keeps it going";
+    Game::SoundOwnerGone(owners[1]);
+    EXPECT_FALSE(Only(kEngine)->playing);
+    // A one-shot plays to its end whoever asked for it.
+    Game::SoundOwnerGone(owners[2]);
+    EXPECT_TRUE(Only(kMoo)->playing);
+}
+
 } // namespace

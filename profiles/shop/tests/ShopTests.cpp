@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -151,10 +153,89 @@ TEST_F(ShopTest, TheBuyListsLeaveOutWhatIsOwnedAndEndWithFourBlankRows)
             EXPECT_EQ(list->At(i)->blank, i >= list->Count() - Shop::kBlankCells);
         }
     }
-    Progress().lambs = 2;
+    Progress().lambs = 1;
     Shop& again = ShopNeeding({});
     EXPECT_NE(again.FindCell(u"lamb"), nullptr) << "a young animal kept is offered again";
     Progress().lambs = 0;
+}
+
+struct LimitCase
+{
+    const char* what;
+    std::function<void(PlayerProgress&)> owned;
+    const char16_t* id;
+    bool reached;
+};
+
+TEST_F(ShopTest, AYoungAnimalIsOfferedWhileItsFamilyAndItsPensGroupHaveRoom)
+{
+    const LimitCase cases[] = {
+        {"nothing owned", [](PlayerProgress&) {}, u"lamb", false},
+        {"one of the family", [](PlayerProgress& p) { p.sheeps = 1; }, u"lamb", false},
+        {"a family of two",
+         [](PlayerProgress& p) {
+             p.lambs = 1;
+             p.sheeps = 1;
+         },
+         u"lamb", true},
+        {"the brown are a family of their own", [](PlayerProgress& p) { p.sheeps = 2; }, u"brownlamb", false},
+        {"three small animals fill the group",
+         [](PlayerProgress& p) {
+             p.goats = 1;
+             p.whiteGoats = 1;
+             p.brownSheeps = 1;
+         },
+         u"lamb", true},
+        {"three birds fill the poultry",
+         [](PlayerProgress& p) {
+             p.gooses = 1;
+             p.hens = 1;
+             p.turkeys = 1;
+         },
+         u"chicken", true},
+        {"the cattle are another group",
+         [](PlayerProgress& p) {
+             p.gooses = 1;
+             p.hens = 1;
+             p.turkeys = 1;
+         },
+         u"calf", false},
+        {"three cattle fill the group without shelves",
+         [](PlayerProgress& p) {
+             p.cows = 1;
+             p.calfs = 1;
+             p.brownCows = 1;
+         },
+         u"browncalf", true},
+        {"shelves make room for a fourth",
+         [](PlayerProgress& p) {
+             p.cows = 1;
+             p.calfs = 1;
+             p.brownCows = 1;
+             p.items.Add(u"shelves");
+         },
+         u"browncalf", false},
+        {"a fourth fills the group even with shelves",
+         [](PlayerProgress& p) {
+             p.cows = 2;
+             p.calfs = 1;
+             p.brownCows = 1;
+             p.items.Add(u"shelves");
+         },
+         u"browncalf", true},
+        {"not an animal", [](PlayerProgress& p) { p.lambs = 5; }, u"cabbage", false},
+    };
+    for (const LimitCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const PlayerProgress saved = Progress();
+        c.owned(Progress());
+        Shop& shop = ShopNeeding({});
+        Shop::Cell cell(&shop, nullptr);
+        cell.id = c.id;
+        EXPECT_EQ(shop.IsAnimalLimitReached(cell), c.reached);
+        Progress() = saved;
+    }
 }
 
 TEST_F(ShopTest, NeededCellsComeFirstThenAvailableThenUnavailableEachByPrice)
