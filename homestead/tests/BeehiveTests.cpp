@@ -8,10 +8,13 @@
 
 #include "animals/Bee.h"
 #include "animals/Swarm.h"
+#include "engine/effects/ProgressRing.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/tests/support/RenderFixtures.h"
 #include "homestead/FFDMesh.h"
 #include "homestead/FlowerBed.h"
 #include "homestead/Honey.h"
+#include "homestead/plants/VegetTab.h"
 #include "testing/game/TestHomestead.h"
 
 #include <gtest/gtest.h>
