@@ -73,16 +73,10 @@ void Beehive::SetupMesh()
         for (int r = 0; r < 3; ++r)
         {
             FFDMesh::FFDNode& node = mesh->nodes[c][r];
-            node.yGradient.AddKey(swing[r], 0.25f, kGradientSine);
-            node.yGradient.AddKey(0.0f, 0.5f, kGradientSineInverse);
-            node.yGradient.AddKey(-swing[r], 0.75f, kGradientSine);
-            node.yGradient.AddKey(0.0f, 1.0f, kGradientSineInverse);
+            FFDMesh::AddSwingKeys(node.yGradient, swing[r], -swing[r]);
             if (r == 0)
                 continue;
-            node.xGradient.AddKey(out, 0.25f, kGradientSine);
-            node.xGradient.AddKey(0.0f, 0.5f, kGradientSineInverse);
-            node.xGradient.AddKey(in, 0.75f, kGradientSine);
-            node.xGradient.AddKey(0.0f, 1.0f, kGradientSineInverse);
+            FFDMesh::AddSwingKeys(node.xGradient, out, in);
         }
     }
     mesh->speed = kMeshSpeed;
