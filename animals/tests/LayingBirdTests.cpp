@@ -79,10 +79,15 @@ protected:
     }
 
     // A bird that stands still at the point and chooses nothing by itself.
-    gc<LayingBird> AddStillBird(LayingBirdKind kind, float x = 300.0f, float y = 520.0f)
+    gc<LayingBird> AddStillBird(LayingBirdKind kind, float x = 300.0f, float y = 520.0f,
+                                bool stillFromTheStart = false)
     {
         gc<LayingBird> bird = AddBird(kind);
         bird->SetPosition(FPoint(x, y));
+        // A fresh bird's idle wait may be drawn as 0, and its first update then starts a walk
+        // away from the point; a test that needs it at the point from the start holds it there.
+        if (stillFromTheStart)
+            bird->idleWait = kNoIdleChoice;
         Tick();
         bird->idleWait = kNoIdleChoice;
         return bird;
@@ -164,7 +169,7 @@ TEST_F(LayingTest, AFedBirdSetsOutAfter200UpdatesAndLaysAtItsSpot)
         ClearPen();
         if (c.nest == 1)
             PutEgg(0);
-        gc<LayingBird> bird = AddStillBird(c.kind);
+        gc<LayingBird> bird = AddStillBird(c.kind, 300.0f, 520.0f, true);
         const PointF start = bird->Position;
         EndSounds();
         const int soundsBefore = Plays(*eggSounds.at(c.kind));
