@@ -5,7 +5,8 @@
 // thirsty pumpkins, the weeds hoed, the ripe pumpkins picked and loaded onto the vehicle, sent off
 // with its arrow, and its coins taken when it is back. "LEVEL COMPLETE" drops in, the statistics
 // open over the play field, a key finishes their rolls and the next returns to the map, where
-// PLAY MAP opens the second level's briefing. The player looks at the screen only through
+// PLAY MAP opens the second level's briefing; in the second level the in-game menu restarts it,
+// and MAIN MENU with YES leaves for the main menu. The player looks at the screen only through
 // screenshots; where to click comes from a level of the same content set set up in this test
 // program (testing/game/RoadPoints.h). A screenshot of each step is kept in the build folder
 // (xvfb-level-road/).
@@ -40,6 +41,13 @@ constexpr int kRoundSeconds = 4;
 // The longest a level may take in real time, beyond its clock (a sanitized build on a busy
 // machine runs slower than the clock).
 constexpr int kLevelSeconds = 600;
+
+// The in-game menu: a column of 220 x 44 buttons centred on the screen, 43 pixels apart.
+constexpr int kInGameMenuX = 400;
+inline int InGameMenuButtonY(int i)
+{
+    return 193 + 43 * i + 22;
+}
 
 class XvfbLevelRoadTest : public XvfbGameTest
 {
@@ -104,6 +112,20 @@ protected:
     {
         return ShowsYellowCaption(shot) && !ShowsStatistics(shot);
     }
+    // A button of the in-game menu at its place, in its normal face at its two ends (the label
+    // sits in the middle, and the pointer may light one button).
+    static bool ShowsInGameMenu(const Screenshot& shot)
+    {
+        for (int i : {0, 2})
+        {
+            const Placed button{"data/data/images/gui/gui_ingame_menu_button_normal.png", kInGameMenuX - 110,
+                                InGameMenuButtonY(i) - 22};
+            if (Shows(shot, button, {{12, 22}, {208, 22}}))
+                return true;
+        }
+        return false;
+    }
+
     static bool DayEnded(const Screenshot& shot) { return ShowsYellowCaption(shot) || ShowsStatistics(shot); }
 
     // A click as a player makes it, after a look at the screen; false (and no click) once the day
@@ -250,6 +272,29 @@ TEST_F(XvfbLevelRoadTest, ANewPlayerWinsTheFirstLevelFromTheMap)
     // PLAY MAP on the newest level: the second one's briefing.
     ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, "l6-briefing-2",
                            [](const Screenshot& shot) { return ShowsBriefing(shot); }));
+
+    // In the second level Escape opens the in-game menu; RESTART LEVEL starts the level again
+    // ("READY" drops in anew); MAIN MENU asks first and YES leaves for the main menu.
+    EnterLevel("l7");
+    ASSERT_FALSE(HasFatalFailure());
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("l8-menu", ShowsInGameMenu));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Click(kInGameMenuX, InGameMenuButtonY(2));
+    ASSERT_TRUE(WaitFor("l9-restarted", ShowsYellowCaption, 20));
+    ASSERT_FALSE(ShowsInGameMenu(Shoot("l9-restarted-no-menu")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("l10-menu-again", ShowsInGameMenu));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Click(kInGameMenuX, InGameMenuButtonY(1));
+    ASSERT_TRUE(WaitFor("l11-abort-question", [](const Screenshot& shot) {
+        return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(ClickUntil(kYesX, kYesY, "l12-main-menu", [](const Screenshot& shot) {
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+    }));
 }
 
 } // namespace
