@@ -150,7 +150,7 @@ void Bee::Update()
         // Carrying: each carrier keeps its corner of the honey comb as the comb turns; the wings
         // beat twice as fast.
         const Vector3 centre = swarm->GetHoneyPoint();
-        const FPoint offset = beeMode == 0                ? FPoint(0.0, 0.0)
+        const FPoint offset = beeMode == 0                 ? FPoint(0.0, 0.0)
                               : beeMode == kBeeCarriesLeft ? FPoint(kCarryX, kCarryLeftY)
                                                            : FPoint(kCarryX, kCarryRightY);
         const float angle = swarm->honey ? swarm->honey->Tilt : 0.0f;

@@ -42,13 +42,6 @@ constexpr int kRoundSeconds = 4;
 // machine runs slower than the clock).
 constexpr int kLevelSeconds = 600;
 
-// The in-game menu: a column of 220 x 44 buttons centred on the screen, 43 pixels apart.
-constexpr int kInGameMenuX = 400;
-inline int InGameMenuButtonY(int i)
-{
-    return 193 + 43 * i + 22;
-}
-
 class XvfbLevelRoadTest : public XvfbGameTest
 {
 protected:

@@ -128,7 +128,7 @@ bool DrawWords(cairo_t* cr, int w, int h, const Words& words, const Frame& frame
         return done;
     }
     using Drawer = bool (*)(cairo_t*, int, int, const Words&, const Frame&);
-    static const Drawer kDrawers[] = {DrawScreenFamily, DrawUi,     DrawScene,        DrawItemFamily,
+    static const Drawer kDrawers[] = {DrawScreenFamily,   DrawUi,     DrawScene,        DrawItemFamily,
                                       DrawBuildingFamily, DrawPeople, DrawAnimalFamily, DrawPlantFamily};
     for (Drawer drawer : kDrawers)
     {
