@@ -400,8 +400,10 @@ TEST_F(HareTest, TheCheatWordShowsTheBlastCursorOverAHareUnderThePointer)
 {
     level().Enabled[kGateHares] = true;
     level().Enabled[kGateInput] = true;
-    gc<Hare> hare = MakeHare();
-    level().HareCorral->animals.Add(gc<Animal>(hare.Get()));
+    // The pen holds the hare (one count of references for both).
+    gc<Animal> owned(new Hare(&level(), nullptr));
+    Hare* hare = static_cast<Hare*>(owned.Get());
+    level().HareCorral->animals.Add(owned);
     hare->Update();
     Game& g = *level().game;
     // Two level updates: the first marks the hare under the pointer, the second lets it claim.
@@ -424,7 +426,7 @@ TEST_F(HareTest, TheCheatWordShowsTheBlastCursorOverAHareUnderThePointer)
     pointAtTheHareAndUpdate();
     ASSERT_TRUE(hare->Hovered);
     EXPECT_FALSE(g.pointerUnclaimed) << "the pointer hides for the blast cursor";
-    EXPECT_EQ(g.pointerClaimant, static_cast<LiveObject*>(hare.Get()));
+    EXPECT_EQ(g.pointerClaimant, static_cast<LiveObject*>(hare));
 
     // Away from the hare the cursor goes (the mark of the last update holds through one more).
     level().pointerX = level().pointerY = -100.0f;
