@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class Beehive;
 class Flower;
 class Swarm;
 
@@ -66,4 +67,11 @@ public:
     int beeMode = -1;
     // Flowers visited since the bee last left the hive.
     int flowersVisited = 0;
+
+private:
+    // At each arrival while foraging: through the entrance, to a free flower and its sips, or
+    // round the figure of eight.
+    void Forage(Beehive* hive);
+    // The first flower of the hive's bed with no bee and its rest over.
+    Flower* FreeFlower(Beehive* hive) const;
 };

@@ -7,6 +7,7 @@
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
+#include "homestead/HareCorral.h"
 #include "homestead/plants/Vegetables.h"
 #include "platform/system/Random.h"
 #include "testing/game/TestHomestead.h"
@@ -394,3 +395,47 @@ TEST_F(HareTest, WithoutAPlantTheHareGoesBackToPointZeroAndWaitsThere)
 }
 
 } // namespace
+
+TEST_F(HareTest, TheCheatWordShowsTheBlastCursorOverAHareUnderThePointer)
+{
+    level().Enabled[kGateHares] = true;
+    level().Enabled[kGateInput] = true;
+    // The pen holds the hare (one count of references for both).
+    gc<Animal> owned(new Hare(&level(), nullptr));
+    Hare* hare = static_cast<Hare*>(owned.Get());
+    level().HareCorral->animals.Add(owned);
+    hare->Update();
+    Game& g = *level().game;
+    // Two level updates: the first marks the hare under the pointer, the second lets it claim.
+    const auto pointAtTheHareAndUpdate = [&] {
+        for (int i = 0; i < 2; ++i)
+        {
+            level().pointerX = static_cast<float>(hare->Bounds.x + hare->Bounds.width / 2);
+            level().pointerY = static_cast<float>(hare->Bounds.y + hare->Bounds.height / 2);
+            g.pointerUnclaimed = true;
+            g.pointerClaimant = nullptr;
+            level().Update();
+        }
+    };
+
+    pointAtTheHareAndUpdate();
+    ASSERT_TRUE(hare->Hovered) << "the pointer lies on the hare";
+    EXPECT_TRUE(g.pointerUnclaimed) << "without the word the pointer stays as it is";
+
+    level().OnCheatWord(u"vyxq");
+    pointAtTheHareAndUpdate();
+    ASSERT_TRUE(hare->Hovered);
+    EXPECT_FALSE(g.pointerUnclaimed) << "the pointer hides for the blast cursor";
+    EXPECT_EQ(g.pointerClaimant, static_cast<LiveObject*>(hare));
+
+    // Away from the hare the cursor goes (the mark of the last update holds through one more).
+    level().pointerX = level().pointerY = -100.0f;
+    for (int i = 0; i < 2; ++i)
+    {
+        g.pointerUnclaimed = true;
+        g.pointerClaimant = nullptr;
+        level().Update();
+    }
+    EXPECT_TRUE(g.pointerUnclaimed);
+    EXPECT_FALSE(hare->Hovered);
+}

@@ -122,8 +122,10 @@ TEST_F(LevelOverlayTest, TheMoneyWarningTintsGreenAndBlueDownToAQuarter)
         const int b0 = plain[i] & 0xFF;
         const int b1 = red[i] & 0xFF;
         ASSERT_EQ((plain[i] >> 16) & 0xFF, (red[i] >> 16) & 0xFF) << "red changed at " << i;
-        ASSERT_NEAR(g1, g0 * 0.25, 2.5) << "green at " << i;
-        ASSERT_NEAR(b1, b0 * 0.25, 2.5) << "blue at " << i;
+        // Each blended layer (panel, coin, the digits' shadow, ring and face) rounds on its
+        // own, so a pixel under several of them may be off by a little more than one step.
+        ASSERT_NEAR(g1, g0 * 0.25, 3.0) << "green at " << i;
+        ASSERT_NEAR(b1, b0 * 0.25, 3.0) << "blue at " << i;
         drawn += g0 > 8 ? 1 : 0;
     }
     EXPECT_GT(drawn, 100);

@@ -226,7 +226,10 @@ TEST_P(LevelRoadTest, ThePlayersClicksWinTheDayAndTheStatisticsLeadToTheMapWithT
     ASSERT_TRUE(l.StatisticsOpened) << "day over " << l.DayOver << ", pumpkins delivered " << l.GoalCount(0);
     EXPECT_FALSE(l.DayFailed);
     EXPECT_GE(l.GoalCount(0), GetParam().pumpkins);
-    EXPECT_GE(l.DayEndCash, GetParam().money);
+    // The money earned (the day's end keeps what the counter shows then, which may still be
+    // rolling up to it).
+    EXPECT_GE(progress.extraMoney.to, GetParam().money);
+    EXPECT_LE(l.DayEndCash, progress.extraMoney.to);
     EXPECT_EQ(l.IsArcade(), GetParam().arcade);
     EXPECT_EQ(progress.levels, GetParam().levelIndex + 2);
 

@@ -71,11 +71,15 @@ protected:
             bee->moveMode = 0;
         }
     }
-    // Updates until the hive leaves the state (at most limit); how many it took, or -1.
-    static int UpdatesUntilItLeaves(Beehive& h, int state, int limit)
+    // Updates until the hive leaves the state (at most limit); how many it took, or -1. With
+    // visits of 0 or more the bees' visits are set to them before each update (a bee flying out
+    // of the hive starts its own count again).
+    static int UpdatesUntilItLeaves(Beehive& h, int state, int limit, int visits = -1)
     {
         for (int n = 1; n <= limit; ++n)
         {
+            if (visits >= 0)
+                SetVisits(h, visits);
             h.Update();
             if (h.state != state)
                 return n;
@@ -95,7 +99,7 @@ TEST_F(BeehiveTest, TheVisitsAreFirstCountedWhenTheTimerRunsOutThenEveryUpdateAn
     SetVisits(h, 8);
     // One bee out: the hive waits for it in the called-home state.
     h.swarms[0]->bees[1]->atHive = false;
-    const int first = UpdatesUntilItLeaves(h, kHiveGather, 2000);
+    const int first = UpdatesUntilItLeaves(h, kHiveGather, 2000, 8);
     EXPECT_GE(first, 999);
     EXPECT_LE(first, 1002);
     EXPECT_EQ(h.state, kHiveCallHome);
@@ -135,7 +139,17 @@ TEST_F(BeehiveTest, AfterTheHoneyTheHiveRestsAbout500UpdatesThenGathersAbout1000
     const int rest = UpdatesUntilItLeaves(h, kHiveRest, 2000);
     EXPECT_NEAR(rest, 500, 2);
     EXPECT_EQ(h.state, kHiveGather);
-    const int gather = UpdatesUntilItLeaves(h, kHiveGather, 3000);
+    // The bees are held at home with their visits, so that the gathering time alone is timed
+    // (flying out, a bee starts its count of visits again).
+    int gather = -1;
+    for (int n = 1; n <= 3000 && gather < 0; ++n)
+    {
+        BeesHome(h);
+        SetVisits(h, 8);
+        h.Update();
+        if (h.state != kHiveGather)
+            gather = n;
+    }
     EXPECT_NEAR(gather, 1000, 2);
     // Called home with the bees already there: the honey comes in the same update.
     EXPECT_EQ(h.state, kHiveHoney);

@@ -23,12 +23,6 @@ using namespace XvfbRoad;
 
 constexpr const char* kGame = "mini01_meadow";
 const Placed kBonusBack{"data/data/images/mini01_meadow/background.png", 0, 0};
-// The in-game menu: a column of 44-high buttons centred on (400, 300), one unit over each other.
-constexpr int kMenuX = 400;
-inline int MenuButtonY(int i)
-{
-    return 193 + 43 * i + 22;
-}
 
 // Where the number of every "<name count=  "N"" of the text starts, in order.
 std::vector<std::size_t> CountPlaces(const std::string& text, const std::string& name)
@@ -164,7 +158,7 @@ TEST_F(XvfbBonusGameRoadTest, APlayerFindsEveryThingAndTheNextLevelOpens)
     ASSERT_TRUE(
         WaitFor("g5-menu", [](const Screenshot& shot) { return Lit(shot) && !ShowsBonusGame(shot, false); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Click(kMenuX, MenuButtonY(2));
+    Click(kInGameMenuX, InGameMenuButtonY(2));
     ASSERT_TRUE(WaitFor("g6-restarted", [](const Screenshot& shot) { return ShowsBonusGame(shot, false); }));
     // MAIN MENU asks first; YES leaves for the main menu.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -172,7 +166,7 @@ TEST_F(XvfbBonusGameRoadTest, APlayerFindsEveryThingAndTheNextLevelOpens)
     ASSERT_TRUE(WaitFor("g7-menu-again",
                         [](const Screenshot& shot) { return Lit(shot) && !ShowsBonusGame(shot, false); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Click(kMenuX, MenuButtonY(1));
+    Click(kInGameMenuX, InGameMenuButtonY(1));
     ASSERT_TRUE(WaitFor("g8-abort-question", [](const Screenshot& shot) {
         return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
     }));

@@ -5,7 +5,8 @@
 // thirsty pumpkins, the weeds hoed, the ripe pumpkins picked and loaded onto the vehicle, sent off
 // with its arrow, and its coins taken when it is back. "LEVEL COMPLETE" drops in, the statistics
 // open over the play field, a key finishes their rolls and the next returns to the map, where
-// PLAY MAP opens the second level's briefing. The player looks at the screen only through
+// PLAY MAP opens the second level's briefing; in the second level the in-game menu restarts it,
+// and MAIN MENU with YES leaves for the main menu. The player looks at the screen only through
 // screenshots; where to click comes from a level of the same content set set up in this test
 // program (testing/game/RoadPoints.h). A screenshot of each step is kept in the build folder
 // (xvfb-level-road/).
@@ -250,6 +251,29 @@ TEST_F(XvfbLevelRoadTest, ANewPlayerWinsTheFirstLevelFromTheMap)
     // PLAY MAP on the newest level: the second one's briefing.
     ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, "l6-briefing-2",
                            [](const Screenshot& shot) { return ShowsBriefing(shot); }));
+
+    // In the second level Escape opens the in-game menu, told by what its answers do (the veil
+    // over the scene has no colour of its own to sample): RESTART LEVEL starts the level again,
+    // so "READY" drops in anew; MAIN MENU asks first, and YES leaves for the main menu.
+    EnterLevel("l7");
+    ASSERT_FALSE(HasFatalFailure());
+    Key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    Shoot("l8-menu");
+    Click(kInGameMenuX, InGameMenuButtonY(2));
+    ASSERT_TRUE(WaitFor("l9-restarted", ShowsYellowCaption, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    Key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    Shoot("l10-menu-again");
+    Click(kInGameMenuX, InGameMenuButtonY(1));
+    ASSERT_TRUE(WaitFor("l11-abort-question", [](const Screenshot& shot) {
+        return Shows(shot, kExitWindow, {{30, 30}, {30, 320}, {278, 20}});
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(ClickUntil(kYesX, kYesY, "l12-main-menu", [](const Screenshot& shot) {
+        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+    }));
 }
 
 } // namespace

@@ -92,8 +92,43 @@ bool DrawWords(cairo_t* cr, int w, int h, const Words& words, const Frame& frame
         const Frame inner{frame.index % half, half, static_cast<double>(frame.index % half) / half};
         return frame.index >= half ? DrawOutline(cr, w, h, rest, inner) : DrawWords(cr, w, h, rest, inner);
     }
+    // A strip of equal cells side by side, one for each state in the comma list, each drawn by
+    // the rest of the recipe with its state as the last word (a button's normal, hovered and
+    // pressed faces in one picture).
+    if (family == "cells" && rest.size() >= 2)
+    {
+        std::vector<std::string> states;
+        std::string state;
+        for (char c : rest[0] + ",")
+        {
+            if (c == ',')
+            {
+                states.push_back(state);
+                state.clear();
+            }
+            else
+            {
+                state += c;
+            }
+        }
+        const int count = static_cast<int>(states.size());
+        const int cell = w / count;
+        bool done = cell > 0;
+        for (int i = 0; i < count && done; ++i)
+        {
+            Words cellWords(rest.begin() + 1, rest.end());
+            cellWords.push_back(states[static_cast<std::size_t>(i)]);
+            cairo_save(cr);
+            cairo_rectangle(cr, i * cell, 0, cell, h);
+            cairo_clip(cr);
+            cairo_translate(cr, i * cell, 0);
+            done = DrawWords(cr, cell, h, cellWords, frame);
+            cairo_restore(cr);
+        }
+        return done;
+    }
     using Drawer = bool (*)(cairo_t*, int, int, const Words&, const Frame&);
-    static const Drawer kDrawers[] = {DrawScreenFamily, DrawUi,     DrawScene,        DrawItemFamily,
+    static const Drawer kDrawers[] = {DrawScreenFamily,   DrawUi,     DrawScene,        DrawItemFamily,
                                       DrawBuildingFamily, DrawPeople, DrawAnimalFamily, DrawPlantFamily};
     for (Drawer drawer : kDrawers)
     {

@@ -3,6 +3,7 @@
 #include "tools/hm-content/ArtFamilies.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Art
 {
@@ -391,8 +392,12 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
     }
     if (f == "check")
     {
+        // A second word gives the box's state: "over" lights it, "push" darkens it, "off"
+        // leaves it unticked.
         RoundRect(cr, 3, 3, w - 6, h - 6, 5);
-        FillInk(cr, Palette::White, 2);
+        FillInk(cr, a == "over" ? Hex(0xFFF6B8) : a == "push" ? Hex(0xDDDDDD) : Palette::White, 2);
+        if (a == "off")
+            return true;
         cairo_move_to(cr, w * 0.25, h * 0.5);
         cairo_line_to(cr, w * 0.43, h * 0.72);
         cairo_line_to(cr, w * 0.8, h * 0.2);
@@ -432,20 +437,39 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
     {
         if (a == "face")
             ClockFace(cr, w, h, Hex(0x6DB33F));
+        else if (a == "dial")
+        {
+            // The level's clock: the dial about (28, 42), where the indicator lays its ring and
+            // turns its hand, with the sockets of the two lamps on its rim (the red one on top,
+            // the yellow one on the left) where their pictures are drawn.
+            cairo_save(cr);
+            cairo_translate(cr, 28 - w / 2, 42 - h / 2);
+            ClockFace(cr, w, h, Hex(0x6DB33F));
+            cairo_restore(cr);
+            for (const auto& [lx, ly] : {std::pair{29.0, 19.0}, std::pair{6.0, 42.0}})
+            {
+                Ellipse(cr, lx, ly, 5.5, 5.5);
+                FillInk(cr, Hex(0x5A4A3A), 1.2);
+            }
+        }
         else if (a == "red" || a == "yellow")
         {
-            const double r = std::min(w, h) / 2 - 2;
-            Ellipse(cr, w / 2, h / 2, r * 0.82, r * 0.82);
-            FillOnly(cr, a == "red" ? Palette::Red : Hex(0xFFD23A), 0.85);
+            // A small lamp that fills its socket on the dial's rim.
+            const double r = std::min(w, h) / 2 - 0.5;
+            Ellipse(cr, w / 2, h / 2, r, r);
+            FillOnly(cr, a == "red" ? Palette::Red : Hex(0xFFD23A), 0.9);
+            Ellipse(cr, w / 2 - r * 0.3, h / 2 - r * 0.3, r * 0.35, r * 0.3);
+            FillOnly(cr, Palette::White, 0.5);
         }
         else if (a == "mask")
         {
-            Ellipse(cr, w / 2, h / 2, std::min(w, h) / 2 * 0.82 - 1, std::min(w, h) / 2 * 0.82 - 1);
+            Ellipse(cr, w / 2, h / 2, std::min(w, h) / 2 - 1, std::min(w, h) / 2 - 1);
             FillOnly(cr, Palette::White);
         }
         else if (a == "arrow")
         {
-            Polygon(cr, {w / 2, 1, w - 1, h * 0.85, w / 2, h - 1, 1, h * 0.85});
+            // The hand turns about (5, 23): its tip at the top, a short tail below the pivot.
+            Polygon(cr, {w / 2, 1, w - 1, 23, w / 2, h - 1, 1, 23});
             FillInk(cr, Palette::Red, 1.2);
         }
         else

@@ -101,6 +101,7 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder,
         std::max(6, static_cast<int>(std::floor(font.lineHeight * face->units_per_EM / unitsPerLine)));
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
     const int ascent = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
+    const int descent = static_cast<int>(std::ceil(-face->size->metrics.descender / 64.0));
     const int radius = font.style == "outline"        ? std::max(1, font.lineHeight / 16)
                        : font.style == "thin-outline" ? std::max(1, font.lineHeight / 32)
                                                       : 0;
@@ -159,6 +160,22 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder,
                     g.outline[y * g.w + x] = static_cast<unsigned char>(grown);
                 }
         }
+        // Each glyph's cell spans the whole line, so that a line's measured bounds are the
+        // line's height whatever letters it holds: wrapped lines then step evenly instead of
+        // touching or overlapping by their ink.
+        const int cellTop = std::min(-radius, g.offsetY);
+        const int cellBottom = std::max(ascent + descent + radius, g.offsetY + g.h);
+        const int padTop = g.offsetY - cellTop;
+        const int padBottom = cellBottom - (g.offsetY + g.h);
+        for (std::vector<unsigned char>* plane : {&g.fill, &g.outline})
+        {
+            if (plane->empty())
+                continue;
+            plane->insert(plane->begin(), static_cast<std::size_t>(padTop) * g.w, 0);
+            plane->insert(plane->end(), static_cast<std::size_t>(padBottom) * g.w, 0);
+        }
+        g.h += padTop + padBottom;
+        g.offsetY = cellTop;
         glyphs.push_back(std::move(g));
     }
     FT_Done_Face(face);

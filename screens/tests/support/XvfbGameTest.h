@@ -61,6 +61,14 @@ inline constexpr int kPlayMapY = 532 + 25;
 inline constexpr int kYesX = 400 - 86;
 inline constexpr int kYesY = 373;
 
+// The in-game menu: a column of 220 x 44 buttons centred on the screen, 43 pixels apart; the
+// middle of button i.
+inline constexpr int kInGameMenuX = 400;
+inline int InGameMenuButtonY(int i)
+{
+    return 193 + 43 * i + 22;
+}
+
 // The exit box's picture, centred on the screen.
 inline const Placed kExitWindow{"data/data/images/gui/stat_window.png", 400 - 278, 300 - 176};
 
