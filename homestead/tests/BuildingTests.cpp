@@ -430,6 +430,25 @@ TEST_F(BuildingTest, PicturesOfTheKindsIdleHoveredAndWobbling)
     Testing::ExpectGolden(kGoldenFolder, "buildings-bakery-windmill", kWidth, kHeight * 3, picture);
 }
 
+TEST_F(BuildingTest, TheLevelsFramesLeaveItsBuildingsStanding)
+{
+    // Every frame of the play screen draws the standing buildings; frame after frame each
+    // building is still the level's own, with the same owners.
+    Start({u"windmill", u"bakery", u"cheese"});
+    ASSERT_TRUE(bakery().Present);
+    ASSERT_TRUE(level().Cheese->Present);
+    const int bakeryOwners = level().Bakery.UseCount();
+    const int dairyOwners = level().Cheese.UseCount();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        homestead->Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { level().DrawContent(g); });
+        homestead->Update();
+    }
+    EXPECT_EQ(level().Bakery.UseCount(), bakeryOwners);
+    EXPECT_EQ(level().Cheese.UseCount(), dairyOwners);
+    EXPECT_TRUE(bakery().Present);
+}
+
 TEST_F(BuildingTest, PicturesOfTheDairyAndTheWorkshopIdleHoveredAndWobbling)
 {
     // The field's top right, where both stand on the fruit-tree homestead (the workshop reaching
