@@ -169,13 +169,15 @@ void Level::DrawContent(Graphics& g)
 
     // 9. The production buildings that stand, brightened by their flash, each with its place,
     // which flashes with it.
-    const std::pair<Building*, int> buildings[] = {
-        {Bakery.Get(), kPlaceBakery}, {Cheese.Get(), kPlaceCheese}, {Cloth.Get(), kPlaceCloth}};
+    // Shared owners of the level's buildings: a gc made from a bare pointer would own it alone
+    // and delete the building at the end of the call.
+    const std::pair<gc<Building*>, int> buildings[] = {
+        {Bakery, kPlaceBakery}, {Cheese, kPlaceCheese}, {Cloth, kPlaceCloth}};
     for (const auto& [building, place] : buildings)
     {
-        if (building == nullptr || !building->Present)
+        if (!building || !building->Present)
             continue;
-        DrawFlashing(g, false, gc<LiveObject*>(building));
+        DrawFlashing(g, false, building);
         if (Places[place])
         {
             Places[place]->Flash = building->Flash;

@@ -3,6 +3,7 @@
 // and the flashing sources, and the drawing of the building with its slot column.
 #include "homestead/Building.h"
 
+#include "animals/Animal.h"
 #include "animals/CowMilk.h"
 #include "engine/core/Matrix.h"
 #include "engine/effects/ParticleSystem.h"
@@ -20,14 +21,18 @@
 #include "gameplay/Marta.h"
 #include "gameplay/ObjectAction.h"
 #include "gameplay/ResourcePicture.h"
+#include "homestead/Beehive.h"
 #include "homestead/BuildingItemObject.h"
 #include "homestead/BuildingRecipes.h"
+#include "homestead/CowCorral.h"
 #include "homestead/Eggs.h"
 #include "homestead/FFDMesh.h"
 #include "homestead/Goods.h"
+#include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
+#include "homestead/SheepCorral.h"
 #include "homestead/Well.h"
 #include "homestead/Windmill.h"
 
@@ -510,7 +515,53 @@ void Building::ShowInputSource(int slot, bool remind)
         Owner->Windmill->Flash = kFlashAmount;
     else if (const int button = SeedButtonOf(icon); button >= 0 && Owner->PlantButtons[button])
         Owner->PlantButtons[button]->flash = kFlashAmount;
-    // The animals' pens and the hives flash their animals once they stand in the level.
+    else if (icon == IMAGE_BUILDING_ITEM_HONEY)
+    {
+        for (const gc<Beehive*>& hive : Owner->Beehives)
+            if (hive)
+                hive->Flash = kFlashAmount;
+    }
+    else
+        FlashAnimalsFor(icon);
+}
+
+void Building::FlashAnimalsFor(const Vesk::Image* icon)
+{
+    // The good's animals in their pen; the sheep's wool tells the brown ones from the white.
+    struct AnimalSource
+    {
+        Vesk::Image* const* icon;
+        AnimalKind kind;
+        int pen;   // 0 geese' pen, 1 sheep pen, 2 cows' pen
+        int brown; // -1 either, else the brown flag wanted
+    };
+    static const AnimalSource kSources[] = {
+        {&IMAGE_BUILDING_ITEM_GOOSE_EGGS, AnimalKind::Goose, 0, -1},
+        {&IMAGE_BUILDING_ITEM_TURKEY_EGGS, AnimalKind::Turkey, 0, -1},
+        {&IMAGE_BUILDING_ITEM_HEN_EGGS, AnimalKind::Hen, 0, -1},
+        {&IMAGE_BUILDING_ITEM_COW_MILK, AnimalKind::Cow, 2, -1},
+        {&IMAGE_BUILDING_ITEM_GOAT_MILK, AnimalKind::Goat, 1, -1},
+        {&IMAGE_BUILDING_ITEM_WOOL, AnimalKind::Sheep, 1, 0},
+        {&IMAGE_BUILDING_ITEM_BROWN_WOOL, AnimalKind::Sheep, 1, 1},
+    };
+    for (const AnimalSource& source : kSources)
+    {
+        if (icon != *source.icon)
+            continue;
+        Corral* pen = source.pen == 0   ? static_cast<Corral*>(Owner->GooseCorral.Get())
+                      : source.pen == 1 ? static_cast<Corral*>(Owner->SheepCorral.Get())
+                                        : static_cast<Corral*>(Owner->CowCorral.Get());
+        if (pen == nullptr)
+            return;
+        for (int i = 0; i < pen->animals.Count(); ++i)
+        {
+            Animal* animal = pen->animals[i].Get();
+            if (animal != nullptr && animal->Kind() == source.kind &&
+                (source.brown < 0 || animal->brown == (source.brown == 1)))
+                animal->Flash = kFlashAmount;
+        }
+        return;
+    }
 }
 
 int Building::FindGoalSlot(gc<HandObject*> item)

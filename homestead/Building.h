@@ -74,6 +74,8 @@ public:
 
     // The slot pulses and its good's source flashes; with remind its icon also glows for 4 s.
     void ShowInputSource(int slot, bool remind);
+    // The animals whose product the icon shows flash in their pen.
+    void FlashAnimalsFor(const Vesk::Image* icon);
     // The first slot that takes the good when this building makes a goal product; else -1.
     int FindGoalSlot(gc<HandObject*> item);
     // One unit into the first slot not yet visited this update that takes the good.

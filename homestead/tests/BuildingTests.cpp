@@ -1,6 +1,8 @@
 // The production buildings on the test homestead: which kind the owned items choose and where a
 // building stands; goods put into the slots; Marta's production trips with the windmill's
 // flour carried into the bakery; the rotor; the reminder; and the flash of a new kind.
+#include "animals/Animal.h"
+#include "engine/core/String.h"
 #include "engine/render/tests/support/RenderFixtures.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
@@ -10,12 +12,16 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/Marta.h"
 #include "homestead/BakeryBuilding.h"
+#include "homestead/Beehive.h"
 #include "homestead/BuildingRecipes.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
+#include "homestead/CowCorral.h"
 #include "homestead/FFDMesh.h"
 #include "homestead/Goods.h"
+#include "homestead/GooseCorral.h"
 #include "homestead/Place.h"
+#include "homestead/SheepCorral.h"
 #include "homestead/Well.h"
 #include "homestead/Windmill.h"
 #include "testing/game/TestHomestead.h"
@@ -257,6 +263,123 @@ TEST_F(BuildingTest, OnlyARecipeOfTwoOrMoreInputsReminds)
     EXPECT_GT(level().Well->Flash, 0.0f) << "the water's source flashes";
 }
 
+TEST_F(BuildingTest, AMissingGoodMakesItsAnimalsOrTheHivesFlash)
+{
+    // Each case: the slot's good, and which animals of the pens must flash (the others must not).
+    struct Case
+    {
+        Vesk::Image* const* icon;
+        AnimalKind kind;
+        int brown; // -1 either colour
+    };
+    const Case cases[] = {
+        {&IMAGE_BUILDING_ITEM_GOOSE_EGGS, AnimalKind::Goose, -1},
+        {&IMAGE_BUILDING_ITEM_HEN_EGGS, AnimalKind::Hen, -1},
+        {&IMAGE_BUILDING_ITEM_TURKEY_EGGS, AnimalKind::Turkey, -1},
+        {&IMAGE_BUILDING_ITEM_COW_MILK, AnimalKind::Cow, -1},
+        {&IMAGE_BUILDING_ITEM_GOAT_MILK, AnimalKind::Goat, -1},
+        {&IMAGE_BUILDING_ITEM_WOOL, AnimalKind::Sheep, 0},
+        {&IMAGE_BUILDING_ITEM_BROWN_WOOL, AnimalKind::Sheep, 1},
+        {&IMAGE_BUILDING_ITEM_HONEY, AnimalKind::Other, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "good of kind " << static_cast<int>(c.kind) << ", brown " << c.brown);
+        ASSERT_TRUE(TestHomestead::CanStart());
+        TestHomestead::Options options;
+        options.items = {u"windmill", u"bakery", u"beehive1", u"beehive2"};
+        options.progress = [](PlayerProgress& progress) {
+            progress.gooses = 1;
+            progress.hens = 1;
+            progress.turkeys = 1;
+            progress.cows = 1;
+            progress.sheeps = 1;
+            progress.brownSheeps = 1;
+            progress.goats = 1;
+        };
+        homestead.reset();
+        homestead = std::make_unique<TestHomestead>(options);
+        std::vector<Animal*> animals;
+        for (Corral* pen :
+             {static_cast<Corral*>(level().GooseCorral.Get()),
+              static_cast<Corral*>(level().SheepCorral.Get()), static_cast<Corral*>(level().CowCorral.Get())})
+        {
+            for (int i = 0; pen != nullptr && i < pen->animals.Count(); ++i)
+            {
+                pen->animals[i]->Flash = 0.0f;
+                animals.push_back(pen->animals[i].Get());
+            }
+        }
+        for (const gc<Beehive*>& hive : level().Beehives)
+            hive->Flash = 0.0f;
+        bakery().Icons[1] = *c.icon;
+        bakery().ShowInputSource(1, false);
+        int flashing = 0;
+        for (Animal* animal : animals)
+        {
+            const bool wanted = animal->Kind() == c.kind && (c.brown < 0 || animal->brown == (c.brown == 1));
+            EXPECT_EQ(animal->Flash > 0.0f, wanted) << "animal of kind " << static_cast<int>(animal->Kind());
+            flashing += animal->Flash > 0.0f ? 1 : 0;
+        }
+        const bool honey = c.kind == AnimalKind::Other;
+        EXPECT_EQ(flashing > 0, !honey) << "the pens hold one animal of each kind";
+        for (const gc<Beehive*>& hive : level().Beehives)
+            EXPECT_EQ(hive->Flash > 0.0f, honey);
+    }
+}
+
+TEST_F(BuildingTest, AKindAmongTheNewItemsFlashesForFourSeconds)
+{
+    struct Case
+    {
+        std::u16string item;
+        int background;
+        Building* (*building)(Level&);
+    };
+    const Case cases[] = {
+        {u"windmill", 2, [](Level& l) -> Building* { return l.Windmill.Get(); }},
+        {u"bakery", 2, [](Level& l) -> Building* { return l.Bakery.Get(); }},
+        {u"cheese", 2, [](Level& l) -> Building* { return l.Cheese.Get(); }},
+        {u"scarf", 3, [](Level& l) -> Building* { return l.Cloth.Get(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "background " << c.background << ", item " << NarrowString(String(c.item)));
+        ASSERT_TRUE(TestHomestead::CanStart());
+        TestHomestead::Options options;
+        options.items = {u"windmill", u"bakery", u"cheese", u"scarf"};
+        options.levelXml = "<level><time value=\"300\"/><money value=\"150\"/><background value=\"" +
+                           std::to_string(c.background) + "\"/></level>";
+        const std::u16string item = c.item;
+        options.progress = [item](PlayerProgress& progress) { progress.newItems.Add(String(item)); };
+        homestead.reset();
+        homestead = std::make_unique<TestHomestead>(options);
+        Building& b = *c.building(level());
+        ASSERT_TRUE(b.Present);
+        EXPECT_GT(b.Flash, 3.9f);
+        int updates = 0;
+        while (b.Flash > 0.0f && updates < 1000)
+        {
+            b.Update();
+            ++updates;
+        }
+        // 4.0 falling by 0.01 an update: four seconds at a hundred updates a second.
+        EXPECT_GE(updates, 390);
+        EXPECT_LE(updates, 401);
+        // The other kinds, not new, do not flash.
+        for (Building* other :
+             {static_cast<Building*>(level().Windmill.Get()), static_cast<Building*>(level().Bakery.Get())})
+        {
+            if (other != &b && other->Present)
+            {
+                EXPECT_EQ(other->Flash, 0.0f);
+            }
+        }
+    }
+}
+
 TEST_F(BuildingTest, ALookupOfAKindTheTableLacksGivesNoSlots)
 {
     Start({u"windmill", u"bakery"});
@@ -305,6 +428,77 @@ TEST_F(BuildingTest, PicturesOfTheKindsIdleHoveredAndWobbling)
                   picture.begin() + static_cast<std::ptrdiff_t>(row * kWidth * kHeight));
     }
     Testing::ExpectGolden(kGoldenFolder, "buildings-bakery-windmill", kWidth, kHeight * 3, picture);
+}
+
+TEST_F(BuildingTest, TheLevelsFramesLeaveItsBuildingsStanding)
+{
+    // Every frame of the play screen draws the standing buildings; frame after frame each
+    // building is still the level's own, with the same owners.
+    Start({u"windmill", u"bakery", u"cheese"});
+    ASSERT_TRUE(bakery().Present);
+    ASSERT_TRUE(level().Cheese->Present);
+    const int bakeryOwners = level().Bakery.UseCount();
+    const int dairyOwners = level().Cheese.UseCount();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        homestead->Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { level().DrawContent(g); });
+        homestead->Update();
+    }
+    EXPECT_EQ(level().Bakery.UseCount(), bakeryOwners);
+    EXPECT_EQ(level().Cheese.UseCount(), dairyOwners);
+    EXPECT_TRUE(bakery().Present);
+}
+
+TEST_F(BuildingTest, PicturesOfTheDairyAndTheWorkshopIdleHoveredAndWobbling)
+{
+    // The field's top right, where both stand on the fruit-tree homestead (the workshop reaching
+    // past the screen's edge). Rows:
+    // idle with one unit in each slot; hovered; mid-wobble with counts in the slots.
+    // HM_UPDATE_GOLDEN=1 writes a new picture after a deliberate change of the drawing.
+    constexpr int kLeft = 400;
+    constexpr int kWidth = 480;
+    constexpr int kHeight = 280;
+    Start({u"windmill", u"bakery", u"cheese", u"scarf"}, 3);
+    Building& dairy = *level().Cheese;
+    Building& workshop = *level().Cloth;
+    ASSERT_TRUE(dairy.Present);
+    ASSERT_TRUE(workshop.Present);
+    ASSERT_GT(dairy.SlotCount, 0);
+    ASSERT_GT(workshop.SlotCount, 0);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth * kHeight * 3));
+    auto draw = [&](Graphics& g) {
+        dairy.Draw(&g);
+        workshop.Draw(&g);
+    };
+    for (Building* b : {&dairy, &workshop})
+        for (int slot = 0; slot < b->SlotCount; ++slot)
+            b->Counts[slot] = 1;
+    for (int row = 0; row < 3; ++row)
+    {
+        dairy.Hovered = row == 1;
+        workshop.Hovered = row == 1;
+        if (row == 2)
+        {
+            for (Building* b : {&dairy, &workshop})
+            {
+                for (int slot = 0; slot < b->SlotCount; ++slot)
+                    b->Counts[slot] = 2 + 3 * slot;
+                b->Timer = b->Duration;
+                if (b->Mesh)
+                    b->Mesh->phase = 0.0f;
+            }
+            for (int i = 0; i < 12; ++i)
+            {
+                dairy.Update();
+                workshop.Update();
+            }
+        }
+        const std::vector<std::uint32_t> shot =
+            homestead->Draw(kLeft, 0, kWidth, kHeight, Testing::kTestGround, draw);
+        std::copy(shot.begin(), shot.end(),
+                  picture.begin() + static_cast<std::ptrdiff_t>(row * kWidth * kHeight));
+    }
+    Testing::ExpectGolden(kGoldenFolder, "buildings-dairy-workshop", kWidth, kHeight * 3, picture);
 }
 
 } // namespace
