@@ -307,9 +307,21 @@ TEST_F(ShopTest, VehiclesWellsAndTheDefenceMarkWhatTheyReplace)
     if (shop.FindCell(u"defence") != nullptr)
     {
         const int before = Progress().money.to;
+        // The rows below the hoe slide up one row into its place.
+        Shop::Cell* hoe = shop.FindCell(u"hoe");
+        ASSERT_NE(hoe, nullptr);
+        int hoeRow = 0;
+        while (shop.rightList.At(hoeRow).Get() != hoe)
+            ++hoeRow;
+        Shop::Cell* below = shop.rightList.At(hoeRow + 1).Get();
         Buy(shop, u"defence");
         EXPECT_TRUE(HasItem(&Progress(), u"hoe")) << "the hoe comes with the defence";
-        EXPECT_TRUE(shop.FindCell(u"hoe")->removing);
+        EXPECT_EQ(shop.FindCell(u"hoe"), nullptr) << "the hoe's cell leaves the list";
+        EXPECT_EQ(shop.rightList.At(hoeRow).Get(), below);
+        EXPECT_FLOAT_EQ(below->slideTo, below->rect.height);
+        for (int step = 0; step < 60; ++step)
+            shop.Update();
+        EXPECT_FLOAT_EQ(below->ScreenRect().y, below->rect.y - below->rect.height);
         EXPECT_EQ(Progress().money.to, before - shop.FindCell(u"defence")->item.price);
     }
 }
