@@ -754,9 +754,47 @@ void Shop::LayoutSellCells()
 
 // ---- Selecting and buying ----
 
+namespace
+{
+
+// The preview's pen that keeps a young animal, with the row of its creation table that makes
+// it; false for an id that names no young animal of a pen.
+bool FindPenRow(Level& preview, const String& id, Corral** corral, const CorralAnimalRow** row)
+{
+    const String upper = ToUpper(id);
+    const std::pair<Corral*, const CorralTable*> pens[] = {
+        {preview.GooseCorral.Get(), &GooseCorralTable()},
+        {preview.SheepCorral.Get(), &SheepCorralTable()},
+        {preview.CowCorral.Get(), &CowCorralTable()},
+    };
+    for (const auto& [pen, table] : pens)
+        for (const CorralAnimalRow& candidate : table->animals)
+            if (pen != nullptr && candidate.make != nullptr && upper == candidate.id)
+            {
+                *corral = pen;
+                *row = &candidate;
+                return true;
+            }
+    return false;
+}
+
+} // namespace
+
 void Shop::SelectCell(Cell* cell)
 {
     selectedCell = cell;
+    if (!previewHomestead)
+        return;
+    // The pens show the young animal of the selected cell only while it is selected.
+    for (Corral* pen : {static_cast<Corral*>(previewHomestead->GooseCorral.Get()),
+                        static_cast<Corral*>(previewHomestead->SheepCorral.Get()),
+                        static_cast<Corral*>(previewHomestead->CowCorral.Get())})
+        if (pen != nullptr)
+            pen->offeredAnimal = gc<Animal>();
+    Corral* pen = nullptr;
+    const CorralAnimalRow* row = nullptr;
+    if (cell != nullptr && FindPenRow(*previewHomestead, cell->id, &pen, &row))
+        pen->offeredAnimal = row->make(previewHomestead.Get(), pen, row->brown);
 }
 
 Shop::Cell* Shop::FindCellIn(List<gc<Cell*>>& list, const String& id)
@@ -837,6 +875,17 @@ void Shop::OnBuyButton(GUIObject* /*sender*/)
     {
         ++(progress->*young->count);
         cell.sold = true;
+        // The animal shown on offer stays in its pen as one the player owns.
+        Corral* pen = nullptr;
+        const CorralAnimalRow* row = nullptr;
+        if (previewHomestead && FindPenRow(*previewHomestead, id, &pen, &row))
+        {
+            gc<Animal> bought =
+                pen->offeredAnimal ? pen->offeredAnimal : row->make(previewHomestead.Get(), pen, row->brown);
+            pen->offeredAnimal = gc<Animal>();
+            bought->Highlight = false;
+            pen->shopAnimals.Add(bought);
+        }
     }
     else
     {

@@ -4,6 +4,8 @@
 // truck, the wells, the defence, needed lambs), the sell rows' prices and scrolling, and the ways
 // out (MAP with the needs met or not, Escape), and both pages against golden pictures at half size
 // (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+#include "animals/GoatKid.h"
+#include "animals/Lamb.h"
 #include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
@@ -13,6 +15,8 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
+#include "homestead/Pan.h"
+#include "homestead/SheepCorral.h"
 #include "platform/system/Random.h"
 #include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
@@ -26,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using Testing::kPanelButtonX;
 using Testing::PanelButtonY;
@@ -73,6 +78,39 @@ protected:
         Progress().sheeps = 0;
         Progress().goslings = 0;
         Progress().gooses = 0;
+        ClearAnimals();
+    }
+    void TearDown() override { ClearAnimals(); }
+
+    // Every animal count the tests below set.
+    static void ClearAnimals()
+    {
+        PlayerProgress& p = Progress();
+        for (int PlayerProgress::*count :
+             {&PlayerProgress::goslings, &PlayerProgress::gooses, &PlayerProgress::chickens,
+              &PlayerProgress::hens, &PlayerProgress::turkeyKids, &PlayerProgress::turkeys,
+              &PlayerProgress::lambs, &PlayerProgress::sheeps, &PlayerProgress::goatKids,
+              &PlayerProgress::goats, &PlayerProgress::whiteGoatKids, &PlayerProgress::whiteGoats,
+              &PlayerProgress::brownLambs, &PlayerProgress::brownSheeps, &PlayerProgress::calfs,
+              &PlayerProgress::cows, &PlayerProgress::brownCalfs, &PlayerProgress::brownCows})
+            p.*count = 0;
+    }
+    static Shop::SellCell* SellRow(Shop& shop, const char16_t* id)
+    {
+        for (int i = 0; i < shop.sellList.Count(); ++i)
+            if (shop.sellList.At(i)->id == id)
+                return shop.sellList.At(i).Get();
+        return nullptr;
+    }
+    // The preview pen's animals of class K with that brown flag, kept and bought alike.
+    template <class K> static int PenCount(Corral* pen, bool brown)
+    {
+        int n = 0;
+        for (List<gc<Animal>>* list : {&pen->animals, &pen->shopAnimals})
+            for (int i = 0; i < list->Count(); ++i)
+                if (dynamic_cast<K*>(list->At(i).Get()) != nullptr && list->At(i)->brown == brown)
+                    ++n;
+        return n;
     }
 
     static Game& game() { return title->game(); }
@@ -474,6 +512,238 @@ TEST_F(ShopTest, MapStartsTheLevelWhenItsNeedsAreMetAndEscapeGoesBack)
     last.KeyDown(kEscape);
     title->Update(kFadeUpdates);
     EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().map));
+}
+
+TEST_F(ShopTest, ToolsAndFlowersComeAvailableWithWhatTheyServe)
+{
+    struct Case
+    {
+        const char16_t* id;
+        int PlayerProgress::*count; // null: the item "shelves" owned instead
+    };
+    for (const Case& c : {Case{u"gloves", &PlayerProgress::calfs},
+                          Case{u"gloves", &PlayerProgress::brownCows}, Case{u"razor", &PlayerProgress::lambs},
+                          Case{u"razor", &PlayerProgress::brownSheeps}, Case{u"flowers", nullptr}})
+    {
+        ClearAnimals();
+        Progress().items.Remove(u"shelves");
+        Shop& shop = ShopNeeding({});
+        Shop::Cell* cell = shop.FindCell(c.id);
+        ASSERT_NE(cell, nullptr) << NarrowString(c.id);
+        EXPECT_TRUE(cell->unavailable) << NarrowString(c.id) << " before what it serves";
+        if (c.count != nullptr)
+            Progress().*c.count = 1;
+        else
+            Progress().items.Add(u"shelves");
+        shop.Update();
+        EXPECT_FALSE(cell->unavailable) << NarrowString(c.id) << " once it serves";
+        EXPECT_LT(cell->highlight, 1.0f) << "the locked overlay fades once the item comes available";
+    }
+    Progress().items.Remove(u"shelves");
+}
+
+TEST_F(ShopTest, OnlyRowsInsideTheBandAreHovered)
+{
+    Shop& shop = ShopNeeding({});
+    shop.Update();
+    struct Case
+    {
+        float y;
+        bool hovered;
+    };
+    // The buy lists' band is [54, 490); a sell row's [102, 437], both ends in.
+    for (const Case& c :
+         {Case{53.0f, false}, Case{54.0f, true}, Case{300.0f, true}, Case{489.0f, true}, Case{490.0f, false}})
+    {
+        shop.pointerX = Shop::kLeftListX + 10.0f;
+        shop.pointerY = c.y;
+        shop.UpdateCells(shop.leftList);
+        int hovered = 0;
+        bool hitAvailable = false;
+        for (int i = 0; i < shop.leftList.Count(); ++i)
+        {
+            const Shop::Cell& cell = *shop.leftList.At(i);
+            hovered += cell.hovered ? 1 : 0;
+            if (cell.ScreenRect().Contains(shop.pointerX, c.y) && !cell.blank && !cell.lockShown &&
+                !cell.unavailable && !cell.cannotBuy)
+                hitAvailable = true;
+        }
+        EXPECT_EQ(hovered, c.hovered && hitAvailable ? 1 : 0) << "pointer at y " << c.y;
+    }
+    for (int PlayerProgress::*count :
+         {&PlayerProgress::goslings, &PlayerProgress::gooses, &PlayerProgress::lambs, &PlayerProgress::sheeps,
+          &PlayerProgress::hens})
+        Progress().*count = 1;
+    Shop& rows = ShopNeeding({});
+    for (const Case& c : {Case{101.0f, false}, Case{102.0f, true}, Case{437.0f, true}, Case{438.0f, false}})
+    {
+        rows.pointerX = 600.0f;
+        rows.pointerY = c.y;
+        rows.Update();
+        int hovered = 0;
+        for (int i = 0; i < rows.sellList.Count(); ++i)
+            hovered += rows.sellList.At(i)->hovered ? 1 : 0;
+        EXPECT_EQ(hovered, c.hovered ? 1 : 0) << "pointer at y " << c.y;
+    }
+}
+
+TEST_F(ShopTest, TheSellHintNamesTheFamilyWithMostAnimalsOfTheFullPen)
+{
+    struct Count
+    {
+        int PlayerProgress::*count;
+        int n;
+    };
+    struct Case
+    {
+        const char16_t* needed;
+        std::vector<Count> counts;
+        bool shelves;
+        const char16_t* named; // null: no hint
+    };
+    const Case cases[] = {
+        {u"gosling",
+         {{&PlayerProgress::gooses, 1}, {&PlayerProgress::chickens, 1}, {&PlayerProgress::hens, 1}},
+         false,
+         u"CHICKEN"},
+        {u"gosling",
+         {{&PlayerProgress::gooses, 1}, {&PlayerProgress::chickens, 1}, {&PlayerProgress::hens, 1}},
+         true,
+         nullptr},
+        {u"lamb",
+         {{&PlayerProgress::sheeps, 1}, {&PlayerProgress::goats, 1}, {&PlayerProgress::whiteGoats, 1}},
+         false,
+         u"WHITEGOAT"},
+        {u"lamb", {{&PlayerProgress::lambs, 1}, {&PlayerProgress::sheeps, 1}}, false, u"LAMB"},
+        {u"calf", {{&PlayerProgress::cows, 2}}, false, u"COW"},
+        {u"calf", {{&PlayerProgress::calfs, 1}, {&PlayerProgress::cows, 1}}, false, u"CALF"},
+        {u"calf", {}, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ClearAnimals();
+        Progress().items.Remove(u"shelves");
+        if (c.shelves)
+            Progress().items.Add(u"shelves");
+        for (const Count& count : c.counts)
+            Progress().*count.count = count.n;
+        Shop& shop = ShopNeeding({c.needed});
+        shop.Update();
+        shop.Update();
+        const std::string label = NarrowString(c.needed) + (c.shelves ? " with shelves" : "");
+        ASSERT_EQ(shop.sellHintShown, c.named != nullptr) << label;
+        if (c.named == nullptr)
+            continue;
+        const std::u16string expected = game().strings.Get(u"SELL HINT 1").text +
+                                        game().strings.Get(String(u"SELL ") + c.named).text +
+                                        game().strings.Get(u"SELL HINT 2").text;
+        EXPECT_EQ(shop.sellHint.text, expected) << label;
+    }
+    Progress().items.Remove(u"shelves");
+}
+
+TEST_F(ShopTest, SalesKeepWhatTheLevelsNeedAndTakeTheAnimalOutOfThePreview)
+{
+    // Three geese and two goslings with four geese needed by the selected level, two by the
+    // newest: one goose row or gosling row sells, then neither.
+    Progress().gooses = 3;
+    Progress().goslings = 2;
+    Shop& shop = ShopNeeding({});
+    const int geese = NeedKindOf(u"goose");
+    ASSERT_GE(geese, 0);
+    const NeedCounts selected = map().selectedNeeds;
+    const NeedCounts newest = map().newestNeeds;
+    map().selectedNeeds.counts[geese] = 4;
+    map().newestNeeds.counts[geese] = 2;
+    Shop::SellCell* goose = SellRow(shop, u"goose");
+    Shop::SellCell* gosling = SellRow(shop, u"gosling");
+    ASSERT_TRUE(goose && gosling);
+    EXPECT_TRUE(shop.SellAnimal(*gosling));
+    EXPECT_FALSE(shop.SellAnimal(*goose)) << "the family is down to what the level needs";
+    EXPECT_FALSE(shop.SellAnimal(*gosling));
+    EXPECT_EQ(Progress().gooses + Progress().goslings, 4);
+    map().selectedNeeds = selected;
+    map().newestNeeds = newest;
+
+    // The two goat kids never take each other's animals out of the pen.
+    ClearAnimals();
+    Progress().goatKids = 1;
+    Progress().whiteGoatKids = 1;
+    Progress().money.Set(100000);
+    Shop& goats = ShopNeeding({});
+    Corral* pen = goats.previewHomestead->SheepCorral.Get();
+    ASSERT_NE(pen, nullptr);
+    ASSERT_EQ(PenCount<GoatKid>(pen, true), 1);
+    ASSERT_EQ(PenCount<GoatKid>(pen, false), 1);
+    EXPECT_TRUE(goats.SellAnimal(*SellRow(goats, u"whitegoatkid")));
+    EXPECT_EQ(PenCount<GoatKid>(pen, false), 0);
+    EXPECT_EQ(PenCount<GoatKid>(pen, true), 1) << "the brown goat kid stays";
+
+    // A lamb bought and a lamb sold leave the pen as it was.
+    const int lambs = PenCount<Lamb>(pen, false);
+    ASSERT_NE(goats.FindCell(u"lamb"), nullptr) << "the pen has room for a lamb";
+    goats.SelectCell(goats.FindCell(u"lamb"));
+    EXPECT_TRUE(pen->offeredAnimal) << "the selected lamb stands in the pen on offer";
+    goats.OnBuyButton(nullptr);
+    EXPECT_FALSE(pen->offeredAnimal);
+    EXPECT_EQ(PenCount<Lamb>(pen, false), lambs + 1);
+    EXPECT_TRUE(goats.SellAnimal(*SellRow(goats, u"lamb")));
+    EXPECT_EQ(PenCount<Lamb>(pen, false), lambs);
+}
+
+TEST_F(ShopTest, ThePanCellsShowTheUpgradedPansWhileSelected)
+{
+    Shop& shop = ShopNeeding({});
+    ASSERT_TRUE(shop.previewHomestead);
+    struct Case
+    {
+        const char16_t* selected;
+        bool food;
+        bool water;
+    };
+    for (const Case& c :
+         {Case{u"foodpans", true, false}, Case{u"waterpans", false, true}, Case{nullptr, false, false}})
+    {
+        shop.SelectCell(c.selected != nullptr ? shop.FindCell(c.selected) : nullptr);
+        shop.Update();
+        for (int pan : {kPanCowFood, kPanSheepFood, kPanGooseFood})
+        {
+            const Pan* shown = shop.previewHomestead->Pans[pan].Get();
+            EXPECT_TRUE(shown == nullptr || shown->shopPreview == c.food) << pan;
+        }
+        for (int pan : {kPanCowWater, kPanSheepWater, kPanGooseWater})
+        {
+            const Pan* shown = shop.previewHomestead->Pans[pan].Get();
+            EXPECT_TRUE(shown == nullptr || shown->shopPreview == c.water) << pan;
+        }
+    }
+}
+
+TEST_F(ShopTest, AFallingLockEndsPastTheBottom)
+{
+    Shop& shop = ShopNeeding({});
+    Shop::Cell& cell = *shop.leftList.At(0);
+    cell.lockX = 100.0f;
+    cell.lockY = 300.0f;
+    cell.lockVX = 0.0f;
+    cell.lockVY = 0.0f;
+    float deepest = 0.0f;
+    int updates = 0;
+    while (cell.lockY > 0.0f && updates < 10000)
+    {
+        deepest = cell.lockY;
+        cell.Update();
+        ++updates;
+    }
+    EXPECT_FLOAT_EQ(cell.lockY, -1.0f);
+    EXPECT_LE(deepest, 1000.0f) << "it ends the update it passes 1000";
+    EXPECT_GT(updates, 1);
+    // A lock that is not falling stays where it is.
+    cell.lockY = 0.0f;
+    cell.lockX = 5.0f;
+    cell.Update();
+    EXPECT_FLOAT_EQ(cell.lockY, 0.0f);
+    EXPECT_FLOAT_EQ(cell.lockX, 5.0f);
 }
 
 TEST_F(ShopTest, BothPagesOnTheDisplay)
