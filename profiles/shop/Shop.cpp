@@ -132,19 +132,19 @@ gc<Button*> MakeButton(Shop* shop, float x, float y, Vesk::Image* normal, Vesk::
     return button;
 }
 
-float Height(Vesk::Image* image)
+} // namespace
+
+float Shop::ImageHeight(Vesk::Image* image)
 {
     Vesk::MemoryImage* memory = dynamic_cast<Vesk::MemoryImage*>(image);
     return memory != nullptr ? static_cast<float>(memory->GetHeight()) : 0.0f;
 }
 
-float Width(Vesk::Image* image)
+float Shop::ImageWidth(Vesk::Image* image)
 {
     Vesk::MemoryImage* memory = dynamic_cast<Vesk::MemoryImage*>(image);
     return memory != nullptr ? static_cast<float>(memory->GetWidth()) : 0.0f;
 }
-
-} // namespace
 
 // ---- Cells ----
 
@@ -157,8 +157,8 @@ void Shop::Cell::DropLock()
 {
     if (!lockShown || unavailable || sold || blank)
         return;
-    const float w = Width(IMAGE_SHOP_CELL_LOCK);
-    const float h = Height(IMAGE_SHOP_CELL_LOCK);
+    const float w = ImageWidth(IMAGE_SHOP_CELL_LOCK);
+    const float h = ImageHeight(IMAGE_SHOP_CELL_LOCK);
     const float x = RoundHalfDown(rect.x + rect.width - w - 6.0f);
     const float y = RoundHalfDown(rect.y - (scroll->current + slideOffset) + 9.0f);
     if (x + w > 33.0f && y + h > 53.0f && x < 765.0f && y < 489.0f)
@@ -432,7 +432,7 @@ PlayerProgress* Shop::Progress() const
 
 float Shop::RowHeight()
 {
-    return Height(IMAGE_SHOP_CELL_NORMAL);
+    return ImageHeight(IMAGE_SHOP_CELL_NORMAL);
 }
 
 // ---- The market table ----
@@ -517,7 +517,7 @@ void Shop::BuildCells(List<gc<Cell*>>& list, const List<String>& ids, float x, S
     std::vector<gc<Cell*>> sorted(list.begin(), list.end());
     std::stable_sort(sorted.begin(), sorted.end(), &Shop::CellOrderLess);
     list.Clear();
-    const float w = Width(IMAGE_SHOP_CELL_NORMAL);
+    const float w = ImageWidth(IMAGE_SHOP_CELL_NORMAL);
     const float h = RowHeight();
     float y = kListTop;
     for (const gc<Cell*>& cell : sorted)
@@ -1124,96 +1124,4 @@ void Shop::Update()
     }
     shopClock += 0.01f;
     MarkDirty();
-}
-
-// ---- Drawing ----
-
-void Shop::DrawContent(Graphics& g)
-{
-    if (!sellPage && previewHomestead)
-    {
-        // The preview homestead fills the space between the lists.
-        previewHomestead->DrawContent(g);
-    }
-    else
-        g.FillRect(FRect(0.0, 0.0, 800.0, 600.0), Color(0.36f, 0.25f, 0.16f, 1.0f));
-    DrawImageAtOffset(g, IMAGE_SHOP_BACK, 0.0f, 0.0f, kWholeImage);
-    if (!sellPage)
-    {
-        for (List<gc<Cell*>>* list : {&leftList, &rightList})
-        {
-            for (int i = 0; i < list->Count(); ++i)
-            {
-                const Cell& cell = *list->At(i);
-                const FRect at = cell.ScreenRect();
-                // Rows wholly outside the band are not drawn.
-                if (at.y + at.height <= kBandTop || at.y >= kBandBottom)
-                    continue;
-                if (cell.blank || cell.removing)
-                {
-                    DrawImageAtOffset(g, IMAGE_SHOP_CELL, at.x, at.y, kWholeImage);
-                    continue;
-                }
-                Vesk::Image* face = &cell == selectedCell                ? IMAGE_SHOP_CELL_HIGH
-                                    : cell.unavailable || cell.lockShown ? IMAGE_SHOP_CELL_LOCKED
-                                                                         : IMAGE_SHOP_CELL_NORMAL;
-                DrawImageAtOffset(g, face, at.x, at.y, kWholeImage);
-                if (cell.image != nullptr)
-                    DrawImageAtOffset(g, cell.image,
-                                      RoundHalfDown(at.x + (at.width - Width(cell.image)) * 0.5f),
-                                      RoundHalfDown(at.y + 14.0f), kWholeImage);
-                if (cell.lockShown)
-                    DrawImageAtOffset(g, IMAGE_SHOP_CELL_LOCK,
-                                      RoundHalfDown(at.x + at.width - Width(IMAGE_SHOP_CELL_LOCK) - 6.0f),
-                                      RoundHalfDown(at.y + 9.0f), kWholeImage);
-                if (!cell.blank && game->fontDigits)
-                {
-                    TextRecord price;
-                    price.text = WidenString(std::to_string(cell.item.price));
-                    price.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
-                                     FRect{at.x, at.y + 78.0f, at.width, 24.0f}, game->fontDigits);
-                }
-            }
-        }
-        for (List<gc<Cell*>>* list : {&leftList, &rightList})
-            for (int i = 0; i < list->Count(); ++i)
-            {
-                const Cell& cell = *list->At(i);
-                if (cell.lockY >= 0.0f)
-                    DrawImageAtOffset(g, IMAGE_SHOP_CELL_LOCK_UNLOCK, cell.lockX, cell.lockY, kWholeImage);
-            }
-        if (selectedCell != nullptr && game->fontText)
-        {
-            DrawImageAtOffset(g, IMAGE_SHOP_DESCRIPTION, 166.0f, 430.0f, kWholeImage);
-            selectedCell->item.name.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
-                                               FRect{166, 436, 468, 24}, game->fontText);
-            selectedCell->item.description.DrawInRect(g, kTextCentreX | kTextCentreY | kTextWrap, Matrix(),
-                                                      FRect{176, 460, 448, 44}, game->fontText);
-        }
-    }
-    else
-    {
-        // The sell page covers the homestead's place with a plain board.
-        g.FillRect(FRect(136.0, 96.0, 528.0, 4.0 * kSellRowHeight + 8.0), Color(0.93f, 0.86f, 0.70f, 1.0f));
-        for (int i = 0; i < sellList.Count(); ++i)
-        {
-            const SellCell& cell = *sellList.At(i);
-            if (cell.blank || cell.y < 0.0f)
-                continue;
-            const float y = 100.0f + cell.y - sellScroll.current;
-            if (y < 100.0f - kSellRowHeight || y > 100.0f + 4.0f * kSellRowHeight)
-                continue;
-            if (cell.image != nullptr)
-                DrawImageAtOffset(g, cell.image, 200.0f, y + 15.0f, kWholeImage);
-            if (game->fontText && cell.count != nullptr)
-            {
-                TextRecord text;
-                text.text =
-                    WidenString(std::to_string(*cell.count) + " x " + std::to_string(cell.item.price));
-                text.DrawInRect(g, kTextCentreY, Matrix(), FRect{320, y + 20.0f, 300, 40}, game->fontText);
-            }
-        }
-    }
-    for (int i = 0; i < controls.Count(); ++i)
-        controls.At(i)->Draw(g);
 }

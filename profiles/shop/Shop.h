@@ -65,6 +65,12 @@ public:
         FRect ScreenRect() const;
         // One frame: the slide, the hover inside the band, the falling lock, the locked overlay.
         void Update();
+        void Draw(Graphics& g);
+        void DrawFallingLock(Graphics& g);
+        // The pulsing corner markers of the selected cell.
+        void DrawSelection(Graphics& g);
+        // The name and description of the item under the cell row.
+        void DrawDescription(Graphics& g);
 
         Shop* shop;
         float phase = 0.0f;
@@ -104,6 +110,7 @@ public:
         // The family's animals above what the selected and the newest level need; a blank row
         // and a kind outside the families always pass.
         bool ComputeSellable() const;
+        void Draw(Graphics& g);
 
         ShopScroll* scroll;
         int* count = nullptr;
@@ -177,6 +184,15 @@ public:
     PlayerProgress* Progress() const;
     // The height of one buy row (the normal cell picture's).
     static float RowHeight();
+    // A picture's size in pixels; 0 without one.
+    static float ImageWidth(Vesk::Image* image);
+    static float ImageHeight(Vesk::Image* image);
+    // Cuts a row's rectangle to the band of the buy lists, and its texture rectangle in
+    // proportion; a height of 0 or less is left when the row lies wholly outside it.
+    static void ClipToListBand(FRect& dest, FRect& texture);
+    // The equipment total the selected item would add (0 for none); the player's own record is
+    // never touched: the item is tried on a copy.
+    int EquipmentGainOf(const Cell& cell) const;
 
     int entryCorralCounts[3] = {0, 0, 0};
     int previewVehicleKind = 0;
@@ -217,6 +233,8 @@ public:
     bool marketFailed = false;
 
 private:
+    void DrawParameterPanel(Graphics& g);
+    void DrawSellHint(Graphics& g);
     void ScrollUp(ShopScroll& scroll, int& firstRow);
     void ScrollDown(ShopScroll& scroll, int& firstRow, const List<gc<Cell*>>& list);
     Map* GameMap() const;

@@ -11,6 +11,7 @@
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/ui/Button.h"
+#include "game/ui/ImageDrawing.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
@@ -744,6 +745,105 @@ TEST_F(ShopTest, AFallingLockEndsPastTheBottom)
     cell.Update();
     EXPECT_FLOAT_EQ(cell.lockY, 0.0f);
     EXPECT_FLOAT_EQ(cell.lockX, 5.0f);
+}
+
+TEST_F(ShopTest, SpecialCellsOnTheDisplay)
+{
+    // Level 1 open; 150 in money: a selected cabbage with its description and corner markers,
+    // dearer items in grey with red prices, tools locked by what they serve, a bought scooter
+    // stamped sold and the left list scrolled so that its top cell is cut by the band.
+    Progress().money.Set(150);
+    // The pointer from earlier tests would hover whatever lies under it, and the map they left
+    // would choose another level for the preview.
+    title->MoveTo(0, 0);
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
+    Platform::srand(5);
+    Ruv::SetParticleRandomSeed(5);
+    Shop& shop = ShopNeeding({});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    Progress().money.Set(100000);
+    Buy(shop, u"scooter");
+    Progress().money.Set(150);
+    shop.leftScroll.current = shop.leftScroll.target = shop.leftScroll.from = 30.0f;
+    Shop::Cell* pick = nullptr;
+    for (int i = 0; i < shop.rightList.Count() && pick == nullptr; ++i)
+    {
+        Shop::Cell& cell = *shop.rightList.At(i);
+        if (!cell.blank && !cell.lockShown && !cell.unavailable && !cell.cannotBuy && cell.item.price <= 150)
+            pick = &cell;
+    }
+    ASSERT_NE(pick, nullptr) << "an item the player can afford";
+    shop.SelectCell(pick);
+    // The markers pulse with the cell's own clock, which runs since the cell was made.
+    pick->phase = 0.3f;
+    title->Update(1);
+    EXPECT_TRUE(FrameMatches("shop-special-cells"));
+    // The band cuts the picture of the top row and its texture in proportion.
+    FRect dest{34.0, 24.0, 100.0, 100.0};
+    FRect texture = kWholeImage;
+    Shop::ClipToListBand(dest, texture);
+    EXPECT_DOUBLE_EQ(dest.y, 54.0);
+    EXPECT_DOUBLE_EQ(dest.height, 70.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(texture.y), 0.3f);
+    EXPECT_FLOAT_EQ(static_cast<float>(texture.height), 0.7f);
+    FRect below{34.0, 470.0, 100.0, 100.0};
+    FRect belowTexture = kWholeImage;
+    Shop::ClipToListBand(below, belowTexture);
+    EXPECT_DOUBLE_EQ(below.height, 20.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(belowTexture.height), 0.2f);
+
+    // A needed gosling blocked by the full poultry pen: the stamp, the sell hint with its hand;
+    // a needed cabbage glows with its buy hint; every other cell shows its lock, one falling.
+    Progress().gooses = 1;
+    Progress().chickens = 1;
+    Progress().hens = 1;
+    Progress().money.Set(500);
+    Platform::srand(5);
+    Ruv::SetParticleRandomSeed(5);
+    Shop& needing = ShopNeeding({u"gosling", u"cabbage"});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    needing.shopClock = 0.5f;
+    // The lock of a cell the level does not need falls off over the frame.
+    Shop::Cell* dropped = nullptr;
+    for (int i = 0; i < needing.rightList.Count() && dropped == nullptr; ++i)
+        if (needing.rightList.At(i)->lockShown && !needing.rightList.At(i)->unavailable)
+            dropped = needing.rightList.At(i).Get();
+    ASSERT_NE(dropped, nullptr);
+    dropped->DropLock();
+    EXPECT_GT(dropped->lockY, 0.0f);
+    title->Update(40);
+    EXPECT_TRUE(needing.sellHintShown);
+    EXPECT_TRUE(FrameMatches("shop-needed-cells"));
+
+    // The sell page with the pointer over the hen row: its SELL in green.
+    needing.OnSellButton(nullptr);
+    Shop::SellCell* hen = SellRow(needing, u"hen");
+    ASSERT_NE(hen, nullptr);
+    title->MoveTo(580, static_cast<int>(hen->y + 102.0f + 40.0f));
+    title->Update(1);
+    EXPECT_TRUE(hen->hovered);
+    EXPECT_TRUE(FrameMatches("shop-sell-hovered"));
+    title->MoveTo(0, 0);
+    title->Update(1);
+}
+
+TEST_F(ShopTest, TheEquipmentGainIsTriedOnACopy)
+{
+    Shop& shop = ShopNeeding({});
+    Shop::Cell* truck = shop.FindCell(u"truck");
+    ASSERT_NE(truck, nullptr);
+    const int items = Progress().items.Count();
+    const int before = game().player->equipmentBonus;
+    EXPECT_EQ(shop.EquipmentGainOf(*truck), shop.GetEquipment(u"truck") - before);
+    EXPECT_EQ(Progress().items.Count(), items) << "the drawing never changes the owned items";
+    EXPECT_EQ(game().player->equipmentBonus, before);
+    shop.SelectCell(truck);
+    title->Draw();
+    EXPECT_EQ(Progress().items.Count(), items);
+    EXPECT_FALSE(HasItem(&Progress(), u"truck"));
 }
 
 TEST_F(ShopTest, BothPagesOnTheDisplay)
