@@ -89,6 +89,26 @@ void DrawSoldStamp(Graphics& g, Game* game, float x, float y)
 
 } // namespace
 
+namespace
+{
+
+// The cell's place on the screen and the part of it inside the lists' band with its texture
+// rectangle; false when none of it is inside.
+bool VisiblePart(const Shop::Cell& cell, float& x, float& y, float& w, float& h, FRect& dest, FRect& texture)
+{
+    const FRect at = cell.ScreenRect();
+    x = static_cast<float>(at.x);
+    y = static_cast<float>(at.y);
+    w = static_cast<float>(at.width);
+    h = static_cast<float>(at.height);
+    dest = FRect{x, y, w, h};
+    texture = kWholeImage;
+    Shop::ClipToListBand(dest, texture);
+    return dest.height > 0.0;
+}
+
+} // namespace
+
 void Shop::ClipToListBand(FRect& dest, FRect& texture)
 {
     const float h0 = static_cast<float>(dest.height);
@@ -130,14 +150,9 @@ int Shop::EquipmentGainOf(const Cell& cell) const
 void Shop::Cell::Draw(Graphics& g)
 {
     Game* game = shop->game;
-    const float x = static_cast<float>(rect.x);
-    const float y = static_cast<float>(rect.y) - (scroll->current + slideOffset);
-    const float w = static_cast<float>(rect.width);
-    const float h = static_cast<float>(rect.height);
-    FRect dest{x, y, w, h};
-    FRect texture = kWholeImage;
-    ClipToListBand(dest, texture);
-    if (dest.height <= 0.0)
+    float x, y, w, h;
+    FRect dest, texture;
+    if (!VisiblePart(*this, x, y, w, h, dest, texture))
         return;
     const PlayerProgress* progress = shop->Progress();
     const int money = progress != nullptr ? progress->money.to : 0;
@@ -257,14 +272,9 @@ void Shop::Cell::DrawFallingLock(Graphics& g)
 
 void Shop::Cell::DrawSelection(Graphics& g)
 {
-    const float x = static_cast<float>(rect.x);
-    const float y = static_cast<float>(rect.y) - (scroll->current + slideOffset);
-    const float w = static_cast<float>(rect.width);
-    const float h = static_cast<float>(rect.height);
-    FRect dest{x, y, w, h};
-    FRect texture = kWholeImage;
-    ClipToListBand(dest, texture);
-    if (dest.height <= 0.0)
+    float x, y, w, h;
+    FRect dest, texture;
+    if (!VisiblePart(*this, x, y, w, h, dest, texture))
         return;
     // Whole pixels: the markers stand outside the lists' pixel snapping.
     const float d = RoundHalfDown(4.0f * std::sin(5.0f * phase) - 2.0f);
