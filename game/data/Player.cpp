@@ -135,12 +135,15 @@ void Player::ApplyToolEquipment()
 
 void Player::ApplyVehicleEquipment()
 {
-    equipmentBonus = 0;
+    equipmentBonus = current != nullptr ? VehicleEquipmentOf(*current) : 0;
+}
+
+int Player::VehicleEquipmentOf(const PlayerProgress& progress) const
+{
     const MarketTable* market = game != nullptr ? game->GetMarket() : nullptr;
     if (market == nullptr)
-        return;
-    equipmentBonus =
-        BestOwnedEquipment(current, *market, kWells) + BestOwnedEquipment(current, *market, kVehicles);
+        return 0;
+    return BestOwnedEquipment(&progress, *market, kWells) + BestOwnedEquipment(&progress, *market, kVehicles);
 }
 
 void Player::StepCounters()

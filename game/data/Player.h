@@ -28,6 +28,9 @@ public:
     void ApplyPanEquipment();
     void ApplyToolEquipment();
     void ApplyVehicleEquipment();
+    // The equipment bonus the wells and vehicles of a progress record would give, without
+    // changing the player (the shop tries an item on with it).
+    int VehicleEquipmentOf(const PlayerProgress& progress) const;
 
     // One update's step of the current progress's two money counters.
     void StepCounters();

@@ -1,9 +1,12 @@
 // The shop: its construction, the buy lists, buying, selling, the update and the drawing.
 #include "profiles/shop/Shop.h"
 
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationRegistry.h"
 #include "engine/core/FindOrThrow.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Matrix.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/text/Font.h"
 #include "framework/resources/ResourceManager.h"
@@ -19,10 +22,15 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "homestead/Beehive.h"
+#include "homestead/CowCorral.h"
 #include "homestead/FruitDefence.h"
+#include "homestead/GooseCorral.h"
+#include "homestead/Pan.h"
+#include "homestead/SheepCorral.h"
 #include "homestead/Well.h"
 #include "platform/window/VirtualKeys.h"
 #include "profiles/shop/MarketFile.h"
+#include "profiles/shop/PreviewAnimals.h"
 #include "screens/map/Map.h"
 
 #include <algorithm>
@@ -51,6 +59,10 @@ const char16_t* const kLeftIds[] = {
 const char16_t* const kVehicles[] = {u"scooter", u"motorcycle", u"minitruck", u"truck"};
 // The wells in the order of their levels 1 to 3 (0 is the first well every homestead has).
 const char16_t* const kWells[] = {u"well2", u"well3", u"well4"};
+
+constexpr const char* kSparksPreset = "Data\\Particles\\minigame_sparks.psi";
+constexpr float kHintPointerX = -33.0f;
+constexpr float kHintPointerY = -58.0f;
 
 // The sell list's kinds, each with the family's young id that prices it.
 struct SellKind
@@ -122,19 +134,19 @@ gc<Button*> MakeButton(Shop* shop, float x, float y, Vesk::Image* normal, Vesk::
     return button;
 }
 
-float Height(Vesk::Image* image)
+} // namespace
+
+float Shop::ImageHeight(Vesk::Image* image)
 {
     Vesk::MemoryImage* memory = dynamic_cast<Vesk::MemoryImage*>(image);
     return memory != nullptr ? static_cast<float>(memory->GetHeight()) : 0.0f;
 }
 
-float Width(Vesk::Image* image)
+float Shop::ImageWidth(Vesk::Image* image)
 {
     Vesk::MemoryImage* memory = dynamic_cast<Vesk::MemoryImage*>(image);
     return memory != nullptr ? static_cast<float>(memory->GetWidth()) : 0.0f;
 }
-
-} // namespace
 
 // ---- Cells ----
 
@@ -147,8 +159,8 @@ void Shop::Cell::DropLock()
 {
     if (!lockShown || unavailable || sold || blank)
         return;
-    const float w = Width(IMAGE_SHOP_CELL_LOCK);
-    const float h = Height(IMAGE_SHOP_CELL_LOCK);
+    const float w = ImageWidth(IMAGE_SHOP_CELL_LOCK);
+    const float h = ImageHeight(IMAGE_SHOP_CELL_LOCK);
     const float x = RoundHalfDown(rect.x + rect.width - w - 6.0f);
     const float y = RoundHalfDown(rect.y - (scroll->current + slideOffset) + 9.0f);
     if (x + w > 33.0f && y + h > 53.0f && x < 765.0f && y < 489.0f)
@@ -183,6 +195,101 @@ Shop::SellCell::SellCell(Shop* owner, const String& animalId, int* animalCount, 
 
 Shop::SellCell::SellCell(Shop* owner, ShopScroll* listScroll) : scroll(listScroll), shop(owner), blank(true)
 {
+}
+
+void Shop::Cell::Update()
+{
+    slideT = std::min(slideT + 0.02f, 1.0f);
+    slideOffset = slideFrom + (slideTo - slideFrom) * std::sin(slideT * std::numbers::pi_v<float> / 2.0f);
+    phase += 0.01f;
+    const FRect at = ScreenRect();
+    const float px = shop->pointerX;
+    const float py = shop->pointerY;
+    hovered = at.Contains(px, py);
+    // Rows scrolled under the frame above or below the band are not there for the pointer.
+    if (py < kBandTop || py >= kBandBottom || lockShown || blank || cannotBuy || unavailable)
+        hovered = false;
+    if (lockY > 0.0f)
+    {
+        // The lock moves first and then gains speed, falling and turning ever faster.
+        lockX += lockVX * 0.01f;
+        lockY += lockVY * 0.01f;
+        lockAngle += lockSpin * 0.01f;
+        lockVY += 8.0f;
+        lockSpin += 0.5f;
+        if (lockY > 1000.0f)
+            lockY = -1.0f;
+    }
+    highlight -= 0.02f;
+    if ((lockShown || unavailable) && !blank && !sold)
+        highlight = 1.0f;
+    if (highlight < 0.0f)
+        highlight = 0.0f;
+}
+
+namespace
+{
+
+// The sell rows' families: both ids, the young and adult counts, and the can-sell flag.
+struct SellFamily
+{
+    const char16_t* young;
+    const char16_t* adult;
+    int PlayerProgress::*youngCount;
+    int PlayerProgress::*adultCount;
+    int canSellFlag;
+};
+// In the order of the shop's can-sell flags.
+const SellFamily kSellFamilies[] = {
+    {u"gosling", u"goose", &PlayerProgress::goslings, &PlayerProgress::gooses, 0},
+    {u"chicken", u"hen", &PlayerProgress::chickens, &PlayerProgress::hens, 1},
+    {u"turkeykid", u"turkey", &PlayerProgress::turkeyKids, &PlayerProgress::turkeys, 2},
+    {u"lamb", u"sheep", &PlayerProgress::lambs, &PlayerProgress::sheeps, 3},
+    {u"goatkid", u"goat", &PlayerProgress::goatKids, &PlayerProgress::goats, 4},
+    {u"calf", u"cow", &PlayerProgress::calfs, &PlayerProgress::cows, 5},
+    {u"brownlamb", u"brownsheep", &PlayerProgress::brownLambs, &PlayerProgress::brownSheeps, 6},
+    {u"whitegoatkid", u"whitegoat", &PlayerProgress::whiteGoatKids, &PlayerProgress::whiteGoats, 7},
+    {u"browncalf", u"browncow", &PlayerProgress::brownCalfs, &PlayerProgress::brownCows, 8},
+};
+
+const SellFamily* FindSellFamily(const String& id)
+{
+    for (const SellFamily& family : kSellFamilies)
+        if (id == family.young || id == family.adult)
+            return &family;
+    return nullptr;
+}
+
+} // namespace
+
+bool Shop::SellCell::ComputeSellable() const
+{
+    const SellFamily* family = FindSellFamily(id);
+    const PlayerProgress* progress = shop->Progress();
+    if (family == nullptr || progress == nullptr)
+        return true;
+    int keep = 0;
+    if (Map* map = shop->GameMap())
+    {
+        const int kind = NeedKindOf(family->young);
+        if (kind >= 0)
+            keep = std::max(map->selectedNeeds.counts[kind], map->newestNeeds.counts[kind]);
+    }
+    return progress->*family->youngCount + progress->*family->adultCount > keep;
+}
+
+void Shop::SellCell::Update()
+{
+    constexpr float kRowX = 514.0f;
+    constexpr float kRowTop = 102.0f;
+    constexpr float kRowWidth = 138.0f;
+    constexpr float kBandLast = 437.0f;
+    const FRect at{kRowX, y + kRowTop - scroll->current, kRowWidth, kSellRowHeight};
+    hovered = at.Contains(shop->pointerX, shop->pointerY) && shop->pointerY >= kRowTop &&
+              shop->pointerY <= kBandLast;
+    sellable = ComputeSellable();
+    if (const SellFamily* family = FindSellFamily(id))
+        shop->canSell[family->canSellFlag] = sellable;
 }
 
 // ---- Construction ----
@@ -256,6 +363,15 @@ Shop::Shop(Game* owner, const List<String>& needed) : GameWidget(owner)
                 previewWellLevel = k + 1;
 
     neededAnimals = needed;
+    try
+    {
+        if (gc<AnimationData> pointer = game->animationRegistry.Get(u"HintPointer", false))
+            hintPointer = gc<Animation*>(new Animation(kHintPointerX, kHintPointerY, pointer));
+    }
+    catch (int)
+    {
+        // Without the hand's animation the sell hint shows without its hand.
+    }
 
     List<String> left;
     for (const char16_t* id : kLeftIds)
@@ -291,11 +407,13 @@ Shop::Shop(Game* owner, const List<String>& needed) : GameWidget(owner)
     for (int i = 0; i < kBlankCells; ++i)
         sellList.Add(gc<SellCell*>(new SellCell(this, &sellScroll)));
     LayoutSellCells();
+    sparks = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kSparksPreset, 0.0f));
 }
 
 Shop::~Shop()
 {
     selectedCell = nullptr;
+    sparks = gc<Ruv::ruvParticleSystem*>();
     sellList.Clear();
     rightList.Clear();
     leftList.Clear();
@@ -316,7 +434,7 @@ PlayerProgress* Shop::Progress() const
 
 float Shop::RowHeight()
 {
-    return Height(IMAGE_SHOP_CELL_NORMAL);
+    return ImageHeight(IMAGE_SHOP_CELL_NORMAL);
 }
 
 // ---- The market table ----
@@ -401,7 +519,7 @@ void Shop::BuildCells(List<gc<Cell*>>& list, const List<String>& ids, float x, S
     std::vector<gc<Cell*>> sorted(list.begin(), list.end());
     std::stable_sort(sorted.begin(), sorted.end(), &Shop::CellOrderLess);
     list.Clear();
-    const float w = Width(IMAGE_SHOP_CELL_NORMAL);
+    const float w = ImageWidth(IMAGE_SHOP_CELL_NORMAL);
     const float h = RowHeight();
     float y = kListTop;
     for (const gc<Cell*>& cell : sorted)
@@ -433,8 +551,10 @@ bool Shop::CellOrderLess(const gc<Cell*>& a, const gc<Cell*>& b)
     return key(*a) < key(*b);
 }
 
-bool Shop::IsAnimalLimitReached(const Cell& cell) const
+bool Shop::IsAnimalLimitReached(const Cell& cell, bool* isAnimal) const
 {
+    if (isAnimal != nullptr)
+        *isAnimal = false;
     // A family (young and grown together) takes at most two animals, and each pen's group as
     // many as its shelters hold.
     enum Group
@@ -477,28 +597,136 @@ bool Shop::IsAnimalLimitReached(const Cell& cell) const
     const int capacity = HasItem(progress, u"shelves") ? kShelvesGroupLimit : kGroupLimit;
     for (const Limit& limit : kLimits)
         if (cell.id == limit.young)
+        {
+            if (isAnimal != nullptr)
+                *isAnimal = true;
             return p.*limit.youngCount + p.*limit.adultCount >= kFamilyLimit ||
                    groups[limit.group] >= capacity;
+        }
     return false;
 }
 
 void Shop::UpdateCells(List<gc<Cell*>>& list)
 {
     const PlayerProgress* progress = Progress();
-    for (int i = 0; i < list.Count(); ++i)
+    static const PlayerProgress empty(false);
+    const PlayerProgress& p = progress != nullptr ? *progress : empty;
+    auto corralEmpty = [](const Corral* corral) {
+        return corral == nullptr || (corral->animals.Count() == 0 && corral->shopAnimals.Count() == 0);
+    };
+    int i = 0;
+    while (i < list.Count())
     {
         Cell& cell = *list.At(i);
-        if (cell.blank)
+        // Some items only make sense once what they serve is there; the rule is asked again on
+        // every pass, so the item comes and goes with the player's state.
+        if (cell.id == u"gloves")
+            cell.unavailable = p.calfs + p.cows + p.brownCalfs + p.brownCows == 0;
+        else if (cell.id == u"fruitdefence")
+            cell.unavailable =
+                previewHomestead && previewHomestead->Data && previewHomestead->Data->Background < 3;
+        else if (cell.id == u"scythe")
+            cell.unavailable = !previewHomestead || (corralEmpty(previewHomestead->GooseCorral.Get()) &&
+                                                     corralEmpty(previewHomestead->SheepCorral.Get()));
+        else if (cell.id == u"flowers")
+            cell.unavailable = !HasItem(progress, u"shelves");
+        else if (cell.id == u"razor")
+            cell.unavailable = p.lambs + p.sheeps + p.brownLambs + p.brownSheeps == 0;
+        if (!cell.unavailable && !cell.blank)
+        {
+            bool isAnimal = false;
+            const bool full = IsAnimalLimitReached(cell, &isAnimal);
+            if (isAnimal)
+                cell.cannotBuy = full;
+            else if (HasItem(progress, cell.id))
+                cell.cannotBuy = true;
+        }
+        if (cell.lockShown && &cell == selectedCell)
+            SelectCell(nullptr);
+        if (cell.removing)
+        {
+            // The rows below move up into the place the removed one leaves.
+            for (int k = i + 1; k < list.Count(); ++k)
+            {
+                Cell& below = *list.At(k);
+                below.slideFrom = below.slideOffset;
+                below.slideTo += below.rect.height;
+                below.slideT = 0.0f;
+            }
+            if (&cell == selectedCell)
+                SelectCell(nullptr);
+            list.RemoveAt(i);
             continue;
-        // A young animal can be bought again while its corral has room.
-        if (FindYoungKind(cell.id) != nullptr && cell.sold && !IsAnimalLimitReached(cell))
-            cell.cannotBuy = false;
-        if (FindYoungKind(cell.id) == nullptr && HasItem(progress, cell.id))
-            cell.cannotBuy = true;
+        }
+        cell.Update();
+        ++i;
     }
-    // A cell that came to show a lock cannot stay selected.
-    if (selectedCell != nullptr && selectedCell->lockShown)
-        SelectCell(nullptr);
+}
+
+void Shop::UpdateSellHint()
+{
+    sellHintShown = false;
+    const PlayerProgress* progress = Progress();
+    if (progress == nullptr)
+        return;
+    for (int i = 0; i < leftList.Count(); ++i)
+    {
+        const Cell& cell = *leftList.At(i);
+        if (!cell.needed || !IsAnimalLimitReached(cell))
+            continue;
+        sellHintShown = true;
+        // The families of the blocked animal's pen, each with its can-sell flag.
+        static const int kPoultry[] = {0, 1, 2};
+        static const int kSmall[] = {3, 6, 4, 7};
+        static const int kCattle[] = {5, 8};
+        std::vector<int> group;
+        if (cell.id == u"gosling" || cell.id == u"chicken" || cell.id == u"turkeykid")
+            group.assign(std::begin(kPoultry), std::end(kPoultry));
+        else if (cell.id == u"calf" || cell.id == u"browncalf")
+            group.assign(std::begin(kCattle), std::end(kCattle));
+        else
+            group.assign(std::begin(kSmall), std::end(kSmall));
+        struct Candidate
+        {
+            int young;
+            int adult;
+            const SellFamily* family;
+        };
+        std::vector<Candidate> candidates;
+        for (int pass = 0; pass < 2 && candidates.empty(); ++pass)
+            for (int flag : group)
+                if (pass == 1 || canSell[flag])
+                {
+                    const SellFamily& family = kSellFamilies[flag];
+                    candidates.push_back(
+                        {progress->*family.youngCount, progress->*family.adultCount, &family});
+                }
+        // The family with the most animals; of equal ones the later in the pen's order.
+        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.young + a.adult < b.young + b.adult;
+        });
+        const Candidate& pick = candidates.back();
+        const String name =
+            ToUpper(String(pick.adult > pick.young ? pick.family->adult : pick.family->young));
+        sellHint = game->strings.Get(u"SELL HINT 1");
+        sellHint.text += game->strings.Get(u"SELL " + name).text;
+        sellHint.text += game->strings.Get(u"SELL HINT 2").text;
+        return;
+    }
+}
+
+void Shop::UpdatePanPreview()
+{
+    if (!previewHomestead)
+        return;
+    const bool food = selectedCell != nullptr && selectedCell->id == u"foodpans";
+    const bool water = selectedCell != nullptr && !food && selectedCell->id == u"waterpans";
+    for (int pan : {kPanCowFood, kPanSheepFood, kPanGooseFood})
+        if (previewHomestead->Pans[pan])
+            previewHomestead->Pans[pan]->shopPreview = food;
+    for (int pan : {kPanCowWater, kPanSheepWater, kPanGooseWater})
+        if (previewHomestead->Pans[pan])
+            previewHomestead->Pans[pan]->shopPreview = water;
 }
 
 void Shop::LayoutSellCells()
@@ -528,6 +756,32 @@ void Shop::LayoutSellCells()
 
 // ---- Selecting and buying ----
 
+namespace
+{
+
+// The preview's pen that keeps a young animal, with the row of its creation table that makes
+// it; false for an id that names no young animal of a pen.
+bool FindPenRow(Level& preview, const String& id, Corral** corral, const CorralAnimalRow** row)
+{
+    const String upper = ToUpper(id);
+    const std::pair<Corral*, const CorralTable*> pens[] = {
+        {preview.GooseCorral.Get(), &GooseCorralTable()},
+        {preview.SheepCorral.Get(), &SheepCorralTable()},
+        {preview.CowCorral.Get(), &CowCorralTable()},
+    };
+    for (const auto& [pen, table] : pens)
+        for (const CorralAnimalRow& candidate : table->animals)
+            if (pen != nullptr && candidate.make != nullptr && upper == candidate.id)
+            {
+                *corral = pen;
+                *row = &candidate;
+                return true;
+            }
+    return false;
+}
+
+} // namespace
+
 void Shop::SelectCell(Cell* cell)
 {
     if (cell == selectedCell)
@@ -538,6 +792,18 @@ void Shop::SelectCell(Cell* cell)
     if (cell != nullptr && !cell->cannotBuy)
         ShowCellPreview(cell, true);
     selectedCell = cell;
+    if (!previewHomestead)
+        return;
+    // The pens show the young animal of the selected cell only while it is selected.
+    for (Corral* pen : {static_cast<Corral*>(previewHomestead->GooseCorral.Get()),
+                        static_cast<Corral*>(previewHomestead->SheepCorral.Get()),
+                        static_cast<Corral*>(previewHomestead->CowCorral.Get())})
+        if (pen != nullptr)
+            pen->offeredAnimal = gc<Animal>();
+    Corral* pen = nullptr;
+    const CorralAnimalRow* row = nullptr;
+    if (cell != nullptr && FindPenRow(*previewHomestead, cell->id, &pen, &row))
+        pen->offeredAnimal = row->make(previewHomestead.Get(), pen, row->brown);
 }
 
 void Shop::ShowCellPreview(Cell* cell, bool on)
@@ -635,6 +901,17 @@ void Shop::OnBuyButton(GUIObject* /*sender*/)
     {
         ++(progress->*young->count);
         cell.sold = true;
+        // The animal shown on offer stays in its pen as one the player owns.
+        Corral* pen = nullptr;
+        const CorralAnimalRow* row = nullptr;
+        if (previewHomestead && FindPenRow(*previewHomestead, id, &pen, &row))
+        {
+            gc<Animal> bought =
+                pen->offeredAnimal ? pen->offeredAnimal : row->make(previewHomestead.Get(), pen, row->brown);
+            pen->offeredAnimal = gc<Animal>();
+            bought->Highlight = false;
+            pen->shopAnimals.Add(bought);
+        }
     }
     else
     {
@@ -788,8 +1065,16 @@ bool Shop::SellAnimal(SellCell& cell)
     PlayerProgress* progress = Progress();
     if (progress == nullptr || cell.count == nullptr || *cell.count <= 0)
         return false;
-    --*cell.count;
+    // Never below what the selected and the newest level need of the family.
+    cell.sellable = cell.ComputeSellable();
+    if (!cell.sellable)
+        return false;
     progress->AddMoney(cell.item.price);
+    --*cell.count;
+    if (sparks)
+        sparks->FireAt(pointerX, pointerY, 0.0f);
+    if (previewHomestead)
+        RemovePreviewAnimalById(*previewHomestead, cell.id);
     game->PlaySound(SOUND_SELL);
     LayoutSellCells();
     return true;
@@ -855,27 +1140,19 @@ void Shop::Update()
     }
     UpdateCells(leftList);
     UpdateCells(rightList);
-    for (List<gc<Cell*>>* list : {&leftList, &rightList})
-    {
-        for (int i = 0; i < list->Count(); ++i)
-        {
-            Cell& cell = *list->At(i);
-            if (cell.lockY < 0.0f)
-                continue;
-            // The lock falls under gravity, turning, until it leaves the screen.
-            cell.lockVY += 1000.0f * 0.01f;
-            cell.lockX += cell.lockVX * 0.01f;
-            cell.lockY += cell.lockVY * 0.01f;
-            cell.lockSpin += cell.lockVX * 0.0001f;
-            cell.lockAngle += cell.lockSpin;
-            if (cell.lockY > 600.0f)
-                cell.lockY = -1.0f;
-        }
-    }
+    // The hint reads the can-sell flags of the previous frame: the sell rows come after it.
+    UpdateSellHint();
+    if (hintPointer)
+        hintPointer->Update(1.0f);
+    UpdatePanPreview();
     if (!sellPage && previewHomestead)
         previewHomestead->UpdateFruitPlaces();
+    for (int i = 0; i < sellList.Count(); ++i)
+        sellList.At(i)->Update();
     sellDownArrow->visible = sellPage;
     sellUpArrow->visible = sellPage;
+    if (sparks)
+        sparks->Update(0.01f, false);
     if (Map* map = GameMap())
     {
         map->Update();
@@ -883,96 +1160,4 @@ void Shop::Update()
     }
     shopClock += 0.01f;
     MarkDirty();
-}
-
-// ---- Drawing ----
-
-void Shop::DrawContent(Graphics& g)
-{
-    if (!sellPage && previewHomestead)
-    {
-        // The preview homestead fills the space between the lists.
-        previewHomestead->DrawContent(g);
-    }
-    else
-        g.FillRect(FRect(0.0, 0.0, 800.0, 600.0), Color(0.36f, 0.25f, 0.16f, 1.0f));
-    DrawImageAtOffset(g, IMAGE_SHOP_BACK, 0.0f, 0.0f, kWholeImage);
-    if (!sellPage)
-    {
-        for (List<gc<Cell*>>* list : {&leftList, &rightList})
-        {
-            for (int i = 0; i < list->Count(); ++i)
-            {
-                const Cell& cell = *list->At(i);
-                const FRect at = cell.ScreenRect();
-                // Rows wholly outside the band are not drawn.
-                if (at.y + at.height <= kBandTop || at.y >= kBandBottom)
-                    continue;
-                if (cell.blank || cell.removing)
-                {
-                    DrawImageAtOffset(g, IMAGE_SHOP_CELL, at.x, at.y, kWholeImage);
-                    continue;
-                }
-                Vesk::Image* face = &cell == selectedCell                ? IMAGE_SHOP_CELL_HIGH
-                                    : cell.unavailable || cell.lockShown ? IMAGE_SHOP_CELL_LOCKED
-                                                                         : IMAGE_SHOP_CELL_NORMAL;
-                DrawImageAtOffset(g, face, at.x, at.y, kWholeImage);
-                if (cell.image != nullptr)
-                    DrawImageAtOffset(g, cell.image,
-                                      RoundHalfDown(at.x + (at.width - Width(cell.image)) * 0.5f),
-                                      RoundHalfDown(at.y + 14.0f), kWholeImage);
-                if (cell.lockShown)
-                    DrawImageAtOffset(g, IMAGE_SHOP_CELL_LOCK,
-                                      RoundHalfDown(at.x + at.width - Width(IMAGE_SHOP_CELL_LOCK) - 6.0f),
-                                      RoundHalfDown(at.y + 9.0f), kWholeImage);
-                if (!cell.blank && game->fontDigits)
-                {
-                    TextRecord price;
-                    price.text = WidenString(std::to_string(cell.item.price));
-                    price.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
-                                     FRect{at.x, at.y + 78.0f, at.width, 24.0f}, game->fontDigits);
-                }
-            }
-        }
-        for (List<gc<Cell*>>* list : {&leftList, &rightList})
-            for (int i = 0; i < list->Count(); ++i)
-            {
-                const Cell& cell = *list->At(i);
-                if (cell.lockY >= 0.0f)
-                    DrawImageAtOffset(g, IMAGE_SHOP_CELL_LOCK_UNLOCK, cell.lockX, cell.lockY, kWholeImage);
-            }
-        if (selectedCell != nullptr && game->fontText)
-        {
-            DrawImageAtOffset(g, IMAGE_SHOP_DESCRIPTION, 166.0f, 430.0f, kWholeImage);
-            selectedCell->item.name.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix(),
-                                               FRect{166, 436, 468, 24}, game->fontText);
-            selectedCell->item.description.DrawInRect(g, kTextCentreX | kTextCentreY | kTextWrap, Matrix(),
-                                                      FRect{176, 460, 448, 44}, game->fontText);
-        }
-    }
-    else
-    {
-        // The sell page covers the homestead's place with a plain board.
-        g.FillRect(FRect(136.0, 96.0, 528.0, 4.0 * kSellRowHeight + 8.0), Color(0.93f, 0.86f, 0.70f, 1.0f));
-        for (int i = 0; i < sellList.Count(); ++i)
-        {
-            const SellCell& cell = *sellList.At(i);
-            if (cell.blank || cell.y < 0.0f)
-                continue;
-            const float y = 100.0f + cell.y - sellScroll.current;
-            if (y < 100.0f - kSellRowHeight || y > 100.0f + 4.0f * kSellRowHeight)
-                continue;
-            if (cell.image != nullptr)
-                DrawImageAtOffset(g, cell.image, 200.0f, y + 15.0f, kWholeImage);
-            if (game->fontText && cell.count != nullptr)
-            {
-                TextRecord text;
-                text.text =
-                    WidenString(std::to_string(*cell.count) + " x " + std::to_string(cell.item.price));
-                text.DrawInRect(g, kTextCentreY, Matrix(), FRect{320, y + 20.0f, 300, 40}, game->fontText);
-            }
-        }
-    }
-    for (int i = 0; i < controls.Count(); ++i)
-        controls.At(i)->Draw(g);
 }

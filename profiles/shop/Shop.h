@@ -16,11 +16,17 @@
 
 #include <map>
 
+class Animation;
 class Button;
 class GUIObject;
 class Level;
 class Map;
 struct PlayerProgress;
+
+namespace Ruv
+{
+class ruvParticleSystem;
+}
 
 namespace Vesk
 {
@@ -57,6 +63,14 @@ public:
         void DropLock();
         // The row's rectangle on the screen (scroll and slide applied).
         FRect ScreenRect() const;
+        // One frame: the slide, the hover inside the band, the falling lock, the locked overlay.
+        void Update();
+        void Draw(Graphics& g);
+        void DrawFallingLock(Graphics& g);
+        // The pulsing corner markers of the selected cell.
+        void DrawSelection(Graphics& g);
+        // The name and description of the item under the cell row.
+        void DrawDescription(Graphics& g);
 
         Shop* shop;
         float phase = 0.0f;
@@ -91,6 +105,12 @@ public:
         SellCell(Shop* owner, const String& animalId, int* animalCount, ShopScroll* listScroll);
         // A blank row.
         SellCell(Shop* owner, ShopScroll* listScroll);
+        // One frame: the hover inside the list's band and whether the family may be sold.
+        void Update();
+        // The family's animals above what the selected and the newest level need; a blank row
+        // and a kind outside the families always pass.
+        bool ComputeSellable() const;
+        void Draw(Graphics& g);
 
         ShopScroll* scroll;
         int* count = nullptr;
@@ -130,7 +150,12 @@ public:
     static bool CellOrderLess(const gc<Cell*>& a, const gc<Cell*>& b);
     void LayoutSellCells();
     // Whether a young animal's family (or corral group) is full; every other item passes.
-    bool IsAnimalLimitReached(const Cell& cell) const;
+    // isAnimal, when given, tells whether the cell is a young animal at all.
+    bool IsAnimalLimitReached(const Cell& cell, bool* isAnimal = nullptr) const;
+    // The hint naming what to sell when a needed young animal is blocked by the limit.
+    void UpdateSellHint();
+    // The preview's pans show the upgrade of the selected pan cell.
+    void UpdatePanPreview();
     void UpdateCells(List<gc<Cell*>>& list);
 
     // Selects the cell (or none), moving the item's look on the preview homestead with it.
@@ -156,13 +181,23 @@ public:
 
     // The row of the sell list under the point, or null.
     SellCell* SellCellAt(float x, float y);
-    // Sells one animal of the row: pays its price, lowers its count; false when it has none.
+    // Sells one animal of the row: pays its price, lowers its count and takes the animal out of
+    // the preview homestead; false when it has none or its family may not be sold.
     bool SellAnimal(SellCell& cell);
 
     // The current player's current progress; null without a player.
     PlayerProgress* Progress() const;
     // The height of one buy row (the normal cell picture's).
     static float RowHeight();
+    // A picture's size in pixels; 0 without one.
+    static float ImageWidth(Vesk::Image* image);
+    static float ImageHeight(Vesk::Image* image);
+    // Cuts a row's rectangle to the band of the buy lists, and its texture rectangle in
+    // proportion; a height of 0 or less is left when the row lies wholly outside it.
+    static void ClipToListBand(FRect& dest, FRect& texture);
+    // The equipment total the selected item would add (0 for none); the player's own record is
+    // never touched: the item is tried on a copy.
+    int EquipmentGainOf(const Cell& cell) const;
 
     int entryCorralCounts[3] = {0, 0, 0};
     int previewVehicleKind = 0;
@@ -188,16 +223,23 @@ public:
     int rightFirstRow = 0;
     gc<Level*> previewHomestead;
     bool sellHintShown = false;
+    gc<Animation*> hintPointer;
     TextRecord sellHint;
+    // Per family, in the order gosling, chicken, turkeykid, lamb, goatkid, calf, brownlamb,
+    // whitegoatkid, browncalf: the player has more of it than the map needs.
+    bool canSell[9] = {true, true, true, true, true, true, true, true, true};
     bool sellPage = false;
     float shopClock = 0.0f;
     List<String> neededAnimals;
+    gc<Ruv::ruvParticleSystem*> sparks;
     std::map<String, MarketItem> marketTable;
     Cell* selectedCell = nullptr;
     // Whether the market file was read whole (it is reported once when not).
     bool marketFailed = false;
 
 private:
+    void DrawParameterPanel(Graphics& g);
+    void DrawSellHint(Graphics& g);
     void ScrollUp(ShopScroll& scroll, int& firstRow);
     void ScrollDown(ShopScroll& scroll, int& firstRow, const List<gc<Cell*>>& list);
     Map* GameMap() const;

@@ -4,16 +4,21 @@
 // truck, the wells, the defence, needed lambs), the sell rows' prices and scrolling, and the ways
 // out (MAP with the needs met or not, Escape), and both pages against golden pictures at half size
 // (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+#include "animals/GoatKid.h"
+#include "animals/Lamb.h"
 #include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/ui/Button.h"
+#include "game/ui/ImageDrawing.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
 #include "homestead/FruitDefence.h"
+#include "homestead/Pan.h"
+#include "homestead/SheepCorral.h"
 #include "platform/system/Random.h"
 #include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
@@ -27,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using Testing::kPanelButtonX;
 using Testing::PanelButtonY;
@@ -74,6 +80,39 @@ protected:
         Progress().sheeps = 0;
         Progress().goslings = 0;
         Progress().gooses = 0;
+        ClearAnimals();
+    }
+    void TearDown() override { ClearAnimals(); }
+
+    // Every animal count the tests below set.
+    static void ClearAnimals()
+    {
+        PlayerProgress& p = Progress();
+        for (int PlayerProgress::*count :
+             {&PlayerProgress::goslings, &PlayerProgress::gooses, &PlayerProgress::chickens,
+              &PlayerProgress::hens, &PlayerProgress::turkeyKids, &PlayerProgress::turkeys,
+              &PlayerProgress::lambs, &PlayerProgress::sheeps, &PlayerProgress::goatKids,
+              &PlayerProgress::goats, &PlayerProgress::whiteGoatKids, &PlayerProgress::whiteGoats,
+              &PlayerProgress::brownLambs, &PlayerProgress::brownSheeps, &PlayerProgress::calfs,
+              &PlayerProgress::cows, &PlayerProgress::brownCalfs, &PlayerProgress::brownCows})
+            p.*count = 0;
+    }
+    static Shop::SellCell* SellRow(Shop& shop, const char16_t* id)
+    {
+        for (int i = 0; i < shop.sellList.Count(); ++i)
+            if (shop.sellList.At(i)->id == id)
+                return shop.sellList.At(i).Get();
+        return nullptr;
+    }
+    // The preview pen's animals of class K with that brown flag, kept and bought alike.
+    template <class K> static int PenCount(Corral* pen, bool brown)
+    {
+        int n = 0;
+        for (List<gc<Animal>>* list : {&pen->animals, &pen->shopAnimals})
+            for (int i = 0; i < list->Count(); ++i)
+                if (dynamic_cast<K*>(list->At(i).Get()) != nullptr && list->At(i)->brown == brown)
+                    ++n;
+        return n;
     }
 
     static Game& game() { return title->game(); }
@@ -308,9 +347,21 @@ TEST_F(ShopTest, VehiclesWellsAndTheDefenceMarkWhatTheyReplace)
     if (shop.FindCell(u"defence") != nullptr)
     {
         const int before = Progress().money.to;
+        // The rows below the hoe slide up one row into its place.
+        Shop::Cell* hoe = shop.FindCell(u"hoe");
+        ASSERT_NE(hoe, nullptr);
+        int hoeRow = 0;
+        while (shop.rightList.At(hoeRow).Get() != hoe)
+            ++hoeRow;
+        Shop::Cell* below = shop.rightList.At(hoeRow + 1).Get();
         Buy(shop, u"defence");
         EXPECT_TRUE(HasItem(&Progress(), u"hoe")) << "the hoe comes with the defence";
-        EXPECT_TRUE(shop.FindCell(u"hoe")->removing);
+        EXPECT_EQ(shop.FindCell(u"hoe"), nullptr) << "the hoe's cell leaves the list";
+        EXPECT_EQ(shop.rightList.At(hoeRow).Get(), below);
+        EXPECT_FLOAT_EQ(below->slideTo, below->rect.height);
+        for (int step = 0; step < 60; ++step)
+            shop.Update();
+        EXPECT_FLOAT_EQ(below->ScreenRect().y, below->rect.y - below->rect.height);
         EXPECT_EQ(Progress().money.to, before - shop.FindCell(u"defence")->item.price);
     }
 }
@@ -481,6 +532,337 @@ TEST_F(ShopTest, MapStartsTheLevelWhenItsNeedsAreMetAndEscapeGoesBack)
     last.KeyDown(kEscape);
     title->Update(kFadeUpdates);
     EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().map));
+}
+
+TEST_F(ShopTest, ToolsAndFlowersComeAvailableWithWhatTheyServe)
+{
+    struct Case
+    {
+        const char16_t* id;
+        int PlayerProgress::*count; // null: the item "shelves" owned instead
+    };
+    for (const Case& c : {Case{u"gloves", &PlayerProgress::calfs},
+                          Case{u"gloves", &PlayerProgress::brownCows}, Case{u"razor", &PlayerProgress::lambs},
+                          Case{u"razor", &PlayerProgress::brownSheeps}, Case{u"flowers", nullptr}})
+    {
+        ClearAnimals();
+        Progress().items.Remove(u"shelves");
+        Shop& shop = ShopNeeding({});
+        Shop::Cell* cell = shop.FindCell(c.id);
+        ASSERT_NE(cell, nullptr) << NarrowString(c.id);
+        EXPECT_TRUE(cell->unavailable) << NarrowString(c.id) << " before what it serves";
+        if (c.count != nullptr)
+            Progress().*c.count = 1;
+        else
+            Progress().items.Add(u"shelves");
+        shop.Update();
+        EXPECT_FALSE(cell->unavailable) << NarrowString(c.id) << " once it serves";
+        EXPECT_LT(cell->highlight, 1.0f) << "the locked overlay fades once the item comes available";
+    }
+    Progress().items.Remove(u"shelves");
+}
+
+TEST_F(ShopTest, OnlyRowsInsideTheBandAreHovered)
+{
+    Shop& shop = ShopNeeding({});
+    shop.Update();
+    struct Case
+    {
+        float y;
+        bool hovered;
+    };
+    // The buy lists' band is [54, 490); a sell row's [102, 437], both ends in.
+    for (const Case& c :
+         {Case{53.0f, false}, Case{54.0f, true}, Case{300.0f, true}, Case{489.0f, true}, Case{490.0f, false}})
+    {
+        shop.pointerX = Shop::kLeftListX + 10.0f;
+        shop.pointerY = c.y;
+        shop.UpdateCells(shop.leftList);
+        int hovered = 0;
+        bool hitAvailable = false;
+        for (int i = 0; i < shop.leftList.Count(); ++i)
+        {
+            const Shop::Cell& cell = *shop.leftList.At(i);
+            hovered += cell.hovered ? 1 : 0;
+            if (cell.ScreenRect().Contains(shop.pointerX, c.y) && !cell.blank && !cell.lockShown &&
+                !cell.unavailable && !cell.cannotBuy)
+                hitAvailable = true;
+        }
+        EXPECT_EQ(hovered, c.hovered && hitAvailable ? 1 : 0) << "pointer at y " << c.y;
+    }
+    for (int PlayerProgress::*count :
+         {&PlayerProgress::goslings, &PlayerProgress::gooses, &PlayerProgress::lambs, &PlayerProgress::sheeps,
+          &PlayerProgress::hens})
+        Progress().*count = 1;
+    Shop& rows = ShopNeeding({});
+    for (const Case& c : {Case{101.0f, false}, Case{102.0f, true}, Case{437.0f, true}, Case{438.0f, false}})
+    {
+        rows.pointerX = 600.0f;
+        rows.pointerY = c.y;
+        rows.Update();
+        int hovered = 0;
+        for (int i = 0; i < rows.sellList.Count(); ++i)
+            hovered += rows.sellList.At(i)->hovered ? 1 : 0;
+        EXPECT_EQ(hovered, c.hovered ? 1 : 0) << "pointer at y " << c.y;
+    }
+}
+
+TEST_F(ShopTest, TheSellHintNamesTheFamilyWithMostAnimalsOfTheFullPen)
+{
+    struct Count
+    {
+        int PlayerProgress::*count;
+        int n;
+    };
+    struct Case
+    {
+        const char16_t* needed;
+        std::vector<Count> counts;
+        bool shelves;
+        const char16_t* named; // null: no hint
+    };
+    const Case cases[] = {
+        {u"gosling",
+         {{&PlayerProgress::gooses, 1}, {&PlayerProgress::chickens, 1}, {&PlayerProgress::hens, 1}},
+         false,
+         u"CHICKEN"},
+        {u"gosling",
+         {{&PlayerProgress::gooses, 1}, {&PlayerProgress::chickens, 1}, {&PlayerProgress::hens, 1}},
+         true,
+         nullptr},
+        {u"lamb",
+         {{&PlayerProgress::sheeps, 1}, {&PlayerProgress::goats, 1}, {&PlayerProgress::whiteGoats, 1}},
+         false,
+         u"WHITEGOAT"},
+        {u"lamb", {{&PlayerProgress::lambs, 1}, {&PlayerProgress::sheeps, 1}}, false, u"LAMB"},
+        {u"calf", {{&PlayerProgress::cows, 2}}, false, u"COW"},
+        {u"calf", {{&PlayerProgress::calfs, 1}, {&PlayerProgress::cows, 1}}, false, u"CALF"},
+        {u"calf", {}, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ClearAnimals();
+        Progress().items.Remove(u"shelves");
+        if (c.shelves)
+            Progress().items.Add(u"shelves");
+        for (const Count& count : c.counts)
+            Progress().*count.count = count.n;
+        Shop& shop = ShopNeeding({c.needed});
+        shop.Update();
+        shop.Update();
+        const std::string label = NarrowString(c.needed) + (c.shelves ? " with shelves" : "");
+        ASSERT_EQ(shop.sellHintShown, c.named != nullptr) << label;
+        if (c.named == nullptr)
+            continue;
+        const std::u16string expected = game().strings.Get(u"SELL HINT 1").text +
+                                        game().strings.Get(String(u"SELL ") + c.named).text +
+                                        game().strings.Get(u"SELL HINT 2").text;
+        EXPECT_EQ(shop.sellHint.text, expected) << label;
+    }
+    Progress().items.Remove(u"shelves");
+}
+
+TEST_F(ShopTest, SalesKeepWhatTheLevelsNeedAndTakeTheAnimalOutOfThePreview)
+{
+    // Three geese and two goslings with four geese needed by the selected level, two by the
+    // newest: one goose row or gosling row sells, then neither.
+    Progress().gooses = 3;
+    Progress().goslings = 2;
+    Shop& shop = ShopNeeding({});
+    const int geese = NeedKindOf(u"goose");
+    ASSERT_GE(geese, 0);
+    const NeedCounts selected = map().selectedNeeds;
+    const NeedCounts newest = map().newestNeeds;
+    map().selectedNeeds.counts[geese] = 4;
+    map().newestNeeds.counts[geese] = 2;
+    Shop::SellCell* goose = SellRow(shop, u"goose");
+    Shop::SellCell* gosling = SellRow(shop, u"gosling");
+    ASSERT_TRUE(goose && gosling);
+    EXPECT_TRUE(shop.SellAnimal(*gosling));
+    EXPECT_FALSE(shop.SellAnimal(*goose)) << "the family is down to what the level needs";
+    EXPECT_FALSE(shop.SellAnimal(*gosling));
+    EXPECT_EQ(Progress().gooses + Progress().goslings, 4);
+    map().selectedNeeds = selected;
+    map().newestNeeds = newest;
+
+    // The two goat kids never take each other's animals out of the pen.
+    ClearAnimals();
+    Progress().goatKids = 1;
+    Progress().whiteGoatKids = 1;
+    Progress().money.Set(100000);
+    Shop& goats = ShopNeeding({});
+    Corral* pen = goats.previewHomestead->SheepCorral.Get();
+    ASSERT_NE(pen, nullptr);
+    ASSERT_EQ(PenCount<GoatKid>(pen, true), 1);
+    ASSERT_EQ(PenCount<GoatKid>(pen, false), 1);
+    EXPECT_TRUE(goats.SellAnimal(*SellRow(goats, u"whitegoatkid")));
+    EXPECT_EQ(PenCount<GoatKid>(pen, false), 0);
+    EXPECT_EQ(PenCount<GoatKid>(pen, true), 1) << "the brown goat kid stays";
+
+    // A lamb bought and a lamb sold leave the pen as it was.
+    const int lambs = PenCount<Lamb>(pen, false);
+    ASSERT_NE(goats.FindCell(u"lamb"), nullptr) << "the pen has room for a lamb";
+    goats.SelectCell(goats.FindCell(u"lamb"));
+    EXPECT_TRUE(pen->offeredAnimal) << "the selected lamb stands in the pen on offer";
+    goats.OnBuyButton(nullptr);
+    EXPECT_FALSE(pen->offeredAnimal);
+    EXPECT_EQ(PenCount<Lamb>(pen, false), lambs + 1);
+    EXPECT_TRUE(goats.SellAnimal(*SellRow(goats, u"lamb")));
+    EXPECT_EQ(PenCount<Lamb>(pen, false), lambs);
+}
+
+TEST_F(ShopTest, ThePanCellsShowTheUpgradedPansWhileSelected)
+{
+    Shop& shop = ShopNeeding({});
+    ASSERT_TRUE(shop.previewHomestead);
+    struct Case
+    {
+        const char16_t* selected;
+        bool food;
+        bool water;
+    };
+    for (const Case& c :
+         {Case{u"foodpans", true, false}, Case{u"waterpans", false, true}, Case{nullptr, false, false}})
+    {
+        shop.SelectCell(c.selected != nullptr ? shop.FindCell(c.selected) : nullptr);
+        shop.Update();
+        for (int pan : {kPanCowFood, kPanSheepFood, kPanGooseFood})
+        {
+            const Pan* shown = shop.previewHomestead->Pans[pan].Get();
+            EXPECT_TRUE(shown == nullptr || shown->shopPreview == c.food) << pan;
+        }
+        for (int pan : {kPanCowWater, kPanSheepWater, kPanGooseWater})
+        {
+            const Pan* shown = shop.previewHomestead->Pans[pan].Get();
+            EXPECT_TRUE(shown == nullptr || shown->shopPreview == c.water) << pan;
+        }
+    }
+}
+
+TEST_F(ShopTest, AFallingLockEndsPastTheBottom)
+{
+    Shop& shop = ShopNeeding({});
+    Shop::Cell& cell = *shop.leftList.At(0);
+    cell.lockX = 100.0f;
+    cell.lockY = 300.0f;
+    cell.lockVX = 0.0f;
+    cell.lockVY = 0.0f;
+    float deepest = 0.0f;
+    int updates = 0;
+    while (cell.lockY > 0.0f && updates < 10000)
+    {
+        deepest = cell.lockY;
+        cell.Update();
+        ++updates;
+    }
+    EXPECT_FLOAT_EQ(cell.lockY, -1.0f);
+    EXPECT_LE(deepest, 1000.0f) << "it ends the update it passes 1000";
+    EXPECT_GT(updates, 1);
+    // A lock that is not falling stays where it is.
+    cell.lockY = 0.0f;
+    cell.lockX = 5.0f;
+    cell.Update();
+    EXPECT_FLOAT_EQ(cell.lockY, 0.0f);
+    EXPECT_FLOAT_EQ(cell.lockX, 5.0f);
+}
+
+TEST_F(ShopTest, SpecialCellsOnTheDisplay)
+{
+    // Level 1 open; 150 in money: a selected cabbage with its description and corner markers,
+    // dearer items in grey with red prices, tools locked by what they serve, a bought scooter
+    // stamped sold and the left list scrolled so that its top cell is cut by the band.
+    Progress().money.Set(150);
+    // The pointer from earlier tests would hover whatever lies under it, and the map they left
+    // would choose another level for the preview.
+    title->MoveTo(0, 0);
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
+    Platform::srand(5);
+    Ruv::SetParticleRandomSeed(5);
+    Shop& shop = ShopNeeding({});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    Progress().money.Set(100000);
+    Buy(shop, u"scooter");
+    Progress().money.Set(150);
+    shop.leftScroll.current = shop.leftScroll.target = shop.leftScroll.from = 30.0f;
+    Shop::Cell* pick = nullptr;
+    for (int i = 0; i < shop.rightList.Count() && pick == nullptr; ++i)
+    {
+        Shop::Cell& cell = *shop.rightList.At(i);
+        if (!cell.blank && !cell.lockShown && !cell.unavailable && !cell.cannotBuy && cell.item.price <= 150)
+            pick = &cell;
+    }
+    ASSERT_NE(pick, nullptr) << "an item the player can afford";
+    shop.SelectCell(pick);
+    // The markers pulse with the cell's own clock, which runs since the cell was made.
+    pick->phase = 0.3f;
+    title->Update(1);
+    EXPECT_TRUE(FrameMatches("shop-special-cells"));
+    // The band cuts the picture of the top row and its texture in proportion.
+    FRect dest{34.0, 24.0, 100.0, 100.0};
+    FRect texture = kWholeImage;
+    Shop::ClipToListBand(dest, texture);
+    EXPECT_DOUBLE_EQ(dest.y, 54.0);
+    EXPECT_DOUBLE_EQ(dest.height, 70.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(texture.y), 0.3f);
+    EXPECT_FLOAT_EQ(static_cast<float>(texture.height), 0.7f);
+    FRect below{34.0, 470.0, 100.0, 100.0};
+    FRect belowTexture = kWholeImage;
+    Shop::ClipToListBand(below, belowTexture);
+    EXPECT_DOUBLE_EQ(below.height, 20.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(belowTexture.height), 0.2f);
+
+    // A needed gosling blocked by the full poultry pen: the stamp, the sell hint with its hand;
+    // a needed cabbage glows with its buy hint; every other cell shows its lock, one falling.
+    Progress().gooses = 1;
+    Progress().chickens = 1;
+    Progress().hens = 1;
+    Progress().money.Set(500);
+    Platform::srand(5);
+    Ruv::SetParticleRandomSeed(5);
+    Shop& needing = ShopNeeding({u"gosling", u"cabbage"});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    needing.shopClock = 0.5f;
+    // The lock of a cell the level does not need falls off over the frame.
+    Shop::Cell* dropped = nullptr;
+    for (int i = 0; i < needing.rightList.Count() && dropped == nullptr; ++i)
+        if (needing.rightList.At(i)->lockShown && !needing.rightList.At(i)->unavailable)
+            dropped = needing.rightList.At(i).Get();
+    ASSERT_NE(dropped, nullptr);
+    dropped->DropLock();
+    EXPECT_GT(dropped->lockY, 0.0f);
+    title->Update(40);
+    EXPECT_TRUE(needing.sellHintShown);
+    EXPECT_TRUE(FrameMatches("shop-needed-cells"));
+
+    // The sell page with the pointer over the hen row: its SELL in green.
+    needing.OnSellButton(nullptr);
+    Shop::SellCell* hen = SellRow(needing, u"hen");
+    ASSERT_NE(hen, nullptr);
+    title->MoveTo(580, static_cast<int>(hen->y + 102.0f + 40.0f));
+    title->Update(1);
+    EXPECT_TRUE(hen->hovered);
+    EXPECT_TRUE(FrameMatches("shop-sell-hovered"));
+    title->MoveTo(0, 0);
+    title->Update(1);
+}
+
+TEST_F(ShopTest, TheEquipmentGainIsTriedOnACopy)
+{
+    Shop& shop = ShopNeeding({});
+    Shop::Cell* truck = shop.FindCell(u"truck");
+    ASSERT_NE(truck, nullptr);
+    const int items = Progress().items.Count();
+    const int before = game().player->equipmentBonus;
+    EXPECT_EQ(shop.EquipmentGainOf(*truck), shop.GetEquipment(u"truck") - before);
+    EXPECT_EQ(Progress().items.Count(), items) << "the drawing never changes the owned items";
+    EXPECT_EQ(game().player->equipmentBonus, before);
+    shop.SelectCell(truck);
+    title->Draw();
+    EXPECT_EQ(Progress().items.Count(), items);
+    EXPECT_FALSE(HasItem(&Progress(), u"truck"));
 }
 
 TEST_F(ShopTest, BothPagesOnTheDisplay)
