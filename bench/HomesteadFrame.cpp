@@ -39,7 +39,7 @@ TestHomestead::Options FullHomestead()
 {
     TestHomestead::Options options;
     options.levelIndex = 20;
-    options.levelXml = "<level><time value=\"3000\"/><money value=\"150\"/>"
+    options.levelXml = "<level><background value=\"2\"/><time value=\"3000\"/><money value=\"150\"/>"
                        "<hare count=\"3\" throwdelay=\"10\" mindelay=\"1\" maxdelay=\"3\" trackid=\"2\"/>"
                        "<raven count=\"3\" throwdelay=\"10\" mindelay=\"1\" maxdelay=\"3\" eatcount=\"1\" "
                        "grain=\"1\" clover=\"1\" hay=\"1\"/></level>";
@@ -71,7 +71,8 @@ TestHomestead& Homestead()
         }
         for (int i = 0; i < kFruitPlaces; ++i)
         {
-            gc<Veget> plant = MakePlant(kVegetPumpkin, &l, Level::kPlantPlaceTable[i][0], Level::kPlantPlaceTable[i][1]);
+            gc<Veget> plant =
+                MakePlant(kVegetPumpkin, &l, Level::kPlantPlaceTable[i][0], Level::kPlantPlaceTable[i][1]);
             plant->Current->SetFrame(3);
             l.FruitPlaces[i] = plant;
         }
@@ -149,7 +150,8 @@ void BM_HomesteadDraw(benchmark::State& state)
         // drawing is timed.
         h.Update();
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(h.Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { l.DrawContent(g); }));
+        benchmark::DoNotOptimize(
+            h.Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { l.DrawContent(g); }));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     Report(state, seconds, l);
