@@ -163,8 +163,11 @@ void Level::DrawContent(Graphics& g)
 
     // 9. The production buildings that stand, brightened by their flash, each with its place,
     // which flashes with it.
-    const std::pair<Building*, int> buildings[] = {
-        {Bakery.Get(), kPlaceBakery}, {Cheese.Get(), kPlaceCheese}, {Cloth.Get(), kPlaceCloth}};
+    // The handles share the members' counts: a handle made from the bare pointer would count
+    // afresh and delete the building when the drawing lets go of it.
+    const std::pair<gc<Building*>, int> buildings[] = {{gc<Building*>(Bakery), kPlaceBakery},
+                                                       {gc<Building*>(Cheese), kPlaceCheese},
+                                                       {gc<Building*>(Cloth), kPlaceCloth}};
     for (const auto& [building, place] : buildings)
     {
         if (building == nullptr || !building->Present)

@@ -281,6 +281,8 @@ protected:
         }
     }
 
+    // The goal kind of the loaves, as the level files name it "breads".
+    static constexpr int kBreadGoal = 16;
     static constexpr int kWellHint = 20;
     static constexpr int kThirsty = 2;
     static constexpr int kWeedy = 5;
@@ -307,6 +309,7 @@ TEST_P(LevelRoadTest, ThePlayersClicksWinTheDayAndTheStatisticsLeadToTheMapWithT
     ASSERT_TRUE(l.StatisticsOpened) << "day over " << l.DayOver << ", pumpkins delivered " << l.GoalCount(0);
     EXPECT_FALSE(l.DayFailed);
     EXPECT_GE(l.GoalCount(0), GetParam().pumpkins);
+    EXPECT_GE(l.GoalCount(kBreadGoal), GetParam().breads);
     EXPECT_GE(l.DayEndCash, GetParam().money);
     EXPECT_EQ(l.IsArcade(), GetParam().arcade);
     EXPECT_EQ(progress.levels, GetParam().levelIndex + 2);
