@@ -268,6 +268,10 @@ public:
     std::vector<Corral*> KeptAnimalPens() const;
     // The level's background makes it an orchard level.
     bool IsOrchard() const;
+    // Hive i (0 or 1) stands: the player owns it. Its flower bed takes part only then.
+    bool HivePresent(int i) const;
+    // Hive i stands or the shop offers it: it and its bed are drawn.
+    bool HiveShown(int i) const;
     // The current player's current progress, or null without a game or player.
     PlayerProgress* CurrentProgress() const;
     // The game's hint manager, or null.

@@ -11,6 +11,8 @@
 #include "game/ui/Button.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
+#include "homestead/Beehive.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/plants/VegetTab.h"
 
 #include <algorithm>
@@ -18,6 +20,10 @@
 
 namespace
 {
+
+// The two hives and their flower beds.
+constexpr float kHivePositions[kBeehives][2] = {{446, 392}, {465, 459}};
+constexpr float kBedPositions[kBeehives][2] = {{402, 444}, {414, 504}};
 
 constexpr float kMenuButtonX = 6.0f;
 constexpr float kMenuButtonY = 543.0f;
@@ -120,9 +126,21 @@ const GateRow kGateRows[] = {
 
 void Level::SetupPurchasesAndButtons()
 {
-    // The bought pan sizes, the two hives and their flower beds come with their classes; the
-    // beds' list starts empty either way.
+    // The bought pan sizes come with their class. The two hives stand where the player owns them;
+    // each has its flower bed beside it.
+    const PlayerProgress* progress = CurrentProgress();
+    const char16_t* const hiveItems[kBeehives] = {u"beehive1", u"beehive2"};
+    for (int i = 0; i < kBeehives; ++i)
+    {
+        Beehives[i] = gc<Beehive*>(new Beehive(this, kHivePositions[i][0], kHivePositions[i][1]));
+        Beehives[i]->firstHive = i == 0;
+        Beehives[i]->present = HasItem(progress, hiveItems[i]);
+        if (progress != nullptr && progress->newItems.Contains(hiveItems[i]))
+            Beehives[i]->Flash = kNewItemGlow;
+    }
     FlowerBeds.Clear();
+    for (int i = 0; i < kBeehives; ++i)
+        FlowerBeds.Add(gc<FlowerBed*>(new FlowerBed(this, kBedPositions[i][0], kBedPositions[i][1], i == 0)));
     SetupMenuButton();
     SetupPlantButtons();
     for (int i = 0; i < kFruitPlaces; ++i)

@@ -35,6 +35,10 @@
 #include "homestead/CloverField.h"
 #include "homestead/CowCorral.h"
 #include "homestead/Eggs.h"
+#include "homestead/Beehive.h"
+#include "homestead/FlowerBed.h"
+#include "homestead/FruitDefence.h"
+#include "homestead/plants/VegetTab.h"
 #include "homestead/Field.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
@@ -70,6 +74,8 @@ constexpr float kFruitGrassY = 368.0f;
 constexpr float kVegetGrassY = 367.0f;
 constexpr float kFlowerGrassX = 382.0f;
 constexpr float kFlowerGrassY = 418.0f;
+// Where a hive the player does not own shows its empty spot.
+constexpr float kHivePlaceholders[kBeehives][2] = {{374, 372}, {376, 465}};
 
 constexpr int kFirstBackground = 1;
 constexpr int kWaterBackground = 3;
@@ -183,8 +189,7 @@ void Level::DrawContent(Graphics& g)
     if (Marta)
         Marta->Draw(&g);
     // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant
-    // places' grass, the stone bed; the fruit sprayer draws here when its class comes. The grass
-    // lies under every plant.
+    // places' grass, the stone bed and the fruit sprayers. The grass lies under every plant.
     for (const gc<UpgradeObject*>& upgrade :
          {gc<UpgradeObject*>(Tiles), gc<UpgradeObject*>(Entrance), gc<UpgradeObject*>(MainArea)})
         DrawUpgrade(g, upgrade);
@@ -195,6 +200,17 @@ void Level::DrawContent(Graphics& g)
     else
         DrawPicture(g, IMAGE_VEGET_GRASS, kPlantGrassX, kVegetGrassY);
     DrawUpgrade(g, gc<UpgradeObject*>(StoneVeg));
+    // A place with a tree draws its sprayer with the tree, so that the two sort together.
+    if (FruitDefence && FruitDefence->present)
+    {
+        for (int i = 0; i < kFruitPlaces; ++i)
+        {
+            if (!FruitPlaces[i])
+                FruitDefence->DrawSpray(&g, i);
+        }
+        if (FruitDefence->Flash > 0.0f)
+            DrawFlashing(g, false, gc<LiveObject*>(FruitDefence));
+    }
 
     List<gc<LiveObject*>> sorted;
 
@@ -269,8 +285,32 @@ void Level::DrawContent(Graphics& g)
     if (UpFlowersShelter && CowUpShelter)
         UpFlowersShelter->DepthOffset = CowUpShelter->Position.y + CowUpShelter->DepthOffset + 10.0f;
 
-    // 23. The flower beds' glows, their grass, and each hive (or its empty spot).
+    // 23. The flower beds' glows and pools, their grass, and each hive (or its empty spot).
+    for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
+    {
+        if (HiveShown(i) && FlowerBeds[i])
+        {
+            VegetTab::DrawGlow(FlowerBeds[i]->tab.Get(), &g);
+            FlowerBeds[i]->DrawFlash(&g);
+        }
+    }
     DrawPicture(g, IMAGE_FLOWER_PLACE_GRASS, kFlowerGrassX, kFlowerGrassY);
+    for (int i = 0; i < kBeehives; ++i)
+    {
+        if (HiveShown(i))
+        {
+            // A hive sorts by its bottom edge, its bees and flowers with everything else.
+            sorted.Add(gc<LiveObject*>(Beehives[i]));
+            Beehives[i]->CollectBees(DrawList);
+            if (i < FlowerBeds.Count() && FlowerBeds[i])
+                FlowerBeds[i]->Draw(&g);
+        }
+        else
+        {
+            DrawPicture(g, i == 0 ? IMAGE_FIRST_HONEY_UP : IMAGE_FIRST_HONEY_DOWN, kHivePlaceholders[i][0],
+                        kHivePlaceholders[i][1]);
+        }
+    }
 
     // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
@@ -317,6 +357,9 @@ void Level::DrawContent(Graphics& g)
     for (int i = 0; i < DrawList.Count(); ++i)
         sorted.Add(DrawList[i]);
     DrawSorted(g, sorted);
+    // The sprayers the shop shows pulse over the trees, bought or not.
+    if (FruitDefence && FruitDefence->shopHighlight)
+        DrawPulsing(g, gc<LiveObject*>(FruitDefence));
 
     // 31. The pans' pending marks; the vehicle's reserved slots.
     for (const gc<Pan*>& pan : Pans)
@@ -346,6 +389,11 @@ void Level::DrawContent(Graphics& g)
     for (const gc<Pan*>& pan : Pans)
         if (pan)
             pan->DrawStatus(&g);
+    for (int i = 0; i < FlowerBeds.Count(); ++i)
+    {
+        if (FlowerBeds[i])
+            FlowerBeds[i]->DrawStatus(&g);
+    }
     if (BikeArrow && !ShopPreview)
         BikeArrow->Draw(&g);
 

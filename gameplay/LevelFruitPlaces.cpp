@@ -8,6 +8,8 @@
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
 #include "homestead/CowCorral.h"
+#include "homestead/FlowerBed.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/Pan.h"
 #include "homestead/SheepCorral.h"
@@ -108,8 +110,7 @@ void Level::UpdateFruitPlaces()
         {
             if (!FruitPlaces[i] && FruitTimers[i] < 0.0f)
             {
-                // Kept out of Objects: the preview's plants are run by this update alone. A
-                // fruit tree's class not being there leaves its place empty.
+                // Kept out of Objects: the preview's plants are run by this update alone.
                 FruitPlaces[i] = MakePlant(PreviewKind(PreviewPlantId()), this, kPlantPlaceTable[i][0],
                                            kPlantPlaceTable[i][1]);
                 if (FruitPlaces[i])
@@ -129,16 +130,31 @@ void Level::UpdateFruitPlaces()
     // The windmill updates here when it comes.
     PulsePhase += kPulseStep;
     // Each flower bed animates while its hive is present or offered, and stands upright
-    // otherwise, when the beds come.
+    // otherwise.
+    for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
+    {
+        if (!FlowerBeds[i])
+            continue;
+        if (HiveShown(i))
+        {
+            FlowerBeds[i]->Update();
+        }
+        else
+        {
+            for (const gc<Flower*>& flower : FlowerBeds[i]->flowers)
+                flower->swayTime = 0.0f;
+        }
+    }
     if (WaterAnimation)
         WaterAnimation->Update(kWaterSpeed);
-    // The pig (its hover cleared after); the fruit sprayer while it is shown updates here when it
-    // comes.
+    // The pig (its hover cleared after), and the fruit sprayers while they stand.
     if (Pig)
     {
         Pig->Update();
         Pig->Hovered = false;
     }
+    if (FruitDefence && FruitDefence->present)
+        FruitDefence->Update();
 }
 
 void Level::UpdatePlantPlaces()

@@ -29,6 +29,8 @@
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
+#include "homestead/Beehive.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetTab.h"
 #include "platform/window/VirtualKeys.h"
@@ -317,4 +319,9 @@ void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
     }
     if (StrongBull && StrongBull->owned)
         out.push_back(StrongBull.Get());
+    for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
+    {
+        if (HivePresent(i) && FlowerBeds[i])
+            out.push_back(FlowerBeds[i].Get());
+    }
 }

@@ -31,16 +31,18 @@
 #include "gameplay/Marta.h"
 #include "gameplay/ResourcePicture.h"
 #include "homestead/BakeryBuilding.h"
-#include "homestead/Bike.h"
-#include "homestead/BikeArrow.h"
+#include "homestead/Beehive.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
 #include "homestead/CloverField.h"
+#include "homestead/FruitDefence.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
+#include "homestead/Bike.h"
+#include "homestead/BikeArrow.h"
 #include "homestead/CowCorral.h"
 #include "homestead/GooseCorral.h"
-#include "homestead/GrainField.h"
 #include "homestead/HareCorral.h"
-#include "homestead/HayField.h"
 #include "homestead/PanKinds.h"
 #include "homestead/SheepCorral.h"
 #include "homestead/UpgradeObject.h"
@@ -100,6 +102,16 @@ HintManager* Level::Hints() const
 bool Level::IsOrchard() const
 {
     return Data && Data->Background == kOrchardBackground;
+}
+
+bool Level::HivePresent(int i) const
+{
+    return i >= 0 && i < kBeehives && Beehives[i] && Beehives[i]->present;
+}
+
+bool Level::HiveShown(int i) const
+{
+    return HivePresent(i) || (i >= 0 && i < kBeehives && Beehives[i] && Beehives[i]->shopHighlight);
 }
 
 void Level::PlaceFish()
@@ -366,6 +378,13 @@ void Level::SetupUpgrades()
     // The orchard has no vegetable places to border.
     if (IsOrchard())
         StoneVeg->owned = false;
+    // The fruit trees' sprayers stand only in an orchard level, even when bought.
+    FruitDefence = gc<::FruitDefence*>(new ::FruitDefence(this));
+    FruitDefence->present = HasItem(progress, u"fruitdefence");
+    if (progress != nullptr && progress->newItems.Contains(u"fruitdefence"))
+        FruitDefence->Flash = kNewItemGlow;
+    if (!IsOrchard())
+        FruitDefence->present = false;
     DownShelter = gc<::DownShelter*>(new ::DownShelter(this));
     own(*DownShelter, u"shelves");
     DownShelter->DepthOffset = kDownShelterDepth;

@@ -30,11 +30,15 @@
 #include "homestead/BakeryBuilding.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/Beehive.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
 #include "homestead/CloverField.h"
 #include "homestead/CowCorral.h"
 #include "homestead/Eggs.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
 #include "homestead/HareCorral.h"
@@ -373,7 +377,24 @@ void Level::UpdateHomestead()
         if (building)
             building->Hovered = false;
     }
+    if (FruitDefence && FruitDefence->present)
+    {
+        FruitDefence->Update();
+        FruitDefence->Hovered = false;
+    }
     // 14. For each beehive present on the field: the hive, then its flower bed (hover cleared).
+    for (int i = 0; i < kBeehives; ++i)
+    {
+        if (!HivePresent(i))
+            continue;
+        Beehives[i]->Update();
+        Beehives[i]->Hovered = false;
+        if (i < FlowerBeds.Count() && FlowerBeds[i])
+        {
+            FlowerBeds[i]->Update();
+            FlowerBeds[i]->Hovered = false;
+        }
+    }
 }
 
 void Level::UpdateCorralsAndHintPointers()

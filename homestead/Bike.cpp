@@ -26,6 +26,7 @@
 #include "homestead/Goods.h"
 #include "homestead/Honey.h"
 #include "homestead/PartsCoin.h"
+#include "homestead/plants/Trees.h"
 #include "homestead/plants/Vegetables.h"
 
 #include <cmath>
@@ -247,6 +248,10 @@ int CounterOf(const HandObject* good)
         {Is<SourCream>, kCounterSourCream},
         {Is<Cheese>, kCounterCheese},
         {Is<MelonPie>, kCounterMelonPie},
+        {Is<Apple>, kCounterApple},
+        {Is<Peach>, kCounterPeach},
+        {Is<Pear>, kCounterPear},
+        {Is<Plum>, kCounterPlum},
         {Is<TurkeyEgg>, kCounterTurkeyEgg},
         {Is<ApplePie>, kCounterApplePie},
         {Is<PlumPie>, kCounterPlumPie},
@@ -451,7 +456,6 @@ void Bike::CountLoadedGood(const gc<HandObject*>& item)
 {
     if (!item || Owner == nullptr)
         return;
-    // The tree fruit (apple, peach, pear, plum) count here too once they are goods of their own.
     const int counter = CounterOf(item.Get());
     if (counter >= 0 && counter < kProductCounters)
         ++Owner->Counters[counter];

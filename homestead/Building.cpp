@@ -341,16 +341,10 @@ void Building::SetupMesh()
         for (int r = 0; r < 3; ++r)
         {
             FFDMesh::FFDNode& node = Mesh->nodes[c][r];
-            node.yGradient.AddKey(swing[r], 0.25f, kGradientSine);
-            node.yGradient.AddKey(0.0f, 0.5f, kGradientSineInverse);
-            node.yGradient.AddKey(-swing[r], 0.75f, kGradientSine);
-            node.yGradient.AddKey(0.0f, 1.0f, kGradientSineInverse);
+            FFDMesh::AddSwingKeys(node.yGradient, swing[r], -swing[r]);
             if (r == 0)
                 continue;
-            node.xGradient.AddKey(spread, 0.25f, kGradientSine);
-            node.xGradient.AddKey(0.0f, 0.5f, kGradientSineInverse);
-            node.xGradient.AddKey(-spread, 0.75f, kGradientSine);
-            node.xGradient.AddKey(0.0f, 1.0f, kGradientSineInverse);
+            FFDMesh::AddSwingKeys(node.xGradient, spread, -spread);
         }
     }
     Mesh->period = 1.0f;

@@ -100,6 +100,14 @@ List<FFDMesh::Node> FFDMesh::WeightsAt(double x, double y) const
     return out;
 }
 
+void FFDMesh::AddSwingKeys(Gradient<float>& gradient, float there, float back)
+{
+    gradient.AddKey(there, 0.25f, kGradientSine);
+    gradient.AddKey(0.0f, 0.5f, kGradientSineInverse);
+    gradient.AddKey(back, 0.75f, kGradientSine);
+    gradient.AddKey(0.0f, 1.0f, kGradientSineInverse);
+}
+
 void FFDMesh::Update()
 {
     phase += speed * kStep;

@@ -64,6 +64,9 @@ public:
     void Deform();
     // The point (image pixels) moved as a vertex there would be.
     FPoint* MapPoint(FPoint* out, const FPoint& point) const;
+    // One swing over the cycle: out to `there` at a quarter (easing out), back to 0 at a half,
+    // to `back` at three quarters, and home at the end (easing in).
+    static void AddSwingKeys(Gradient<float>& gradient, float there, float back);
 
     List<List<Vert>> verts;
     List<List<Vertex>> vertices;

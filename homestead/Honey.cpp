@@ -9,6 +9,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/ObjectAction.h"
 #include "gameplay/ResourcePicture.h"
+#include "homestead/FlowerBed.h"
 
 namespace
 {
@@ -101,6 +102,8 @@ void Honey::Update()
         if (Owner->Girl)
             Owner->Girl->CancelActions(this);
         Dead = true;
+        if (Bed != nullptr)
+            Bed->OnHoneyGone();
     }
 }
 
@@ -112,6 +115,8 @@ int Honey::DoAction(int action)
     if (!listed || !Owner->Girl->PickUp(gc<HandObject*>(listed)))
         return -1;
     Dead = true;
+    if (Bed != nullptr)
+        Bed->OnHoneyGone();
     if (HintManager* hints = Owner->Hints())
     {
         hints->MarkHoneyHintShown();

@@ -6,6 +6,8 @@
 #include "animals/Egg.h"
 #include "engine/core/FRect.h"
 
+class FlowerBed;
+
 namespace Vesk
 {
 class Image;
@@ -41,6 +43,9 @@ public:
     float Tilt = 0.0f;
     // Where the hive's mask is drawn while the swarm carries the jar.
     FPoint SwarmPoint;
+    // The flower bed whose nectar made it, told when the jar is picked up or spoils (it may then
+    // be planted again); not owned: the level keeps its beds as long as its honey. Null for none.
+    FlowerBed* Bed = nullptr;
     // Not owned: resource pictures.
     Vesk::Image* Sprite = nullptr;
     Vesk::Image* Outline = nullptr;

@@ -18,6 +18,7 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectAction.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/Goods.h"
 #include "homestead/plants/PlantAnimation.h"
 #include "homestead/plants/Vegetables.h"
@@ -704,7 +705,10 @@ void Veget::Draw(Graphics* g)
     DrawPlant(g);
     g->PopTransform();
 
-    // A tree draws the automatic sprayer of its place here, once the sprayer exists.
+    // A tree draws the automatic sprayer of its place itself, so that the sprayer and its spray
+    // sort with the tree.
+    if (isTree && Owner != nullptr && Owner->FruitDefence && Owner->FruitDefence->present)
+        Owner->FruitDefence->DrawSpray(g, placeIndex);
 
     if (!InShopPreview() && (stage == 2 || stage == 5 || stage == 8) && !GoalsMet() &&
         !(isTree && stage == 5 && OwnsItem(u"fruitdefence")))

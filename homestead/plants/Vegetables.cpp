@@ -3,6 +3,7 @@
 #include "homestead/plants/Vegetables.h"
 
 #include "game/resources/ResourceBinding.h"
+#include "homestead/plants/Trees.h"
 
 namespace
 {
@@ -151,7 +152,6 @@ gc<Veget> MakePlant(int kind, Level* owner, float x, float y)
     case kVegetMelon:
         return gc<Veget>(new Melon(owner, x, y));
     default:
-        // The fruit trees come with their own classes.
-        return gc<Veget>();
+        return MakeTree(kind, owner, x, y);
     }
 }

@@ -29,6 +29,6 @@ public:
     Melon(Level* owner, float x, float y);
 };
 
-// A new plant of the kind at (x, y) for the level; null for a kind that has no plant class here
-// (the fruit trees, the flower, none).
+// A new plant of the kind at (x, y) for the level: a vegetable or a fruit tree; null for the
+// flower and for none.
 gc<Veget> MakePlant(int kind, Level* owner, float x, float y);

@@ -19,6 +19,7 @@
 #include "homestead/CoinTrail.h"
 #include "homestead/Eggs.h"
 #include "homestead/Goods.h"
+#include "homestead/plants/Trees.h"
 #include "platform/system/Debug.h"
 #include "testing/TempFolder.h"
 #include "testing/game/TestHomestead.h"
@@ -251,6 +252,11 @@ TEST_F(BikeTest, EachGoodCountsForTheCounterOfItsClass)
         {"cow milk", Make<CowMilk>(), kCounterCowMilk},
         {"cheese", Make<Cheese>(), kCounterCheese},
         {"brown wool", gc<HandObject*>(new BrownWool(l)), kCounterBrownWool},
+        // A basket of fruit is a plant object picked off its tree.
+        {"apples", gc<HandObject*>(MakeTree(kVegetApple, l, 0.0f, 0.0f)), kCounterApple},
+        {"pears", gc<HandObject*>(MakeTree(kVegetPear, l, 0.0f, 0.0f)), kCounterPear},
+        {"plums", gc<HandObject*>(MakeTree(kVegetPlum, l, 0.0f, 0.0f)), kCounterPlum},
+        {"peaches", gc<HandObject*>(MakeTree(kVegetPeach, l, 0.0f, 0.0f)), kCounterPeach},
     };
     for (const Case& c : cases)
     {

@@ -18,6 +18,8 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/Beehive.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/Well.h"
 #include "platform/window/VirtualKeys.h"
 #include "profiles/shop/MarketFile.h"
@@ -528,7 +530,31 @@ void Shop::LayoutSellCells()
 
 void Shop::SelectCell(Cell* cell)
 {
+    if (cell == selectedCell)
+        return;
+    // The previewed item's look goes off the preview homestead with its cell, and the new one's
+    // goes on (an item that cannot be bought is selected without its look).
+    ShowCellPreview(selectedCell, false);
+    if (cell != nullptr && !cell->cannotBuy)
+        ShowCellPreview(cell, true);
     selectedCell = cell;
+}
+
+void Shop::ShowCellPreview(Cell* cell, bool on)
+{
+    if (cell == nullptr || !previewHomestead)
+        return;
+    const String id = ToLower(cell->id);
+    if (id == u"fruitdefence" && previewHomestead->FruitDefence)
+        previewHomestead->FruitDefence->shopHighlight = on;
+    const int hive = HiveOfItem(id);
+    if (hive >= 0 && previewHomestead->Beehives[hive])
+        previewHomestead->Beehives[hive]->shopHighlight = on;
+}
+
+int Shop::HiveOfItem(const String& id)
+{
+    return id == u"beehive1" ? 0 : id == u"beehive2" ? 1 : -1;
 }
 
 Shop::Cell* Shop::FindCellIn(List<gc<Cell*>>& list, const String& id)
@@ -631,6 +657,16 @@ void Shop::OnBuyButton(GUIObject* /*sender*/)
                 previewHomestead->Well->SetupAnimations(previewWellLevel);
             for (int k = 1; k < previewWellLevel; ++k)
                 MarkCellCannotBuy(kWells[k - 1]);
+        }
+        if (id == u"fruitdefence" && previewHomestead && previewHomestead->FruitDefence)
+        {
+            previewHomestead->FruitDefence->shopHighlight = false;
+            previewHomestead->FruitDefence->present = true;
+        }
+        if (const int hive = HiveOfItem(id); hive >= 0 && previewHomestead && previewHomestead->Beehives[hive])
+        {
+            previewHomestead->Beehives[hive]->shopHighlight = false;
+            previewHomestead->Beehives[hive]->present = true;
         }
         if (id == u"defence")
         {

@@ -133,7 +133,12 @@ public:
     bool IsAnimalLimitReached(const Cell& cell) const;
     void UpdateCells(List<gc<Cell*>>& list);
 
+    // Selects the cell (or none), moving the item's look on the preview homestead with it.
     void SelectCell(Cell* cell);
+    // Puts the look of the cell's item on the preview homestead, or takes it off.
+    void ShowCellPreview(Cell* cell, bool on);
+    // The hive (0 or 1) an item id buys, or -1.
+    static int HiveOfItem(const String& id);
     Cell* FindCellIn(List<gc<Cell*>>& list, const String& id);
     Cell* FindCell(const String& id);
     void MarkCellRemoving(const String& id);

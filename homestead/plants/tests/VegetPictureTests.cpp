@@ -1,7 +1,7 @@
 // The vegetables drawn headless from the content set, compared with golden pictures: each kind
 // in every stage side by side (seedling, growing, waiting for water with its ring and icons,
 // growing on, waiting for the hoe among its weeds, being hoed, ripening, ripe with its ring,
-// hovered, withering), and the planting tabs' beds at rest and glowing with the kind's sign.
+// hovered, withering), each fruit tree the same way and with bugs on its crown, and the planting tabs' beds at rest and glowing with the kind's sign.
 // Run with HM_UPDATE_GOLDEN=1 to write new goldens after a deliberate change of the drawing.
 #include "homestead/plants/tests/support/PlantLevel.h"
 
@@ -10,6 +10,9 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
 #include "game/ui/Button.h"
+#include "animals/TreeBug.h"
+#include "homestead/plants/TreeCorral.h"
+#include "homestead/plants/Trees.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -114,6 +117,69 @@ TEST_F(VegetPictureTest, EveryStageOfEachVegetable)
         EXPECT_EQ(level->ClickObjects.Count(), 4)
             << "the rings of water, hoe, ripe and hovered ripe are clickable";
         Testing::ExpectGolden(kGoldenFolder, std::string("stages-") + k.name, width, kSheetHeight, picture);
+    }
+}
+
+TEST_F(VegetPictureTest, EveryStageOfEachTreeAndATreeWithBugs)
+{
+    constexpr int kTreeColumn = 120;
+    constexpr int kTreeSheetHeight = 185;
+    constexpr float kTreeGround = 175.0f;
+    struct Kind
+    {
+        int kind;
+        const char* name;
+    } kinds[] = {{kVegetApple, "apple"}, {kVegetPear, "pear"}, {kVegetPlum, "plum"}, {kVegetPeach, "peach"}};
+    for (const Kind& k : kinds)
+    {
+        SCOPED_TRACE(k.name);
+        Level& l = MakeLevel({}, 3);
+        std::vector<gc<Veget>> plants;
+        // The vegetables' columns, and last a tree waiting to be sprayed with three grown bugs.
+        for (int i = 0; i <= kColumns_; ++i)
+        {
+            const bool withBugs = i == kColumns_;
+            const Column c = withBugs ? Column{"bugs", 5, 250.0f, false, false} : kColumns[i];
+            gc<Veget> plant = MakePlant(k.kind, &l, kTreeColumn * (i + 0.5f), kTreeGround);
+            Tree& tree = dynamic_cast<Tree&>(*plant);
+            plant->placeIndex = 0;
+            plant->stage = c.stage;
+            plant->growth = c.growth;
+            plant->lost = c.lost;
+            hints().CurrentId = 10;
+            for (int u = 0; u < (c.lost ? 12 : 1); ++u)
+                plant->Update();
+            hints().CurrentId = -1;
+            tree.bugs->animals.Clear();
+            if (withBugs)
+            {
+                for (int b = 0; b < 3; ++b)
+                {
+                    gc<TreeBug> bug(new TreeBug(&l, &tree));
+                    bug->Update();
+                    bug->SetScale(1.0f);
+                    tree.bugs->animals.Add(gc<Animal>(bug));
+                }
+            }
+            plant->Hovered = c.hovered;
+            plant->ring->angle = kRingFullTurn / 3.0f;
+            plants.push_back(plant);
+        }
+        const int width = kTreeColumn * (kColumns_ + 1);
+        std::vector<std::uint32_t> picture =
+            Testing::DrawPicture(width, kTreeSheetHeight, kSoil, [&](Graphics& g) {
+                for (gc<Veget>& plant : plants)
+                    plant->Draw(&g);
+            });
+        for (int i = 0; i <= kColumns_; ++i)
+        {
+            int changed = 0;
+            for (int y = 0; y < kTreeSheetHeight; ++y)
+                for (int x = i * kTreeColumn; x < (i + 1) * kTreeColumn; ++x)
+                    changed += picture[static_cast<std::size_t>(y) * width + x] != kSoil;
+            EXPECT_GT(changed, 50) << i;
+        }
+        Testing::ExpectGolden(kGoldenFolder, std::string("stages-") + k.name, width, kTreeSheetHeight, picture);
     }
 }
 

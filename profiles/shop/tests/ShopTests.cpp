@@ -13,6 +13,7 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
+#include "homestead/FruitDefence.h"
 #include "platform/system/Random.h"
 #include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
@@ -312,6 +313,24 @@ TEST_F(ShopTest, VehiclesWellsAndTheDefenceMarkWhatTheyReplace)
         EXPECT_TRUE(shop.FindCell(u"hoe")->removing);
         EXPECT_EQ(Progress().money.to, before - shop.FindCell(u"defence")->item.price);
     }
+}
+
+TEST_F(ShopTest, TheSelectedFruitSprayersPulseOnThePreviewAndStandOnceBought)
+{
+    Shop& shop = ShopNeeding({});
+    ASSERT_TRUE(shop.previewHomestead);
+    ASSERT_TRUE(shop.previewHomestead->FruitDefence);
+    FruitDefence& sprayers = *shop.previewHomestead->FruitDefence;
+    Shop::Cell* cell = shop.FindCell(u"fruitdefence");
+    ASSERT_NE(cell, nullptr);
+    shop.SelectCell(cell);
+    EXPECT_TRUE(sprayers.shopHighlight);
+    shop.SelectCell(shop.FindCell(u"truck"));
+    EXPECT_FALSE(sprayers.shopHighlight) << "another selection takes the look off";
+    Progress().money.Set(1000000);
+    Buy(shop, u"fruitdefence");
+    EXPECT_FALSE(sprayers.shopHighlight);
+    EXPECT_TRUE(sprayers.present);
 }
 
 TEST_F(ShopTest, TwoNeededLambsKeepTheLocksUntilTheSecondIsBought)

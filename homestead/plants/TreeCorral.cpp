@@ -1,0 +1,3 @@
+#include "homestead/plants/TreeCorral.h"
+
+TreeCorral::TreeCorral(Level* level) : Corral(level) {}
