@@ -138,6 +138,21 @@ TEST_F(PigTest, APointedAtIdlePigStandsAtOnceAFeedingOneGoesOnAndItNeverLeavesIt
     EXPECT_EQ(level().FindObjectAt(cx, cy).Get(), static_cast<LiveObject*>(&pig()));
 }
 
+// The dive down is drawn raised by its own offset; its frames are as much taller, so that every
+// act ends at the swamp where the standing pig's feet are, and the diving pig never floats.
+TEST_F(PigTest, EveryActEndsAtTheStandingPigsFeet)
+{
+    const auto bottom = [&](const char16_t* key) {
+        EXPECT_TRUE(pig().PlayAnimation(String(key))) << NarrowString(String(key));
+        const Animation& a = *pig().Current;
+        return static_cast<float>(a.data->Y) + a.y + a.GetFrameHeight();
+    };
+    const float feet = bottom(u"stand");
+    for (const char16_t* key : {u"blink", u"look_left", u"look_right", u"look_up", u"tail", u"throw", u"eat",
+                                u"dive_down", u"dive_up"})
+        EXPECT_EQ(bottom(key), feet) << NarrowString(String(key));
+}
+
 TEST_F(PigTest, ThePigInEachAct)
 {
     struct Pose

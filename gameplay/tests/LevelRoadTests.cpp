@@ -5,16 +5,23 @@
 // pumpkins are planted through the plant button and the places' signs, watered with the buckets
 // Grand draws, hoed, picked, loaded onto the vehicle and sent off, until the day is won; the
 // statistics open, a key finishes their rolls, the next leaves for the map, and the player's
-// progress has the next level open.
+// progress has the next level open. On the second homestead the player bakes as well: the grain
+// field's crop ground in the windmill, water carried into the bakery, the loaves sent off.
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
+#include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
+#include "homestead/BakeryBuilding.h"
 #include "homestead/Bike.h"
+#include "homestead/Field.h"
 #include "homestead/Goods.h"
+#include "homestead/GrainField.h"
 #include "homestead/Place.h"
+#include "homestead/Well.h"
+#include "homestead/Windmill.h"
 #include "homestead/plants/Veget.h"
 #include "screens/map/Map.h"
 #include "testing/game/RoadPoints.h"
@@ -49,6 +56,8 @@ struct RoadCase
     int pumpkins;
     // Money the level wants, 0 for none.
     int money;
+    // Loaves the level wants: the grain field's crop ground and baked on the second homestead.
+    int breads;
 };
 
 class LevelRoadTest : public ::testing::TestWithParam<RoadCase>
@@ -87,6 +96,12 @@ protected:
         options.levelIndex = GetParam().levelIndex;
         options.mapLevel = true;
         options.preRoll = false;
+        // What the player brings to the bread's level: its buildings and two goslings.
+        if (GetParam().breads > 0)
+        {
+            options.items = {u"windmill", u"bakery"};
+            options.progress = [](PlayerProgress& progress) { progress.goslings = 2; };
+        }
         auto made = std::make_unique<TestHomestead>(options);
         made->game().player->SetArcadeMode(GetParam().arcade);
         made->game().player->current->levels = GetParam().levelIndex + 1;
@@ -95,14 +110,78 @@ protected:
 
     void Click(const RoadPoint& p) { homestead->Click(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
+    // A click on the object where the play screen finds it under the pointer; false when no
+    // point of its rectangle leads there (it is hidden behind others or not drawn).
+    bool ClickOn(LiveObject* object)
+    {
+        FRect rect;
+        object->GetRect(&rect);
+        Level& l = homestead->level();
+        constexpr int kSteps = 8;
+        for (int j = 1; j < kSteps; ++j)
+            for (int i = 1; i < kSteps; ++i)
+            {
+                const float x = static_cast<float>(rect.x + rect.width * i / kSteps);
+                const float y = static_cast<float>(rect.y + rect.height * j / kSteps);
+                if (l.FindObjectAt(x, y).Get() == object)
+                {
+                    homestead->Click(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
+
+    // The bread's chain, for the levels that want loaves: the grain field's crop, Grand's
+    // harvest onto its place, the grain into the windmill (Marta takes the flour on), a bucket
+    // into the bakery, the loaf from its place onto the vehicle. False when it had nothing to do.
+    bool LookAtTheBread(bool bucket, bool carrying, bool bucketWaiting)
+    {
+        Level& l = homestead->level();
+        ::Girl& girl = *l.Girl;
+        const auto holds = [&](ObjectClass kind) {
+            return (girl.GetLeftHandItem() && girl.GetLeftHandItem()->IsA(kind)) ||
+                   (girl.GetRightHandItem() && girl.GetRightHandItem()->IsA(kind));
+        };
+        BakeryBuilding& bakery = *l.Bakery;
+        ::Windmill& windmill = *l.Windmill;
+        Place& grainPlace = *l.Places[kPlaceGrain];
+        Place& breadPlace = *l.Places[kPlaceBakery];
+        if (holds(ObjectClass::Grain))
+            return ClickOn(&windmill);
+        if (bucket && !carrying && bakery.Counts[1] == 0)
+            return ClickOn(&bakery);
+        if (carrying)
+            return false;
+        if (breadPlace.Goods.Count() > 0 && !bucket)
+            return ClickOn(&breadPlace);
+        if (grainPlace.Goods.Count() > 0 && !bucket && windmill.Counts[0] + bakery.Counts[0] < 2)
+            return ClickOn(&grainPlace);
+        GrainField& field = *l.GrainField;
+        if (grainPlace.Goods.Count() == 0 && field.stage >= 1 && field.stage <= kFieldFull &&
+            l.Grand->CountPendingActions(&field) == 0 && windmill.Counts[0] == 0)
+            return ClickOn(&field);
+        // Water for the bakery: Grand draws the buckets, the next look takes one along.
+        if (!bucket && !bucketWaiting && bakery.Counts[1] == 0 &&
+            l.Grand->CountPendingActions(l.Well.Get()) == 0)
+        {
+            Click(points.well);
+            return true;
+        }
+        return false;
+    }
+
     // One look at the screen and the clicks it calls for; false when nothing was clicked.
     bool Look()
     {
         Level& l = homestead->level();
         HintManager& hints = *l.Hints();
-        if (hints.Current() != nullptr && hints.IsCurrentClick())
+        if (HintManager::Hint* hint = hints.Current(); hint != nullptr && hints.IsCurrentClick())
         {
-            Click(points.hintContinue);
+            // The hit test lays the window's button out.
+            hints.HitTest(0.0f, 0.0f);
+            homestead->Click(static_cast<float>(hint->ContinueRect.x + hint->ContinueRect.width / 2),
+                             static_cast<float>(hint->ContinueRect.y + hint->ContinueRect.height / 2));
             return true;
         }
         ::Girl& girl = *l.Girl;
@@ -113,6 +192,8 @@ protected:
         const bool carrying = (girl.GetLeftHandItem() && !isBucket(girl.GetLeftHandItem())) ||
                               (girl.GetRightHandItem() && !isBucket(girl.GetRightHandItem()));
         const bool bucketWaiting = l.Places[kPlaceWell]->Goods.Count() > 0;
+        if (GetParam().breads > 0 && LookAtTheBread(bucket, carrying, bucketWaiting))
+            return true;
         // Grand's hint asks for the well, and a bucket waiting is taken along.
         if (hints.CurrentId == kWellHint)
         {
@@ -200,6 +281,8 @@ protected:
         }
     }
 
+    // The goal kind of the loaves, as the level files name it "breads".
+    static constexpr int kBreadGoal = 16;
     static constexpr int kWellHint = 20;
     static constexpr int kThirsty = 2;
     static constexpr int kWeedy = 5;
@@ -226,6 +309,7 @@ TEST_P(LevelRoadTest, ThePlayersClicksWinTheDayAndTheStatisticsLeadToTheMapWithT
     ASSERT_TRUE(l.StatisticsOpened) << "day over " << l.DayOver << ", pumpkins delivered " << l.GoalCount(0);
     EXPECT_FALSE(l.DayFailed);
     EXPECT_GE(l.GoalCount(0), GetParam().pumpkins);
+    EXPECT_GE(l.GoalCount(kBreadGoal), GetParam().breads);
     // The money earned (the day's end keeps what the counter shows then, which may still be
     // rolling up to it).
     EXPECT_GE(progress.extraMoney.to, GetParam().money);
@@ -245,9 +329,11 @@ TEST_P(LevelRoadTest, ThePlayersClicksWinTheDayAndTheStatisticsLeadToTheMapWithT
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelRoadTest,
-                         ::testing::Values(RoadCase{"FirstArcade", 0, true, 3, 0},
-                                           RoadCase{"FirstCasual", 0, false, 3, 0},
-                                           RoadCase{"SecondArcade", 1, true, 5, 120}),
+                         ::testing::Values(RoadCase{"FirstArcade", 0, true, 3, 0, 0},
+                                           RoadCase{"FirstCasual", 0, false, 3, 0, 0},
+                                           RoadCase{"SecondArcade", 1, true, 5, 120, 0},
+                                           // The second homestead: the windmill and the bakery.
+                                           RoadCase{"BakeryCasual", 12, false, 0, 300, 4}),
                          [](const ::testing::TestParamInfo<RoadCase>& info) {
                              return std::string(info.param.name);
                          });

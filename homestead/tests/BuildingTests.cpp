@@ -122,6 +122,23 @@ TEST_F(BuildingTest, OwnedItemsAndTheBackgroundDecideWhatStands)
     }
 }
 
+// The level's drawing hands each standing building to the flash drawing: it must share the
+// level's ownership, never take a count of its own that deletes the building behind it.
+TEST_F(BuildingTest, DrawingTheHomesteadLeavesItsBuildingsStanding)
+{
+    Start({u"windmill", u"bakery", u"cheese"});
+    Level& l = level();
+    for (gc<Building*> b : {gc<Building*>(l.Bakery), gc<Building*>(l.Cheese)})
+    {
+        ASSERT_TRUE(b && b->Present);
+        const int owners = b.UseCount();
+        for (int frame = 0; frame < 2; ++frame)
+            homestead->Draw(0, 0, 8, 8, Testing::kTestGround, [&](Graphics& g) { l.DrawContent(g); });
+        EXPECT_EQ(b.UseCount(), owners);
+        EXPECT_TRUE(b->Present);
+    }
+}
+
 TEST_F(BuildingTest, SlotsComeFromTheRecipeAndTakeOnlyTheirGood)
 {
     Start({u"windmill", u"bakery"});
