@@ -183,39 +183,47 @@ TEST_F(XvfbBonusGameRoadTest, APlayerFindsEveryThingAndTheNextLevelOpens)
         (fs::path(HM_BINARY_DIR) / "content" / "data" / "properties" / (std::string(kGame) + ".xml"))
             .string());
     ASSERT_FALSE(content.items.empty());
-    for (const MiniGameFileItem& item : content.items)
+    // A click that a busy machine delays can land while a find is still flying over its thing;
+    // a player clicks what is left again, so the things are clicked in a second round when the
+    // statistics have not come.
+    for (int round = 0; round < 2; ++round)
     {
-        const std::string picture =
-            "data/data/images/" + std::string(kGame) + "/" + NarrowString(item.img) + ".png";
-        std::unique_ptr<ImageLib::Image> image =
-            ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture).string());
-        ASSERT_NE(image, nullptr) << picture;
-        int px = -1;
-        int py = -1;
-        const int w = image->GetWidth();
-        const int h = image->GetHeight();
-        // The opaque pixel nearest the picture's centre, along its middle rows and columns.
-        for (int r = 0; r < std::max(w, h) && px < 0; ++r)
+        for (const MiniGameFileItem& item : content.items)
         {
-            for (const auto& [dx, dy] :
-                 {std::pair{r, 0}, std::pair{-r, 0}, std::pair{0, r}, std::pair{0, -r}})
+            const std::string picture =
+                "data/data/images/" + std::string(kGame) + "/" + NarrowString(item.img) + ".png";
+            std::unique_ptr<ImageLib::Image> image =
+                ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture).string());
+            ASSERT_NE(image, nullptr) << picture;
+            int px = -1;
+            int py = -1;
+            const int w = image->GetWidth();
+            const int h = image->GetHeight();
+            // The opaque pixel nearest the picture's centre, along its middle rows and columns.
+            for (int r = 0; r < std::max(w, h) && px < 0; ++r)
             {
-                const int x = w / 2 + dx;
-                const int y = h / 2 + dy;
-                if (x >= 0 && y >= 0 && x < w && y < h && (image->GetBits()[y * w + x] >> 24) > 200)
+                for (const auto& [dx, dy] :
+                     {std::pair{r, 0}, std::pair{-r, 0}, std::pair{0, r}, std::pair{0, -r}})
                 {
-                    px = x;
-                    py = y;
-                    break;
+                    const int x = w / 2 + dx;
+                    const int y = h / 2 + dy;
+                    if (x >= 0 && y >= 0 && x < w && y < h && (image->GetBits()[y * w + x] >> 24) > 200)
+                    {
+                        px = x;
+                        py = y;
+                        break;
+                    }
                 }
             }
+            ASSERT_GE(px, 0) << picture;
+            Click(static_cast<int>(item.x) + px, static_cast<int>(item.y) + py);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
-        ASSERT_GE(px, 0) << picture;
-        Click(static_cast<int>(item.x) + px, static_cast<int>(item.y) + py);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (WaitFor("g11-statistics", ShowsStatistics, round == 0 ? 30 : 90))
+            break;
     }
     // The last flight, the run-off of the time left and its hold, then the statistics.
-    ASSERT_TRUE(WaitFor("g11-statistics", ShowsStatistics, 90));
+    ASSERT_TRUE(WaitFor("g11-statistics", ShowsStatistics, 5));
     // A click ends the counting at once, the next leaves for the map.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Click(400, 500);

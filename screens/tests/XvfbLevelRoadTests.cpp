@@ -276,4 +276,28 @@ TEST_F(XvfbLevelRoadTest, ANewPlayerWinsTheFirstLevelFromTheMap)
     }));
 }
 
+// The same first level in casual mode, which has no clock. It runs as a test of its own on
+// another lane (CMakeLists.txt), beside the arcade road.
+TEST_F(XvfbLevelRoadTest, InCasualModeTheFirstLevelIsWonWithoutAClock)
+{
+    NameThePlayer("c1");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(1), "c2a-comic-1", ShowsComic1));
+    ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, "c2b-comic-2", ShowsComic2));
+    ASSERT_TRUE(ClickUntil(kComicArrowX, kComicArrowY, "c2c-map",
+                           [](const Screenshot& shot) { return ShowsMap(shot); }));
+    ASSERT_TRUE(ClickUntil(kPlayMapX, kPlayMapY, "c2d-briefing",
+                           [](const Screenshot& shot) { return ShowsBriefing(shot); }));
+    EnterLevel("c3");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PlayLevel("c4", mPoints[0], 3)) << "the first day did not end";
+    EXPECT_TRUE(WaitFor("c4g-level-complete", ShowsLevelComplete, 10));
+    FinishLevel("c5");
+    ASSERT_FALSE(HasFatalFailure());
+    Testing::TestHomestead homestead;
+    gc<Player*> saved = SavedPlayer(homestead);
+    EXPECT_EQ(saved->casual.levels, 2);
+    EXPECT_EQ(saved->arcade.levels, 1);
+}
+
 } // namespace
