@@ -111,14 +111,12 @@ void Calf::ListNames(std::vector<String>* out)
 
 void Calf::BuildWhiteAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kWhiteTable);
+    BuildSpeciesTable(this, kWhiteTable);
 }
 
 void Calf::BuildBrownAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kBrownTable);
+    BuildSpeciesTable(this, kBrownTable);
 }
 
 void Calf::Update()

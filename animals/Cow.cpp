@@ -131,14 +131,12 @@ void Cow::ListNames(std::vector<String>* out)
 
 void Cow::BuildWhiteAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kWhiteTable);
+    BuildSpeciesTable(this, kWhiteTable);
 }
 
 void Cow::BuildBrownAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kBrownTable);
+    BuildSpeciesTable(this, kBrownTable);
 }
 
 bool Cow::PlayAnimation(const String& key)

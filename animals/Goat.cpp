@@ -129,18 +129,12 @@ Goat::Goat(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
 
 void Goat::BuildWhiteAnimations()
 {
-    if (Owner == nullptr || Owner->game == nullptr)
-        return;
-    SpeciesBuilder builder(this, Owner->game->animationRegistry);
-    builder.Build(kWhiteTable);
+    BuildSpeciesTable(this, kWhiteTable);
 }
 
 void Goat::BuildBrownAnimations()
 {
-    if (Owner == nullptr || Owner->game == nullptr)
-        return;
-    SpeciesBuilder builder(this, Owner->game->animationRegistry);
-    builder.Build(kBrownTable);
+    BuildSpeciesTable(this, kBrownTable);
 }
 
 void Goat::OnFed()

@@ -110,14 +110,12 @@ GoatKid::GoatKid(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
 
 void GoatKid::BuildWhiteAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kWhiteTable);
+    BuildSpeciesTable(this, kWhiteTable);
 }
 
 void GoatKid::BuildBrownAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kBrownTable);
+    BuildSpeciesTable(this, kBrownTable);
 }
 
 void GoatKid::UpdateYoung(Animal* young, float* idleSoundCountdown, int* hopCount, int idleSound1,

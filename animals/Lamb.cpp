@@ -92,15 +92,13 @@ Lamb::Lamb(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
 
 void Lamb::BuildWhiteAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kWhiteTable);
+    BuildSpeciesTable(this, kWhiteTable);
     strokeImage = IMAGE_LAMB_STROKE;
 }
 
 void Lamb::BuildBrownAnimations()
 {
-    if (Owner != nullptr && Owner->game != nullptr)
-        SpeciesBuilder(this, Owner->game->animationRegistry).Build(kBrownTable);
+    BuildSpeciesTable(this, kBrownTable);
     strokeImage = IMAGE_LAMB_STROKE;
 }
 
