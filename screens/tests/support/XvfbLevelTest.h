@@ -1,0 +1,183 @@
+// A level of the real program under Xvfb with a player the test prepares: the first start names
+// the player, the saved file is edited (what is owned, which levels are open) and the game
+// started again, through the main menu, the comic pages and the shop into the newest open
+// level. Also the pixel patches the steps compare and the screen centre of a homestead object,
+// taken from a level of the same content set set up in the test program.
+#pragma once
+
+#include "screens/tests/support/XvfbGameTest.h"
+
+#include "engine/core/FRect.h"
+#include "engine/core/String.h"
+#include "game/data/Player.h"
+#include "gameplay/LiveObject.h"
+#include "testing/game/RoadPoints.h"
+#include "testing/game/TestHomestead.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace XvfbRoad
+{
+
+using Testing::RoadPoint;
+
+// The middle of an object's rectangle on the screen; (0, 0) for none.
+inline RoadPoint Centre(LiveObject* object)
+{
+    FRect rect;
+    if (object != nullptr)
+        object->GetRect(&rect);
+    return RoadPoint{static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)};
+}
+
+// A square of pixels around a point, every third one, read from a screenshot: whether a thing
+// came or went there. Points off the screen are left out.
+inline std::vector<std::uint32_t> Patch(const Screenshot& shot, const RoadPoint& p, int half = 6)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!shot.Valid())
+        return pixels;
+    for (int y = p.y - half; y <= p.y + half; y += 3)
+        for (int x = p.x - half; x <= p.x + half; x += 3)
+            if (x >= 0 && y >= 0 && x < 800 && y < 600)
+                pixels.push_back(shot.At(x, y));
+    return pixels;
+}
+
+// How many of the sampled pixels differ clearly between two patches of one place.
+inline int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    int changed = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        changed += Near(a[i], b[i], 30) ? 0 : 1;
+    return changed;
+}
+
+class XvfbLevelTest : public XvfbGameTest
+{
+protected:
+    // The first start names the player "anna" and quits at the main menu; `edit` then changes
+    // the saved player (its arcade progress, its saved state, its settings), which is saved
+    // again before the next Start. Hints are off unless `edit` turns them on, so that no hint
+    // window comes over the pixels a step compares.
+    void PreparePlayer(const std::function<void(Player&)>& edit)
+    {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitFor("a1-name-entry", [](const Screenshot& shot) {
+            return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
+        }));
+        FindWindow();
+        Xdo("windowfocus " + mWindow);
+        Xdo("type --delay 60 anna");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("key Return");
+        fs::path file;
+        for (int i = 0; i < 100 && file.empty(); ++i)
+        {
+            file = PlayerFile(1);
+            if (file.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(file.empty()) << "no player file";
+        // The file is complete once the main menu shows.
+        ASSERT_TRUE(WaitFor("a2-named", [](const Screenshot& shot) {
+            return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
+                   !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
+        }));
+        Quit();
+
+        Testing::TestHomestead homestead;
+        gc<Player*> player(new Player(&homestead.game()));
+        ASSERT_TRUE(player->Load(WidenString(file.string())));
+        player->showHints = false;
+        edit(*player);
+        ASSERT_TRUE(player->Save());
+        mPlayerFile = file;
+    }
+
+    // Ends the running program at once, as a player's machine might (no save on the way out).
+    void Quit()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+        mPid = 0;
+        mWindow.clear();
+    }
+
+    // Starts the program and plays into the newest open level: ARCADE, the comic pages the open
+    // levels lead to (and the shop, whose PLAY stands where the map's PLAY MAP does), the
+    // briefing, and a key into the play screen once its bar has filled; returns once "READY"
+    // and "GO" have dropped in and the day's clock runs.
+    void EnterNewestLevel()
+    {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitFor("b1-main-menu", [](const Screenshot& shot) {
+            return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), "b2-arcade", [](const Screenshot& shot) {
+            return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+        }));
+        // The comic's arrow stands where PLAY MAP does.
+        bool briefing = false;
+        for (int page = 0; page < 8 && !briefing; ++page)
+        {
+            Click(kPlayMapX, kPlayMapY);
+            briefing = WaitFor(
+                "b3-page", [](const Screenshot& shot) { return ShowsBriefing(shot); }, 4);
+        }
+        ASSERT_TRUE(briefing);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        ASSERT_TRUE(
+            KeyUntil("space", "b4-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }));
+        ASSERT_TRUE(WaitFor("b5-play-screen", [](const Screenshot& shot) {
+            return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
+        }));
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+    }
+
+    // Types a word into the play screen (the level's cheat words).
+    void TypeWord(const std::string& word)
+    {
+        FindWindow();
+        Xdo("windowfocus " + mWindow);
+        Xdo("type --delay 80 " + word);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
+    // Clicks a point until the patch around `watch` has changed from what it was before the
+    // first click (at least `least` sampled pixels); a click the game did not take is repeated.
+    bool ClickUntilChanged(const RoadPoint& click, const RoadPoint& watch, const std::string& name,
+                           int seconds = 15, int attempts = 4, int least = 4)
+    {
+        const std::vector<std::uint32_t> before = Patch(Shoot(name + "-before"), watch);
+        for (int attempt = 0; attempt < attempts; ++attempt)
+        {
+            Click(click.x, click.y);
+            if (WaitFor(
+                    name, [&](const Screenshot& shot) { return Changed(Patch(shot, watch), before) >= least; },
+                    seconds))
+                return true;
+        }
+        return false;
+    }
+
+    // The prepared player's file.
+    fs::path mPlayerFile;
+};
+
+} // namespace XvfbRoad
