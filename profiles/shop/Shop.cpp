@@ -798,6 +798,8 @@ void Shop::SelectCell(Cell* cell)
 {
     if (cell == selectedCell)
         return;
+    if (cell == nullptr && previewHomestead && !previewHomestead->PreviewFruit.empty())
+        previewHomestead->ShuffleFruitTimers(String());
     // The previewed item's look goes off the preview homestead with its cell, and the new one's
     // goes on (an item that cannot be bought is selected without its look).
     ShowCellPreview(selectedCell, false);
@@ -1001,10 +1003,15 @@ void Shop::MouseDown(int x, int y, int /*clickCode*/)
                 cell.removing)
                 return;
             SelectCell(&cell);
-            if (previewHomestead && (cell.id == u"watermelon" || cell.id == u"cabbage" ||
-                                     cell.id == u"melon" || cell.id == u"apple" || cell.id == u"pear" ||
-                                     cell.id == u"peach" || cell.id == u"plum" || cell.id == u"pumpkin"))
+            // A crop grows in the preview's fruit places while its cell is selected; the places
+            // start again only when the kind changes, and any other item takes it off.
+            const bool crop = cell.id == u"watermelon" || cell.id == u"cabbage" || cell.id == u"melon" ||
+                              cell.id == u"apple" || cell.id == u"pear" || cell.id == u"peach" ||
+                              cell.id == u"plum" || cell.id == u"pumpkin";
+            if (previewHomestead && crop && previewHomestead->PreviewFruit != cell.id)
                 previewHomestead->ShuffleFruitTimers(cell.id);
+            else if (previewHomestead && !crop && !previewHomestead->PreviewFruit.empty())
+                previewHomestead->ShuffleFruitTimers(String());
             return;
         }
     }

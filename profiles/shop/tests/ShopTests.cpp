@@ -507,6 +507,50 @@ TEST_F(ShopTest, ASelectedItemShowsOnThePreviewGoesOffWithItAndStaysOnceBought)
     }
 }
 
+TEST_F(ShopTest, ACropCellGrowsItsKindInThePreviewUntilAnotherItemIsSelected)
+{
+    // Every level open, so that no crop is locked; the clicks go through the screen.
+    title->MoveTo(0, 0);
+    Progress().levels = 60;
+    game().map = gc<Map*>(new Map(&game()));
+    Shop& shop = ShopNeeding({});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    ASSERT_TRUE(shop.previewHomestead);
+    Level& preview = *shop.previewHomestead;
+    auto click = [&](const char16_t* id) {
+        Shop::Cell* cell = shop.FindCell(id);
+        ASSERT_NE(cell, nullptr) << NarrowString(id);
+        // Scrolled into the band first, as the player would.
+        ShopScroll& scroll = *cell->scroll;
+        scroll.current = scroll.target = scroll.from =
+            std::max(0.0f, static_cast<float>(cell->rect.y) - 60.0f);
+        const FRect at = cell->ScreenRect();
+        title->Click(static_cast<int>(at.x + at.width / 2), static_cast<int>(at.y + at.height / 2));
+        title->Update(1);
+    };
+    struct Step
+    {
+        const char16_t* click; // null: the selection is cleared
+        const char16_t* previewed;
+    };
+    const Step steps[] = {
+        {u"peach", u"peach"}, {u"peach", u"peach"}, {u"plum", u"plum"},
+        {u"truck", u""},      {u"apple", u"apple"}, {nullptr, u""},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.click != nullptr)
+            click(step.click);
+        else
+            shop.SelectCell(nullptr);
+        EXPECT_EQ(NarrowString(preview.PreviewFruit), NarrowString(step.previewed))
+            << "after " << (step.click != nullptr ? NarrowString(step.click) : std::string("deselecting"));
+    }
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
+}
+
 TEST_F(ShopTest, TwoNeededLambsKeepTheLocksUntilTheSecondIsBought)
 {
     Shop& shop = ShopNeeding({u"lamb", u"lamb"});
