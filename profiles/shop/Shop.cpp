@@ -1250,10 +1250,26 @@ void Shop::OnSellButton(GUIObject* /*sender*/)
     sellShopButton->label = game->strings.Get(sellPage ? u"BACK" : u"SELL SHOP");
 }
 
+int Shop::PenAnimalCount(int pen) const
+{
+    if (!previewHomestead)
+        return 0;
+    const Corral* corrals[] = {previewHomestead->GooseCorral.Get(), previewHomestead->SheepCorral.Get(),
+                               previewHomestead->CowCorral.Get()};
+    const Corral* corral = pen >= 0 && pen < 3 ? corrals[pen] : nullptr;
+    return corral != nullptr ? corral->animals.Count() + corral->shopAnimals.Count() : 0;
+}
+
 void Shop::OnMapButton(GUIObject* /*sender*/)
 {
     Map* map = GameMap();
     PlayerProgress* progress = Progress();
+    // A pen that was empty when the shop opened and holds animals now makes its field new, so
+    // that the level shows the field the new animals feed from.
+    const char16_t* const fields[3] = {u"grainfield", u"cloverfield", u"hayfield"};
+    for (int pen = 0; pen < 3 && progress != nullptr; ++pen)
+        if (entryCorralCounts[pen] == 0 && PenAnimalCount(pen) > 0)
+            progress->newItems.Add(fields[pen]);
     if (map != nullptr && map->needsMet)
     {
         if (progress != nullptr)
@@ -1284,6 +1300,8 @@ void Shop::AddedToManager(Vesk::WidgetManager* manager)
     SelectCell(nullptr);
     if (previewHomestead)
         previewHomestead->ShuffleFruitTimers(u"");
+    for (int pen = 0; pen < 3; ++pen)
+        entryCorralCounts[pen] = PenAnimalCount(pen);
 }
 
 void Shop::Update()

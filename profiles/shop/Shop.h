@@ -198,6 +198,8 @@ public:
     // the preview homestead; false when it has none or its family may not be sold.
     bool SellAnimal(SellCell& cell);
 
+    // The animals of the preview's goose (0), sheep (1) or cow pen (2), kept and bought alike.
+    int PenAnimalCount(int pen) const;
     // The current player's current progress; null without a player.
     PlayerProgress* Progress() const;
     // The height of one buy row (the normal cell picture's).

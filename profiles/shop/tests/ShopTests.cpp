@@ -701,6 +701,25 @@ TEST_F(ShopTest, MapStartsTheLevelWhenItsNeedsAreMetAndEscapeGoesBack)
     EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().map));
 }
 
+TEST_F(ShopTest, AnimalsBoughtIntoAnEmptyPenMakeItsFieldNew)
+{
+    // The goose pen starts empty and gets a gosling, the sheep pen already holds a lamb and gets
+    // another, the cow pen stays empty: only the grain field is new.
+    Progress().lambs = 1;
+    Shop& shop = OpenShopOnLevel(2);
+    Progress().money.Set(100000);
+    Progress().newItems.Clear();
+    Buy(shop, u"gosling");
+    Buy(shop, u"lamb");
+    Progress().newItems.Clear();
+    shop.OnMapButton(nullptr);
+    title->Update(kFadeUpdates);
+    const List<String>& items = Progress().newItems;
+    EXPECT_TRUE(items.Contains(u"grainfield"));
+    EXPECT_FALSE(items.Contains(u"cloverfield"));
+    EXPECT_FALSE(items.Contains(u"hayfield"));
+}
+
 TEST_F(ShopTest, ToolsAndFlowersComeAvailableWithWhatTheyServe)
 {
     struct Case
