@@ -103,15 +103,8 @@ TEST_F(XvfbShopRoadTest, TheShopBuysWhatTheLevelNeedsStartsItAndSellsOnASecondVi
             PrepareProgress(*player.arcade.savedState);
     });
     ASSERT_FALSE(HasFatalFailure());
-    Start();
+    StartIntoArcade();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitFor("b1-main-menu", [](const Screenshot& shot) {
-        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), "b2-arcade", [](const Screenshot& shot) {
-        return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
-    }));
     ASSERT_TRUE(OpenShop("c1-shop")) << "PLAY on the map did not open the shop";
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
