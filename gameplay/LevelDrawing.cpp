@@ -28,7 +28,6 @@
 #include "gameplay/Marta.h"
 #include "graphics/images/DDImage.h"
 #include "homestead/BakeryBuilding.h"
-#include "homestead/Beehive.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/CheeseBuilding.h"
@@ -36,9 +35,11 @@
 #include "homestead/CloverField.h"
 #include "homestead/CowCorral.h"
 #include "homestead/Eggs.h"
-#include "homestead/Field.h"
+#include "homestead/Beehive.h"
 #include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
+#include "homestead/plants/VegetTab.h"
+#include "homestead/Field.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
 #include "homestead/HareCorral.h"
@@ -50,7 +51,6 @@
 #include "homestead/UpgradeObject.h"
 #include "homestead/Well.h"
 #include "homestead/Windmill.h"
-#include "homestead/plants/VegetTab.h"
 
 namespace
 {
