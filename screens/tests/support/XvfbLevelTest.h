@@ -117,11 +117,9 @@ protected:
         mWindow.clear();
     }
 
-    // Starts the program and plays into the newest open level: ARCADE, the comic pages the open
-    // levels lead to (and the shop, whose PLAY stands where the map's PLAY MAP does), the
-    // briefing, and a key into the play screen once its bar has filled; returns once "READY"
-    // and "GO" have dropped in and the day's clock runs.
-    void EnterNewestLevel()
+    // Starts the program and clicks ARCADE once the main menu's panel has settled; returns once
+    // the menu has gone (to the comic pages or the map the open levels lead to).
+    void StartIntoArcade()
     {
         Start();
         ASSERT_FALSE(HasFatalFailure());
@@ -132,6 +130,16 @@ protected:
         ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), "b2-arcade", [](const Screenshot& shot) {
             return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
         }));
+    }
+
+    // Starts the program and plays into the newest open level: ARCADE, the comic pages the open
+    // levels lead to (and the shop, whose PLAY stands where the map's PLAY MAP does), the
+    // briefing, and a key into the play screen once its bar has filled; returns once "READY"
+    // and "GO" have dropped in and the day's clock runs.
+    void EnterNewestLevel()
+    {
+        StartIntoArcade();
+        ASSERT_FALSE(HasFatalFailure());
         // The comic's arrow stands where PLAY MAP does.
         bool briefing = false;
         for (int page = 0; page < 8 && !briefing; ++page)
@@ -169,7 +177,8 @@ protected:
         {
             Click(click.x, click.y);
             if (WaitFor(
-                    name, [&](const Screenshot& shot) { return Changed(Patch(shot, watch), before) >= least; },
+                    name,
+                    [&](const Screenshot& shot) { return Changed(Patch(shot, watch), before) >= least; },
                     seconds))
                 return true;
         }
