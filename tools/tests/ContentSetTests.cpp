@@ -329,8 +329,8 @@ TEST_F(ContentSetTest, FontDescriptionLoadsInTheFontReader)
 }
 
 // The side room of a font row widens every glyph with ink by exactly that many pixels and
-// leaves the blank as the face has it; a side room that is not a count of pixels up to the line
-// height stops the build.
+// leaves the blank as the face has it, and a new side room makes the font again; a side room that is not a
+// count of pixels up to the line height stops the build.
 TEST_F(ContentSetTest, AFontsSideRoomWidensItsVisibleGlyphsOnly)
 {
     Write("fonts.tsv", std::string(kFonts) +
@@ -345,6 +345,14 @@ TEST_F(ContentSetTest, AFontsSideRoomWidensItsVisibleGlyphsOnly)
     for (char16_t c : {u'A', u'i', u'W', u'.', u'\u00E9'})
         EXPECT_EQ(b.GetCharData(c)->mWidth, a.GetCharData(c)->mWidth + 6) << static_cast<int>(c);
     EXPECT_EQ(b.GetCharData(u' ')->mWidth, a.GetCharData(u' ')->mWidth);
+
+    // A change of the side room alone makes the font again.
+    Write("fonts.tsv", std::string(kFonts) +
+                           "FONT_ROOMY\tGame\tData\\Fonts\\roomy.txt\tDejaVuSans.ttf\t24\tplain\ttext\t9\n");
+    ASSERT_EQ(Generate().exitCode, 0);
+    Vesk::FontData remade;
+    ASSERT_TRUE(remade.Load(&app, Stage() + "data/data/fonts/roomy.txt"));
+    EXPECT_EQ(remade.mFontLayerList.front().GetCharData(u'A')->mWidth, a.GetCharData(u'A')->mWidth + 9);
 
     for (const char* room : {"-1", "25", "wide"})
     {
