@@ -96,8 +96,9 @@ inline Signature OpaqueSignature(Testing::TestHomestead& homestead, int left, in
 
 // The pixels of `with` that differ clearly from `without`: what a drawing adds to another, both
 // drawn over the same background into the rectangle; every `step`th in each direction.
-inline Signature AddedSignature(const std::vector<std::uint32_t>& without, const std::vector<std::uint32_t>& with,
-                                int left, int top, int width, int height, int step = 1)
+inline Signature AddedSignature(const std::vector<std::uint32_t>& without,
+                                const std::vector<std::uint32_t>& with, int left, int top, int width,
+                                int height, int step = 1)
 {
     Signature signature;
     for (int y = 0; y < height; y += step)
@@ -240,7 +241,8 @@ protected:
         {
             Click(click.x, click.y);
             if (WaitFor(
-                    name, [&](const Screenshot& shot) { return Changed(Patch(shot, watch), before) >= least; },
+                    name,
+                    [&](const Screenshot& shot) { return Changed(Patch(shot, watch), before) >= least; },
                     seconds))
                 return true;
         }
