@@ -179,6 +179,29 @@ protected:
         });
     }
 
+    // An object's rectangle on the screen with a margin round it.
+    struct Area
+    {
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+    static Area Around(LiveObject& object, int margin)
+    {
+        FRect rect;
+        object.GetRect(&rect);
+        return Area{static_cast<int>(rect.x) - margin, static_cast<int>(rect.y) - margin,
+                    static_cast<int>(rect.width) + 2 * margin, static_cast<int>(rect.height) + 2 * margin};
+    }
+    // The object alone drawn headless over black.
+    static std::vector<std::uint32_t> DrawAlone(Testing::TestHomestead& homestead, const Area& area,
+                                                LiveObject& object)
+    {
+        return homestead.Draw(area.left, area.top, area.width, area.height, 0xFF000000u,
+                              [&](Graphics& g) { object.Draw(&g); });
+    }
+
     // The vehicle drawn headless before and after each good comes on board, in both orders:
     // what each good adds over its own picture's place.
     void FindGoodsOnTheVehicle(Testing::TestHomestead& homestead)
@@ -186,22 +209,16 @@ protected:
         Level& level = homestead.level();
         Bike& bike = *level.Bike;
         ::Girl& girl = *level.Girl;
-        FRect area;
-        bike.GetRect(&area);
-        const int left = static_cast<int>(area.x) - 20;
-        const int top = static_cast<int>(area.y) - 20;
-        const int width = static_cast<int>(area.width) + 40;
-        const int height = static_cast<int>(area.height) + 40;
-        const auto drawBike = [&]() {
-            return homestead.Draw(left, top, width, height, 0xFF000000u, [&](Graphics& g) { bike.Draw(&g); });
-        };
+        const Area area = Around(bike, 20);
+        const auto drawBike = [&]() { return DrawAlone(homestead, area, bike); };
         const auto load = [&](const gc<HandObject>& good, Signature* out) {
             const std::vector<std::uint32_t> before = drawBike();
             girl.PickUp(good);
             bike.DoAction(1);
             bike.Update();
             const std::vector<std::uint32_t> after = drawBike();
-            const Signature added = AddedSignature(before, after, left, top, width, height);
+            const Signature added =
+                AddedSignature(before, after, area.left, area.top, area.width, area.height);
             *out = Signature();
             // Only the good's own place: the price's letters jump over the vehicle meanwhile.
             const FRect place(good->Position.x, good->Position.y, PictureWidth(good->ItemImage),
@@ -273,23 +290,18 @@ protected:
         }
         ASSERT_EQ(milks(), 2) << "the goat was not milked headless";
         homestead.Update(20);
-        FRect area;
-        girl.GetRect(&area);
-        const int left = static_cast<int>(area.x) - 30;
-        const int top = static_cast<int>(area.y) - 30;
-        const int width = static_cast<int>(area.width) + 60;
-        const int height = static_cast<int>(area.height) + 60;
+        const Area area = Around(girl, 30);
         const auto drawGirl = [&]() {
             girl.UpdateCarriedItemLayers();
-            return homestead.Draw(left, top, width, height, 0xFF000000u, [&](Graphics& g) { girl.Draw(&g); });
+            return DrawAlone(homestead, area, girl);
         };
         const std::vector<std::uint32_t> both = drawGirl();
         girl.ReleaseRightHandItem();
         const std::vector<std::uint32_t> leftOnly = drawGirl();
         girl.ReleaseLeftHandItem();
         const std::vector<std::uint32_t> none = drawGirl();
-        mPoints.leftMilk = AddedSignature(none, leftOnly, left, top, width, height);
-        mPoints.rightMilk = AddedSignature(leftOnly, both, left, top, width, height);
+        mPoints.leftMilk = AddedSignature(none, leftOnly, area.left, area.top, area.width, area.height);
+        mPoints.rightMilk = AddedSignature(leftOnly, both, area.left, area.top, area.width, area.height);
         ASSERT_GT(mPoints.leftMilk.points.size(), 20u);
         ASSERT_GT(mPoints.rightMilk.points.size(), 20u);
     }
@@ -327,28 +339,22 @@ protected:
         return -1;
     }
 
-    // Clover for an animal waiting at the empty food pan: a portion harvested first when none
-    // lies on the clover place, then the girl takes it there and pours it into the pan, which
-    // fills (its ring goes, the pan's picture changes). Grand is sent for the next portion.
+    // Clover for an animal waiting at the empty food pan: the girl takes the portion that lies
+    // on the clover place and pours it into the pan, which fills (its ring goes, the pan's
+    // picture changes). Grand is sent for the next portion meanwhile.
     void Feed(const std::string& step)
     {
-        if (!mCloverOnPlace)
-        {
-            if (++mHarvests % 5 == 0)
-                TypeWord("qzj");
-            const std::vector<std::uint32_t> empty = mEmptyCloverPlace;
-            bool harvested = WaitFor(
-                step + "a-clover",
-                [&](const Screenshot& shot) { return Changed(Patch(shot, mPoints.cloverPlace), empty) >= 4; },
-                12);
-            if (!harvested)
-                harvested = ClickUntilChanged(mPoints.cloverField, mPoints.cloverPlace, step + "a-harvest");
-            ASSERT_TRUE(harvested) << "no clover came onto its place";
-        }
-        const std::vector<std::uint32_t> before = Patch(Shoot(step + "b-pan-before"), mPoints.foodPan, 12);
+        const std::vector<std::uint32_t> before = Patch(Shoot(step + "a-pan-before"), mPoints.foodPan, 12);
         bool filled = false;
-        for (int attempt = 0; attempt < 2 && !filled; ++attempt)
+        for (int attempt = 0; attempt < 3 && !filled; ++attempt)
         {
+            // Grand brings a portion first when none lies on the place (again after a try in
+            // which the girl found none there).
+            if (!mCloverOnPlace || attempt > 0)
+            {
+                ASSERT_TRUE(CloverOntoPlace(step + "b" + std::to_string(attempt)))
+                    << "no clover came onto its place";
+            }
             Click(mPoints.cloverPlace.x, mPoints.cloverPlace.y);
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             Click(mPoints.foodPan.x, mPoints.foodPan.y);
@@ -361,9 +367,34 @@ protected:
                 20);
         }
         ASSERT_TRUE(filled) << "the food pan did not fill";
-        mCloverOnPlace = false;
         // The next portion, while the animal eats.
+        AskForClover();
+        mCloverOnPlace = false;
+    }
+
+    // Grand sent to the clover field; the field is made full again before it runs out.
+    void AskForClover()
+    {
+        if (mHarvests++ % 4 == 0)
+            TypeWord("qzj");
         Click(mPoints.cloverField.x, mPoints.cloverField.y);
+    }
+
+    // Waits for the portion Grand was sent for to show on the clover place, and sends him once
+    // more when it does not come.
+    bool CloverOntoPlace(const std::string& name)
+    {
+        const auto onPlace = [&](const Screenshot& shot) {
+            return Changed(Patch(shot, mPoints.cloverPlace), mEmptyCloverPlace) >= 4;
+        };
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (attempt > 0)
+                AskForClover();
+            if (WaitFor(name + "-clover", onPlace, 12))
+                return true;
+        }
+        return false;
     }
 
     // Water for an animal waiting at the empty water pan: Grand draws a bucket at the well, the
@@ -515,6 +546,7 @@ TEST_F(XvfbAnimalsRoadTest, GrandHarvestsTheSheepAreFedShornAndMilkedAndTheirGoo
     HarvestOntoPlace("c", "qzj", mPoints.cloverField, mPoints.cloverPlace);
     ASSERT_FALSE(HasFatalFailure());
     mCloverOnPlace = true;
+    mHarvests = 1;
     HarvestOntoPlace("d", "wqy", mPoints.grainField, mPoints.grainPlace);
     ASSERT_FALSE(HasFatalFailure());
     PlayTheSheepPen();
