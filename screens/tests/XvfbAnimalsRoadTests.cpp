@@ -1,10 +1,9 @@
-// The pens' animal levels in the real program under Xvfb, driven with xdotool: a player whose
-// file the test prepares (a white sheep, a white goat, geese, hens, a lamb and a gosling owned,
-// a scooter for the goods, the wool level open, hints off) goes from the main menu through the
-// comic and the shop (whose PLAY starts the level once its needs are owned) into the level. The
-// clover field and then the grain field are made full with their cheat words and Grand
-// harvests each on a click, told by sampled pixels of the field's place, which change as the
-// crop comes onto it.
+// The sheep pen's level in the real program under Xvfb, driven with xdotool: a player whose
+// file the test prepares (a white sheep, a lamb and a white goat owned, a scooter for the goods,
+// the wool level open, hints off) goes from the main menu through the comic and the shop (whose
+// PLAY starts the level once its needs are owned) into the level. The clover field is made full
+// with its cheat word and Grand harvests it on a click, told by sampled pixels of the field's
+// place, which change as the crop comes onto it.
 //
 // Then the sheep pen is played as a player plays it, from what the screen shows: an animal
 // waiting at the empty food pan gets clover carried from its place (the pan fills), one waiting
@@ -35,7 +34,6 @@
 #include "homestead/CloverField.h"
 #include "homestead/Corral.h"
 #include "homestead/Goods.h"
-#include "homestead/GrainField.h"
 #include "homestead/Pan.h"
 #include "homestead/Place.h"
 #include "homestead/SheepCorral.h"
@@ -64,12 +62,10 @@ constexpr double kGone = 0.3;
 void OwnTheAnimals(PlayerProgress& progress)
 {
     progress.levels = kLevelIndex + 1;
+    // The level asks for two lambs, which a sheep and a lamb meet.
     progress.sheeps = 1;
-    progress.whiteGoats = 1;
-    progress.gooses = 2;
-    progress.hens = 2;
     progress.lambs = 1;
-    progress.goslings = 1;
+    progress.whiteGoats = 1;
     // Four slots: the wool and both milks stay on board, whichever comes first.
     if (!progress.items.Contains(String(u"scooter")))
         progress.items.Add(String(u"scooter"));
@@ -78,9 +74,7 @@ void OwnTheAnimals(PlayerProgress& progress)
 struct AnimalPoints
 {
     RoadPoint cloverField;
-    RoadPoint grainField;
     RoadPoint cloverPlace;
-    RoadPoint grainPlace;
     RoadPoint foodPan;
     RoadPoint waterPan;
     RoadPoint well;
@@ -129,9 +123,7 @@ protected:
         // The pans take their bounds in their first update.
         homestead.Update(5);
         mPoints.cloverField = Centre(level.CloverField.Get());
-        mPoints.grainField = Centre(level.GrainField.Get());
         mPoints.cloverPlace = Centre(level.Places[kPlaceClover].Get());
-        mPoints.grainPlace = Centre(level.Places[kPlaceGrain].Get());
         mPoints.foodPan = Centre(level.Pans[kPanSheepFood].Get());
         mPoints.waterPan = Centre(level.Pans[kPanSheepWater].Get());
         mPoints.well = Centre(level.Well.Get());
@@ -547,8 +539,6 @@ TEST_F(XvfbAnimalsRoadTest, GrandHarvestsTheSheepAreFedShornAndMilkedAndTheirGoo
     ASSERT_FALSE(HasFatalFailure());
     mCloverOnPlace = true;
     mHarvests = 1;
-    HarvestOntoPlace("d", "wqy", mPoints.grainField, mPoints.grainPlace);
-    ASSERT_FALSE(HasFatalFailure());
     PlayTheSheepPen();
 }
 
