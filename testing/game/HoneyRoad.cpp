@@ -1,0 +1,252 @@
+#include "testing/game/HoneyRoad.h"
+
+#include "animals/Swarm.h"
+#include "engine/core/FRect.h"
+#include "engine/effects/ProgressRing.h"
+#include "game/app/Game.h"
+#include "game/data/Player.h"
+#include "gameplay/Girl.h"
+#include "gameplay/HintManager.h"
+#include "gameplay/Level.h"
+#include "homestead/Beehive.h"
+#include "homestead/FFDMesh.h"
+#include "homestead/FlowerBed.h"
+#include "homestead/Goods.h"
+#include "homestead/Honey.h"
+#include "homestead/Place.h"
+#include "homestead/Well.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace Testing
+{
+namespace
+{
+
+// Updates enough for any one step (a hundred make a second).
+constexpr int kStepLimit = 6000;
+// Updates between two drawn frames.
+constexpr int kDrawEvery = 10;
+// The hive's picture is searched for its shaking in squares of this half size, as the screen's
+// samples take them.
+constexpr int kPatchHalf = 6;
+constexpr int kPatchStride = 3;
+// The square drawn for the hive's picture from its top-left corner, and the margin about the
+// girl's rectangle drawn for her.
+constexpr int kHiveArea = 120;
+constexpr int kGirlMargin = 10;
+// About how many of the jar's pixels in her hand are kept.
+constexpr std::size_t kHeldPixels = 12;
+
+RoadPoint Centre(const FRect& rect)
+{
+    return RoadPoint{static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)};
+}
+
+FRect RectOf(LiveObject* object)
+{
+    FRect rect;
+    if (object != nullptr)
+        object->GetRect(&rect);
+    return rect;
+}
+
+// One update as the running game makes it: the level's, the hints' time and the money
+// counters, and every few updates a frame drawn, in which the status rings register their click
+// rectangles.
+void Step(TestHomestead& home)
+{
+    static int updates = 0;
+    home.Update();
+    Level& level = home.level();
+    if (HintManager* hints = level.Hints())
+        hints->Update();
+    home.game().player->StepCounters();
+    if (++updates % kDrawEvery == 0)
+        home.Draw(0, 0, 8, 8, 0xFF000000, [&](Graphics& g) { level.DrawContent(g); });
+}
+
+int UpdateUntil(TestHomestead& home, const std::function<bool()>& done, int limit = kStepLimit)
+{
+    for (int n = 0; n < limit; ++n)
+    {
+        if (done())
+            return n;
+        Step(home);
+    }
+    return done() ? limit : -1;
+}
+
+void ClickAt(TestHomestead& home, const RoadPoint& p)
+{
+    home.Click(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+template <class T> bool Holds(const Girl& girl)
+{
+    return dynamic_cast<T*>(girl.GetLeftHandItem().Get()) != nullptr ||
+           dynamic_cast<T*>(girl.GetRightHandItem().Get()) != nullptr;
+}
+
+bool Differ(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 30)
+            return true;
+    }
+    return false;
+}
+
+// The square of the hive's picture whose samples differ most between the plain picture and the
+// shaking one (a quarter into the shake), on the side away from the entrance, where the bees
+// coming home do not fly.
+RoadPoint ShakingPoint(TestHomestead& home, Beehive& hive)
+{
+    const int left = static_cast<int>(hive.Position.x);
+    const int top = static_cast<int>(hive.Position.y);
+    const int savedState = hive.state;
+    const float savedPhase = hive.mesh->phase;
+    const auto draw = [&](int state) {
+        hive.state = state;
+        return home.Draw(left, top, kHiveArea, kHiveArea, kTestGround, [&](Graphics& g) { hive.Draw(&g); });
+    };
+    const std::vector<std::uint32_t> still = draw(kHiveGather);
+    hive.mesh->phase = 0.25f;
+    const std::vector<std::uint32_t> shaking = draw(kHiveCallHome);
+    hive.state = savedState;
+    hive.mesh->phase = savedPhase;
+    RoadPoint best{left + kHiveArea / 2, top + kHiveArea / 2};
+    int bestCount = -1;
+    for (int cy = kPatchHalf; cy < kHiveArea - kPatchHalf; ++cy)
+    {
+        for (int cx = kHiveArea / 2; cx < kHiveArea - kPatchHalf; ++cx)
+        {
+            int count = 0;
+            for (int y = cy - kPatchHalf; y <= cy + kPatchHalf; y += kPatchStride)
+                for (int x = cx - kPatchHalf; x <= cx + kPatchHalf; x += kPatchStride)
+                    count += Differ(still[y * kHiveArea + x], shaking[y * kHiveArea + x]) ? 1 : 0;
+            if (count > bestCount)
+            {
+                bestCount = count;
+                best = RoadPoint{left + cx, top + cy};
+            }
+        }
+    }
+    return best;
+}
+
+// The pixels of the jar in the girl's hand: where her picture with it differs from her picture
+// without it, a few spread over the jar, with the colours the jar shows there.
+std::vector<HeldPixel> HeldPixels(TestHomestead& home, Girl& girl, bool left)
+{
+    FRect rect = RectOf(&girl);
+    const int x0 = static_cast<int>(rect.x) - kGirlMargin;
+    const int y0 = static_cast<int>(rect.y) - kGirlMargin;
+    const int width = static_cast<int>(rect.width) + 2 * kGirlMargin;
+    const int height = static_cast<int>(rect.height) + 2 * kGirlMargin;
+    const auto draw = [&] {
+        return home.Draw(x0, y0, width, height, kTestGround, [&](Graphics& g) { girl.Draw(&g); });
+    };
+    const std::vector<std::uint32_t> holding = draw();
+    gc<HandObject> item = left ? girl.GetLeftHandItem() : girl.GetRightHandItem();
+    if (left)
+        girl.ReleaseLeftHandItem();
+    else
+        girl.ReleaseRightHandItem();
+    const std::vector<std::uint32_t> empty = draw();
+    girl.PickUp(item);
+    std::vector<HeldPixel> pixels;
+    for (int y = 0; y < height; y += kPatchStride)
+        for (int x = 0; x < width; x += kPatchStride)
+            if (Differ(holding[y * width + x], empty[y * width + x]) && holding[y * width + x] != kTestGround)
+                pixels.push_back(HeldPixel{RoadPoint{x0 + x, y0 + y}, holding[y * width + x] & 0xFFFFFFu});
+    // Every so many of them, so that a handful stands for the jar.
+    std::vector<HeldPixel> spread;
+    const std::size_t every = std::max<std::size_t>(1, pixels.size() / kHeldPixels);
+    for (std::size_t i = 0; i < pixels.size(); i += every)
+        spread.push_back(pixels[i]);
+    return spread;
+}
+
+} // namespace
+
+void OwnTheHoneyLevel(PlayerProgress& progress)
+{
+    progress.levels = kHoneyLevelIndex + 1;
+    if (!progress.items.Contains(u"beehive1"))
+        progress.items.Add(u"beehive1");
+    progress.chickens = 2;
+}
+
+TestHomestead::Options HoneyLevelOptions()
+{
+    TestHomestead::Options options;
+    options.levelIndex = kHoneyLevelIndex;
+    options.mapLevel = true;
+    options.preRoll = false;
+    options.seed = 22;
+    options.progress = OwnTheHoneyLevel;
+    return options;
+}
+
+HoneyRoad PlayHoneyRoad(TestHomestead& home)
+{
+    HoneyRoad road;
+    Level& level = home.level();
+    if (!level.HivePresent(0) || !level.Girl || !level.Well)
+        return road;
+    Beehive& hive = *level.Beehives[0];
+    FlowerBed& bed = *level.FlowerBeds[0];
+    Girl& girl = *level.Girl;
+    Place& bucketPlace = *level.Places[kPlaceWell];
+    // The game has loaded (the girl and Grand walk only then); hints off, as the road's player
+    // has them. The clicks count once "READY" and "GO" are over.
+    home.game().loadingThreadCompleted = true;
+    home.game().ApplyShowHints(false);
+    if (UpdateUntil(home, [&] { return level.StartStep >= 2; }) < 0)
+        return road;
+    road.well = Centre(RectOf(level.Well.Get()));
+    road.bucketPlace = Centre(RectOf(&bucketPlace));
+    road.bed = Centre(RectOf(&bed));
+    road.shaking = ShakingPoint(home, hive);
+
+    ClickAt(home, road.well);
+    if ((road.drawn = UpdateUntil(home, [&] { return bucketPlace.Goods.Count() > 0; })) < 0)
+        return road;
+    ClickAt(home, road.bucketPlace);
+    if ((road.carried = UpdateUntil(home, [&] { return Holds<Bucket>(girl); })) < 0)
+        return road;
+    if ((road.thirsty = UpdateUntil(home, [&] { return bed.state == kBedThirsty; })) < 0)
+        return road;
+    // The ring is laid out where the bed's status is drawn.
+    home.Draw(0, 0, 800, 600, kTestGround, [&](Graphics& g) { bed.DrawStatus(&g); });
+    road.ring = Centre(bed.ring->rect);
+    road.bed = Centre(RectOf(&bed));
+    ClickAt(home, road.bed);
+    if ((road.watered = UpdateUntil(home, [&] { return bed.state == kBedWatered; })) < 0)
+        return road;
+    if ((road.shakes = UpdateUntil(home, [&] { return hive.state == kHiveCallHome; })) < 0)
+        return road;
+    Swarm& swarm = *hive.swarms[0];
+    if ((road.out = UpdateUntil(home, [&] { return swarm.honey && swarm.honey->Clickable; })) < 0)
+        return road;
+    gc<Honey*> jar = swarm.honey;
+    if ((road.rests = UpdateUntil(home, [&] { return swarm.active == 0; })) < 0)
+        return road;
+    Step(home);
+    road.jar = Centre(RectOf(jar.Get()));
+    ClickAt(home, road.jar);
+    if ((road.picked = UpdateUntil(home, [&] { return Holds<Honey>(girl); })) < 0)
+        return road;
+    Step(home);
+    road.held = HeldPixels(home, girl, girl.GetLeftHandItem().Get() == jar.Get());
+    return road;
+}
+
+} // namespace Testing
