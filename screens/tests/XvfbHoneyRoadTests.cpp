@@ -25,8 +25,8 @@ namespace
 
 using namespace XvfbRoad;
 
-// Seconds of real time a step may take beyond its headless updates (a hundred a second), for a
-// sanitized build on a loaded machine.
+// Seconds of real time a step may take for its headless updates (a hundred a second): twice as
+// long and more, for a sanitized build on a loaded machine, which makes fewer updates a second.
 constexpr int kSlack = 20;
 // Sampled pixels that tell a change, and at most this many for "back as it was".
 constexpr int kChangedLeast = 4;
@@ -34,7 +34,7 @@ constexpr int kBackMost = 2;
 
 int SecondsFor(int updates)
 {
-    return updates / 100 + kSlack;
+    return updates * 2 / 100 + kSlack;
 }
 
 class XvfbHoneyRoadTest : public XvfbLevelTest

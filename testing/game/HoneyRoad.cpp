@@ -8,8 +8,8 @@
 #include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
+#include "gameplay/ResourcePicture.h"
 #include "homestead/Beehive.h"
-#include "homestead/FFDMesh.h"
 #include "homestead/FlowerBed.h"
 #include "homestead/Goods.h"
 #include "homestead/Honey.h"
@@ -32,13 +32,11 @@ namespace
 constexpr int kStepLimit = 6000;
 // Updates between two drawn frames.
 constexpr int kDrawEvery = 10;
-// The hive's picture is searched for its shaking in squares of this half size, as the screen's
-// samples take them.
-constexpr int kPatchHalf = 6;
+// The girl's picture is sampled every so many pixels.
 constexpr int kPatchStride = 3;
-// The square drawn for the hive's picture from its top-left corner, and the margin about the
-// girl's rectangle drawn for her.
-constexpr int kHiveArea = 120;
+// The row of the hive's picture, in hundredths of its height, where its shaking is watched.
+constexpr int kShakeRow = 62;
+// The margin about the girl's rectangle drawn for her.
 constexpr int kGirlMargin = 10;
 // About how many of the jar's pixels in her hand are kept.
 constexpr std::size_t kHeldPixels = 12;
@@ -103,42 +101,21 @@ bool Differ(std::uint32_t a, std::uint32_t b)
     return false;
 }
 
-// The square of the hive's picture whose samples differ most between the plain picture and the
-// shaking one (a quarter into the shake), on the side away from the entrance, where the bees
-// coming home do not fly.
+// The right edge of the hive's picture, a little below its middle: the shaking swells and draws
+// in the hive's sides there, and neither the bees (they fly to the bed on the left) nor the jar
+// (it comes out to the left) pass it.
 RoadPoint ShakingPoint(TestHomestead& home, Beehive& hive)
 {
     const int left = static_cast<int>(hive.Position.x);
-    const int top = static_cast<int>(hive.Position.y);
-    const int savedState = hive.state;
-    const float savedPhase = hive.mesh->phase;
-    const auto draw = [&](int state) {
-        hive.state = state;
-        return home.Draw(left, top, kHiveArea, kHiveArea, kTestGround, [&](Graphics& g) { hive.Draw(&g); });
-    };
-    const std::vector<std::uint32_t> still = draw(kHiveGather);
-    hive.mesh->phase = 0.25f;
-    const std::vector<std::uint32_t> shaking = draw(kHiveCallHome);
-    hive.state = savedState;
-    hive.mesh->phase = savedPhase;
-    RoadPoint best{left + kHiveArea / 2, top + kHiveArea / 2};
-    int bestCount = -1;
-    for (int cy = kPatchHalf; cy < kHiveArea - kPatchHalf; ++cy)
-    {
-        for (int cx = kHiveArea / 2; cx < kHiveArea - kPatchHalf; ++cx)
-        {
-            int count = 0;
-            for (int y = cy - kPatchHalf; y <= cy + kPatchHalf; y += kPatchStride)
-                for (int x = cx - kPatchHalf; x <= cx + kPatchHalf; x += kPatchStride)
-                    count += Differ(still[y * kHiveArea + x], shaking[y * kHiveArea + x]) ? 1 : 0;
-            if (count > bestCount)
-            {
-                bestCount = count;
-                best = RoadPoint{left + cx, top + cy};
-            }
-        }
-    }
-    return best;
+    const int y = static_cast<int>(hive.Position.y) + PictureHeight(hive.hiveImage) * kShakeRow / 100;
+    const int width = PictureWidth(hive.hiveImage);
+    const std::vector<std::uint32_t> row =
+        home.Draw(left, y, width, 1, kTestGround, [&](Graphics& g) { hive.Draw(&g); });
+    int edge = left + width / 2;
+    for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x)
+        if (Differ(row[x], kTestGround))
+            edge = left + x;
+    return RoadPoint{edge, y};
 }
 
 // The pixels of the jar in the girl's hand: where her picture with it differs from her picture

@@ -37,7 +37,7 @@ struct HoneyRoad
     RoadPoint bed;
     // The thirsty bed's ring.
     RoadPoint ring;
-    // A point of the first hive where its shaking shows most.
+    // A point on the first hive's right edge, where its shaking shows.
     RoadPoint shaking;
     // The jar lying where the swarm put it down, and a few pixels of it in the girl's hand
     // (with their colours), once she has picked it up.
