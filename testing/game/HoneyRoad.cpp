@@ -223,6 +223,7 @@ HoneyRoad PlayHoneyRoad(TestHomestead& home)
         return road;
     Step(home);
     road.held = HeldPixels(home, girl, girl.GetLeftHandItem().Get() == jar.Get());
+    road.replant = UpdateUntil(home, [&] { return bed.state == kBedReplant; });
     return road;
 }
 

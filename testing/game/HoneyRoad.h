@@ -54,6 +54,8 @@ struct HoneyRoad
     int out = -1;
     int rests = -1;
     int picked = -1;
+    // The bed, its flowers used up by the bees, offers replanting once the honey is picked up.
+    int replant = -1;
 };
 
 // Plays the road on the homestead (made from HoneyLevelOptions) as far as it goes.
