@@ -51,6 +51,7 @@ protected:
         Testing::TestHomestead homestead(Testing::HoneyLevelOptions());
         mRoad = Testing::PlayHoneyRoad(homestead);
         ASSERT_GE(mRoad.picked, 0) << "the honey road does not go through headless";
+        ASSERT_FALSE(mRoad.lying.empty());
         ASSERT_FALSE(mRoad.held.empty());
     }
 
@@ -91,16 +92,26 @@ protected:
         return false;
     }
 
-    // Most of the jar's pixels in the girl's hand show its colours (her idle gestures may move
-    // a few).
-    bool ShowsHeldJar(const Screenshot& shot) const
+    // Most of the jar's pixels show its colours (lying, the girl's idle gestures or a bee may
+    // cover a few; in her hand, her gestures may move a few).
+    static bool ShowsJar(const Screenshot& shot, const std::vector<Testing::ScreenPixel>& pixels)
     {
-        if (!shot.Valid() || mRoad.held.empty())
+        if (!shot.Valid() || pixels.empty())
             return false;
         std::size_t shown = 0;
-        for (const Testing::HeldPixel& pixel : mRoad.held)
+        for (const Testing::ScreenPixel& pixel : pixels)
             shown += Near(shot.At(pixel.point.x, pixel.point.y), pixel.colour, 30) ? 1 : 0;
-        return shown * 3 >= mRoad.held.size() * 2;
+        return shown * 3 >= pixels.size() * 2;
+    }
+    // Hardly any of them shows: the jar has left the ground.
+    static bool JarGone(const Screenshot& shot, const std::vector<Testing::ScreenPixel>& pixels)
+    {
+        if (!shot.Valid() || pixels.empty())
+            return false;
+        std::size_t shown = 0;
+        for (const Testing::ScreenPixel& pixel : pixels)
+            shown += Near(shot.At(pixel.point.x, pixel.point.y), pixel.colour, 30) ? 1 : 0;
+        return shown * 3 <= pixels.size();
     }
 
     Testing::HoneyRoad mRoad;
@@ -112,13 +123,12 @@ TEST_F(XvfbHoneyRoadTest, ABucketFromTheWellWatersTheBedAndTheHivesHoneyGoesInto
     ASSERT_FALSE(HasFatalFailure());
     EnterNewestLevel();
     ASSERT_FALSE(HasFatalFailure());
-    // The places as the day starts: the empty bucket place, the bed without its ring, the hive
-    // standing still and the ground where the jar will rest.
+    // The places as the day starts: the empty bucket place, the bed without its ring and the
+    // hive standing still.
     const Screenshot start = Shoot("c0-start");
     const std::vector<std::uint32_t> emptyPlace = Patch(start, mRoad.bucketPlace);
     const std::vector<std::uint32_t> noRing = Patch(start, mRoad.ring);
     const std::vector<std::uint32_t> stillHive = Patch(start, mRoad.shaking);
-    const std::vector<std::uint32_t> noJar = Patch(start, mRoad.jar);
 
     ASSERT_TRUE(ClickUntilChanged(mRoad.well, mRoad.bucketPlace, "c1-bucket-drawn", SecondsFor(mRoad.drawn)))
         << "Grand drew no bucket onto the well's place";
@@ -137,17 +147,25 @@ TEST_F(XvfbHoneyRoadTest, ABucketFromTheWellWatersTheBedAndTheHivesHoneyGoesInto
     ASSERT_TRUE(WaitForPatch("e2-shaking", mRoad.shaking, stillHive, SecondsFor(mRoad.shakes)))
         << "the hive did not shake";
 
-    ASSERT_TRUE(WaitForPatch("f1-jar-out", mRoad.jar, noJar, SecondsFor(mRoad.out + mRoad.rests)))
-        << "no jar came out of the hive";
-    // The swarm puts the jar down at its resting point.
-    std::this_thread::sleep_for(std::chrono::milliseconds(mRoad.rests * 10 + 1000));
-    const std::vector<std::uint32_t> jarResting = Patch(Shoot("f2-jar-resting"), mRoad.jar);
-    ASSERT_GE(Changed(jarResting, noJar), kChangedLeast) << "the jar is not lying left of the hive";
-
-    ASSERT_TRUE(ClickUntilChanged(mRoad.jar, mRoad.jar, "g1-jar-picked", SecondsFor(mRoad.picked)))
-        << "the jar still lies";
+    // The jar slides out of the hive while it shakes no more, and the swarm puts it down left
+    // of the hive.
     ASSERT_TRUE(WaitFor(
-        "g2-honey-in-hand", [&](const Screenshot& shot) { return ShowsHeldJar(shot); }, SecondsFor(0)))
+        "f1-jar-lying", [&](const Screenshot& shot) { return ShowsJar(shot, mRoad.lying); },
+        SecondsFor(mRoad.out + mRoad.rests)))
+        << "no jar came out of the hive to lie left of it";
+
+    bool picked = false;
+    for (int attempt = 0; attempt < 4 && !picked; ++attempt)
+    {
+        Click(mRoad.jar.x, mRoad.jar.y);
+        picked = WaitFor(
+            "g1-jar-picked", [&](const Screenshot& shot) { return JarGone(shot, mRoad.lying); },
+            SecondsFor(mRoad.picked));
+    }
+    ASSERT_TRUE(picked) << "the jar still lies";
+    ASSERT_TRUE(WaitFor(
+        "g2-honey-in-hand", [&](const Screenshot& shot) { return ShowsJar(shot, mRoad.held); },
+        SecondsFor(0)))
         << "the honey does not show in the girl's hand";
 }
 

@@ -36,23 +36,10 @@ constexpr int kDrawEvery = 10;
 constexpr int kPatchStride = 3;
 // The row of the hive's picture, in hundredths of its height, where its shaking is watched.
 constexpr int kShakeRow = 62;
-// The margin about the girl's rectangle drawn for her.
-constexpr int kGirlMargin = 10;
-// About how many of the jar's pixels in her hand are kept.
-constexpr std::size_t kHeldPixels = 12;
-
-RoadPoint Centre(const FRect& rect)
-{
-    return RoadPoint{static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)};
-}
-
-FRect RectOf(LiveObject* object)
-{
-    FRect rect;
-    if (object != nullptr)
-        object->GetRect(&rect);
-    return rect;
-}
+// The margin about an object's rectangle drawn for its pixels.
+constexpr int kMargin = 10;
+// About how many of the jar's pixels are kept.
+constexpr std::size_t kJarPixels = 12;
 
 // One update as the running game makes it: the level's, the hints' time and the money
 // counters, and every few updates a frame drawn, in which the status rings register their click
@@ -118,37 +105,65 @@ RoadPoint ShakingPoint(TestHomestead& home, Beehive& hive)
     return RoadPoint{edge, y};
 }
 
-// The pixels of the jar in the girl's hand: where her picture with it differs from her picture
-// without it, a few spread over the jar, with the colours the jar shows there.
-std::vector<HeldPixel> HeldPixels(TestHomestead& home, Girl& girl, bool left)
+// The pixels where a drawing over the test ground differs from another of the same square (the
+// object's own picture with and without the jar), a few spread over them, with the colours of the
+// first there.
+std::vector<ScreenPixel> PixelsThatDiffer(TestHomestead& home, const FRect& rect,
+                                          const std::function<void(Graphics&)>& with,
+                                          const std::function<void()>& take,
+                                          const std::function<void(Graphics&)>& without)
 {
-    FRect rect = RectOf(&girl);
-    const int x0 = static_cast<int>(rect.x) - kGirlMargin;
-    const int y0 = static_cast<int>(rect.y) - kGirlMargin;
-    const int width = static_cast<int>(rect.width) + 2 * kGirlMargin;
-    const int height = static_cast<int>(rect.height) + 2 * kGirlMargin;
-    const auto draw = [&] {
-        return home.Draw(x0, y0, width, height, kTestGround, [&](Graphics& g) { girl.Draw(&g); });
-    };
-    const std::vector<std::uint32_t> holding = draw();
-    gc<HandObject> item = left ? girl.GetLeftHandItem() : girl.GetRightHandItem();
-    if (left)
-        girl.ReleaseLeftHandItem();
-    else
-        girl.ReleaseRightHandItem();
-    const std::vector<std::uint32_t> empty = draw();
-    girl.PickUp(item);
-    std::vector<HeldPixel> pixels;
+    const int x0 = static_cast<int>(rect.x) - kMargin;
+    const int y0 = static_cast<int>(rect.y) - kMargin;
+    const int width = static_cast<int>(rect.width) + 2 * kMargin;
+    const int height = static_cast<int>(rect.height) + 2 * kMargin;
+    const std::vector<std::uint32_t> shown = home.Draw(x0, y0, width, height, kTestGround, with);
+    take();
+    const std::vector<std::uint32_t> taken = home.Draw(x0, y0, width, height, kTestGround, without);
+    std::vector<ScreenPixel> pixels;
     for (int y = 0; y < height; y += kPatchStride)
         for (int x = 0; x < width; x += kPatchStride)
-            if (Differ(holding[y * width + x], empty[y * width + x]) && holding[y * width + x] != kTestGround)
-                pixels.push_back(HeldPixel{RoadPoint{x0 + x, y0 + y}, holding[y * width + x] & 0xFFFFFFu});
+            if (Differ(shown[y * width + x], taken[y * width + x]) &&
+                Differ(shown[y * width + x], kTestGround))
+                pixels.push_back(ScreenPixel{RoadPoint{x0 + x, y0 + y}, shown[y * width + x] & 0xFFFFFFu});
     // Every so many of them, so that a handful stands for the jar.
-    std::vector<HeldPixel> spread;
-    const std::size_t every = std::max<std::size_t>(1, pixels.size() / kHeldPixels);
+    std::vector<ScreenPixel> spread;
+    const std::size_t every = std::max<std::size_t>(1, pixels.size() / kJarPixels);
     for (std::size_t i = 0; i < pixels.size(); i += every)
         spread.push_back(pixels[i]);
     return spread;
+}
+
+// The jar lying, as much of it as the level's picture shows (the flowers of the bed may stand in
+// front of it): the level drawn with it and without it.
+std::vector<ScreenPixel> LyingPixels(TestHomestead& home, Level& level, const gc<Honey*>& jar)
+{
+    FRect rect;
+    jar->GetRect(&rect);
+    const auto draw = [&](Graphics& g) { level.DrawContent(g); };
+    std::vector<ScreenPixel> pixels =
+        PixelsThatDiffer(home, rect, draw, [&] { level.Honeys.Remove(jar); }, draw);
+    level.Honeys.Add(jar);
+    return pixels;
+}
+
+// The jar in the girl's hand: her picture with it and without it.
+std::vector<ScreenPixel> HeldPixels(TestHomestead& home, Girl& girl, bool left)
+{
+    FRect rect;
+    girl.GetRect(&rect);
+    gc<HandObject> item = left ? girl.GetLeftHandItem() : girl.GetRightHandItem();
+    std::vector<ScreenPixel> pixels = PixelsThatDiffer(
+        home, rect, [&](Graphics& g) { girl.Draw(&g); },
+        [&] {
+            if (left)
+                girl.ReleaseLeftHandItem();
+            else
+                girl.ReleaseRightHandItem();
+        },
+        [&](Graphics& g) { girl.Draw(&g); });
+    girl.PickUp(item);
+    return pixels;
 }
 
 } // namespace
@@ -188,9 +203,9 @@ HoneyRoad PlayHoneyRoad(TestHomestead& home)
     home.game().ApplyShowHints(false);
     if (UpdateUntil(home, [&] { return level.StartStep >= 2; }) < 0)
         return road;
-    road.well = Centre(RectOf(level.Well.Get()));
-    road.bucketPlace = Centre(RectOf(&bucketPlace));
-    road.bed = Centre(RectOf(&bed));
+    road.well = Centre(level.Well.Get());
+    road.bucketPlace = Centre(&bucketPlace);
+    road.bed = Centre(&bed);
     road.shaking = ShakingPoint(home, hive);
 
     ClickAt(home, road.well);
@@ -204,7 +219,7 @@ HoneyRoad PlayHoneyRoad(TestHomestead& home)
     // The ring is laid out where the bed's status is drawn.
     home.Draw(0, 0, 800, 600, kTestGround, [&](Graphics& g) { bed.DrawStatus(&g); });
     road.ring = Centre(bed.ring->rect);
-    road.bed = Centre(RectOf(&bed));
+    road.bed = Centre(&bed);
     ClickAt(home, road.bed);
     if ((road.watered = UpdateUntil(home, [&] { return bed.state == kBedWatered; })) < 0)
         return road;
@@ -217,7 +232,8 @@ HoneyRoad PlayHoneyRoad(TestHomestead& home)
     if ((road.rests = UpdateUntil(home, [&] { return swarm.active == 0; })) < 0)
         return road;
     Step(home);
-    road.jar = Centre(RectOf(jar.Get()));
+    road.jar = Centre(jar.Get());
+    road.lying = LyingPixels(home, level, jar);
     ClickAt(home, road.jar);
     if ((road.picked = UpdateUntil(home, [&] { return Holds<Honey>(girl); })) < 0)
         return road;

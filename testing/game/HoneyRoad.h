@@ -23,7 +23,7 @@ TestHomestead::Options HoneyLevelOptions();
 void OwnTheHoneyLevel(PlayerProgress& progress);
 
 // A pixel on the screen and the colour it should show there.
-struct HeldPixel
+struct ScreenPixel
 {
     RoadPoint point;
     std::uint32_t colour = 0;
@@ -39,10 +39,11 @@ struct HoneyRoad
     RoadPoint ring;
     // A point on the first hive's right edge, where its shaking shows.
     RoadPoint shaking;
-    // The jar lying where the swarm put it down, and a few pixels of it in the girl's hand
-    // (with their colours), once she has picked it up.
+    // The jar lying where the swarm put it down; a few of its pixels (with their colours) there,
+    // and in the girl's hand once she has picked it up.
     RoadPoint jar;
-    std::vector<HeldPixel> held;
+    std::vector<ScreenPixel> lying;
+    std::vector<ScreenPixel> held;
     // The updates each step took after the one before, -1 where it never came (the road stops
     // there): Grand's bucket on its place, the bucket in the girl's hand, the bed thirsty, the
     // bed watered, the hive shaking, the jar clickable, the jar resting, the jar in her hand.
