@@ -29,14 +29,7 @@ namespace XvfbRoad
 
 using Testing::RoadPoint;
 
-// The middle of an object's rectangle on the screen; (0, 0) for none.
-inline RoadPoint Centre(LiveObject* object)
-{
-    FRect rect;
-    if (object != nullptr)
-        object->GetRect(&rect);
-    return RoadPoint{static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)};
-}
+using Testing::Centre;
 
 // A square of pixels around a point, every third one, read from a screenshot: whether a thing
 // came or went there. Points off the screen are left out.
