@@ -1,26 +1,34 @@
-// The goose pen's eggs and young in the real program under Xvfb, driven with xdotool: a player
-// whose file the test prepares (a goose, a gosling and a lamb owned, the goose-egg level open,
-// hints on) goes from the main menu through the comic and the shop into the level. The grain
-// field is made full with its cheat word, Grand harvests it, the girl takes the grain and pours
-// it into the goose pen's food pan; the goose eats, walks to a nest and lays, the hint about the
-// egg darkens the screen but for the egg, and a click sends the girl to take it, which she
-// shows by taking it off the nest (and the game by its hint about carrying it to the vehicle).
-// Every hint window on the way is answered with its continue button. Where to click comes from a
-// level of the same content set and player set up in this test program. Screenshots of each step
-// go to xvfb-birds-road/ in the build folder.
+// The goose pen's young and eggs and the sheep pen's lamb in the real program under Xvfb, driven
+// with xdotool: a player whose file the test prepares (two goslings and a lamb owned, the
+// goose-egg level open, hints on) goes from the main menu through the comic and the shop into the
+// level. There every pan is filled once an animal waits at it (its patience ring shows): grain
+// and clover made full with their cheat words and harvested by Grand, water drawn at the well,
+// each taken by the girl and poured into the pan. The waiting sign beside a ring shows which
+// animal waits: once it shows a sheep and a goose where only the lamb and the goslings began,
+// they have grown up. The grown goose, fed again, walks to a nest and lays; the hint about the
+// egg darkens the screen but for the egg, and a click sends the girl to take it into her hand,
+// which the game answers with its hint about carrying the egg to the vehicle. Every hint window
+// on the way is answered with its continue button. Where to click comes from a level of the same
+// content set and player set up in this test program. Screenshots of each step go to
+// xvfb-birds-road/ in the build folder.
 #include "screens/tests/support/XvfbLevelTest.h"
 
 #include "game/data/PlayerProgress.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "homestead/Eggs.h"
+#include "homestead/CloverField.h"
 #include "homestead/GrainField.h"
+#include "homestead/Bike.h"
+#include "homestead/Well.h"
 #include "homestead/Pan.h"
 #include "homestead/Place.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -32,11 +40,19 @@ using namespace XvfbRoad;
 // The level that brings the goose eggs, where the egg's hint teaches.
 constexpr int kLevelIndex = 3;
 constexpr int kEggHint = 410;
+constexpr int kGooseGrownHint = 370;
 // Where a goose lays into the first nest, the one it takes while no egg lies anywhere.
 constexpr float kFirstNestEggX = 381.0f;
 constexpr float kFirstNestEggY = 496.0f;
 
 inline const Placed kSmallHint{"data/data/images/hint/hint_small.png", 0, 0};
+inline const Placed kRingBase{"data/data/images/icons/icon_base.png", 0, 0};
+// The waiting signs of the grown animals, where the sheep and the birds show theirs at their
+// pens' feeding and drinking pans.
+constexpr const char* kBigSheepSign = "data/data/images/icons/icon_big_sheeps.png";
+constexpr const char* kBigBirdSign = "data/data/images/icons/icon_big_birds.png";
+constexpr RoadPoint kBigSheepSigns[] = {{211, 312}, {243, 343}};
+constexpr RoadPoint kBigBirdSigns[] = {{304, 377}, {354, 391}};
 // The places where this level's hint windows stand.
 constexpr RoadPoint kHintWindows[] = {{320, 300}, {220, 300}};
 // A point of the homestead far from the nests, which a hint pointing at an egg darkens.
@@ -45,13 +61,24 @@ constexpr RoadPoint kFarPoint{60, 60};
 void OwnTheBirds(PlayerProgress& progress)
 {
     progress.levels = kLevelIndex + 1;
-    progress.gooses = 1;
-    progress.goslings = 1;
+    progress.goslings = 2;
     progress.lambs = 1;
     // The hare's own hints would come over the steps; a player who has met the hare sees none.
     if (!progress.items.Contains(u"hare"))
         progress.items.Add(u"hare");
 }
+
+// What fills a pan: the click that brings it (a field to harvest, the well), the place where it
+// then lies, the pan, and the patience ring's corner over the pan.
+struct PanRoad
+{
+    const char* name;
+    const char* cheat; // the word that makes the field full; null for water
+    RoadPoint source;
+    RoadPoint place;
+    RoadPoint pan;
+    RoadPoint ring;
+};
 
 struct BirdPoints
 {
@@ -59,6 +86,10 @@ struct BirdPoints
     RoadPoint grainPlace;
     RoadPoint gooseFood;
     RoadPoint egg;
+    // A point in the light that the egg's hint leaves around the egg, clear of the window.
+    RoadPoint lit;
+    RoadPoint vehicle;
+    PanRoad pans[4];
     // The continue button of a small hint window, from the window's top-left corner.
     RoadPoint continueOffset;
 };
@@ -87,6 +118,23 @@ protected:
         mPoints.grainField = Centre(level.GrainField.Get());
         mPoints.grainPlace = Centre(level.Places[kPlaceGrain].Get());
         mPoints.gooseFood = Centre(level.Pans[kPanGooseFood].Get());
+        const RoadPoint well = Centre(level.Well.Get());
+        const RoadPoint bucket = Centre(level.Places[kPlaceWell].Get());
+        const RoadPoint cloverField = Centre(level.CloverField.Get());
+        const RoadPoint cloverPlace = Centre(level.Places[kPlaceClover].Get());
+        auto ring = [&](int pan) {
+            const FPoint& p = level.Pans[pan]->ringPoint;
+            return RoadPoint{static_cast<int>(p.x), static_cast<int>(p.y)};
+        };
+        mPoints.pans[0] = {"grain", "wqy", mPoints.grainField, mPoints.grainPlace, mPoints.gooseFood,
+                           ring(kPanGooseFood)};
+        mPoints.pans[1] = {"clover", "qzj", cloverField, cloverPlace, Centre(level.Pans[kPanSheepFood].Get()),
+                           ring(kPanSheepFood)};
+        mPoints.pans[2] = {"goose-water", nullptr, well, bucket, Centre(level.Pans[kPanGooseWater].Get()),
+                           ring(kPanGooseWater)};
+        mPoints.pans[3] = {"sheep-water", nullptr, well, bucket, Centre(level.Pans[kPanSheepWater].Get()),
+                           ring(kPanSheepWater)};
+        mPoints.vehicle = Centre(level.Bike.Get());
         gc<Egg*> egg(new GooseEgg(&level, 0, kFirstNestEggX, kFirstNestEggY, nullptr));
         egg->Update();
         mPoints.egg = Centre(egg.Get());
@@ -99,10 +147,16 @@ protected:
         ASSERT_NE(hint, nullptr) << "the egg's hint shows on its level";
         // The hit test lays the window's button out.
         hints->HitTest(0.0f, 0.0f);
+        // The egg points the hint's hand at itself; the light's middle is beside the hand.
+        egg->Update();
+        mPoints.lit = RoadPoint{static_cast<int>(hint->PointerX + hint->CircleX) - 90,
+                                static_cast<int>(hint->PointerY + hint->CircleY) + 60};
         mPoints.continueOffset = RoadPoint{
             static_cast<int>(hint->ContinueRect.x + hint->ContinueRect.width / 2 - hint->WindowX),
             static_cast<int>(hint->ContinueRect.y + hint->ContinueRect.height / 2 - hint->WindowY)};
         ASSERT_GT(mPoints.egg.y, 0);
+        ASSERT_GT(mPoints.lit.x, 0);
+        ASSERT_LT(mPoints.lit.y, 600);
     }
 
     void PreparePlayer()
@@ -135,7 +189,7 @@ protected:
     void AnswerHints(const std::string& step)
     {
         int quiet = 0;
-        for (int round = 0; round < 40 && quiet < 3; ++round)
+        for (int round = 0; round < 40 && quiet < 2; ++round)
         {
             const Screenshot shot = Shoot(step + "-hints");
             bool answered = false;
@@ -161,29 +215,64 @@ protected:
         return changed;
     }
 
-    // The grain harvested by Grand onto its place, taken by the girl and poured into the goose
-    // pen's food pan.
-    void FillTheFoodPan(const std::string& step)
+    // A pan filled: the feed harvested by Grand onto its place (or a bucket drawn at the well),
+    // taken by the girl and poured into the pan.
+    void FillPan(const PanRoad& road, const std::string& step)
     {
-        TypeWord("wqy");
-        ASSERT_TRUE(ClickThrough(mPoints.grainField, mPoints.grainPlace, step + "1-harvest"))
-            << "no grain came onto its place";
-        ASSERT_TRUE(ClickThrough(mPoints.grainPlace, mPoints.grainPlace, step + "2-take"))
-            << "the girl did not take the grain";
-        ASSERT_TRUE(ClickThrough(mPoints.gooseFood, mPoints.gooseFood, step + "3-pour"))
-            << "the food pan did not fill";
+        if (road.cheat != nullptr)
+            TypeWord(road.cheat);
+        ASSERT_TRUE(ClickThrough(road.source, road.place, step + "1-bring"))
+            << "nothing came onto the place for the " << road.name << " pan";
+        ASSERT_TRUE(ClickThrough(road.place, road.place, step + "2-take"))
+            << "the girl did not take what the " << road.name << " pan needs";
+        ASSERT_TRUE(ClickThrough(road.pan, road.pan, step + "3-pour")) << "the " << road.name << " pan did not fill";
+    }
+
+    // The waiting ring over a pan: its dark outline at the four sides.
+    static bool ShowsRing(const Screenshot& shot, const RoadPoint& corner)
+    {
+        const Placed ring{kRingBase.file, corner.x, corner.y};
+        return Shows(shot, ring, {{2, 22}, {41, 22}, {22, 2}, {22, 41}}, true);
+    }
+
+    // Whether a picture of the content set shows with its top-left corner at the point: nine in
+    // ten of its opaque pixels (every third), also under a veil.
+    static bool ShowsPicture(const Screenshot& shot, const char* file, const RoadPoint& at)
+    {
+        static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
+        std::unique_ptr<ImageLib::Image>& image = pictures[file];
+        if (image == nullptr)
+            image = ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / file).string());
+        if (image == nullptr || !shot.Valid())
+            return false;
+        int opaque = 0;
+        int shown = 0;
+        for (int y = 0; y < image->GetHeight(); y += 3)
+            for (int x = 0; x < image->GetWidth(); x += 3)
+            {
+                const std::uint32_t pixel = image->GetBits()[y * image->GetWidth() + x];
+                if ((pixel >> 24) != 0xFF || at.x + x >= 800 || at.y + y >= 600)
+                    continue;
+                ++opaque;
+                shown += NearDimmed(shot.At(at.x + x, at.y + y), pixel & 0xFFFFFFu, 24) ? 1 : 0;
+            }
+        return opaque >= 10 && shown * 10 >= opaque * 9;
+    }
+
+    static bool ShowsSign(const Screenshot& shot, const char* file, const RoadPoint (&places)[2])
+    {
+        return ShowsPicture(shot, file, places[0]) || ShowsPicture(shot, file, places[1]);
     }
 
     // The egg's hint: its window, the screen darkened but for the light around the egg, which
     // lies in its nest.
-    bool ShowsEggHint(const Screenshot& shot, const std::vector<std::uint32_t>& nestBefore,
-                      std::uint32_t farBefore) const
+    bool ShowsEggHint(const Screenshot& shot) const
     {
         if (!ShowsHintAt(shot, kHintWindows[0]))
             return false;
-        const std::uint32_t far = shot.At(kFarPoint.x, kFarPoint.y);
-        return Brightness(far) * 10 < Brightness(farBefore) * 7 &&
-               Changed(Patch(shot, mPoints.egg, 4), nestBefore) >= 3;
+        const int far = Brightness(shot.At(kFarPoint.x, kFarPoint.y));
+        const int lit = Brightness(shot.At(mPoints.lit.x, mPoints.lit.y));
+        return far * 10 < mFarLit * 7 && lit * 10 >= mLitLit * 9;
     }
 
     static int Brightness(std::uint32_t pixel)
@@ -192,9 +281,12 @@ protected:
     }
 
     BirdPoints mPoints;
+    // The brightness of the far point and of the point in the egg's light on the unveiled screen.
+    int mFarLit = 0;
+    int mLitLit = 0;
 };
 
-TEST_F(XvfbBirdsRoadTest, AGooseFedWithHarvestedGrainLaysAndTheGirlTakesTheEggShownByItsHint)
+TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirlTakes)
 {
     PreparePlayer();
     ASSERT_FALSE(HasFatalFailure());
@@ -202,34 +294,71 @@ TEST_F(XvfbBirdsRoadTest, AGooseFedWithHarvestedGrainLaysAndTheGirlTakesTheEggSh
     ASSERT_FALSE(HasFatalFailure());
     AnswerHints("c0");
     const Screenshot start = Shoot("c0-start");
-    const std::vector<std::uint32_t> nestBefore = Patch(start, mPoints.egg, 4);
-    const std::uint32_t farBefore = start.At(kFarPoint.x, kFarPoint.y);
+    mFarLit = Brightness(start.At(kFarPoint.x, kFarPoint.y));
+    mLitLit = Brightness(start.At(mPoints.lit.x, mPoints.lit.y));
+    EXPECT_FALSE(ShowsSign(start, kBigSheepSign, kBigSheepSigns)) << "only the lamb waits at first";
+    EXPECT_FALSE(ShowsSign(start, kBigBirdSign, kBigBirdSigns)) << "only goslings wait at first";
 
-    // The goose and the gosling share the pan: while the gosling eats first, the pan is filled
-    // again for the goose.
+    bool sheepGrown = false;
+    bool gooseGrown = false;
     bool laid = false;
-    for (int meal = 0; meal < 3 && !laid; ++meal)
-    {
-        FillTheFoodPan("d" + std::to_string(meal));
-        ASSERT_FALSE(HasFatalFailure());
-        laid = WaitFor(
-            "e" + std::to_string(meal) + "-egg-hint",
-            [&](const Screenshot& shot) { return ShowsEggHint(shot, nestBefore, farBefore); }, 45);
-    }
-    ASSERT_TRUE(laid) << "no goose laid with its hint pointing at the egg";
-
-    // The hint answered, a click on the egg sends the girl there; she takes it off the nest,
-    // and the game tells her to carry it to the vehicle.
-    AnswerHints("f1");
-    const std::vector<std::uint32_t> withEgg = Patch(Shoot("f2-egg"), mPoints.egg, 4);
-    EXPECT_GE(Changed(withEgg, nestBefore), 3) << "the egg lies in its nest";
     bool taken = false;
-    for (int attempt = 0; attempt < 4 && !taken; ++attempt)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+    for (int fills = 0; !(sheepGrown && taken) && std::chrono::steady_clock::now() < end && fills < 24;)
     {
-        Click(mPoints.egg.x, mPoints.egg.y);
-        taken = WaitFor(
-            "f3-egg-taken", [&](const Screenshot& shot) { return ShowsHintAt(shot, kHintWindows[0]); }, 12);
+        const Screenshot shot = Shoot("g-look");
+        if (!laid && gooseGrown && ShowsEggHint(shot))
+        {
+            // The goose has laid: the hint's light is around the egg, the rest of the screen
+            // darkened. Once it is answered, a click sends the girl to take the egg.
+            laid = true;
+            Shoot("e1-egg-hint");
+            AnswerHints("e2");
+            for (int attempt = 0; attempt < 4 && !taken; ++attempt)
+            {
+                Click(mPoints.egg.x, mPoints.egg.y);
+                taken = WaitFor(
+                    "e3-egg-taken", [&](const Screenshot& s) { return ShowsHintAt(s, kHintWindows[0]); }, 12);
+            }
+            ASSERT_TRUE(taken) << "the girl took no egg";
+            // Her hand is freed again at the vehicle.
+            AnswerHints("e4");
+            ClickUntilChanged(mPoints.vehicle, mPoints.vehicle, "e5-egg-loaded", 10, 2);
+            continue;
+        }
+        if (ShowsAnyHint(shot))
+        {
+            AnswerHints("g" + std::to_string(fills));
+            continue;
+        }
+        // The waiting sign tells which animal waits at the ring.
+        if (!sheepGrown && ShowsSign(shot, kBigSheepSign, kBigSheepSigns))
+        {
+            sheepGrown = true;
+            Shoot("h-sheep-waits");
+        }
+        if (!gooseGrown && ShowsSign(shot, kBigBirdSign, kBigBirdSigns))
+        {
+            gooseGrown = true;
+            Shoot("h-goose-waits");
+        }
+        bool filled = false;
+        for (const PanRoad& road : mPoints.pans)
+        {
+            if (!ShowsRing(shot, road.ring))
+                continue;
+            FillPan(road, "g" + std::to_string(fills) + "-" + road.name);
+            ASSERT_FALSE(HasFatalFailure());
+            ++fills;
+            filled = true;
+            break;
+        }
+        if (!filled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
+    EXPECT_TRUE(sheepGrown) << "no sheep waited at the sheep pen's pans";
+    EXPECT_TRUE(gooseGrown) << "no goose waited at the goose pen's pans";
+    EXPECT_TRUE(laid) << "no goose laid with its hint pointing at the egg";
     EXPECT_TRUE(taken) << "the girl took no egg";
 }
 
