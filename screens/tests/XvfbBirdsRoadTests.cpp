@@ -1,6 +1,6 @@
 // The goose pen's young and eggs and the sheep pen's lamb in the real program under Xvfb, driven
 // with xdotool: a player whose file the test prepares (two goslings and a lamb owned, the
-// goose-egg level open, hints on) goes from the main menu through the comic and the shop into the
+// goose-egg level open in the mode without a clock, hints on) goes from the main menu through the comic and the shop into the
 // level. There every pan is filled once an animal waits at it (its patience ring shows): grain
 // and clover made full with their cheat words and harvested by Grand, water drawn at the well,
 // each taken by the girl and poured into the pan. The waiting sign beside a ring shows which
@@ -163,9 +163,9 @@ protected:
     {
         XvfbLevelTest::PreparePlayer([](Player& player) {
             player.showHints = true;
-            OwnTheBirds(player.arcade);
-            if (player.arcade.savedState)
-                OwnTheBirds(*player.arcade.savedState);
+            OwnTheBirds(player.casual);
+            if (player.casual.savedState)
+                OwnTheBirds(*player.casual.savedState);
         });
     }
 
@@ -228,15 +228,15 @@ protected:
         ASSERT_TRUE(ClickThrough(road.pan, road.pan, step + "3-pour")) << "the " << road.name << " pan did not fill";
     }
 
-    // The waiting ring over a pan: its dark outline at the four sides.
+    // The waiting ring over a pan: its dark outline at the four sides (on the unveiled screen).
     static bool ShowsRing(const Screenshot& shot, const RoadPoint& corner)
     {
         const Placed ring{kRingBase.file, corner.x, corner.y};
-        return Shows(shot, ring, {{2, 22}, {41, 22}, {22, 2}, {22, 41}}, true);
+        return Shows(shot, ring, {{2, 22}, {41, 22}, {22, 2}, {22, 41}});
     }
 
     // Whether a picture of the content set shows with its top-left corner at the point: nine in
-    // ten of its opaque pixels (every third), also under a veil.
+    // ten of its opaque pixels (every third).
     static bool ShowsPicture(const Screenshot& shot, const char* file, const RoadPoint& at)
     {
         static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
@@ -254,7 +254,7 @@ protected:
                 if ((pixel >> 24) != 0xFF || at.x + x >= 800 || at.y + y >= 600)
                     continue;
                 ++opaque;
-                shown += NearDimmed(shot.At(at.x + x, at.y + y), pixel & 0xFFFFFFu, 24) ? 1 : 0;
+                shown += Near(shot.At(at.x + x, at.y + y), pixel & 0xFFFFFFu, 24) ? 1 : 0;
             }
         return opaque >= 10 && shown * 10 >= opaque * 9;
     }
@@ -290,7 +290,8 @@ TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirl
 {
     PreparePlayer();
     ASSERT_FALSE(HasFatalFailure());
-    EnterNewestLevel();
+    // The casual day has no clock: the young take their time to grow.
+    EnterNewestLevel(true);
     ASSERT_FALSE(HasFatalFailure());
     AnswerHints("c0");
     const Screenshot start = Shoot("c0-start");
