@@ -1,28 +1,28 @@
 // The goose pen's young and eggs and the sheep pen's lamb in the real program under Xvfb, driven
 // with xdotool: a player whose file the test prepares (two goslings and a lamb owned, the
-// goose-egg level open in the mode without a clock, hints on) goes from the main menu through the comic and the shop into the
-// level. There every pan is filled once an animal waits at it (its patience ring shows): grain
-// and clover made full with their cheat words and harvested by Grand, water drawn at the well,
-// each taken by the girl and poured into the pan. The waiting sign beside a ring shows which
-// animal waits: once it shows a sheep and a goose where only the lamb and the goslings began,
-// they have grown up. The grown goose, fed again, walks to a nest and lays; the hint about the
-// egg darkens the screen but for the egg, and a click sends the girl to take it into her hand,
-// which the game answers with its hint about carrying the egg to the vehicle. Every hint window
-// on the way is answered with its continue button. Where to click comes from a level of the same
-// content set and player set up in this test program. Screenshots of each step go to
-// xvfb-birds-road/ in the build folder.
+// goose-egg level open in the mode without a clock, hints on) goes from the main menu through the
+// comic and the shop into the level. There every pan is filled once an animal waits at it (its
+// patience ring shows): grain and clover made full with their cheat words and harvested by
+// Grand, water drawn at the well, each taken by the girl and poured into the pan. The waiting
+// sign beside a ring shows which animal waits: once it shows a sheep and a goose where only the
+// lamb and the goslings began, they have grown up. The grown goose, fed again, walks to a nest
+// and lays; the hint about the egg darkens the screen but for the egg, and a click sends the girl
+// to take it into her hand, which the game answers with its hint about carrying the egg to the
+// vehicle. Every hint window on the way is answered with its continue button. Where to click
+// comes from a level of the same content set and player set up in this test program.
+// Screenshots of each step go to xvfb-birds-road/ in the build folder.
 #include "screens/tests/support/XvfbLevelTest.h"
 
 #include "game/data/PlayerProgress.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
-#include "homestead/Eggs.h"
-#include "homestead/CloverField.h"
-#include "homestead/GrainField.h"
 #include "homestead/Bike.h"
-#include "homestead/Well.h"
+#include "homestead/CloverField.h"
+#include "homestead/Eggs.h"
+#include "homestead/GrainField.h"
 #include "homestead/Pan.h"
 #include "homestead/Place.h"
+#include "homestead/Well.h"
 
 #include <gtest/gtest.h>
 
@@ -126,14 +126,17 @@ protected:
             const FPoint& p = level.Pans[pan]->ringPoint;
             return RoadPoint{static_cast<int>(p.x), static_cast<int>(p.y)};
         };
-        mPoints.pans[0] = {"grain", "wqy", mPoints.grainField, mPoints.grainPlace, mPoints.gooseFood,
-                           ring(kPanGooseFood)};
-        mPoints.pans[1] = {"clover", "qzj", cloverField, cloverPlace, Centre(level.Pans[kPanSheepFood].Get()),
-                           ring(kPanSheepFood)};
-        mPoints.pans[2] = {"goose-water", nullptr, well, bucket, Centre(level.Pans[kPanGooseWater].Get()),
-                           ring(kPanGooseWater)};
-        mPoints.pans[3] = {"sheep-water", nullptr, well, bucket, Centre(level.Pans[kPanSheepWater].Get()),
-                           ring(kPanSheepWater)};
+        mPoints.pans[0] = {
+            "grain", "wqy", mPoints.grainField, mPoints.grainPlace, mPoints.gooseFood, ring(kPanGooseFood)};
+        mPoints.pans[1] = {
+            "clover",           "qzj", cloverField, cloverPlace, Centre(level.Pans[kPanSheepFood].Get()),
+            ring(kPanSheepFood)};
+        mPoints.pans[2] = {
+            "goose-water",       nullptr, well, bucket, Centre(level.Pans[kPanGooseWater].Get()),
+            ring(kPanGooseWater)};
+        mPoints.pans[3] = {
+            "sheep-water",       nullptr, well, bucket, Centre(level.Pans[kPanSheepWater].Get()),
+            ring(kPanSheepWater)};
         mPoints.vehicle = Centre(level.Bike.Get());
         gc<Egg*> egg(new GooseEgg(&level, 0, kFirstNestEggX, kFirstNestEggY, nullptr));
         egg->Update();
@@ -151,9 +154,9 @@ protected:
         egg->Update();
         mPoints.lit = RoadPoint{static_cast<int>(hint->PointerX + hint->CircleX) - 90,
                                 static_cast<int>(hint->PointerY + hint->CircleY) + 60};
-        mPoints.continueOffset = RoadPoint{
-            static_cast<int>(hint->ContinueRect.x + hint->ContinueRect.width / 2 - hint->WindowX),
-            static_cast<int>(hint->ContinueRect.y + hint->ContinueRect.height / 2 - hint->WindowY)};
+        mPoints.continueOffset =
+            RoadPoint{static_cast<int>(hint->ContinueRect.x + hint->ContinueRect.width / 2 - hint->WindowX),
+                      static_cast<int>(hint->ContinueRect.y + hint->ContinueRect.height / 2 - hint->WindowY)};
         ASSERT_GT(mPoints.egg.y, 0);
         ASSERT_GT(mPoints.lit.x, 0);
         ASSERT_LT(mPoints.lit.y, 600);
@@ -221,11 +224,17 @@ protected:
     {
         if (road.cheat != nullptr)
             TypeWord(road.cheat);
-        ASSERT_TRUE(ClickThrough(road.source, road.place, step + "1-bring"))
-            << "nothing came onto the place for the " << road.name << " pan";
+        // What an earlier round brought may still lie there (a second bucket, say): then nothing
+        // new comes, and the girl takes what lies there.
+        AnswerHints(step + "1a");
+        ClickUntilChanged(road.source, road.place, step + "1b-bring", 12, 2);
         ASSERT_TRUE(ClickThrough(road.place, road.place, step + "2-take"))
             << "the girl did not take what the " << road.name << " pan needs";
-        ASSERT_TRUE(ClickThrough(road.pan, road.pan, step + "3-pour")) << "the " << road.name << " pan did not fill";
+        ASSERT_TRUE(ClickThrough(road.pan, road.pan, step + "3-pour"))
+            << "the " << road.name << " pan did not fill";
+        // A drinking pan fills while she pours: its ring stays until then.
+        WaitFor(
+            step + "4-served", [&](const Screenshot& shot) { return !ShowsRing(shot, road.ring); }, 10);
     }
 
     // The waiting ring over a pan: its dark outline at the four sides (on the unveiled screen).

@@ -118,9 +118,9 @@ protected:
     }
 
     // Starts the program and plays into the newest open level: ARCADE (or, with `casual`, the
-    // mode without a clock), the comic pages the open levels lead to (and the shop, whose PLAY stands where the map's PLAY MAP does), the
-    // briefing, and a key into the play screen once its bar has filled; returns once "READY"
-    // and "GO" have dropped in and the day's clock runs.
+    // mode without a clock), the comic pages the open levels lead to (and the shop, whose PLAY
+    // stands where the map's PLAY MAP does), the briefing, and a key into the play screen once its
+    // bar has filled; returns once "READY" and "GO" have dropped in and the day's clock runs.
     void EnterNewestLevel(bool casual = false)
     {
         Start();
@@ -129,9 +129,10 @@ protected:
             return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(casual ? 1 : 0), "b2-mode", [](const Screenshot& shot) {
-            return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
-        }));
+        ASSERT_TRUE(
+            ClickUntil(kPanelButtonX, PanelButtonY(casual ? 1 : 0), "b2-mode", [](const Screenshot& shot) {
+                return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+            }));
         // The comic's arrow stands where PLAY MAP does.
         bool briefing = false;
         for (int page = 0; page < 8 && !briefing; ++page)
