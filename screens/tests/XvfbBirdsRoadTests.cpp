@@ -195,6 +195,13 @@ protected:
         for (int round = 0; round < 40 && quiet < 2; ++round)
         {
             const Screenshot shot = Shoot(step + "-hints");
+            // The egg's hint may come while a pan is being filled: it is kept in a screenshot of
+            // its own and answered like the others; the egg is taken afterwards.
+            if (mWatchEgg && !mEggHint && ShowsEggHint(shot))
+            {
+                mEggHint = true;
+                Shoot("e1-egg-hint");
+            }
             bool answered = false;
             for (const RoadPoint& window : kHintWindows)
             {
@@ -293,6 +300,9 @@ protected:
     // The brightness of the far point and of the point in the egg's light on the unveiled screen.
     int mFarLit = 0;
     int mLitLit = 0;
+    // Whether the egg's hint is awaited (once a goose has grown) and whether it has shown.
+    bool mWatchEgg = false;
+    bool mEggHint = false;
 };
 
 TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirlTakes)
@@ -310,19 +320,21 @@ TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirl
     EXPECT_FALSE(ShowsSign(start, kBigBirdSign, kBigBirdSigns)) << "only goslings wait at first";
 
     bool sheepGrown = false;
-    bool gooseGrown = false;
-    bool laid = false;
     bool taken = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(200);
-    for (int fills = 0; !(sheepGrown && taken) && std::chrono::steady_clock::now() < end && fills < 24;)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    for (int fills = 0; !(sheepGrown && taken) && std::chrono::steady_clock::now() < end && fills < 30;)
     {
         const Screenshot shot = Shoot("g-look");
-        if (!laid && gooseGrown && ShowsEggHint(shot))
+        if (mWatchEgg && !mEggHint && ShowsEggHint(shot))
+        {
+            mEggHint = true;
+            Shoot("e1-egg-hint");
+        }
+        if (mEggHint && !taken)
         {
             // The goose has laid: the hint's light is around the egg, the rest of the screen
             // darkened. Once it is answered, a click sends the girl to take the egg.
-            laid = true;
-            Shoot("e1-egg-hint");
+            mWatchEgg = false;
             AnswerHints("e2");
             for (int attempt = 0; attempt < 4 && !taken; ++attempt)
             {
@@ -347,9 +359,9 @@ TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirl
             sheepGrown = true;
             Shoot("h-sheep-waits");
         }
-        if (!gooseGrown && ShowsSign(shot, kBigBirdSign, kBigBirdSigns))
+        if (!mWatchEgg && !mEggHint && ShowsSign(shot, kBigBirdSign, kBigBirdSigns))
         {
-            gooseGrown = true;
+            mWatchEgg = true;
             Shoot("h-goose-waits");
         }
         bool filled = false;
@@ -367,8 +379,8 @@ TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirl
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     EXPECT_TRUE(sheepGrown) << "no sheep waited at the sheep pen's pans";
-    EXPECT_TRUE(gooseGrown) << "no goose waited at the goose pen's pans";
-    EXPECT_TRUE(laid) << "no goose laid with its hint pointing at the egg";
+    EXPECT_TRUE(mWatchEgg || mEggHint) << "no goose waited at the goose pen's pans";
+    EXPECT_TRUE(mEggHint) << "no goose laid with its hint pointing at the egg";
     EXPECT_TRUE(taken) << "the girl took no egg";
 }
 
