@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -55,8 +56,11 @@ constexpr RoadPoint kBigSheepSigns[] = {{211, 312}, {243, 343}};
 constexpr RoadPoint kBigBirdSigns[] = {{304, 377}, {354, 391}};
 // The places where this level's hint windows stand.
 constexpr RoadPoint kHintWindows[] = {{320, 300}, {220, 300}};
-// A point of the homestead far from the nests, which a hint pointing at an egg darkens.
-constexpr RoadPoint kFarPoint{60, 60};
+// Points of the homestead far from the nests, which a hint pointing at an egg darkens.
+constexpr RoadPoint kFarPoints[] = {{60, 60}, {740, 100}, {420, 60}};
+// Points in the light around what a hint points at, from the light's middle: left of and below
+// the window, where the egg's light reaches.
+constexpr RoadPoint kLightPoints[] = {{-100, 20}, {-100, 80}, {-60, 110}, {20, 110}, {100, 110}};
 
 void OwnTheBirds(PlayerProgress& progress)
 {
@@ -86,8 +90,8 @@ struct BirdPoints
     RoadPoint grainPlace;
     RoadPoint gooseFood;
     RoadPoint egg;
-    // A point in the light that the egg's hint leaves around the egg, clear of the window.
-    RoadPoint lit;
+    // The middle of the light that the egg's hint leaves around the egg.
+    RoadPoint light;
     RoadPoint vehicle;
     PanRoad pans[4];
     // The continue button of a small hint window, from the window's top-left corner.
@@ -152,14 +156,18 @@ protected:
         hints->HitTest(0.0f, 0.0f);
         // The egg points the hint's hand at itself; the light's middle is beside the hand.
         egg->Update();
-        mPoints.lit = RoadPoint{static_cast<int>(hint->PointerX + hint->CircleX) - 90,
-                                static_cast<int>(hint->PointerY + hint->CircleY) + 60};
+        mPoints.light = RoadPoint{static_cast<int>(hint->PointerX + hint->CircleX),
+                                  static_cast<int>(hint->PointerY + hint->CircleY)};
         mPoints.continueOffset =
             RoadPoint{static_cast<int>(hint->ContinueRect.x + hint->ContinueRect.width / 2 - hint->WindowX),
                       static_cast<int>(hint->ContinueRect.y + hint->ContinueRect.height / 2 - hint->WindowY)};
         ASSERT_GT(mPoints.egg.y, 0);
-        ASSERT_GT(mPoints.lit.x, 0);
-        ASSERT_LT(mPoints.lit.y, 600);
+        for (const RoadPoint& d : kLightPoints)
+        {
+            ASSERT_GE(mPoints.light.x + d.x, 0);
+            ASSERT_LT(mPoints.light.x + d.x, 800);
+            ASSERT_LT(mPoints.light.y + d.y, 600);
+        }
     }
 
     void PreparePlayer()
@@ -286,9 +294,17 @@ protected:
     {
         if (!ShowsHintAt(shot, kHintWindows[0]))
             return false;
-        const int far = Brightness(shot.At(kFarPoint.x, kFarPoint.y));
-        const int lit = Brightness(shot.At(mPoints.lit.x, mPoints.lit.y));
-        return far * 10 < mFarLit * 7 && lit * 10 >= mLitLit * 9;
+        // Most of each set, so that an animal or a sign passing one point does not decide.
+        int darkened = 0;
+        for (std::size_t i = 0; i < std::size(kFarPoints); ++i)
+            darkened += Brightness(shot.At(kFarPoints[i].x, kFarPoints[i].y)) * 10 < mFarLit[i] * 7 ? 1 : 0;
+        int lit = 0;
+        for (std::size_t i = 0; i < std::size(kLightPoints); ++i)
+        {
+            const RoadPoint p{mPoints.light.x + kLightPoints[i].x, mPoints.light.y + kLightPoints[i].y};
+            lit += Brightness(shot.At(p.x, p.y)) * 10 >= mLitLit[i] * 8 ? 1 : 0;
+        }
+        return darkened >= 2 && lit >= 3;
     }
 
     static int Brightness(std::uint32_t pixel)
@@ -298,8 +314,8 @@ protected:
 
     BirdPoints mPoints;
     // The brightness of the far point and of the point in the egg's light on the unveiled screen.
-    int mFarLit = 0;
-    int mLitLit = 0;
+    int mFarLit[std::size(kFarPoints)] = {};
+    int mLitLit[std::size(kLightPoints)] = {};
     // Whether the egg's hint is awaited (once a goose has grown) and whether it has shown.
     bool mWatchEgg = false;
     bool mEggHint = false;
@@ -314,8 +330,11 @@ TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirl
     ASSERT_FALSE(HasFatalFailure());
     AnswerHints("c0");
     const Screenshot start = Shoot("c0-start");
-    mFarLit = Brightness(start.At(kFarPoint.x, kFarPoint.y));
-    mLitLit = Brightness(start.At(mPoints.lit.x, mPoints.lit.y));
+    for (std::size_t i = 0; i < std::size(kFarPoints); ++i)
+        mFarLit[i] = Brightness(start.At(kFarPoints[i].x, kFarPoints[i].y));
+    for (std::size_t i = 0; i < std::size(kLightPoints); ++i)
+        mLitLit[i] =
+            Brightness(start.At(mPoints.light.x + kLightPoints[i].x, mPoints.light.y + kLightPoints[i].y));
     EXPECT_FALSE(ShowsSign(start, kBigSheepSign, kBigSheepSigns)) << "only the lamb waits at first";
     EXPECT_FALSE(ShowsSign(start, kBigBirdSign, kBigBirdSigns)) << "only goslings wait at first";
 
