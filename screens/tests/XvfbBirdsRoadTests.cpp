@@ -41,7 +41,6 @@ using namespace XvfbRoad;
 // The level that brings the goose eggs, where the egg's hint teaches.
 constexpr int kLevelIndex = 3;
 constexpr int kEggHint = 410;
-constexpr int kGooseGrownHint = 370;
 // Where a goose lays into the first nest, the one it takes while no egg lies anywhere.
 constexpr float kFirstNestEggX = 381.0f;
 constexpr float kFirstNestEggY = 496.0f;
