@@ -182,9 +182,10 @@ protected:
         mWindow.clear();
     }
 
-    // Starts the program and clicks ARCADE once the main menu's panel has settled; returns once
-    // the menu has gone (to the comic pages or the map the open levels lead to).
-    void StartIntoArcade()
+    // Starts the program and clicks ARCADE (or, with `casual`, the mode without a clock) once the
+    // main menu's panel has settled; returns once the menu has gone (to the comic pages or the map
+    // the open levels lead to).
+    void StartIntoArcade(bool casual = false)
     {
         Start();
         ASSERT_FALSE(HasFatalFailure());
@@ -192,18 +193,19 @@ protected:
             return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), "b2-arcade", [](const Screenshot& shot) {
-            return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
-        }));
+        ASSERT_TRUE(
+            ClickUntil(kPanelButtonX, PanelButtonY(casual ? 1 : 0), "b2-mode", [](const Screenshot& shot) {
+                return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+            }));
     }
 
-    // Starts the program and plays into the newest open level: ARCADE, the comic pages the open
-    // levels lead to (and the shop, whose PLAY stands where the map's PLAY MAP does), the
-    // briefing, and a key into the play screen once its bar has filled; returns once "READY"
-    // and "GO" have dropped in and the day's clock runs.
-    void EnterNewestLevel()
+    // Starts the program and plays into the newest open level: ARCADE (or, with `casual`, the
+    // mode without a clock), the comic pages the open levels lead to (and the shop, whose PLAY
+    // stands where the map's PLAY MAP does), the briefing, and a key into the play screen once its
+    // bar has filled; returns once "READY" and "GO" have dropped in and the day's clock runs.
+    void EnterNewestLevel(bool casual = false)
     {
-        StartIntoArcade();
+        StartIntoArcade(casual);
         ASSERT_FALSE(HasFatalFailure());
         // The comic's arrow stands where PLAY MAP does.
         bool briefing = false;
