@@ -730,7 +730,17 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
     }
     if (f == "first")
     {
-        // The first-time pictures: what is new, on a card.
+        // The first-time pictures: what is new, on a card. The fields' cards stand in for a field
+        // whose pen is empty and lie over the neighbouring field's place, whose goods must stay
+        // in sight: they keep to the upper part of the picture.
+        if (a == "grain" || a == "clover" || a == "hay")
+        {
+            const double card = h * 0.6;
+            RoundRect(cr, 3, 3, w - 6, card - 6, 14);
+            FillInk(cr, Palette::Paper, 2);
+            DrawItem(cr, a, w / 2 - card * 0.35, card * 0.15, card * 0.7);
+            return true;
+        }
         RoundRect(cr, 3, 3, w - 6, h - 6, 14);
         FillInk(cr, Palette::Paper, 2);
         if (a == "cow" || a == "goose" || a == "sheep")
