@@ -7,9 +7,9 @@
 #include "gameplay/LevelStatistics.h"
 #include "homestead/CloverField.h"
 #include "homestead/CowCorral.h"
+#include "homestead/Goods.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
-#include "homestead/Goods.h"
 #include "homestead/HayField.h"
 #include "homestead/Place.h"
 #include "homestead/SheepCorral.h"
@@ -188,7 +188,6 @@ TEST_F(PenLevelTest, ThePensStandStillWhileAHintShows)
     EXPECT_TRUE(goose->setUpDone);
 }
 
-
 // The pictures that stand for the fields of empty pens lie beside the other fields' places: the
 // grain the geese's field brings and the buckets of the well stay in sight while the sheep and
 // the cows are missing.
@@ -211,9 +210,9 @@ TEST_F(PenLevelTest, TheOverlaysOfEmptyPensLeaveTheNeighbouringPlacesInSight)
         place.GetRect(&rect);
         const auto draw = [&] {
             homestead->Update();
-            return homestead->Draw(static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.width),
-                                   static_cast<int>(rect.height), Testing::kTestGround,
-                                   [&](Graphics& g) { l.DrawContent(g); });
+            return homestead->Draw(static_cast<int>(rect.x), static_cast<int>(rect.y),
+                                   static_cast<int>(rect.width), static_cast<int>(rect.height),
+                                   Testing::kTestGround, [&](Graphics& g) { l.DrawContent(g); });
         };
         const std::vector<std::uint32_t> empty = draw();
         if (c.place == kPlaceGrain)

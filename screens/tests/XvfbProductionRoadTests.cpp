@@ -21,6 +21,7 @@
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/CowCorral.h"
+#include "homestead/Goods.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
 #include "homestead/Pan.h"
@@ -32,8 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -64,6 +64,25 @@ void OwnTheAnimalsAndBuildings(PlayerProgress& progress)
     progress.calfs = 1;
 }
 
+// What a place shows with a good lying on it and where the good lay once it is gone; what a pan
+// shows once filled.
+struct PlaceLook
+{
+    DrawnLook good;
+    DrawnLook ground;
+};
+
+// A good lies on the place while most of its pixels show; it is gone once few of them show and
+// the place's own pixels under it do (not someone standing in front).
+bool Lies(const PlaceLook& look, const Screenshot& shot)
+{
+    return look.good.ShownIn(shot) > 0.6;
+}
+bool Gone(const PlaceLook& look, const Screenshot& shot)
+{
+    return look.good.ShownIn(shot) < 0.25 && look.ground.ShownIn(shot) > 0.6;
+}
+
 class XvfbProductionRoadTest : public XvfbLevelTest
 {
 protected:
@@ -71,7 +90,6 @@ protected:
 
     void SetUp() override
     {
-        std::printf("start at %ld\n", static_cast<long>(time(nullptr)));
         XvfbLevelTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -91,6 +109,7 @@ protected:
         homestead.Update(3);
         Pan& cowWater = *level.CowCorral->waterPan;
         Pan& cowFood = *level.CowCorral->foodPan;
+        Pan& gooseFood = *level.GooseCorral->foodPan;
         // Clicks keep off the pans' waiting rings (and the cow sign beside them), which come
         // over the field and the places once the animals wait.
         std::vector<FRect> rings;
@@ -107,17 +126,28 @@ protected:
                                   static_cast<int>(cowWater.ringPoint.y) + kRingHalf};
         mCowFoodRing = RoadPoint{static_cast<int>(cowFood.ringPoint.x) + kRingHalf,
                                  static_cast<int>(cowFood.ringPoint.y) + kRingHalf};
-        mGooseFood = ClickablePoint(level, level.GooseCorral->foodPan.Get());
+        mGooseFood = ClickablePoint(level, &gooseFood);
         mWindmill = ClickablePoint(level, level.Windmill.Get(), rings);
         mBakery = ClickablePoint(level, level.Bakery.Get(), rings);
         mBakeryPlace = ClickablePoint(level, level.Places[kPlaceBakery].Get(), rings);
         mVehicle = ClickablePoint(level, level.Bike.Get(), rings);
         mArrow = Centre(level.BikeArrow.Get());
-        mVehicleParked = DrawnLook::Of(homestead, level.Bike.Get());
-        // How the empty pans and the shelters look where the level draws them.
+        // How the empty pans, the shelters and the parked vehicle look where the level draws
+        // them, and the pans once filled.
         mCowPens = {DrawnLook::Of(homestead, &cowWater), DrawnLook::Of(homestead, &cowFood),
                     DrawnLook::Of(homestead, level.CowUpShelter.Get()),
                     DrawnLook::Of(homestead, level.CowDownShelter.Get())};
+        mVehicleParked = DrawnLook::Of(homestead, level.Bike.Get());
+        mCowWaterFull = FilledLook(homestead, cowWater);
+        mGooseFoodFull = FilledLook(homestead, gooseFood);
+        // The goods on their places.
+        // The goods on their places, each put there as the game puts it: the well's bucket, the
+        // field's crop, the bakery's product.
+        mBucketLook = LookOnPlace(homestead, kPlaceWell, [&](Place&) { level.Well->AddBucket(); });
+        mGrainLook = LookOnPlace(homestead, kPlaceGrain,
+                                 [&](Place& place) { place.AddGood(level.GrainField->CreateCrop()); });
+        mBreadLook = LookOnPlace(homestead, kPlaceBakery,
+                                 [&](Place& place) { place.AddGood(level.Bakery->Produce()); });
         // The counter with the day's money, and with the bread's price added.
         PlayerProgress& progress = *level.CurrentProgress();
         mBreadPrice = homestead.game().prices.GetPrice(String(u"bread")).sell;
@@ -129,16 +159,39 @@ protected:
                                  [&](Graphics& g) { level.DrawMoneyPanel(g); });
         };
         mMoneyBefore = counter(dayMoney);
-        mMoneyAfter = counter(dayMoney + mBreadPrice);
+        mMoneyAfter = counter(dayMoney + mBreadPrice).Without(mMoneyBefore);
         progress.extraMoney.Set(dayMoney);
-        for (const auto& [name, p] : {std::pair{"well", mWell}, std::pair{"bucket", mBucketPlace},
-                                      std::pair{"field", mGrainField}, std::pair{"grain", mGrainPlace},
-                                      std::pair{"cowwater", mCowWater}, std::pair{"goosefood", mGooseFood},
-                                      std::pair{"windmill", mWindmill}, std::pair{"bakery", mBakery},
-                                      std::pair{"bread", mBakeryPlace}, std::pair{"vehicle", mVehicle},
-                                      std::pair{"arrow", mArrow}})
-            std::printf("%s %d %d\n", name, p.x, p.y);
-        std::printf("set up at %ld\n", static_cast<long>(time(nullptr)));
+        ASSERT_FALSE(mMoneyAfter.pixels.empty());
+    }
+
+    // The place drawn without and with a good lying on it.
+    static PlaceLook LookOnPlace(Testing::TestHomestead& homestead, int index,
+                                 const std::function<void(Place&)>& put)
+    {
+        Place& place = *homestead.level().Places[index];
+        const auto draw = [&place](Graphics& g) { place.DrawStatus(&g, true); };
+        const DrawnLook empty = DrawnLook::Of(homestead, 0, 0, 800, 600, draw);
+        put(place);
+        const DrawnLook holding = DrawnLook::Of(homestead, 0, 0, 800, 600, draw);
+        while (place.Goods.Count() > 0)
+            place.Goods.RemoveAt(0);
+        PlaceLook look;
+        look.good = holding.Without(empty);
+        look.ground = empty.Under(look.good);
+        return look;
+    }
+
+    // What filling adds to the pan's picture.
+    static DrawnLook FilledLook(Testing::TestHomestead& homestead, Pan& pan)
+    {
+        const DrawnLook empty = DrawnLook::Of(homestead, &pan);
+        BasePan& basePan = dynamic_cast<BasePan&>(pan);
+        basePan.shownLevel = basePan.targetLevel = 1.0f;
+        basePan.state = 1;
+        const DrawnLook full = DrawnLook::Of(homestead, &pan).Without(empty);
+        basePan.shownLevel = basePan.targetLevel = 0.0f;
+        basePan.state = 0;
+        return full;
     }
 
     void PreparePlayer()
@@ -150,28 +203,38 @@ protected:
         });
     }
 
-    // Grand brings a good onto its place (the well's bucket, a field's portion) on a click of its
-    // source, and the character takes it: the place shows it, then no longer.
-    void Fetch(const std::string& step, const RoadPoint& source, const RoadPoint& place)
+    // A click until the screen test holds (a click the game did not take is repeated).
+    bool ClickPointUntil(const RoadPoint& p, const std::string& name,
+                         const std::function<bool(const Screenshot&)>& test, int seconds = 15,
+                         int attempts = 3)
     {
-        const std::vector<std::uint32_t> empty = Patch(Shoot(step + "a-empty"), place);
-        ASSERT_TRUE(ClickUntilChanged(source, place, step + "b-brought", 30)) << "nothing came onto its place";
-        ASSERT_TRUE(ClickUntil(place.x, place.y, step + "c-taken", [&](const Screenshot& shot) {
-            return Changed(Patch(shot, place), empty) < 3;
+        for (int attempt = 0; attempt < attempts; ++attempt)
+        {
+            Click(p.x, p.y);
+            if (WaitFor(name, test, seconds))
+                return true;
+        }
+        return false;
+    }
+
+    // Grand brings a good onto its place (the well's bucket, a field's portion) on a click of its
+    // source, and the character takes it from there.
+    void Fetch(const std::string& step, const RoadPoint& source, const RoadPoint& place,
+               const PlaceLook& look)
+    {
+        ASSERT_TRUE(ClickPointUntil(
+            source, step + "a-brought", [&](const Screenshot& shot) { return Lies(look, shot); }, 20))
+            << "nothing came onto its place";
+        ASSERT_TRUE(ClickPointUntil(place, step + "b-taken", [&](const Screenshot& shot) {
+            return Gone(look, shot);
         })) << "the character did not take it";
     }
 
-    // What the character holds goes into the pan, building or vehicle at `click`; the patch at
-    // `watch` shows it.
-    void Deliver(const std::string& step, const RoadPoint& click, const RoadPoint& watch, int seconds = 20)
-    {
-        ASSERT_TRUE(ClickUntilChanged(click, watch, step, seconds, 3, 6)) << "nothing showed the delivery";
-    }
-
-    RoadPoint mWell, mBucketPlace, mGrainField, mGrainPlace, mCowWater, mCowWaterRing, mCowFoodRing, mGooseFood,
-        mWindmill, mBakery, mBakeryPlace, mVehicle, mArrow;
+    RoadPoint mWell, mBucketPlace, mGrainField, mGrainPlace, mCowWater, mCowWaterRing, mCowFoodRing,
+        mGooseFood, mWindmill, mBakery, mBakeryPlace, mVehicle, mArrow;
     std::vector<DrawnLook> mCowPens;
-    DrawnLook mVehicleParked, mMoneyBefore, mMoneyAfter;
+    DrawnLook mVehicleParked, mCowWaterFull, mGooseFoodFull, mMoneyBefore, mMoneyAfter;
+    PlaceLook mBucketLook, mGrainLook, mBreadLook;
     int mBreadPrice = 0;
 };
 
@@ -183,15 +246,13 @@ TEST_F(XvfbProductionRoadTest, WaterAndGrainFeedThePensAndTheBakedBreadSellsForI
     ASSERT_FALSE(HasFatalFailure());
 
     // The cow pen holds its animals: its pans and shelters stand where the level draws them, the
-    // counter shows the day's money, and the cows come to the empty pans and stay there under
-    // their waiting rings.
+    // vehicle is parked, the counter shows the day's money, and the cows come to the empty pans
+    // and stay there under their waiting rings.
     const Screenshot start = Shoot("c1-start");
     for (std::size_t i = 0; i < mCowPens.size(); ++i)
         EXPECT_GT(mCowPens[i].ShownIn(start), 0.6) << "the cow pen's pan or shelter " << i << " is not drawn";
     EXPECT_GT(mVehicleParked.ShownIn(start), 0.8) << "the vehicle is not parked at home";
-    EXPECT_TRUE(WaitFor(
-        "c1-money", [&](const Screenshot& shot) { return mMoneyBefore.ShownIn(shot) > 0.9; }, 10))
-        << "the counter does not show the day's money";
+    EXPECT_GT(mMoneyBefore.ShownIn(start), 0.9) << "the counter does not show the day's money";
     const std::vector<std::uint32_t> waterRingBefore = Patch(start, mCowWaterRing, 12);
     const std::vector<std::uint32_t> foodRingBefore = Patch(start, mCowFoodRing, 12);
     const auto ringsShow = [&](const Screenshot& shot) {
@@ -203,50 +264,56 @@ TEST_F(XvfbProductionRoadTest, WaterAndGrainFeedThePensAndTheBakedBreadSellsForI
     EXPECT_TRUE(ringsShow(Shoot("c3-cow-still-waits"))) << "the waiting ring went without a refill";
 
     // A bucket from the well into the cows' drinking pan, which fills.
-    Fetch("d1-bucket", mWell, mBucketPlace);
+    Fetch("d1-bucket", mWell, mBucketPlace, mBucketLook);
     ASSERT_FALSE(HasFatalFailure());
-    Deliver("d2-cows-drink", mCowWater, mCowWater);
-    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(ClickPointUntil(mCowWater, "d2-cows-drink", [&](const Screenshot& shot) {
+        return mCowWaterFull.ShownIn(shot) > 0.5;
+    })) << "the cows' drinking pan stayed empty";
 
     // The field made full and harvested; the grain into the goose pen's food pan.
     TypeWord("wqy");
-    Fetch("e1-grain", mGrainField, mGrainPlace);
+    Fetch("e1-grain", mGrainField, mGrainPlace, mGrainLook);
     ASSERT_FALSE(HasFatalFailure());
-    Deliver("e2-geese-eat", mGooseFood, mGooseFood);
-    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(ClickPointUntil(mGooseFood, "e2-geese-eat", [&](const Screenshot& shot) {
+        return mGooseFoodFull.ShownIn(shot) > 0.5;
+    })) << "the goose pen's food pan stayed empty";
 
     // Grain into the windmill, a bucket into the bakery; Marta carries the flour across and the
     // bread comes onto the bakery's place, where the character takes it.
-    Fetch("f1-grain", mGrainField, mGrainPlace);
+    Fetch("f1-grain", mGrainField, mGrainPlace, mGrainLook);
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<std::uint32_t> noBread = Patch(Shoot("f2-no-bread"), mBakeryPlace);
     Click(mWindmill.x, mWindmill.y);
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    Fetch("f3-bucket", mWell, mBucketPlace);
+    Fetch("f2-bucket", mWell, mBucketPlace, mBucketLook);
     ASSERT_FALSE(HasFatalFailure());
     Click(mBakery.x, mBakery.y);
     ASSERT_TRUE(WaitFor(
-        "f4-bread", [&](const Screenshot& shot) { return Changed(Patch(shot, mBakeryPlace), noBread) >= 4; }, 90))
+        "f3-bread", [&](const Screenshot& shot) { return Lies(mBreadLook, shot); }, 90))
         << "no bread came onto the bakery's place";
-    ASSERT_TRUE(ClickUntil(mBakeryPlace.x, mBakeryPlace.y, "f5-bread-taken", [&](const Screenshot& shot) {
-        return Changed(Patch(shot, mBakeryPlace), noBread) < 3;
+    // She takes it standing in front of the place, which shows again once she walks off.
+    ASSERT_TRUE(ClickPointUntil(mBakeryPlace, "f4-bread-taken", [&](const Screenshot& shot) {
+        return mBreadLook.good.ShownIn(shot) < 0.25;
     })) << "the bread stayed on its place";
 
     // The bread onto the vehicle, which the arrow sends off; the coin it brings back is taken and
     // the counter rolls up by the bread's price.
     Click(mVehicle.x, mVehicle.y);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_TRUE(WaitFor(
+        "g1-carried", [&](const Screenshot& shot) { return Gone(mBreadLook, shot); }, 15))
+        << "the bread is still on the bakery's place";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     Shoot("g1-loaded");
-    ASSERT_TRUE(ClickUntil(mArrow.x, mArrow.y, "g2-away",
-                           [&](const Screenshot& shot) { return mVehicleParked.ShownIn(shot) < 0.3; }))
-        << "the vehicle did not leave";
-    EXPECT_TRUE(mMoneyBefore.ShownIn(Shoot("g3-money-before")) > 0.9) << "the money changed before the trip ended";
+    ASSERT_TRUE(ClickPointUntil(mArrow, "g2-away", [&](const Screenshot& shot) {
+        return mVehicleParked.ShownIn(shot) < 0.3;
+    })) << "the vehicle did not leave";
+    EXPECT_GT(mMoneyBefore.ShownIn(Shoot("g3-money-before")), 0.9)
+        << "the money changed before the trip ended";
     ASSERT_TRUE(WaitFor(
         "g4-back", [&](const Screenshot& shot) { return mVehicleParked.ShownIn(shot) > 0.6; }, 60))
         << "the vehicle did not come back";
-    const bool paid = ClickUntil(mVehicle.x, mVehicle.y, "g5-paid",
-                                 [&](const Screenshot& shot) { return mMoneyAfter.ShownIn(shot) > 0.9; });
-    EXPECT_TRUE(paid) << "the counter does not show the day's money plus the bread's price " << mBreadPrice;
+    EXPECT_TRUE(ClickPointUntil(
+        mVehicle, "g5-paid", [&](const Screenshot& shot) { return mMoneyAfter.ShownIn(shot) > 0.8; }, 8, 5))
+        << "the counter does not show the day's money plus the bread's price " << mBreadPrice;
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace XvfbRoad
@@ -35,8 +37,10 @@ struct DrawnLook
     static DrawnLook Of(Testing::TestHomestead& homestead, int left, int top, int width, int height,
                         const std::function<void(Graphics&)>& draw)
     {
-        const std::vector<std::uint32_t> overRed = homestead.Draw(left, top, width, height, 0xFFFF0000u, draw);
-        const std::vector<std::uint32_t> overBlue = homestead.Draw(left, top, width, height, 0xFF0000FFu, draw);
+        const std::vector<std::uint32_t> overRed =
+            homestead.Draw(left, top, width, height, 0xFFFF0000u, draw);
+        const std::vector<std::uint32_t> overBlue =
+            homestead.Draw(left, top, width, height, 0xFF0000FFu, draw);
         DrawnLook look;
         for (int y = 0; y < height; y += 2)
             for (int x = 0; x < width; x += 2)
@@ -58,7 +62,38 @@ struct DrawnLook
         if (rect.width <= 0.0f || rect.height <= 0.0f)
             return Of(homestead, 0, 0, 800, 600, draw);
         return Of(homestead, static_cast<int>(rect.x) - margin, static_cast<int>(rect.y) - margin,
-                  static_cast<int>(rect.width) + 2 * margin, static_cast<int>(rect.height) + 2 * margin, draw);
+                  static_cast<int>(rect.width) + 2 * margin, static_cast<int>(rect.height) + 2 * margin,
+                  draw);
+    }
+
+    // The pixels of this drawing that the other lacks or shows in another colour: what a good
+    // adds to its place.
+    DrawnLook Without(const DrawnLook& other) const
+    {
+        std::map<std::pair<int, int>, std::uint32_t> there;
+        for (const Pixel& p : other.pixels)
+            there[{p.x, p.y}] = p.colour;
+        DrawnLook look;
+        for (const Pixel& p : pixels)
+        {
+            const auto it = there.find({p.x, p.y});
+            if (it == there.end() || !Near(it->second, p.colour, 30))
+                look.pixels.push_back(p);
+        }
+        return look;
+    }
+
+    // The pixels of this drawing where the other has pixels: what shows there once a good is gone.
+    DrawnLook Under(const DrawnLook& other) const
+    {
+        std::map<std::pair<int, int>, std::uint32_t> here;
+        for (const Pixel& p : pixels)
+            here[{p.x, p.y}] = p.colour;
+        DrawnLook look;
+        for (const Pixel& p : other.pixels)
+            if (const auto it = here.find({p.x, p.y}); it != here.end())
+                look.pixels.push_back(Pixel{p.x, p.y, it->second});
+        return look;
     }
 
     // The share of the drawing's pixels that the screenshot shows in their colour; 0 for an
@@ -78,7 +113,8 @@ struct DrawnLook
 // The point of the object's rectangle nearest its middle where the level's click search finds
 // the object (a picture's clear corners or a neighbour in front find another), outside the
 // rectangles to avoid (a waiting ring that may come over it later); the middle when none is.
-inline Testing::RoadPoint ClickablePoint(Level& level, LiveObject* object, const std::vector<FRect>& avoid = {})
+inline Testing::RoadPoint ClickablePoint(Level& level, LiveObject* object,
+                                         const std::vector<FRect>& avoid = {})
 {
     FRect rect;
     object->GetRect(&rect);
