@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -247,15 +248,21 @@ TEST_F(XvfbProductionRoadTest, WaterAndGrainFeedThePensAndTheBakedBreadSellsForI
 
     // The cow pen holds its animals: its pans and shelters stand where the level draws them, the
     // vehicle is parked, the counter shows the day's money, and the cows come to the empty pans
-    // and stay there under their waiting rings.
+    // and stay there under their waiting rings. A cow standing in front hides part of a pan or
+    // shelter: each counts in the screenshot where it shows best, up to the bread's sale.
     const Screenshot start = Shoot("c1-start");
-    for (std::size_t i = 0; i < mCowPens.size(); ++i)
-        EXPECT_GT(mCowPens[i].ShownIn(start), 0.6) << "the cow pen's pan or shelter " << i << " is not drawn";
+    std::vector<double> shown(mCowPens.size(), 0.0);
+    const auto look = [&](const Screenshot& shot) {
+        for (std::size_t i = 0; i < mCowPens.size(); ++i)
+            shown[i] = std::max(shown[i], mCowPens[i].ShownIn(shot));
+    };
+    look(start);
     EXPECT_GT(mVehicleParked.ShownIn(start), 0.8) << "the vehicle is not parked at home";
     EXPECT_GT(mMoneyBefore.ShownIn(start), 0.9) << "the counter does not show the day's money";
     const std::vector<std::uint32_t> waterRingBefore = Patch(start, mCowWaterRing, 12);
     const std::vector<std::uint32_t> foodRingBefore = Patch(start, mCowFoodRing, 12);
     const auto ringsShow = [&](const Screenshot& shot) {
+        look(shot);
         return Changed(Patch(shot, mCowWaterRing, 12), waterRingBefore) >= 12 ||
                Changed(Patch(shot, mCowFoodRing, 12), foodRingBefore) >= 12;
     };
@@ -294,6 +301,10 @@ TEST_F(XvfbProductionRoadTest, WaterAndGrainFeedThePensAndTheBakedBreadSellsForI
     ASSERT_TRUE(ClickPointUntil(mBakeryPlace, "f4-bread-taken", [&](const Screenshot& shot) {
         return mBreadLook.good.ShownIn(shot) < 0.25;
     })) << "the bread stayed on its place";
+
+    look(Shoot("f5-cow-pen"));
+    for (std::size_t i = 0; i < mCowPens.size(); ++i)
+        EXPECT_GT(shown[i], 0.6) << "the cow pen's pan or shelter " << i << " is not drawn";
 
     // The bread onto the vehicle, which the arrow sends off; the coin it brings back is taken and
     // the counter rolls up by the bread's price.
