@@ -7,9 +7,11 @@
 #include "gameplay/LevelStatistics.h"
 #include "homestead/CloverField.h"
 #include "homestead/CowCorral.h"
+#include "homestead/Goods.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
+#include "homestead/Place.h"
 #include "homestead/SheepCorral.h"
 #include "testing/game/TestHomestead.h"
 
@@ -184,6 +186,46 @@ TEST_F(PenLevelTest, ThePensStandStillWhileAHintShows)
     hints->CurrentId = -1;
     l.Update();
     EXPECT_TRUE(goose->setUpDone);
+}
+
+// The pictures that stand for the fields of empty pens lie beside the other fields' places: the
+// grain the geese's field brings and the buckets of the well stay in sight while the sheep and
+// the cows are missing.
+TEST_F(PenLevelTest, TheOverlaysOfEmptyPensLeaveTheNeighbouringPlacesInSight)
+{
+    Level& l = level();
+    Keep(*l.GooseCorral, AnimalKind::Goose);
+    ASSERT_TRUE(l.SheepCorral->IsEmpty());
+    ASSERT_TRUE(l.CowCorral->IsEmpty());
+    struct PlaceCase
+    {
+        const char* name;
+        int place;
+    };
+    for (const PlaceCase& c : {PlaceCase{"grain", kPlaceGrain}, PlaceCase{"well", kPlaceWell}})
+    {
+        SCOPED_TRACE(c.name);
+        Place& place = *l.Places[c.place];
+        FRect rect;
+        place.GetRect(&rect);
+        const auto draw = [&] {
+            homestead->Update();
+            return homestead->Draw(static_cast<int>(rect.x), static_cast<int>(rect.y),
+                                   static_cast<int>(rect.width), static_cast<int>(rect.height),
+                                   Testing::kTestGround, [&](Graphics& g) { l.DrawContent(g); });
+        };
+        const std::vector<std::uint32_t> empty = draw();
+        if (c.place == kPlaceGrain)
+            place.AddGood(gc<LiveObject*>(new Grain(&l, place.Position.x, place.Position.y)));
+        else
+            place.AddGood(gc<LiveObject*>(new Bucket(&l, place.Position.x, place.Position.y)));
+        const std::vector<std::uint32_t> holding = draw();
+        ASSERT_EQ(empty.size(), holding.size());
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < empty.size(); ++i)
+            changed += empty[i] != holding[i] ? 1 : 0;
+        EXPECT_GT(changed, empty.size() / 10) << "the good on the place is hidden";
+    }
 }
 
 } // namespace
