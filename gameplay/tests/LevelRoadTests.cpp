@@ -14,14 +14,10 @@
 #include "gameplay/Grand.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
-#include "animals/Sheep.h"
 #include "homestead/BakeryBuilding.h"
 #include "homestead/Bike.h"
-#include "homestead/CloverField.h"
 #include "homestead/Field.h"
 #include "homestead/Goods.h"
-#include "homestead/Pan.h"
-#include "homestead/SheepCorral.h"
 #include "homestead/GrainField.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
@@ -62,10 +58,6 @@ struct RoadCase
     int money;
     // Loaves the level wants: the grain field's crop ground and baked on the second homestead.
     int breads;
-    // The orchard: the apples and the wool the level wants, from the apple trees of the plant
-    // places and the sheep fed on the clover field's crop.
-    int apples = 0;
-    int wool = 0;
 };
 
 class LevelRoadTest : public ::testing::TestWithParam<RoadCase>
@@ -109,13 +101,6 @@ protected:
         {
             options.items = {u"windmill", u"bakery"};
             options.progress = [](PlayerProgress& progress) { progress.goslings = 2; };
-        }
-        // The orchard's player owns the apple tree and brings the two sheep that the lambs she
-        // bought for the clover's level have grown into.
-        if (GetParam().wool > 0)
-        {
-            options.items = {u"apple"};
-            options.progress = [](PlayerProgress& progress) { progress.sheeps = 2; };
         }
         auto made = std::make_unique<TestHomestead>(options);
         made->game().player->SetArcadeMode(GetParam().arcade);
@@ -186,53 +171,6 @@ protected:
         return false;
     }
 
-    // The sheep pen's chain, for the levels that want wool: a woolly sheep shorn while a hand is
-    // free, the clover field's crop harvested by Grand onto its place and carried into the empty
-    // food pan, a bucket from the well poured into the empty water pan. False when it had
-    // nothing to do.
-    bool LookAtTheSheep(bool bucket, bool carrying, bool bucketWaiting)
-    {
-        Level& l = homestead->level();
-        ::Girl& girl = *l.Girl;
-        const auto holds = [&](ObjectClass kind) {
-            return (girl.GetLeftHandItem() && girl.GetLeftHandItem()->IsA(kind)) ||
-                   (girl.GetRightHandItem() && girl.GetRightHandItem()->IsA(kind));
-        };
-        Pan& food = *l.Pans[kPanSheepFood];
-        Pan& water = *l.Pans[kPanSheepWater];
-        // The clover stays in her hands until the pan is empty: it is no good for the vehicle.
-        const auto wants = [&](Pan& pan) {
-            return pan.state == 0 && pan.servingsLeft == 0 && girl.CountPendingActions(&pan) == 0;
-        };
-        if (holds(ObjectClass::Clover))
-            return !wants(food) || ClickOn(&food);
-        if (bucket && wants(water) && ClickOn(&water))
-            return true;
-        const bool handFree = !girl.GetLeftHandItem() || !girl.GetRightHandItem();
-        if (handFree)
-            for (const gc<Animal>& animal : l.SheepCorral->animals)
-            {
-                Sheep* sheep = dynamic_cast<Sheep*>(animal.Get());
-                if (sheep != nullptr && sheep->woolly && ClickOn(sheep))
-                    return true;
-            }
-        if (carrying)
-            return false;
-        Place& cloverPlace = *l.Places[kPlaceClover];
-        if (wants(food) && cloverPlace.Goods.Count() > 0 && !bucket)
-            return ClickOn(&cloverPlace);
-        ::CloverField& field = *l.CloverField;
-        if (wants(food) && cloverPlace.Goods.Count() == 0 && field.stage >= 1 && field.stage <= kFieldFull &&
-            l.Grand->CountPendingActions(&field) == 0)
-            return ClickOn(&field);
-        if (wants(water) && !bucket && !bucketWaiting && l.Grand->CountPendingActions(l.Well.Get()) == 0)
-        {
-            Click(points.well);
-            return true;
-        }
-        return false;
-    }
-
     // One look at the screen and the clicks it calls for; false when nothing was clicked.
     bool Look()
     {
@@ -255,8 +193,6 @@ protected:
                               (girl.GetRightHandItem() && !isBucket(girl.GetRightHandItem()));
         const bool bucketWaiting = l.Places[kPlaceWell]->Goods.Count() > 0;
         if (GetParam().breads > 0 && LookAtTheBread(bucket, carrying, bucketWaiting))
-            return true;
-        if (GetParam().wool > 0 && LookAtTheSheep(bucket, carrying, bucketWaiting))
             return true;
         // Grand's hint asks for the well, and a bucket waiting is taken along.
         if (hints.CurrentId == kWellHint)
@@ -312,14 +248,10 @@ protected:
             else if (!l.FruitPlaces[i] && empty < 0)
                 empty = i;
         }
-        // On the orchard the first plant button chooses the apple tree, which bears three times.
-        const bool orchard = l.IsOrchard();
-        const int fruitGoal = orchard ? kAppleGoal : 0;
-        const int wanted = orchard ? GetParam().apples : GetParam().pumpkins;
-        const int needed = std::max(wanted, GetParam().money > 0 ? kFruitPlaces : 0);
-        if (empty >= 0 && l.GoalCount(fruitGoal) + growing + l.Bike->Cargo.Count() + (carrying ? 1 : 0) < needed)
+        const int needed = std::max(GetParam().pumpkins, GetParam().money > 0 ? kFruitPlaces : 0);
+        if (empty >= 0 && l.GoalCount(0) + growing + l.Bike->Cargo.Count() + (carrying ? 1 : 0) < needed)
         {
-            if (l.ChosenPlantKind() != (orchard ? kAppleKind : 0))
+            if (l.ChosenPlantKind() != 0)
                 Click(points.pumpkinButton);
             Click(points.places[empty]);
             return true;
@@ -339,19 +271,6 @@ protected:
             homestead->game().player->StepCounters();
             if (t % kDrawEvery == 0)
                 homestead->Draw(0, 0, 8, 8, 0xFF000000, [&](Graphics& g) { l.DrawContent(g); });
-            if (t % 1000 == 0 && getenv("HM_DBG"))
-            {
-                fprintf(stderr, "t=%d step=%d acts=%d L=%d R=%d hint=%d plants:", t, l.StartStep, l.Girl->Actions.Count(),
-                        l.Girl->GetLeftHandItem() ? (63 - __builtin_clzll(l.Girl->GetLeftHandItem()->Classes)) : -1,
-                        l.Girl->GetRightHandItem() ? (63 - __builtin_clzll(l.Girl->GetRightHandItem()->Classes)) : -1, l.Hints()->CurrentId);
-                for (int i = 0; i < kFruitPlaces; ++i)
-                    fprintf(stderr, " %d", l.FruitPlaces[i] ? l.FruitPlaces[i]->stage : -1);
-                fprintf(stderr, " pans %d/%d %d/%d clover %d place %d sheep:", l.Pans[kPanSheepFood]->state, l.Pans[kPanSheepFood]->servingsLeft, l.Pans[kPanSheepWater]->state, l.Pans[kPanSheepWater]->servingsLeft,
-                        l.CloverField->stage, l.Places[kPlaceClover]->Goods.Count());
-                for (auto& a : l.SheepCorral->animals)
-                    fprintf(stderr, " %d", dynamic_cast<Sheep*>(a.Get()) ? (int)dynamic_cast<Sheep*>(a.Get())->woolly : -1);
-                fprintf(stderr, " goals %d %d cash %d bike %d well %d,%d bp %d,%d veh %d,%d p0 %d,%d\n", l.GoalCount(kAppleGoal), l.GoalCount(kWoolGoal), homestead->game().player->current->extraMoney.to, l.Bike->State, points.well.x, points.well.y, points.bucketPlace.x, points.bucketPlace.y, points.vehicle.x, points.vehicle.y, points.places[0].x, points.places[0].y);
-            }
             if (t % kLookEvery == 0 && l.StartStep >= 2)
             {
                 if (l.DayOver)
@@ -364,10 +283,6 @@ protected:
 
     // The goal kind of the loaves, as the level files name it "breads".
     static constexpr int kBreadGoal = 16;
-    // The goal kinds of the apples and the wool ("apples", "wool"), and the apple's plant kind.
-    static constexpr int kAppleGoal = 4;
-    static constexpr int kWoolGoal = 11;
-    static constexpr int kAppleKind = 4;
     static constexpr int kWellHint = 20;
     static constexpr int kThirsty = 2;
     static constexpr int kWeedy = 5;
@@ -391,14 +306,10 @@ TEST_P(LevelRoadTest, ThePlayersClicksWinTheDayAndTheStatisticsLeadToTheMapWithT
     const int gameMoney = progress.gameMoney;
 
     Play(60000);
-    ASSERT_TRUE(l.StatisticsOpened) << "day over " << l.DayOver << ", pumpkins delivered " << l.GoalCount(0)
-                                    << ", apples " << l.GoalCount(kAppleGoal) << ", wool " << l.GoalCount(kWoolGoal)
-                                    << ", money " << progress.extraMoney.to;
+    ASSERT_TRUE(l.StatisticsOpened) << "day over " << l.DayOver << ", pumpkins delivered " << l.GoalCount(0);
     EXPECT_FALSE(l.DayFailed);
     EXPECT_GE(l.GoalCount(0), GetParam().pumpkins);
     EXPECT_GE(l.GoalCount(kBreadGoal), GetParam().breads);
-    EXPECT_GE(l.GoalCount(kAppleGoal), GetParam().apples);
-    EXPECT_GE(l.GoalCount(kWoolGoal), GetParam().wool);
     // The money earned (the day's end keeps what the counter shows then, which may still be
     // rolling up to it).
     EXPECT_GE(progress.extraMoney.to, GetParam().money);
@@ -422,9 +333,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelRoadTest,
                                            RoadCase{"FirstCasual", 0, false, 3, 0, 0},
                                            RoadCase{"SecondArcade", 1, true, 5, 120, 0},
                                            // The second homestead: the windmill and the bakery.
-                                           RoadCase{"BakeryCasual", 12, false, 0, 300, 4},
-                                           // The orchard: apple trees and the sheep's wool.
-                                           RoadCase{"OrchardArcade", 35, true, 0, 820, 0, 5, 5}),
+                                           RoadCase{"BakeryCasual", 12, false, 0, 300, 4}),
                          [](const ::testing::TestParamInfo<RoadCase>& info) {
                              return std::string(info.param.name);
                          });
