@@ -494,6 +494,8 @@ TEST_P(OrchardRoadTest, TheTreesAndTheSheepMeetTheApplesAndTheWoolBeforeTheDayEn
     const int played = Play(dayUpdates + 6000, met);
     EXPECT_TRUE(met()) << "apples " << l.GoalCount(kAppleGoal) << ", wool " << l.GoalCount(kWoolGoal);
     EXPECT_LT(played, dayUpdates);
+    RecordProperty("updates", played);
+    RecordProperty("dayUpdates", dayUpdates);
     EXPECT_FALSE(l.DayOver);
     // The loads sold fetched money (the coin of the last one may still wait on the vehicle).
     EXPECT_GT(homestead->game().player->current->extraMoney.to, startMoney);
