@@ -163,22 +163,25 @@ protected:
         return false;
     }
 
+    // Whether the girl holds a good of the kind in either hand.
+    bool Holds(ObjectClass kind) const
+    {
+        const ::Girl& girl = *homestead->level().Girl;
+        return (girl.GetLeftHandItem() && girl.GetLeftHandItem()->IsA(kind)) ||
+               (girl.GetRightHandItem() && girl.GetRightHandItem()->IsA(kind));
+    }
+
     // The bread's chain, for the levels that want loaves: the grain field's crop, Grand's
     // harvest onto its place, the grain into the windmill (Marta takes the flour on), a bucket
     // into the bakery, the loaf from its place onto the vehicle. False when it had nothing to do.
     bool LookAtTheBread(bool bucket, bool carrying, bool bucketWaiting)
     {
         Level& l = homestead->level();
-        ::Girl& girl = *l.Girl;
-        const auto holds = [&](ObjectClass kind) {
-            return (girl.GetLeftHandItem() && girl.GetLeftHandItem()->IsA(kind)) ||
-                   (girl.GetRightHandItem() && girl.GetRightHandItem()->IsA(kind));
-        };
         BakeryBuilding& bakery = *l.Bakery;
         ::Windmill& windmill = *l.Windmill;
         Place& grainPlace = *l.Places[kPlaceGrain];
         Place& breadPlace = *l.Places[kPlaceBakery];
-        if (holds(ObjectClass::Grain))
+        if (Holds(ObjectClass::Grain))
             return ClickOn(&windmill);
         if (bucket && !carrying && bakery.Counts[1] == 0)
             return ClickOn(&bakery);
@@ -210,17 +213,13 @@ protected:
     {
         Level& l = homestead->level();
         ::Girl& girl = *l.Girl;
-        const auto holds = [&](ObjectClass kind) {
-            return (girl.GetLeftHandItem() && girl.GetLeftHandItem()->IsA(kind)) ||
-                   (girl.GetRightHandItem() && girl.GetRightHandItem()->IsA(kind));
-        };
         Pan& food = *l.Pans[kPanSheepFood];
         Pan& water = *l.Pans[kPanSheepWater];
         // The clover stays in her hands until the pan is empty: it is no good for the vehicle.
         const auto wants = [&](Pan& pan) {
             return pan.state == 0 && pan.servingsLeft == 0 && girl.CountPendingActions(&pan) == 0;
         };
-        if (holds(ObjectClass::Clover))
+        if (Holds(ObjectClass::Clover))
             return !wants(food) || ClickOn(&food);
         if (bucket && wants(water) && ClickOn(&water))
             return true;
