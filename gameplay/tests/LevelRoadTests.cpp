@@ -291,8 +291,7 @@ protected:
             for (const gc<Animal>& hare : l.HareCorral->animals)
                 if (ClickOn(hare.Get()))
                     return true;
-        // The sheep's chain comes after the plants' work on the orchard, where a thirsty tree
-        // is soon lost; her hands full of clover wait for the pan.
+        // The sheep's chain before the plants: a sheep left waiting at an empty pan leaves.
         if (GetParam().wool > 0 && LookAtTheSheep(bucket, carrying, bucketWaiting))
             return true;
         // Grand's hint asks for the well, and a bucket waiting is taken along.
@@ -412,6 +411,7 @@ protected:
     static constexpr int kAppleKind = 4;
     // What sowing the clover field again costs (the content set's price table).
     static constexpr int kCloverFieldPrice = 80;
+    // The goods the vehicle waits for on the orchard before it is sent.
     static constexpr int kOrchardLoad = 4;
     static constexpr int kWellHint = 20;
     static constexpr int kThirsty = 2;
