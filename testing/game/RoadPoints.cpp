@@ -20,6 +20,8 @@ namespace
 constexpr int kWelcomeHint = 5;
 // Updates within which the start sequence is over and the welcome hint shows.
 constexpr int kStartUpdates = 2000;
+// The plant kind of the apple tree, the first button's on an orchard level.
+constexpr int kAppleKind = 4;
 
 } // namespace
 
@@ -39,15 +41,17 @@ RoadPoint Centre(LiveObject* object)
 RoadPoints FindRoadPoints(Level& level)
 {
     RoadPoints points;
+    // The first button: the pumpkin's, on an orchard the apple tree's.
+    const int firstKind = level.IsOrchard() ? kAppleKind : 0;
     for (int i = 0; i < kPlantButtons; ++i)
     {
-        if (level.PlantButtons[i] && level.PlantButtonKind(i) == 0)
+        if (level.PlantButtons[i] && level.PlantButtonKind(i) == firstKind)
             points.pumpkinButton = Centre(level.PlantButtons[i]->rect);
     }
     for (int i = 0; i < kFruitPlaces; ++i)
     {
         // The sign is clickable only while a kind is chosen; its size is the sign's.
-        level.Tabs[i]->SetKind(0);
+        level.Tabs[i]->SetKind(firstKind);
         points.places[i] = Centre(level.Tabs[i].Get());
         level.Tabs[i]->SetKind(-1);
     }

@@ -20,6 +20,7 @@ struct RoadPoint
 
 struct RoadPoints
 {
+    // The first plant button: the pumpkin's, on an orchard level the apple tree's.
     RoadPoint pumpkinButton;
     // The pumpkin's sign on each place; a plant standing there is clicked at the same point.
     RoadPoint places[6];
