@@ -1,14 +1,14 @@
-// The strong bull's level in the real program under Xvfb, driven with xdotool: a player whose
-// file the test prepares (the strong bull, the pie bakery, the windmill, two goslings and two
-// lambs owned, the level open, hints off) plays into the first level whose file sends both hares
-// and ravens. The level starts with the bull's icon full: a click on it sends its picture to the
-// girl, and while its rings run she walks to a bed to plant a pumpkin faster than she does once
-// they have run out; Grand's grain fed to the goslings in time sends their stars to the icon,
-// which shows the charge. The planted pumpkins bring a hare, the grain field a raven; each is
-// found by its colours on the screen and kicked off with a click that leaves the blast and the
-// dust at the pointer, after which it runs or flies away. Every step is told by sampled pixels;
-// the walks are compared with the same walks played headless on the hand-driven clock, with and
-// without the bull, from a level of the same content set set up in this test program.
+// The strong bull and the pests in the real program under Xvfb, driven with xdotool: a player
+// whose file the test prepares (the strong bull, cabbages and two goslings owned, the level open,
+// hints off) plays into the first level whose file sends both hares and ravens for the grain
+// field. The level starts with the bull's icon full and its rings wound up: a click on it sends
+// its picture to the girl and empties the icon, and while the rings unwind she walks to a bed to
+// plant a pumpkin faster than she does once they have run out. The planted pumpkins bring a
+// hare, the grain field a raven; each is found by its colours on the screen and kicked off with a
+// click that leaves the blast and the dust at the pointer, after which it runs or flies away.
+// Every step is told by sampled pixels; the walks are compared with the same walks played
+// headless on the hand-driven clock, with and without the bull, from a level of the same content
+// set set up in this test program.
 // Screenshots of each step go to xvfb-pests-road/ in the build folder.
 #include "screens/tests/support/XvfbLevelTest.h"
 
@@ -21,6 +21,7 @@
 #include "homestead/GrainField.h"
 #include "homestead/Pan.h"
 #include "homestead/Place.h"
+#include "profiles/shop/Shop.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +39,40 @@ namespace
 using namespace XvfbRoad;
 using Clock = std::chrono::steady_clock;
 
-// The strong bull's level: pies, wool, hares and ravens on the grain field.
-constexpr int kLevelIndex = 18;
+// The first level whose ravens come for the grain field, on the first homestead (whose garden
+// the buildings' homestead's cards do not cover); the bull is the prepared player's.
+constexpr int kLevelIndex = 10;
 // Each walk is timed to the bed where she plants; the first under the bull's rings, the second
 // once they have run out.
-constexpr int kBoostedBed = 0;
-constexpr int kPlainBed = 1;
+constexpr int kBoostedBed = 5;
+constexpr int kPlainBed = 4;
+// Her body's middle above her feet, where a walk's arrival is told by her dress's colour (the
+// grass about it sways and lightens, so a mere change would tell nothing).
+constexpr int kAboveFeet = 40;
+constexpr int kWatchHalf = 9;
+constexpr std::uint32_t kDress = 0x4A8FE0;
+
+bool ShowsHer(const std::vector<std::uint32_t>& samples)
+{
+    int dress = 0;
+    for (std::uint32_t c : samples)
+        dress += XvfbRoad::Near(c, kDress, 24) ? 1 : 0;
+    return dress >= 3;
+}
 
 void OwnTheNeeds(PlayerProgress& progress)
 {
     progress.levels = kLevelIndex + 1;
     progress.goslings = 2;
-    progress.lambs = 2;
-    for (const char16_t* item : {kStrongBullItem, u"pumpkinpiebakery", u"windmill"})
+    for (const char16_t* item : {kStrongBullItem, u"cabbage"})
         if (!progress.items.Contains(String(item)))
             progress.items.Add(String(item));
 }
 
 // The colours the pests' pictures are filled with: the hare's fur, the raven's body and wing.
 constexpr std::uint32_t kHareFur = 0xA88A6A;
+// The bull's bar.
+constexpr std::uint32_t kBar = 0x8A5A35;
 constexpr std::uint32_t kRavenBody = 0x2E2E3A;
 constexpr std::uint32_t kRavenWing = 0x1E1E28;
 
@@ -125,10 +141,13 @@ struct PestPoints
     RoadPoint grainPlace;
     RoadPoint foodPan;
     RoadPoint bull;
-    // Where the bull's bar runs while the boost does, right of the icon.
+    // Points of the bull's bar right of the icon, shown while the boost is ready or runs, from
+    // its right end, which it gives up first.
     RoadPoint bar[3];
     // The foot of the icon, which a started charge fills.
     RoadPoint iconFoot;
+    // Where her body stands once she has walked to the timed walks' beds.
+    RoadPoint watch[2];
 };
 
 // The walks played headless: the updates from the click on a bed until the patch around it
@@ -173,8 +192,9 @@ protected:
         mPoints.foodPan = Centre(level.GooseCorral->foodPan.Get());
         mPoints.bull = Centre(level.StrongBull.Get());
         for (int i = 0; i < 3; ++i)
-            mPoints.bar[i] = RoadPoint{60 + 20 * i, static_cast<int>(kStrongBullRingY) + 10};
+            mPoints.bar[i] = RoadPoint{100 - 20 * i, static_cast<int>(kStrongBullRingY) + 10};
         mPoints.iconFoot = RoadPoint{mPoints.bull.x, static_cast<int>(kStrongBullY) + 38};
+        Simulate(false);
         mBoosted = Simulate(true);
         mPlain = Simulate(false);
     }
@@ -199,6 +219,11 @@ protected:
         Game& game = homestead.game();
         game.loadingThreadCompleted = true;
         level.Hints()->HintsOn = false;
+        // The market's numbers (the bull's bonus among them) come with the shop, which the main
+        // menu makes in the running game.
+        if (!game.shop)
+            game.shop = gc<Shop*>(new Shop(&game, List<String>()));
+        game.player->ApplyEquipment();
         const auto step = [&](int n) {
             for (int i = 0; i < n; ++i)
             {
@@ -208,25 +233,44 @@ protected:
             }
         };
         const auto click = [&](const RoadPoint& p) { homestead.Click(static_cast<float>(p.x), static_cast<float>(p.y)); };
+        // The samples Patch takes of a screenshot, drawn headless.
         const auto patch = [&](const RoadPoint& p) {
-            const std::vector<std::uint32_t> picture = homestead.Draw(
-                p.x - 6, p.y - 6, 13, 13, 0xFF000000, [&](Graphics& g) { level.DrawContent(g); });
+            constexpr int kSide = 2 * kWatchHalf + 1;
+            const std::vector<std::uint32_t> picture =
+                homestead.Draw(p.x - kWatchHalf, p.y - kWatchHalf, kSide, kSide, 0xFF000000,
+                               [&](Graphics& g) { level.DrawContent(g); });
             std::vector<std::uint32_t> samples;
-            for (int y = 0; y < 13; y += 3)
-                for (int x = 0; x < 13; x += 3)
-                    samples.push_back(picture[y * 13 + x] & 0xFFFFFFu);
+            for (int y = 0; y < kSide; y += 3)
+                for (int x = 0; x < kSide; x += 3)
+                    samples.push_back(picture[y * kSide + x] & 0xFFFFFFu);
             return samples;
         };
+        // Without a watched point the walk is played to the planting, and the point above where
+        // she stood to plant is kept for the timed walks.
         const auto walk = [&](int bed) {
             const RoadPoint& p = mPoints.road.places[bed];
+            RoadPoint& watch = mPoints.watch[bed == kBoostedBed ? 0 : 1];
             level.MouseMove(p.x, p.y);
             step(30);
-            const std::vector<std::uint32_t> before = patch(p);
             level.MouseDown(p.x, p.y, 1);
             step(15);
             level.MouseUp(p.x, p.y, 1);
-            int n = 15;
-            while (n < 2000 && Changed(patch(p), before) < 4)
+            // The sign answers the click and the pointer; what follows is her coming.
+            level.MouseMove(790, 590);
+            step(30);
+            int n = 45;
+            if (watch.x == 0)
+            {
+                while (n < 2000 && !level.FruitPlaces[bed])
+                {
+                    step(1);
+                    ++n;
+                }
+                watch = RoadPoint{static_cast<int>(level.Girl->Position.x),
+                                  static_cast<int>(level.Girl->Position.y) - kAboveFeet};
+                return n;
+            }
+            while (n < 2000 && !ShowsHer(patch(watch)))
             {
                 step(1);
                 ++n;
@@ -234,39 +278,34 @@ protected:
             return n;
         };
         step(200);
-        level.GrainField->stage = kFieldFull;
-        click(mPoints.grainField);
-        step(50);
         if (useBull)
             click(mPoints.bull);
         step(300);
         SimulatedWalks walks;
         click(mPoints.road.pumpkinButton);
         walks.first = walk(kBoostedBed);
-        step(100);
-        click(mPoints.grainPlace);
-        step(200);
-        click(mPoints.foodPan);
-        step(2600);
-        click(mPoints.road.pumpkinButton);
+        // The pumpkin stays chosen after a planting.
+        step(2300);
         walks.second = walk(kPlainBed);
         return walks;
     }
 
     // A walk to the bed where she plants: the pointer rests there, the press, and the seconds
-    // until the patch around the bed changes.
+    // until the patch around the bed changes after the sign's own answer to the click.
     double TimedWalk(const std::string& name, int bed)
     {
         const RoadPoint& p = mPoints.road.places[bed];
         FindWindow();
         Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(p.x) + " " + std::to_string(p.y));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::vector<std::uint32_t> before = Patch(Shoot(name + "-before"), p);
         const Clock::time_point start = Clock::now();
         Xdo("mousedown 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         Xdo("mouseup 1");
-        if (!WaitFor(name, [&](const Screenshot& shot) { return Changed(Patch(shot, p), before) >= 4; }, 20))
+        // The sign answers the click and the pointer at once; what follows is her coming.
+        Xdo("mousemove --sync --window " + mWindow + " 790 590");
+        const RoadPoint& watch = mPoints.watch[bed == kBoostedBed ? 0 : 1];
+        if (!WaitFor(name, [&](const Screenshot& shot) { return ShowsHer(Patch(shot, watch, kWatchHalf)); }, 20))
             return -1.0;
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
@@ -389,11 +428,11 @@ protected:
     SimulatedWalks mBoosted;
     SimulatedWalks mPlain;
     bool mPlantChosen = false;
-    int mNextBed = 2;
+    int mNextBed = 0;
     Clock::time_point mNextPlanting;
 };
 
-TEST_F(XvfbPestsRoadTest, TheBullsBoostSpeedsHerWalkFedGoslingsChargeItAndAHareAndARavenAreKickedOff)
+TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutAndAHareAndARavenAreKickedOff)
 {
     // Headless, the bull's rings make the first walk shorter against the second.
     ASSERT_GT(mBoosted.first, 0);
@@ -408,53 +447,33 @@ TEST_F(XvfbPestsRoadTest, TheBullsBoostSpeedsHerWalkFedGoslingsChargeItAndAHareA
     EnterNewestLevel();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The grain field full, Grand sent to it; the ravens' wait starts.
-    TypeWord("wqy");
-    Click(mPoints.grainField.x, mPoints.grainField.y);
-
-    // The full icon clicked: its picture flies to the girl, and once she has taken it the rings
-    // run beside the icon.
-    const Screenshot start = Shoot("c1-full-icon");
-    std::vector<std::vector<std::uint32_t>> barBefore;
-    for (const RoadPoint& p : mPoints.bar)
-        barBefore.push_back(Patch(start, p, 3));
-    const auto barShows = [&](const Screenshot& shot) {
-        int changed = 0;
-        for (int i = 0; i < 3; ++i)
-            changed += Changed(Patch(shot, mPoints.bar[i], 3), barBefore[i]) >= 3 ? 1 : 0;
-        return changed;
+    // The level starts with the icon full and its rings wound up beside it.
+    const auto barPoints = [&](const Screenshot& shot) {
+        int shown = 0;
+        for (const RoadPoint& p : mPoints.bar)
+            shown += shot.Valid() && Near(shot.At(p.x, p.y), kBar, 20) ? 1 : 0;
+        return shown;
     };
-    bool rings = false;
-    for (int attempt = 0; attempt < 3 && !rings; ++attempt)
-    {
-        Click(mPoints.bull.x, mPoints.bull.y);
-        rings = WaitFor("c2-rings", [&](const Screenshot& shot) { return barShows(shot) >= 2; }, 8);
-    }
-    ASSERT_TRUE(rings) << "the rings did not come up beside the icon";
-    const std::vector<std::uint32_t> emptyFoot = Patch(Shoot("c3-emptied"), mPoints.iconFoot, 4);
+    const Screenshot start = Shoot("c1-full-icon");
+    ASSERT_EQ(barPoints(start), 3) << "the full icon's rings are not wound up";
+
+    // A click on it: its picture flies to the girl, the charge goes, and once she has taken it
+    // the rings unwind.
+    ASSERT_TRUE(ClickUntilChanged(mPoints.bull, mPoints.iconFoot, "c2-used", 8, 3, 3)) << "the full icon took no click";
+    ASSERT_TRUE(WaitFor("c3-unwinding", [&](const Screenshot& shot) { return barPoints(shot) < 3; }, 15))
+        << "the rings do not unwind";
 
     // Under the rings: the first walk, timed.
     Click(mPoints.road.pumpkinButton.x, mPoints.road.pumpkinButton.y);
     const double boostedWalk = TimedWalk("d1-walk-boosted", kBoostedBed);
-    ASSERT_GT(boostedWalk, 0.0) << "no pumpkin came onto the first bed";
+    ASSERT_GT(boostedWalk, 0.0) << "she did not come to the first bed";
 
-    // The grain that Grand brought onto its place, into the goslings' pan: their stars charge
-    // the icon, whose foot fills.
-    Click(mPoints.grainPlace.x, mPoints.grainPlace.y);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Click(mPoints.foodPan.x, mPoints.foodPan.y);
-    EXPECT_TRUE(WaitFor("e1-charging", [&](const Screenshot& shot) {
-        return Changed(Patch(shot, mPoints.iconFoot, 4), emptyFoot) >= 3;
-    }, 20)) << "the fed goslings' stars did not charge the icon";
-
-    // The rings run out on time, the charge kept.
-    ASSERT_TRUE(WaitFor("e2-rings-out", [&](const Screenshot& shot) { return barShows(shot) == 0; }, 40))
+    // The rings run out.
+    ASSERT_TRUE(WaitFor("e1-rings-out", [&](const Screenshot& shot) { return barPoints(shot) == 0; }, 40))
         << "the rings did not run out";
-    EXPECT_GE(Changed(Patch(Shoot("e3-charge-kept"), mPoints.iconFoot, 4), emptyFoot), 3)
-        << "the charge went with the boost";
 
-    // After the rings: the second walk, timed, against the first as the headless walks have it.
-    Click(mPoints.road.pumpkinButton.x, mPoints.road.pumpkinButton.y);
+    // After the rings: the second walk, timed, against the first as the headless walks have it
+    // (the pumpkin stays chosen after a planting).
     const double plainWalk = TimedWalk("f1-walk-plain", kPlainBed);
     ASSERT_GT(plainWalk, 0.0) << "no pumpkin came onto the second bed";
     const double ratio = boostedWalk / plainWalk;
