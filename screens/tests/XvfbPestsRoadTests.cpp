@@ -1,9 +1,11 @@
 // The strong bull and the pests in the real program under Xvfb, driven with xdotool: a player
-// whose file the test prepares (the strong bull, cabbages and two goslings owned, the level open,
-// hints off) plays into the first level whose file sends both hares and ravens for the grain
-// field. The level starts with the bull's icon full and its rings wound up: a click on it sends
-// its picture to the girl and empties the icon, and while the rings unwind she walks to a bed to
-// plant a pumpkin faster than she does once they have run out. The planted pumpkins bring a
+// whose file the test prepares (the bull, the pie bakery, the windmill, two goslings and two
+// lambs owned, the level open, hints off) plays into the bull's level, whose file sends hares and
+// ravens for the grain field. The level starts with the bull's icon full and its rings wound up:
+// a click on it sends its picture to the girl and empties the icon, and while the rings unwind
+// she walks to a bed to plant a pumpkin faster than she does once they have run out; Grand's
+// grain poured for the goslings in time brings their stars to the icon, which shows the charge
+// and keeps it when the rings run out. The planted pumpkins bring a
 // hare, the grain field a raven; each is found by its colours on the screen and kicked off with a
 // click that leaves the blast and the dust at the pointer, after which it runs or flies away.
 // Every step is told by sampled pixels; the walks are compared with the same walks played
@@ -39,9 +41,9 @@ namespace
 using namespace XvfbRoad;
 using Clock = std::chrono::steady_clock;
 
-// The first level whose ravens come for the grain field, on the first homestead (whose garden
-// the buildings' homestead's cards do not cover); the bull is the prepared player's.
-constexpr int kLevelIndex = 10;
+// The strong bull's own level: pies and wool, a hare and ravens for the grain field. (On the
+// earlier raven levels the clover field's card covers the grain's place.)
+constexpr int kLevelIndex = 18;
 // Each walk is timed to the bed where she plants; the first under the bull's rings, the second
 // once they have run out.
 constexpr int kBoostedBed = 5;
@@ -49,6 +51,9 @@ constexpr int kPlainBed = 4;
 // Her body's middle above her feet, where a walk's arrival is told by her dress's colour (the
 // grass about it sways and lightens, so a mere change would tell nothing).
 constexpr int kAboveFeet = 40;
+// The second meal's pan is clicked every two seconds, taken only once the goslings have emptied
+// it.
+constexpr int kPanTries = 8;
 constexpr int kWatchHalf = 9;
 constexpr std::uint32_t kDress = 0x4A8FE0;
 
@@ -64,7 +69,8 @@ void OwnTheNeeds(PlayerProgress& progress)
 {
     progress.levels = kLevelIndex + 1;
     progress.goslings = 2;
-    for (const char16_t* item : {kStrongBullItem, u"cabbage"})
+    progress.lambs = 2;
+    for (const char16_t* item : {kStrongBullItem, u"pumpkinpiebakery", u"windmill"})
         if (!progress.items.Contains(String(item)))
             progress.items.Add(String(item));
 }
@@ -278,14 +284,38 @@ protected:
             return n;
         };
         step(200);
+        // Grand sent twice to the full grain field: two portions for the goslings' two meals.
+        level.GrainField->stage = kFieldFull;
+        click(mPoints.grainField);
+        step(100);
+        click(mPoints.grainField);
+        step(100);
         if (useBull)
             click(mPoints.bull);
         step(300);
         SimulatedWalks walks;
         click(mPoints.road.pumpkinButton);
         walks.first = walk(kBoostedBed);
-        // The pumpkin stays chosen after a planting.
-        step(2300);
+        for (int n = 0; n < 1500 && level.Places[kPlaceGrain]->Goods.Count() == 0; ++n)
+            step(1);
+        step(100);
+        click(mPoints.grainPlace);
+        step(200);
+        click(mPoints.foodPan);
+        step(300);
+        click(mPoints.grainPlace);
+        step(200);
+        for (int n = 0; n < kPanTries; ++n)
+        {
+            click(mPoints.foodPan);
+            step(200);
+        }
+        if (useBull)
+            mCharged = level.StrongBull->charge;
+        while (level.StrongBull->boostTime > 0.0f && level.StrongBull->charge < 1.0f)
+            step(1);
+        step(300);
+        click(mPoints.road.pumpkinButton);
         walks.second = walk(kPlainBed);
         return walks;
     }
@@ -427,12 +457,14 @@ protected:
     PestPoints mPoints;
     SimulatedWalks mBoosted;
     SimulatedWalks mPlain;
+    // The charge that the goslings' stars brought the emptied icon, headless.
+    float mCharged = 0.0f;
     bool mPlantChosen = false;
     int mNextBed = 0;
     Clock::time_point mNextPlanting;
 };
 
-TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutAndAHareAndARavenAreKickedOff)
+TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutFedGoslingsChargeItAndAHareAndARavenAreKickedOff)
 {
     // Headless, the bull's rings make the first walk shorter against the second.
     ASSERT_GT(mBoosted.first, 0);
@@ -441,11 +473,24 @@ TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutAndAHareAn
     const double plainRatio = static_cast<double>(mPlain.first) / mPlain.second;
     ASSERT_LT(boostedRatio, 0.85 * plainRatio) << mBoosted.first << "/" << mBoosted.second << " against "
                                                << mPlain.first << "/" << mPlain.second;
+    // Headless too, the goslings' second meal charges the emptied icon.
+    ASSERT_GT(mCharged, 0.0f);
 
     PreparePlayer();
     ASSERT_FALSE(HasFatalFailure());
     EnterNewestLevel();
     ASSERT_FALSE(HasFatalFailure());
+
+    // Grand sent twice to the full grain field (the ravens' wait starts with it): a portion
+    // for each of the goslings' two meals. A click right after the typing may go unseen; a
+    // third harvest does no harm.
+    const Screenshot start = Shoot("c0-start");
+    TypeWord("wqy");
+    Click(mPoints.grainField.x, mPoints.grainField.y);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Click(mPoints.grainField.x, mPoints.grainField.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(mPoints.grainField.x, mPoints.grainField.y);
 
     // The level starts with the icon full and its rings wound up beside it.
     const auto barPoints = [&](const Screenshot& shot) {
@@ -454,7 +499,6 @@ TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutAndAHareAn
             shown += shot.Valid() && Near(shot.At(p.x, p.y), kBar, 20) ? 1 : 0;
         return shown;
     };
-    const Screenshot start = Shoot("c1-full-icon");
     ASSERT_EQ(barPoints(start), 3) << "the full icon's rings are not wound up";
 
     // A click on it: its picture flies to the girl, the charge goes, and once she has taken it
@@ -462,33 +506,65 @@ TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutAndAHareAn
     ASSERT_TRUE(ClickUntilChanged(mPoints.bull, mPoints.iconFoot, "c2-used", 8, 3, 3)) << "the full icon took no click";
     ASSERT_TRUE(WaitFor("c3-unwinding", [&](const Screenshot& shot) { return barPoints(shot) < 3; }, 15))
         << "the rings do not unwind";
+    const std::vector<std::uint32_t> emptyFoot = Patch(Shoot("c4-emptied"), mPoints.iconFoot, 4);
 
     // Under the rings: the first walk, timed.
     Click(mPoints.road.pumpkinButton.x, mPoints.road.pumpkinButton.y);
     const double boostedWalk = TimedWalk("d1-walk-boosted", kBoostedBed);
     ASSERT_GT(boostedWalk, 0.0) << "she did not come to the first bed";
 
-    // The rings run out.
-    ASSERT_TRUE(WaitFor("e1-rings-out", [&](const Screenshot& shot) { return barPoints(shot) == 0; }, 40))
-        << "the rings did not run out";
+    // The goslings' first meal from Grand's grain on its place, then the second, poured once
+    // they have emptied the pan, so that they find it full when they come hungry again: their
+    // stars charge the emptied icon, whose foot fills.
+    ASSERT_TRUE(WaitFor("e0-grain", [&](const Screenshot& shot) {
+        return Changed(Patch(shot, mPoints.grainPlace), Patch(start, mPoints.grainPlace)) >= 4;
+    }, 20)) << "no grain came onto its place";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Click(mPoints.grainPlace.x, mPoints.grainPlace.y);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Click(mPoints.foodPan.x, mPoints.foodPan.y);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Click(mPoints.grainPlace.x, mPoints.grainPlace.y);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    bool charging = false;
+    for (int n = 0; n < 2 * kPanTries && !charging; ++n)
+    {
+        if (n < kPanTries)
+            Click(mPoints.foodPan.x, mPoints.foodPan.y);
+        charging = WaitFor("e1-charging", [&](const Screenshot& shot) {
+            return Changed(Patch(shot, mPoints.iconFoot, 4), emptyFoot) >= 3;
+        }, 2);
+    }
+    EXPECT_TRUE(charging) << "the fed goslings' stars did not charge the icon";
 
-    // After the rings: the second walk, timed, against the first as the headless walks have it
-    // (the pumpkin stays chosen after a planting).
+    // The rings run out on time, the charge kept.
+    ASSERT_TRUE(WaitFor("e2-rings-out", [&](const Screenshot& shot) { return barPoints(shot) == 0; }, 40))
+        << "the rings did not run out";
+    if (charging)
+    {
+        EXPECT_GE(Changed(Patch(Shoot("e3-charge-kept"), mPoints.iconFoot, 4), emptyFoot), 3)
+            << "the charge went with the boost";
+    }
+
+    // After the rings: the second walk, timed, against the first as the headless walks have it.
+    Click(mPoints.road.pumpkinButton.x, mPoints.road.pumpkinButton.y);
     const double plainWalk = TimedWalk("f1-walk-plain", kPlainBed);
-    ASSERT_GT(plainWalk, 0.0) << "no pumpkin came onto the second bed";
+    ASSERT_GT(plainWalk, 0.0) << "she did not come to the second bed";
     const double ratio = boostedWalk / plainWalk;
     EXPECT_LT(ratio, (boostedRatio + plainRatio) / 2.0)
         << "walks of " << boostedWalk << " s under the rings and " << plainWalk << " s after them";
     mPlantChosen = true;
     mNextPlanting = Clock::now() + std::chrono::seconds(12);
 
-    // The pests: a hare comes to the planted pumpkins, a raven to the grain field.
+    // The pests: a hare comes to the planted pumpkins, a raven to the grain field, made full
+    // again after Grand's harvests and the ravens' pecks.
+    TypeWord("wqy");
     Xdo("mousemove --sync --window " + mWindow + " 790 590");
     const Screenshot quiet = Shoot("g0-quiet");
     std::vector<Watched> pests;
     pests.push_back(Watched{"g1-hare", Garden(), false, ColourPoints(quiet, Garden(), false).size(), {}});
     pests.push_back(Watched{"g2-raven", RavenGround(), true, ColourPoints(quiet, RavenGround(), true).size(), {}});
-    KickOffPests(pests, 110);
+    KickOffPests(pests, 120);
 }
 
 } // namespace
