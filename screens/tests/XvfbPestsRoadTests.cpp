@@ -156,9 +156,9 @@ struct PestPoints
     RoadPoint watch[2];
 };
 
-// The walks played headless: the updates from the click on a bed until the patch around it
-// changes, for the walk under the rings (or, without the bull, at the same time) and the walk
-// after them.
+// The walks played headless: the updates from the click on a bed until her dress shows where she
+// stands to plant there, for the walk under the rings (or, without the bull, at the same time)
+// and the walk after them.
 struct SimulatedWalks
 {
     int first = 0;
@@ -200,6 +200,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             mPoints.bar[i] = RoadPoint{100 - 20 * i, static_cast<int>(kStrongBullRingY) + 10};
         mPoints.iconFoot = RoadPoint{mPoints.bull.x, static_cast<int>(kStrongBullY) + 38};
+        // The first play finds where she stands at the beds; the others time the walks there.
         Simulate(false);
         mBoosted = Simulate(true);
         mPlain = Simulate(false);
