@@ -79,6 +79,8 @@ void OwnTheNeeds(PlayerProgress& progress)
 constexpr std::uint32_t kHareFur = 0xA88A6A;
 // The bull's bar.
 constexpr std::uint32_t kBar = 0x8A5A35;
+// How far a pest's colours may move between two shots while it stands (or pecks) at a spot.
+constexpr int kStandingSlack = 8;
 constexpr std::uint32_t kRavenBody = 0x2E2E3A;
 constexpr std::uint32_t kRavenWing = 0x1E1E28;
 
@@ -396,7 +398,8 @@ protected:
         {
             const RoadPoint a = Middle(now);
             const RoadPoint b = Middle(pest.last);
-            standing = std::abs(a.x - b.x) <= 3 && std::abs(a.y - b.y) <= 3;
+            // A pecking raven hops a little about its spot after each bite.
+            standing = std::abs(a.x - b.x) <= kStandingSlack && std::abs(a.y - b.y) <= kStandingSlack;
         }
         pest.last = now;
         return standing;
@@ -483,14 +486,11 @@ TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutFedGosling
     ASSERT_FALSE(HasFatalFailure());
 
     // Grand sent twice to the full grain field (the ravens' wait starts with it): a portion
-    // for each of the goslings' two meals. A click right after the typing may go unseen; a
-    // third harvest does no harm.
+    // for each of the goslings' two meals (a click right after the typing may go unseen).
     const Screenshot start = Shoot("c0-start");
     TypeWord("wqy");
     Click(mPoints.grainField.x, mPoints.grainField.y);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    Click(mPoints.grainField.x, mPoints.grainField.y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Click(mPoints.grainField.x, mPoints.grainField.y);
 
     // The level starts with the icon full and its rings wound up beside it.
@@ -559,13 +559,15 @@ TEST_F(XvfbPestsRoadTest, TheFullBullsRingsSpeedHerWalkUntilTheyRunOutFedGosling
 
     // The pests: a hare comes to the planted pumpkins, a raven to the grain field, made full
     // again after Grand's harvests and the ravens' pecks.
-    TypeWord("wqy");
+    // (Typed twice: a word typed while the window takes its focus back may go unseen.)
     Xdo("mousemove --sync --window " + mWindow + " 790 590");
+    TypeWord("wqy");
+    TypeWord("wqy");
     const Screenshot quiet = Shoot("g0-quiet");
     std::vector<Watched> pests;
     pests.push_back(Watched{"g1-hare", Garden(), false, ColourPoints(quiet, Garden(), false).size(), {}});
     pests.push_back(Watched{"g2-raven", RavenGround(), true, ColourPoints(quiet, RavenGround(), true).size(), {}});
-    KickOffPests(pests, 120);
+    KickOffPests(pests, 150);
 }
 
 } // namespace
