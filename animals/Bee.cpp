@@ -242,8 +242,9 @@ void Bee::Forage(Beehive* hive)
         }
         else if (--sipsLeft <= 0)
         {
-            // Done: the flower rests before another bee may choose it.
+            // Done: the flower's nectar is used up; it withers slowly and no bee chooses it again.
             targetFlower->ResetTimer();
+            targetFlower->Wither(false);
             targetFlower = nullptr;
             ++flowersVisited;
             Step = flightStep;

@@ -177,7 +177,10 @@ void Level::DrawContent(Graphics& g)
     {
         if (!building || !building->Present)
             continue;
-        DrawFlashing(g, false, building);
+        if (building->ShopPreview)
+            DrawPulsing(g, gc<LiveObject*>(building));
+        else
+            DrawFlashing(g, false, building);
         if (Places[place])
         {
             Places[place]->Flash = building->Flash;
@@ -438,8 +441,10 @@ void Level::DrawBackground(Graphics& g)
     DrawPicture(g, IMAGE_ENVIRONMENT, 0.0f, kEnvironmentY);
     if (background == kFirstBackground)
         DrawPicture(g, IMAGE_FIRST_BUSH, kFirstBushX, kFirstBushY);
-    // 7. The windmill once built.
-    if (Windmill && Windmill->Present)
+    // 7. The windmill once built, or pulsing while the shop previews it.
+    if (Windmill && Windmill->ShopPreview)
+        DrawPulsing(g, gc<LiveObject*>(Windmill));
+    else if (Windmill && Windmill->Present)
         DrawFlashing(g, false, gc<LiveObject*>(Windmill));
     // 8. The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)

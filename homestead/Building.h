@@ -149,6 +149,9 @@ public:
     int WalkNode = -1;
     List<gc<BuildingItemObject*>> ItemObjects;
     bool Present = true;
+    // The shop's preview shows this building (or the windmill, built or not) as the look of the
+    // selected item: the level draws it pulsing.
+    bool ShopPreview = false;
     gc<::Place*> Place;
     // Marta's stop for this kind (MartaBuilding); -1 before the kind sets it.
     int MartaStopIndex = -1;

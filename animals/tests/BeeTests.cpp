@@ -160,8 +160,11 @@ TEST_F(BeeTest, OnAFlowerTheBeeDwellsThreeTimesMovesTwiceAndCountsOneVisit)
     EXPECT_EQ(moves, 2);
     EXPECT_EQ(bee.targetFlower, nullptr);
     EXPECT_FALSE(bee.onFlower);
-    EXPECT_EQ(flower->visitor, nullptr) << "the flower is free again, resting";
+    EXPECT_EQ(flower->visitor, nullptr) << "the bee has left the flower";
     EXPECT_GT(flower->waitTimer, 0.0f);
+    EXPECT_TRUE(flower->withering) << "a visited flower withers away";
+    EXPECT_GE(flower->life, 1.0f) << "slowly";
+    EXPECT_LE(flower->life, 2.0f);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 // goldens after a deliberate change of the drawing, and look at them before committing.
 #include "gameplay/tests/support/LoadedGame.h"
 
+#include "engine/core/Matrix.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
+#include "gameplay/HintManager.h"
 #include "platform/system/Random.h"
 
 #include <gtest/gtest.h>
@@ -24,25 +26,27 @@ using GameplayTesting::LoadedGameTest;
 const std::string kGoldenFolder = std::string(HM_SOURCE_DIR) + "/gameplay/tests/fixtures/golden";
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-constexpr int kReduction = 4;
-constexpr int kSmallWidth = kScreenWidth / kReduction;
-constexpr int kSmallHeight = kScreenHeight / kReduction;
+constexpr int kSmallWidth = kScreenWidth / 4;
+constexpr int kSmallHeight = kScreenHeight / 4;
 constexpr std::uint32_t kBlank = 0xFF000000u;
 
-std::vector<std::uint32_t> Reduce(const std::vector<std::uint32_t>& pixels)
+// The screen at 1 / reduction of its width and height, each pixel the mean of its block.
+std::vector<std::uint32_t> Reduce(const std::vector<std::uint32_t>& pixels, int reduction = 4)
 {
-    std::vector<std::uint32_t> small(static_cast<std::size_t>(kSmallWidth) * kSmallHeight);
-    for (int y = 0; y < kSmallHeight; ++y)
+    const int smallWidth = kScreenWidth / reduction;
+    const int smallHeight = kScreenHeight / reduction;
+    std::vector<std::uint32_t> small(static_cast<std::size_t>(smallWidth) * smallHeight);
+    for (int y = 0; y < smallHeight; ++y)
     {
-        for (int x = 0; x < kSmallWidth; ++x)
+        for (int x = 0; x < smallWidth; ++x)
         {
             std::uint32_t sum[4] = {};
-            for (int dy = 0; dy < kReduction; ++dy)
+            for (int dy = 0; dy < reduction; ++dy)
             {
-                for (int dx = 0; dx < kReduction; ++dx)
+                for (int dx = 0; dx < reduction; ++dx)
                 {
                     const std::uint32_t p =
-                        pixels[static_cast<std::size_t>(y * kReduction + dy) * kScreenWidth + x * kReduction +
+                        pixels[static_cast<std::size_t>(y * reduction + dy) * kScreenWidth + x * reduction +
                                dx];
                     for (int c = 0; c < 4; ++c)
                         sum[c] += (p >> (8 * c)) & 0xFFu;
@@ -50,8 +54,8 @@ std::vector<std::uint32_t> Reduce(const std::vector<std::uint32_t>& pixels)
             }
             std::uint32_t mean = 0;
             for (int c = 0; c < 4; ++c)
-                mean |= ((sum[c] + kReduction * kReduction / 2) / (kReduction * kReduction)) << (8 * c);
-            small[static_cast<std::size_t>(y) * kSmallWidth + x] = mean;
+                mean |= ((sum[c] + reduction * reduction / 2) / (reduction * reduction)) << (8 * c);
+            small[static_cast<std::size_t>(y) * smallWidth + x] = mean;
         }
     }
     return small;
@@ -134,6 +138,49 @@ TEST_F(LevelPictureTest, TheScenerysLayersDifferWhereTheyShould)
     }
     EXPECT_GT(differing, 0) << "the jumping fish shows";
     EXPECT_FALSE(outsideWater) << "only the pond changes with the fish";
+}
+
+// The first homestead before anything is bought: the pens, the fields and the hives that are
+// not there yet show pictures of their own places' size, faint pegged patches with a small
+// signboard, so the homestead around them stays in sight. At half size.
+TEST_F(LevelPictureTest, TheFirstHomesteadsEmptyPlacesKeepTheHomesteadInSight)
+{
+    Platform::srand(40);
+    Ruv::SetParticleRandomSeed(40);
+    std::unique_ptr<Level> level = MakeLevel(MakeData(0, 1));
+    level->StartStep = 2;
+    for (int i = 0; i < 60; ++i)
+        level->Update();
+    const std::vector<std::uint32_t> screen = Testing::DrawPicture(
+        kScreenWidth, kScreenHeight, kBlank, [&](Graphics& g) { level->DrawContent(g); });
+    Testing::ExpectGolden(kGoldenFolder, "homestead-first-empty-places", kScreenWidth / 2, kScreenHeight / 2,
+                          Reduce(screen, 2));
+}
+
+// A large hint window over the first homestead with the content set's window, buttons and
+// fonts: the labels of the check box and the button, drawn in the thin game font with one and a
+// half times its negative letter spacing, keep gaps between their letters. At full size.
+TEST_F(LevelPictureTest, AHintWindowsLabelsReadInTheGamesFonts)
+{
+    LoadHints("<hint id=\"900\" x=\"190\" y=\"150\" large=\"\"/>");
+    Platform::srand(40);
+    Ruv::SetParticleRandomSeed(40);
+    std::unique_ptr<Level> level = MakeLevel(MakeData(0, 1));
+    hints().ResetForLevel();
+    hints().Hints.at(900).HintText.text = u" Welcome to the homestead! Grandpa and you run it together.";
+    hints().ShowHint(900);
+    ASSERT_EQ(hints().CurrentId, 900);
+    for (int i = 0; i < 60; ++i)
+        hints().Update();
+    // The pointer away from the window: both controls at rest.
+    hints().HitTest(0.0f, 0.0f);
+    constexpr int kWidth = 440;
+    constexpr int kHeight = 240;
+    const std::vector<std::uint32_t> window = Testing::DrawPicture(kWidth, kHeight, kBlank, [&](Graphics& g) {
+        g.SetTransform(Matrix::Translation(-180.0f, -140.0f, 0.0f));
+        hints().Draw(g);
+    });
+    Testing::ExpectGolden(kGoldenFolder, "hint-window-labels", kWidth, kHeight, window);
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
+#include "gameplay/Level.h"
 #include "homestead/FFDMesh.h"
 #include "homestead/FlowerBed.h"
 #include "homestead/Honey.h"
 #include "homestead/plants/VegetTab.h"
+#include "testing/game/HoneyRoad.h"
 #include "testing/game/TestHomestead.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,8 @@ TEST_F(BeehiveTest, AfterTheHoneyTheHiveRestsAbout500UpdatesThenGathersAbout1000
     EXPECT_EQ(h.state, kHiveGather);
     // The bees are held at home with their visits, so that the gathering time alone is timed
     // (flying out, a bee starts its count of visits again).
+    // What the last shaking left of the mesh's phase.
+    h.mesh->phase = 0.6f;
     int gather = -1;
     for (int n = 1; n <= 3000 && gather < 0; ++n)
     {
@@ -153,6 +157,7 @@ TEST_F(BeehiveTest, AfterTheHoneyTheHiveRestsAbout500UpdatesThenGathersAbout1000
     EXPECT_NEAR(gather, 1000, 2);
     // Called home with the bees already there: the honey comes in the same update.
     EXPECT_EQ(h.state, kHiveHoney);
+    EXPECT_EQ(h.mesh->phase, 0.0f) << "each shaking starts from its beginning";
 }
 
 TEST_F(BeehiveTest, OnlyTheCalledHomeStateShakesAndDrawsThroughTheMesh)
@@ -183,9 +188,15 @@ TEST_F(BeehiveTest, OnlyTheCalledHomeStateShakesAndDrawsThroughTheMesh)
 TEST_F(BeehiveTest, AShopHighlightedHiveIsDrawnOncePulsingWithoutRecursion)
 {
     Beehive& h = Hive();
+    auto draw = [&] {
+        return home->Draw(static_cast<int>(kFirstX) - 10, static_cast<int>(kFirstY) - 10, 120, 140,
+                          Testing::kTestGround, [&](Graphics& g) { h.Draw(&g); });
+    };
+    const std::vector<std::uint32_t> plain = draw();
     h.shopHighlight = true;
-    home->Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { h.Draw(&g); });
+    const std::vector<std::uint32_t> pulsing = draw();
     EXPECT_TRUE(h.shopHighlight) << "the flag is back after the pulsing draw";
+    EXPECT_NE(pulsing, plain) << "the offered hive is drawn pulsing";
 }
 
 TEST_F(BeehiveTest, TheJarComesOutUnclickableRisesTurnsAndRestsLeftOfTheHive)
@@ -214,12 +225,16 @@ TEST_F(BeehiveTest, TheJarComesOutUnclickableRisesTurnsAndRestsLeftOfTheHive)
         EXPECT_EQ(swarm.bees[1]->beeMode, kBeeCarriesRight);
         EXPECT_EQ(swarm.bees[2]->beeMode, kBeeCircles);
         float letGoAt = -1.0f;
+        float lastTimer = 0.0f;
         while (swarm.active == 1)
         {
             const float before = swarm.timer;
             h.Update();
             if (swarm.active == 0)
+            {
+                lastTimer = before;
                 break;
+            }
             EXPECT_EQ(jar->Clickable, swarm.timer >= 0.5f) << swarm.timer;
             if (letGoAt < 0.0f && swarm.bees[0]->beeMode == kBeeCircles)
                 letGoAt = swarm.timer;
@@ -228,6 +243,7 @@ TEST_F(BeehiveTest, TheJarComesOutUnclickableRisesTurnsAndRestsLeftOfTheHive)
         }
         EXPECT_GT(letGoAt, 0.5f + 1.5f * 0.66f);
         EXPECT_LT(letGoAt, 0.5f + 1.5f * 0.66f + 0.02f) << "the carriers let go past two thirds of the rise";
+        EXPECT_GT(lastTimer + kSwarmTimerStep, kSwarmSequenceEnd) << "not ended before its clock passed 3";
         EXPECT_EQ(h.state, kHiveSettle);
         EXPECT_FALSE(swarm.honey);
         EXPECT_TRUE(jar->Clickable);
@@ -369,6 +385,41 @@ TEST_F(BeehiveTest, HivesJarAndBedsInEachStateMatchTheirGoldenPictures)
             }
         });
     Testing::ExpectGolden(kGoldenFolder, "hives-and-beds", kWidth, kHeight, picture);
+}
+
+} // namespace
+
+namespace
+{
+
+// The whole honey road through the player's clicks on the honey level of the content set.
+class HoneyRoadTest : public Testing::HomesteadTest
+{
+protected:
+    Testing::TestHomestead::Options HomesteadOptions() override { return Testing::HoneyLevelOptions(); }
+};
+
+TEST_F(HoneyRoadTest, TheWellsBucketWatersTheThirstyBedAndTheHivesJarGoesIntoTheGirlsHand)
+{
+    Level& l = level();
+    ASSERT_TRUE(l.HivePresent(0)) << "the first hive is owned";
+    ASSERT_FALSE(l.HivePresent(1));
+    const Testing::HoneyRoad road = Testing::PlayHoneyRoad(*homestead);
+    ASSERT_GE(road.drawn, 0) << "Grand draws a bucket onto the well's place";
+    ASSERT_GE(road.carried, 0) << "a click of the place puts the bucket into the girl's hand";
+    ASSERT_GE(road.thirsty, 0) << "the bed turns thirsty";
+    ASSERT_GE(road.watered, 0) << "a click of the thirsty bed sends her to water it";
+    ASSERT_GE(road.shakes, 0) << "the bees' visits to the watered flowers call them home";
+    ASSERT_GE(road.out, 0) << "the jar comes out of the hive";
+    ASSERT_GE(road.rests, 0) << "the jar is put down";
+    ASSERT_GE(road.picked, 0) << "a click of the jar puts it into her hand";
+    Beehive& hive = *l.Beehives[0];
+    EXPECT_EQ(hive.state, kHiveSettle);
+    EXPECT_FALSE(road.lying.empty()) << "the jar shows where it lies";
+    EXPECT_FALSE(road.held.empty()) << "the jar shows in her hand";
+    // Every flower the bees visited withers; with the honey in her hand the bed asks to be
+    // planted again once they are gone.
+    EXPECT_GE(road.replant, 0) << "the used-up bed offers replanting";
 }
 
 } // namespace

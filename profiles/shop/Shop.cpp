@@ -21,13 +21,19 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/BakeryBuilding.h"
 #include "homestead/Beehive.h"
+#include "homestead/Bike.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
 #include "homestead/CowCorral.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/Pan.h"
 #include "homestead/SheepCorral.h"
+#include "homestead/UpgradeObject.h"
 #include "homestead/Well.h"
+#include "homestead/Windmill.h"
 #include "platform/window/VirtualKeys.h"
 #include "profiles/shop/MarketFile.h"
 #include "profiles/shop/PreviewAnimals.h"
@@ -352,9 +358,15 @@ Shop::Shop(Game* owner, const List<String>& needed) : GameWidget(owner)
         previewHomestead = gc<Level*>(new Level(game, true, 1, map->levels.At(map->selectedLevel)));
     const PlayerProgress* progress = Progress();
     // The preview's vehicle kind is the best vehicle the player owns.
-    for (int k = 0; k < 4; ++k)
-        if (HasItem(progress, kVehicles[k]))
-            previewVehicleKind = k + 1;
+    if (previewHomestead && previewHomestead->Bike && previewHomestead->Bike->Kind >= 0)
+        previewVehicleKind = previewHomestead->Bike->Kind;
+    else
+        for (int k = 0; k < 4; ++k)
+            if (HasItem(progress, kVehicles[k]))
+                previewVehicleKind = k + 1;
+    for (int b = 0; b < 3; ++b)
+        if (Building* building = PreviewBuilding(b))
+            previewRecipes[b] = building->Recipe;
     if (previewHomestead && previewHomestead->Well)
         previewWellLevel = std::max(previewHomestead->Well->Stage, 0);
     else
@@ -786,6 +798,8 @@ void Shop::SelectCell(Cell* cell)
 {
     if (cell == selectedCell)
         return;
+    if (cell == nullptr && previewHomestead && !previewHomestead->PreviewFruit.empty())
+        previewHomestead->ShuffleFruitTimers(String());
     // The previewed item's look goes off the preview homestead with its cell, and the new one's
     // goes on (an item that cannot be bought is selected without its look).
     ShowCellPreview(selectedCell, false);
@@ -810,12 +824,126 @@ void Shop::ShowCellPreview(Cell* cell, bool on)
 {
     if (cell == nullptr || !previewHomestead)
         return;
+    Level& preview = *previewHomestead;
     const String id = ToLower(cell->id);
-    if (id == u"fruitdefence" && previewHomestead->FruitDefence)
-        previewHomestead->FruitDefence->shopHighlight = on;
+    if (const int kind = VehicleOfItem(id); kind > 0 && preview.Bike)
+    {
+        preview.Bike->SetupAnimations(on ? kind : previewVehicleKind);
+        preview.Bike->Pulse = on;
+    }
+    // "well1" is the plain well every homestead has: it puts nothing on, but takes a preview off.
+    if (const int level = WellOfItem(id); (level > 0 || (!on && id == u"well1")) && preview.Well)
+    {
+        preview.Well->SetupAnimations(on ? level : previewWellLevel);
+        preview.Well->ShopPreview = on;
+    }
+    for (UpgradeObject* upgrade : UpgradesOfItem(id))
+        upgrade->shopPreview = on;
+    if (id == u"fruitdefence" && preview.FruitDefence)
+        preview.FruitDefence->shopHighlight = on;
+    if (id == u"windmill" && preview.Windmill)
+        preview.Windmill->ShopPreview = on;
+    int building = -1;
+    const int recipe = RecipeOfItem(id, &building);
+    if (Building* target = PreviewBuilding(building); target != nullptr && recipe > 0)
+    {
+        target->SetRecipe(on ? recipe : previewRecipes[building]);
+        target->ShopPreview = on;
+    }
     const int hive = HiveOfItem(id);
-    if (hive >= 0 && previewHomestead->Beehives[hive])
-        previewHomestead->Beehives[hive]->shopHighlight = on;
+    if (hive >= 0 && preview.Beehives[hive])
+        preview.Beehives[hive]->shopHighlight = on;
+}
+
+int Shop::VehicleOfItem(const String& id)
+{
+    for (int k = 0; k < 4; ++k)
+        if (id == kVehicles[k])
+            return k + 1;
+    return 0;
+}
+
+int Shop::WellOfItem(const String& id)
+{
+    for (int k = 0; k < 3; ++k)
+        if (id == kWells[k])
+            return k + 1;
+    return 0;
+}
+
+int Shop::RecipeOfItem(const String& id, int* building)
+{
+    struct RecipeItem
+    {
+        const char16_t* id;
+        int building;
+        int recipe;
+    };
+    static const RecipeItem items[] = {
+        {u"bakery", 0, 1},         {u"honeypiebakery", 0, 2}, {u"melonpiebakery", 0, 3},
+        {u"applepiebakery", 0, 4}, {u"plumpiebakery", 0, 5},  {u"pumpkinpiebakery", 0, 6},
+        {u"sourcream", 1, 1},      {u"cheese", 1, 2},         {u"peachcurd", 1, 3},
+        {u"pearyoughurt", 1, 4},   {u"threads", 2, 1},        {u"scarf", 2, 2},
+        {u"woolmittens", 2, 3},
+    };
+    for (const RecipeItem& item : items)
+        if (id == item.id)
+        {
+            *building = item.building;
+            return item.recipe;
+        }
+    *building = -1;
+    return 0;
+}
+
+Building* Shop::PreviewBuilding(int building) const
+{
+    if (!previewHomestead)
+        return nullptr;
+    switch (building)
+    {
+    case 0:
+        return previewHomestead->Bakery.Get();
+    case 1:
+        return previewHomestead->Cheese.Get();
+    case 2:
+        return previewHomestead->Cloth.Get();
+    default:
+        return nullptr;
+    }
+}
+
+std::vector<UpgradeObject*> Shop::UpgradesOfItem(const String& id) const
+{
+    std::vector<UpgradeObject*> found;
+    if (!previewHomestead)
+        return found;
+    Level& preview = *previewHomestead;
+    auto add = [&found](UpgradeObject* upgrade) {
+        if (upgrade != nullptr)
+            found.push_back(upgrade);
+    };
+    if (id == u"tiledarea")
+        add(preview.MainArea.Get());
+    else if (id == u"tiles")
+        add(preview.Tiles.Get());
+    else if (id == u"entrance")
+        add(preview.Entrance.Get());
+    else if (id == u"defence")
+        add(preview.StoneVeg.Get());
+    else if (id == u"shelves")
+    {
+        add(preview.DownShelter.Get());
+        add(preview.UpShelter.Get());
+        add(preview.CowUpShelter.Get());
+        add(preview.CowDownShelter.Get());
+    }
+    else if (id == u"flowers")
+    {
+        add(preview.DownFlowersShelter.Get());
+        add(preview.UpFlowersShelter.Get());
+    }
+    return found;
 }
 
 int Shop::HiveOfItem(const String& id)
@@ -875,10 +1003,15 @@ void Shop::MouseDown(int x, int y, int /*clickCode*/)
                 cell.removing)
                 return;
             SelectCell(&cell);
-            if (previewHomestead && (cell.id == u"watermelon" || cell.id == u"cabbage" ||
-                                     cell.id == u"melon" || cell.id == u"apple" || cell.id == u"pear" ||
-                                     cell.id == u"peach" || cell.id == u"plum" || cell.id == u"pumpkin"))
+            // A crop grows in the preview's fruit places while its cell is selected; the places
+            // start again only when the kind changes, and any other item takes it off.
+            const bool crop = cell.id == u"watermelon" || cell.id == u"cabbage" || cell.id == u"melon" ||
+                              cell.id == u"apple" || cell.id == u"pear" || cell.id == u"peach" ||
+                              cell.id == u"plum" || cell.id == u"pumpkin";
+            if (previewHomestead && crop && previewHomestead->PreviewFruit != cell.id)
                 previewHomestead->ShuffleFruitTimers(cell.id);
+            else if (previewHomestead && !crop && !previewHomestead->PreviewFruit.empty())
+                previewHomestead->ShuffleFruitTimers(String());
             return;
         }
     }
@@ -915,32 +1048,61 @@ void Shop::OnBuyButton(GUIObject* /*sender*/)
     }
     else
     {
-        auto kindOf = [](const char16_t* const* ids, int n, const String& wanted) {
-            for (int k = 0; k < n; ++k)
-                if (wanted == ids[k])
-                    return k + 1;
-            return 0;
-        };
-        if (const int kind = kindOf(kVehicles, 4, id); kind > 0)
+        // The vehicle and the well keep the bought look; a smaller one bought after a bigger
+        // one changes nothing.
+        if (const int kind = VehicleOfItem(id); kind > 0)
         {
-            previewVehicleKind = std::max(previewVehicleKind, kind);
+            if (previewHomestead && previewHomestead->Bike)
+            {
+                previewVehicleKind = std::max(previewVehicleKind, previewHomestead->Bike->Kind);
+                previewHomestead->Bike->SetupAnimations(previewVehicleKind);
+                previewHomestead->Bike->Pulse = false;
+            }
+            else
+                previewVehicleKind = std::max(previewVehicleKind, kind);
             for (int k = 1; k < previewVehicleKind; ++k)
                 MarkCellCannotBuy(kVehicles[k - 1]);
         }
-        if (const int level = kindOf(kWells, 3, id); level > 0)
+        if (const int level = WellOfItem(id); level > 0)
         {
-            previewWellLevel = std::max(previewWellLevel, level);
             if (previewHomestead && previewHomestead->Well)
+            {
+                previewWellLevel = std::max(previewWellLevel, previewHomestead->Well->Stage);
                 previewHomestead->Well->SetupAnimations(previewWellLevel);
+                previewHomestead->Well->ShopPreview = false;
+            }
+            else
+                previewWellLevel = std::max(previewWellLevel, level);
             for (int k = 1; k < previewWellLevel; ++k)
                 MarkCellCannotBuy(kWells[k - 1]);
+        }
+        for (UpgradeObject* upgrade : UpgradesOfItem(id))
+        {
+            upgrade->shopPreview = false;
+            upgrade->owned = true;
+        }
+        if (id == u"windmill" && previewHomestead && previewHomestead->Windmill)
+        {
+            previewHomestead->Windmill->ShopPreview = false;
+            previewHomestead->Windmill->Present = true;
+        }
+        // A bought recipe is what its building shows from now on, whatever it showed before.
+        int building = -1;
+        const int recipe = RecipeOfItem(id, &building);
+        if (Building* target = PreviewBuilding(building); target != nullptr && recipe > 0)
+        {
+            if (target->Recipe > 0)
+                previewRecipes[building] = target->Recipe;
+            target->ShopPreview = false;
+            target->SetRecipe(previewRecipes[building]);
         }
         if (id == u"fruitdefence" && previewHomestead && previewHomestead->FruitDefence)
         {
             previewHomestead->FruitDefence->shopHighlight = false;
             previewHomestead->FruitDefence->present = true;
         }
-        if (const int hive = HiveOfItem(id); hive >= 0 && previewHomestead && previewHomestead->Beehives[hive])
+        if (const int hive = HiveOfItem(id);
+            hive >= 0 && previewHomestead && previewHomestead->Beehives[hive])
         {
             previewHomestead->Beehives[hive]->shopHighlight = false;
             previewHomestead->Beehives[hive]->present = true;
@@ -1088,10 +1250,26 @@ void Shop::OnSellButton(GUIObject* /*sender*/)
     sellShopButton->label = game->strings.Get(sellPage ? u"BACK" : u"SELL SHOP");
 }
 
+int Shop::PenAnimalCount(int pen) const
+{
+    if (!previewHomestead)
+        return 0;
+    const Corral* corrals[] = {previewHomestead->GooseCorral.Get(), previewHomestead->SheepCorral.Get(),
+                               previewHomestead->CowCorral.Get()};
+    const Corral* corral = pen >= 0 && pen < 3 ? corrals[pen] : nullptr;
+    return corral != nullptr ? corral->animals.Count() + corral->shopAnimals.Count() : 0;
+}
+
 void Shop::OnMapButton(GUIObject* /*sender*/)
 {
     Map* map = GameMap();
     PlayerProgress* progress = Progress();
+    // A pen that was empty when the shop opened and holds animals now makes its field new, so
+    // that the level shows the field the new animals feed from.
+    const char16_t* const fields[3] = {u"grainfield", u"cloverfield", u"hayfield"};
+    for (int pen = 0; pen < 3 && progress != nullptr; ++pen)
+        if (entryCorralCounts[pen] == 0 && PenAnimalCount(pen) > 0)
+            progress->newItems.Add(fields[pen]);
     if (map != nullptr && map->needsMet)
     {
         if (progress != nullptr)
@@ -1122,6 +1300,8 @@ void Shop::AddedToManager(Vesk::WidgetManager* manager)
     SelectCell(nullptr);
     if (previewHomestead)
         previewHomestead->ShuffleFruitTimers(u"");
+    for (int pen = 0; pen < 3; ++pen)
+        entryCorralCounts[pen] = PenAnimalCount(pen);
 }
 
 void Shop::Update()

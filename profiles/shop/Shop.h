@@ -15,13 +15,16 @@
 #include "profiles/shop/MarketItem.h"
 
 #include <map>
+#include <vector>
 
 class Animation;
+class Building;
 class Button;
 class GUIObject;
 class Level;
 class Map;
 struct PlayerProgress;
+class UpgradeObject;
 
 namespace Ruv
 {
@@ -164,6 +167,16 @@ public:
     void ShowCellPreview(Cell* cell, bool on);
     // The hive (0 or 1) an item id buys, or -1.
     static int HiveOfItem(const String& id);
+    // The vehicle kind (1 scooter to 4 truck) and the well stage (1 to 3) an id buys; 0 for none.
+    static int VehicleOfItem(const String& id);
+    static int WellOfItem(const String& id);
+    // The recipe number an id buys and its building (0 bakery, 1 cheese dairy, 2 cloth
+    // workshop); 0 and -1 for an id that is no recipe.
+    static int RecipeOfItem(const String& id, int* building);
+    // The preview's bakery, cheese dairy or cloth workshop; null for another number.
+    Building* PreviewBuilding(int building) const;
+    // The preview's paving, tiles, entrance, stone border or shelters an id shows.
+    std::vector<UpgradeObject*> UpgradesOfItem(const String& id) const;
     Cell* FindCellIn(List<gc<Cell*>>& list, const String& id);
     Cell* FindCell(const String& id);
     void MarkCellRemoving(const String& id);
@@ -185,6 +198,8 @@ public:
     // the preview homestead; false when it has none or its family may not be sold.
     bool SellAnimal(SellCell& cell);
 
+    // The animals of the preview's goose (0), sheep (1) or cow pen (2), kept and bought alike.
+    int PenAnimalCount(int pen) const;
     // The current player's current progress; null without a player.
     PlayerProgress* Progress() const;
     // The height of one buy row (the normal cell picture's).

@@ -46,6 +46,10 @@ constexpr float kPreviewX = 142.0f;
 constexpr float kPreviewY = 72.0f;
 // A sell row's top inside the table.
 constexpr float kSellTop = 102.0f;
+// The money stands in the top right of the preview; on the sell page that place is the first
+// row's SELL, so there it moves onto the lower tab of the table, below the last row.
+const FRect kMoneyBox{530.0, 116.0, 138.0, 30.0};
+const FRect kSellPageMoneyBox{530.0, 437.0, 138.0, 30.0};
 
 Vesk::MemoryImage* Memory(Vesk::Image* image)
 {
@@ -436,7 +440,8 @@ void Shop::DrawContent(Graphics& g)
         game->fontText->size = 24.0f;
         const PlayerProgress* progress = Progress();
         g.DrawText(u"$" + Decimal(progress != nullptr ? progress->money.GetValue() : 0),
-                   FRect{530.0, 116.0, 138.0, 30.0}, kTextCentreX | kTextCentreY, Matrix(), game->fontText);
+                   sellPage ? kSellPageMoneyBox : kMoneyBox, kTextCentreX | kTextCentreY, Matrix(),
+                   game->fontText);
         game->fontText->PopColor();
     }
     for (int i = 0; i < controls.Count(); ++i)

@@ -18,6 +18,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/PartsCoin.h"
 #include "platform/window/VirtualKeys.h"
 #include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
@@ -217,6 +218,12 @@ std::string Map::LoadLevelPoints()
 
 Map::Map(Game* owner) : GameWidget(owner)
 {
+    for (int i = 0; i < kMapCoinSparkles; ++i)
+    {
+        gc<PartsCoin*> sparkle(new PartsCoin());
+        sparkle->Fire();
+        coinParticles.Add(sparkle);
+    }
     goldPoint = MakeAnimation(game, u"Map\\GoldPoint");
     bluePoint = MakeAnimation(game, u"Map\\BluPoint");
     magentaBonusPoint = MakeAnimation(game, u"Map\\MagentaBonusPoint");
@@ -256,6 +263,7 @@ Map::~Map()
     levels.Clear();
     playButton = gc<Button*>();
     menuButton = gc<Button*>();
+    coinParticles.Clear();
     cells.Clear();
 }
 
@@ -341,6 +349,8 @@ void Map::Update()
          {goldPoint.Get(), bluePoint.Get(), magentaBonusPoint.Get(), redPoint.Get(), redBonusPoint.Get()})
         if (animation != nullptr)
             animation->Update(1.0f);
+    for (int i = 0; i < coinParticles.Count(); ++i)
+        coinParticles.At(i)->Update(kCoinParticleStep, false);
 
     selectedNeeds = NeedCounts();
     needsMet = true;
@@ -432,13 +442,20 @@ void Map::DrawContent(Graphics& g)
         }
         else if (i < open)
         {
-            Animation* still = bonus ? magentaBonusPoint.Get()
-                               : (progress != nullptr && progress->goldLevels.Contains(i)) ? goldPoint.Get()
-                                                                                           : bluePoint.Get();
+            const bool gold = !bonus && progress != nullptr && progress->goldLevels.Contains(i);
+            Animation* still = bonus ? magentaBonusPoint.Get() : gold ? goldPoint.Get() : bluePoint.Get();
             if (still != nullptr && still->data)
             {
                 SpriteFrame frame(*still->data, 0);
                 DrawCentred(g, frame, at);
+            }
+            // A won-as-expert level glitters: the sparkle of its turn is carried to the point
+            // with its live particles, so one system serves every fifth gold point.
+            if (gold && coinParticles.Count() > 0)
+            {
+                PartsCoin& sparkle = *coinParticles.At(i % coinParticles.Count());
+                sparkle.MoveTo(static_cast<float>(at.x), static_cast<float>(at.y), true);
+                sparkle.Render(g, 0.0f, 0.0f);
             }
         }
         else if (Vesk::MemoryImage* image = Memory(bonus ? IMAGE_MAP_BONUS_POINT : IMAGE_MAP_POINT))
@@ -517,8 +534,7 @@ void Map::StartSelectedLevel()
     if (!game->levelData->MiniGameName.empty())
     {
         game->miniGame = gc<MiniGame*>(new MiniGame(game, game->levelData->MiniGameName));
-        game->briefing =
-            gc<Briefing*>(new Briefing(game, game->levelData, gc<GameWidget*>(game->miniGame)));
+        game->briefing = gc<Briefing*>(new Briefing(game, game->levelData, gc<GameWidget*>(game->miniGame)));
     }
     else
     {

@@ -21,6 +21,7 @@
 
 class Animation;
 class Button;
+class PartsCoin;
 class LevelData;
 class PlayerProgress;
 
@@ -34,6 +35,8 @@ inline constexpr int kMapLevelCount = 60;
 inline constexpr int kMapCellCount = 33;
 // The first cells are placed in the row on the screen; the others only take part in the checks.
 inline constexpr int kMapPlacedCells = 15;
+// The gold points share this many coin sparkles in turn, by point index.
+inline constexpr int kMapCoinSparkles = 5;
 // A click closer than this to an open point picks it.
 inline constexpr float kMapPickRadius = 12.0f;
 // The spline file of the road, in the data root.
@@ -133,6 +136,8 @@ public:
     gc<Animation*> magentaBonusPoint;
     gc<Animation*> redPoint;
     gc<Animation*> redBonusPoint;
+    // The sparkles around the gold points: point i uses coinParticles[i mod kMapCoinSparkles].
+    List<gc<PartsCoin*>> coinParticles;
     List<gc<Cell*>> cells;
     int pointCount = 0;
     int selectedLevel = 0;

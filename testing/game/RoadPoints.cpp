@@ -21,6 +21,8 @@ constexpr int kWelcomeHint = 5;
 // Updates within which the start sequence is over and the welcome hint shows.
 constexpr int kStartUpdates = 2000;
 
+} // namespace
+
 RoadPoint Centre(const FRect& rect)
 {
     return RoadPoint{static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)};
@@ -33,8 +35,6 @@ RoadPoint Centre(LiveObject* object)
         object->GetRect(&rect);
     return Centre(rect);
 }
-
-} // namespace
 
 RoadPoints FindRoadPoints(Level& level)
 {

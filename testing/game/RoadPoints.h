@@ -6,6 +6,8 @@
 #pragma once
 
 class Level;
+class LiveObject;
+struct FRect;
 
 namespace Testing
 {
@@ -33,6 +35,10 @@ struct RoadPoints
     int hintWidth = 0;
     int hintHeight = 0;
 };
+
+// The middle of a rectangle, and of an object's rectangle ((0, 0) for none).
+RoadPoint Centre(const FRect& rect);
+RoadPoint Centre(LiveObject* object);
 
 // The points of the level, which it changes while it finds them (it chooses the pumpkin and
 // runs until the first hint shows): a level made for the purpose, thrown away afterwards.

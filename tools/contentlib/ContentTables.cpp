@@ -145,20 +145,23 @@ bool LoadPacks(const std::string& file, std::vector<PackEntry>& out, std::string
 
 bool LoadFonts(const std::string& file, std::vector<FontEntry>& out, std::string& error)
 {
-    return ForEachRow(file, "id, group, path, face, line height, style, characters", error,
-                      [&](const auto& r) {
-                          FontEntry e;
-                          if (r.size() != 7 || !ToInt(r[4], e.lineHeight) || e.lineHeight < 8)
-                              return false;
-                          e.id = r[0];
-                          e.group = r[1];
-                          e.path = r[2];
-                          e.face = r[3];
-                          e.style = r[5];
-                          e.chars = r[6];
-                          out.push_back(e);
-                          return true;
-                      });
+    return ForEachRow(
+        file, "id, group, path, face, line height, style, characters[, side room]", error,
+        [&](const auto& r) {
+            FontEntry e;
+            if ((r.size() != 7 && r.size() != 8) || !ToInt(r[4], e.lineHeight) || e.lineHeight < 8)
+                return false;
+            if (r.size() == 8 && (!ToInt(r[7], e.sideRoom) || e.sideRoom < 0 || e.sideRoom > e.lineHeight))
+                return false;
+            e.id = r[0];
+            e.group = r[1];
+            e.path = r[2];
+            e.face = r[3];
+            e.style = r[5];
+            e.chars = r[6];
+            out.push_back(e);
+            return true;
+        });
 }
 
 bool LoadSounds(const std::string& file, std::vector<SoundEntry>& out, std::string& error)

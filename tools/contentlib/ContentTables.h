@@ -48,6 +48,9 @@ struct FontEntry
     int lineHeight = 0; // pixels from the top of one line to the next
     std::string style;  // "plain", "outline" or "thin-outline"
     std::string chars;  // "text" (Latin) or "extended" (punctuation and symbols above U+2000)
+    // Pixels added to the width of every visible glyph: the side room that the game's negative
+    // letter spacing takes back again, so that its words keep gaps between their letters.
+    int sideRoom = 0;
 };
 
 struct SoundEntry

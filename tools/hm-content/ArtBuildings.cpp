@@ -407,9 +407,15 @@ bool DrawBuildingFamily(cairo_t* cr, int wi, int hi, const Words& words, const F
     {
         if (a == "mask")
         {
-            Ellipse(cr, w / 2, h * 0.55, w * 0.4, h * 0.4);
-            FillOnly(cr, Palette::White);
-            return true;
+            // The front of the hive, drawn over the jar the swarm brings out so that it seems to
+            // come from inside: the hive's own picture where the mask stands on it.
+            constexpr double kMaskDx = 10.0;
+            constexpr double kMaskDy = 38.0;
+            cairo_save(cr);
+            cairo_translate(cr, -kMaskDx, -kMaskDy);
+            const bool drawn = DrawBuildingIcon(cr, "beehive", 0, 0, w, h);
+            cairo_restore(cr);
+            return drawn;
         }
         return DrawBuildingIcon(cr, "beehive", 0, 0, w, h);
     }

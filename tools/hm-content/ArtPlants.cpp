@@ -486,6 +486,18 @@ bool DrawPlantFamily(cairo_t* cr, int wi, int hi, const Words& words, const Fram
             Star(cr, w / 2, h / 2, r, r * 0.45);
             FillInk(cr, c, 1.5);
         }
+        else if (a.find("gold") != std::string::npos)
+        {
+            // A level won as an expert shows a coin: a rim, a raised face and a star struck in it.
+            Ellipse(cr, w / 2, h / 2, r, r);
+            FillInk(cr, Shade(c, 0.8), 1.8);
+            Ellipse(cr, w / 2, h / 2, r * 0.74, r * 0.74);
+            FillInk(cr, c, 1.0);
+            Star(cr, w / 2, h / 2, r * 0.45, r * 0.2);
+            FillOnly(cr, Shade(c, 0.7));
+            Ellipse(cr, w / 2 - r * 0.35, h / 2 - r * 0.4, r * 0.25, r * 0.14);
+            FillOnly(cr, Palette::White, 0.7);
+        }
         else
         {
             Ellipse(cr, w / 2, h / 2, r, r);

@@ -7,6 +7,7 @@
 #include "tools/hm-content/ArtPeople.h"
 #include "tools/hm-content/ArtScenery.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Art
@@ -730,19 +731,38 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
     }
     if (f == "first")
     {
-        // The first-time pictures: what is new, on a card.
-        RoundRect(cr, 3, 3, w - 6, h - 6, 14);
-        FillInk(cr, Palette::Paper, 2);
-        if (a == "cow" || a == "goose" || a == "sheep")
-            return DrawAnimalPortrait(cr, a, w * 0.2, h * 0.1, w * 0.6, h * 0.8) || true;
+        // The first-time pictures stand in the place of a pen, a field or a hive that is not
+        // there yet, at that thing's own size: a faint patch of trodden ground marked out with
+        // pegs, so the homestead shows through, and a small signboard on a post in its middle
+        // showing what will come. The bush is scenery of the first homestead on its own.
         if (a == "bush")
         {
             cairo_translate(cr, 0, -h * 0.2);
             Bushes(cr, w, h, 4);
             return true;
         }
+        Ellipse(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
+        FillOnly(cr, Palette::Soil, 0.18);
+        cairo_save(cr);
+        const double dash[] = {7.0, 6.0};
+        cairo_set_dash(cr, dash, 2, 0);
+        Ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
+        SetColor(cr, Palette::WoodDark, 0.55);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        const double board = std::min({w * 0.5, h * 0.5, 64.0});
+        const double bx = w / 2 - board / 2, by = h / 2 - board * 0.7;
+        RoundRect(cr, w / 2 - 3, by + board * 0.8, 6, board * 0.55, 2);
+        FillInk(cr, Palette::Wood, 1.5);
+        RoundRect(cr, bx, by, board, board * 0.85, 6);
+        FillInk(cr, Palette::Paper, 2);
+        if (a == "cow" || a == "goose" || a == "sheep")
+            return DrawAnimalPortrait(cr, a, bx + board * 0.1, by + board * 0.05, board * 0.8,
+                                      board * 0.75) ||
+                   true;
         const std::string item = a == "honey_down" || a == "honey_up" ? "honey" : a;
-        DrawItem(cr, item, w / 2 - h * 0.35, h * 0.15, h * 0.7);
+        DrawItem(cr, item, w / 2 - board * 0.3, by + board * 0.12, board * 0.6);
         return true;
     }
     return false;

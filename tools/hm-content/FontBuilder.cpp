@@ -133,6 +133,8 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder,
             glyphs.push_back(g);
             continue;
         }
+        // Only glyphs with ink get the side room: the game's letter spacing skips the blank.
+        g.advance += font.sideRoom;
         g.w = bw + 2 * radius;
         g.h = bh + 2 * radius;
         g.offsetX = slot->bitmap_left - radius;

@@ -402,8 +402,8 @@ int main(int argc, char** argv)
                         d.name});
     for (const auto& f : fonts)
     {
-        const std::string recipe =
-            f.face + "|" + std::to_string(f.lineHeight) + "|" + f.style + "|" + f.chars + "|" + f.id;
+        const std::string recipe = f.face + "|" + std::to_string(f.lineHeight) + "|" + f.style + "|" +
+                                   f.chars + "|" + std::to_string(f.sideRoom) + "|" + f.id;
         jobs.push_back({rel(TreeOf(f.group), lower(f.path)), recipe,
                         [f, faceFolder](const std::string& path, bool& ph, std::string& err) {
                             ph = false;
@@ -458,7 +458,9 @@ int main(int argc, char** argv)
     }
 
     const auto addJob = [&](const std::string& output, const std::string& recipe, Screens::Make make,
-                            const std::string& label) { jobs.push_back({output, recipe, std::move(make), label}); };
+                            const std::string& label) {
+        jobs.push_back({output, recipe, std::move(make), label});
+    };
     if (!Screens::AddScreenJobs(
             screens, packs, [&](const std::string& name) { return rel("data", lower(name)); }, addJob, error))
         return Fail(error);

@@ -328,6 +328,43 @@ TEST_F(ContentSetTest, FontDescriptionLoadsInTheFontReader)
     EXPECT_EQ(layer.GetCharData(u' ')->mImageRect.width, 0);
 }
 
+// The side room of a font row widens every glyph with ink by exactly that many pixels and
+// leaves the blank as the face has it, and a new side room makes the font again; a side room that is not a
+// count of pixels up to the line height stops the build.
+TEST_F(ContentSetTest, AFontsSideRoomWidensItsVisibleGlyphsOnly)
+{
+    Write("fonts.tsv", std::string(kFonts) +
+                           "FONT_ROOMY\tGame\tData\\Fonts\\roomy.txt\tDejaVuSans.ttf\t24\tplain\ttext\t6\n");
+    ASSERT_EQ(Generate().exitCode, 0);
+    Testing::FontTestApp app;
+    Vesk::FontData plain, roomy;
+    ASSERT_TRUE(plain.Load(&app, Stage() + "data/data/fonts/text.txt"));
+    ASSERT_TRUE(roomy.Load(&app, Stage() + "data/data/fonts/roomy.txt"));
+    const Vesk::FontLayer& a = plain.mFontLayerList.front();
+    const Vesk::FontLayer& b = roomy.mFontLayerList.front();
+    for (char16_t c : {u'A', u'i', u'W', u'.', u'\u00E9'})
+        EXPECT_EQ(b.GetCharData(c)->mWidth, a.GetCharData(c)->mWidth + 6) << static_cast<int>(c);
+    EXPECT_EQ(b.GetCharData(u' ')->mWidth, a.GetCharData(u' ')->mWidth);
+
+    // A change of the side room alone makes the font again.
+    Write("fonts.tsv", std::string(kFonts) +
+                           "FONT_ROOMY\tGame\tData\\Fonts\\roomy.txt\tDejaVuSans.ttf\t24\tplain\ttext\t9\n");
+    ASSERT_EQ(Generate().exitCode, 0);
+    Vesk::FontData remade;
+    ASSERT_TRUE(remade.Load(&app, Stage() + "data/data/fonts/roomy.txt"));
+    EXPECT_EQ(remade.mFontLayerList.front().GetCharData(u'A')->mWidth, a.GetCharData(u'A')->mWidth + 9);
+
+    for (const char* room : {"-1", "25", "wide"})
+    {
+        Write("fonts.tsv",
+              std::string("FONT_FONT\tGame\tData\\Fonts\\text.txt\tDejaVuSans.ttf\t24\tplain\ttext\t") +
+                  room + "\n");
+        const ToolRun made = Generate();
+        EXPECT_NE(made.exitCode, 0) << room;
+        EXPECT_NE(made.err.find("fonts.tsv"), std::string::npos) << room << ": " << made.err;
+    }
+}
+
 TEST_F(ContentSetTest, StringTableReadsBackItsTexts)
 {
     ASSERT_EQ(Generate().exitCode, 0);

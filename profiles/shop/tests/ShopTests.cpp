@@ -16,9 +16,16 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/Bike.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/Pan.h"
 #include "homestead/SheepCorral.h"
+#include "homestead/UpgradeObject.h"
+#include "homestead/Well.h"
+#include "homestead/Windmill.h"
 #include "platform/system/Random.h"
 #include "profiles/shop/Shop.h"
 #include "screens/briefing/Briefing.h"
@@ -151,6 +158,19 @@ protected:
     {
         std::unique_ptr<Vesk::MemoryImage> half = Testing::HalfSize(title->Draw());
         return Testing::MatchesGoldenPicture(*half, std::string(kFixtures) + name + ".png");
+    }
+
+    // Only the preview homestead's box of the frame, at half size.
+    ::testing::AssertionResult PreviewMatches(const std::string& name)
+    {
+        std::unique_ptr<Vesk::MemoryImage> half = Testing::HalfSize(title->Draw());
+        constexpr int kLeft = 71, kTop = 36, kWidth = 262, kHeight = 196;
+        Vesk::MemoryImage box(nullptr);
+        box.Create(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                box.GetBits()[y * kWidth + x] = half->GetBits()[(kTop + y) * half->GetWidth() + kLeft + x];
+        return Testing::MatchesGoldenPicture(box, std::string(kFixtures) + name + ".png");
     }
 
     static TitleGame* title;
@@ -384,6 +404,153 @@ TEST_F(ShopTest, TheSelectedFruitSprayersPulseOnThePreviewAndStandOnceBought)
     EXPECT_TRUE(sprayers.present);
 }
 
+TEST_F(ShopTest, ASelectedItemShowsOnThePreviewGoesOffWithItAndStaysOnceBought)
+{
+    // Each case reads the preview homestead's objects that the item changes: `on` while its cell
+    // is selected, `off` once another cell is, `bought` after the purchase.
+    using Check = std::function<bool(Shop&, Level&)>;
+    struct Case
+    {
+        const char16_t* id;
+        Check on;
+        Check off;
+        Check bought;
+    };
+    auto allShown = [](std::vector<UpgradeObject*> objects, bool preview, bool owned) {
+        if (objects.empty())
+            return false;
+        for (UpgradeObject* object : objects)
+            if (object == nullptr || object->shopPreview != preview || object->owned != owned)
+                return false;
+        return true;
+    };
+    auto shelters = [](Level& l) {
+        return std::vector<UpgradeObject*>{l.DownShelter.Get(), l.UpShelter.Get(), l.CowUpShelter.Get(),
+                                           l.CowDownShelter.Get()};
+    };
+    auto flowerBoxes = [](Level& l) {
+        return std::vector<UpgradeObject*>{l.DownFlowersShelter.Get(), l.UpFlowersShelter.Get()};
+    };
+    const Case cases[] = {
+        {u"truck", [](Shop&, Level& l) { return l.Bike->Kind == 4 && l.Bike->Pulse; },
+         [](Shop& s, Level& l) { return l.Bike->Kind == s.previewVehicleKind && !l.Bike->Pulse; },
+         [](Shop& s, Level& l) { return l.Bike->Kind == 4 && s.previewVehicleKind == 4 && !l.Bike->Pulse; }},
+        {u"motorcycle", [](Shop&, Level& l) { return l.Bike->Kind == 2 && l.Bike->Pulse; },
+         [](Shop& s, Level& l) { return l.Bike->Kind == s.previewVehicleKind && !l.Bike->Pulse; },
+         [](Shop& s, Level& l) { return l.Bike->Kind == 2 && s.previewVehicleKind == 2; }},
+        {u"well3", [](Shop&, Level& l) { return l.Well->Stage == 2 && l.Well->ShopPreview; },
+         [](Shop& s, Level& l) { return l.Well->Stage == s.previewWellLevel && !l.Well->ShopPreview; },
+         [](Shop& s, Level& l) {
+             return l.Well->Stage == 2 && s.previewWellLevel == 2 && !l.Well->ShopPreview;
+         }},
+        {u"tiledarea", [=](Shop&, Level& l) { return allShown({l.MainArea.Get()}, true, false); },
+         [=](Shop&, Level& l) { return allShown({l.MainArea.Get()}, false, false); },
+         [=](Shop&, Level& l) { return allShown({l.MainArea.Get()}, false, true); }},
+        {u"tiles", [=](Shop&, Level& l) { return allShown({l.Tiles.Get()}, true, false); },
+         [=](Shop&, Level& l) { return allShown({l.Tiles.Get()}, false, false); },
+         [=](Shop&, Level& l) { return allShown({l.Tiles.Get()}, false, true); }},
+        {u"entrance", [=](Shop&, Level& l) { return allShown({l.Entrance.Get()}, true, false); },
+         [=](Shop&, Level& l) { return allShown({l.Entrance.Get()}, false, false); },
+         [=](Shop&, Level& l) { return allShown({l.Entrance.Get()}, false, true); }},
+        {u"defence", [=](Shop&, Level& l) { return allShown({l.StoneVeg.Get()}, true, false); },
+         [=](Shop&, Level& l) { return allShown({l.StoneVeg.Get()}, false, false); },
+         [=](Shop&, Level& l) { return allShown({l.StoneVeg.Get()}, false, true); }},
+        {u"shelves", [=](Shop&, Level& l) { return allShown(shelters(l), true, false); },
+         [=](Shop&, Level& l) { return allShown(shelters(l), false, false); },
+         [=](Shop&, Level& l) { return allShown(shelters(l), false, true); }},
+        {u"flowers", [=](Shop&, Level& l) { return allShown(flowerBoxes(l), true, false); },
+         [=](Shop&, Level& l) { return allShown(flowerBoxes(l), false, false); },
+         [=](Shop&, Level& l) { return allShown(flowerBoxes(l), false, true); }},
+        {u"windmill", [](Shop&, Level& l) { return l.Windmill->ShopPreview; },
+         [](Shop&, Level& l) { return !l.Windmill->ShopPreview && !l.Windmill->Present; },
+         [](Shop&, Level& l) { return !l.Windmill->ShopPreview && l.Windmill->Present; }},
+        {u"applepiebakery",
+         [](Shop&, Level& l) { return l.Bakery->Recipe == 4 && l.Bakery->Present && l.Bakery->ShopPreview; },
+         [](Shop& s, Level& l) { return l.Bakery->Recipe == s.previewRecipes[0] && !l.Bakery->ShopPreview; },
+         [](Shop& s, Level& l) {
+             return l.Bakery->Recipe == 4 && s.previewRecipes[0] == 4 && l.Bakery->Present;
+         }},
+        {u"cheese", [](Shop&, Level& l) { return l.Cheese->Recipe == 2 && l.Cheese->Present; },
+         [](Shop& s, Level& l) { return l.Cheese->Recipe == s.previewRecipes[1] && !l.Cheese->ShopPreview; },
+         [](Shop& s, Level& l) { return l.Cheese->Recipe == 2 && s.previewRecipes[1] == 2; }},
+        {u"scarf", [](Shop&, Level& l) { return l.Cloth->Recipe == 2 && l.Cloth->Present; },
+         [](Shop& s, Level& l) { return l.Cloth->Recipe == s.previewRecipes[2] && !l.Cloth->ShopPreview; },
+         [](Shop& s, Level& l) { return l.Cloth->Recipe == 2 && s.previewRecipes[2] == 2; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(NarrowString(c.id));
+        Progress().items.Clear();
+        Progress().items.Add(u"pumpkin");
+        // The flower boxes are offered once the shelters are owned.
+        if (String(c.id) == u"flowers")
+            Progress().items.Add(u"shelves");
+        Shop& shop = ShopNeeding({});
+        ASSERT_TRUE(shop.previewHomestead);
+        Level& preview = *shop.previewHomestead;
+        ASSERT_TRUE(preview.Bike && preview.Well && preview.Windmill && preview.Bakery && preview.Cheese &&
+                    preview.Cloth);
+        Shop::Cell* cell = shop.FindCell(c.id);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(c.on(shop, preview)) << "nothing is previewed before the selection";
+        shop.SelectCell(cell);
+        EXPECT_TRUE(c.on(shop, preview)) << "selected";
+        shop.SelectCell(shop.FindCell(u"cabbage"));
+        EXPECT_TRUE(c.off(shop, preview)) << "another cell selected";
+        Progress().money.Set(1000000);
+        Buy(shop, c.id);
+        EXPECT_TRUE(c.bought(shop, preview)) << "bought";
+        // A new showing takes every selection off again and leaves what was bought.
+        shop.SelectCell(shop.FindCell(u"cabbage"));
+        shop.SelectCell(nullptr);
+        EXPECT_TRUE(c.bought(shop, preview)) << "bought, after another selection";
+    }
+}
+
+TEST_F(ShopTest, ACropCellGrowsItsKindInThePreviewUntilAnotherItemIsSelected)
+{
+    // Every level open, so that no crop is locked; the clicks go through the screen.
+    title->MoveTo(0, 0);
+    Progress().levels = 60;
+    game().map = gc<Map*>(new Map(&game()));
+    Shop& shop = ShopNeeding({});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    ASSERT_TRUE(shop.previewHomestead);
+    Level& preview = *shop.previewHomestead;
+    auto click = [&](const char16_t* id) {
+        Shop::Cell* cell = shop.FindCell(id);
+        ASSERT_NE(cell, nullptr) << NarrowString(id);
+        // Scrolled into the band first, as the player would.
+        ShopScroll& scroll = *cell->scroll;
+        scroll.current = scroll.target = scroll.from =
+            std::max(0.0f, static_cast<float>(cell->rect.y) - 60.0f);
+        const FRect at = cell->ScreenRect();
+        title->Click(static_cast<int>(at.x + at.width / 2), static_cast<int>(at.y + at.height / 2));
+        title->Update(1);
+    };
+    struct Step
+    {
+        const char16_t* click; // null: the selection is cleared
+        const char16_t* previewed;
+    };
+    const Step steps[] = {
+        {u"peach", u"peach"}, {u"peach", u"peach"}, {u"plum", u"plum"},
+        {u"truck", u""},      {u"apple", u"apple"}, {nullptr, u""},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.click != nullptr)
+            click(step.click);
+        else
+            shop.SelectCell(nullptr);
+        EXPECT_EQ(NarrowString(preview.PreviewFruit), NarrowString(step.previewed))
+            << "after " << (step.click != nullptr ? NarrowString(step.click) : std::string("deselecting"));
+    }
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
+}
+
 TEST_F(ShopTest, TwoNeededLambsKeepTheLocksUntilTheSecondIsBought)
 {
     Shop& shop = ShopNeeding({u"lamb", u"lamb"});
@@ -532,6 +699,25 @@ TEST_F(ShopTest, MapStartsTheLevelWhenItsNeedsAreMetAndEscapeGoesBack)
     last.KeyDown(kEscape);
     title->Update(kFadeUpdates);
     EXPECT_TRUE(Game::IsSameScreen(game().GetCurrentScreen().Get(), game().map));
+}
+
+TEST_F(ShopTest, AnimalsBoughtIntoAnEmptyPenMakeItsFieldNew)
+{
+    // The goose pen starts empty and gets a gosling, the sheep pen already holds a lamb and gets
+    // another, the cow pen stays empty: only the grain field is new.
+    Progress().lambs = 1;
+    Shop& shop = OpenShopOnLevel(2);
+    Progress().money.Set(100000);
+    Progress().newItems.Clear();
+    Buy(shop, u"gosling");
+    Buy(shop, u"lamb");
+    Progress().newItems.Clear();
+    shop.OnMapButton(nullptr);
+    title->Update(kFadeUpdates);
+    const List<String>& items = Progress().newItems;
+    EXPECT_TRUE(items.Contains(u"grainfield"));
+    EXPECT_FALSE(items.Contains(u"cloverfield"));
+    EXPECT_FALSE(items.Contains(u"hayfield"));
 }
 
 TEST_F(ShopTest, ToolsAndFlowersComeAvailableWithWhatTheyServe)
@@ -847,6 +1033,50 @@ TEST_F(ShopTest, SpecialCellsOnTheDisplay)
     EXPECT_TRUE(FrameMatches("shop-sell-hovered"));
     title->MoveTo(0, 0);
     title->Update(1);
+}
+
+TEST_F(ShopTest, SelectedItemsOnThePreviewHomestead)
+{
+    // The last level's homestead (every level open, so that no item is locked) with the selected
+    // item put on, pulsing: the truck in place of the bicycle, the pump well in place of the
+    // plain one, the bakery with its apple pie look, and the new shelters by the paved yard.
+    struct Case
+    {
+        const char* golden;
+        std::vector<const char16_t*> ids;
+    };
+    const Case cases[] = {
+        {"shop-preview-truck", {u"truck"}},
+        {"shop-preview-well", {u"well4"}},
+        {"shop-preview-bakery", {u"applepiebakery"}},
+        {"shop-preview-shelters", {u"tiledarea", u"shelves"}},
+    };
+    title->MoveTo(0, 0);
+    Progress().levels = 60;
+    Progress().money.Set(100000);
+    game().map = gc<Map*>(new Map(&game()));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        Platform::srand(5);
+        Ruv::SetParticleRandomSeed(5);
+        Shop& shop = ShopNeeding({});
+        game().SetScreen(gc<GameWidget*>(game().shop));
+        title->Update(kFadeUpdates);
+        // Every id but the last is bought, the last one only selected.
+        for (std::size_t i = 0; i + 1 < c.ids.size(); ++i)
+            Buy(shop, c.ids[i]);
+        Shop::Cell* cell = shop.FindCell(c.ids.back());
+        ASSERT_NE(cell, nullptr);
+        shop.SelectCell(cell);
+        shop.previewHomestead->PulsePhase = 0.6f;
+        title->Update(1);
+        EXPECT_EQ(shop.selectedCell, cell) << "a locked cell would lose its selection";
+        EXPECT_TRUE(PreviewMatches(c.golden));
+    }
+    Progress().items.Clear();
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
 }
 
 TEST_F(ShopTest, TheEquipmentGainIsTriedOnACopy)

@@ -4,6 +4,7 @@
 // before and after it, cheat mode, the goals put back for a level, the picture cache, and the
 // briefing over a plain test screen on the display against golden pictures at half size
 // (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+#include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -11,6 +12,7 @@
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
+#include "platform/system/Random.h"
 #include "screens/briefing/Briefing.h"
 #include "screens/briefing/BriefingFile.h"
 #include "screens/map/Map.h"
@@ -463,6 +465,20 @@ TEST_F(BriefingTest, OverAPlainScreen)
     EXPECT_TRUE(FrameMatches("briefing-200"));
     Run(*briefing, 250);
     EXPECT_TRUE(FrameMatches("briefing-450"));
+}
+
+// The first level's briefing over its own play screen: the goal headings, in the thin game font
+// with one and a half times its negative letter spacing, keep gaps between their letters.
+TEST_F(BriefingTest, TheGoalHeadingsOverTheFirstLevel)
+{
+    Platform::srand(40);
+    Ruv::SetParticleRandomSeed(40);
+    gc<LevelData*> data(LevelData::LoadMapPoint(0));
+    gc<Level*> level(new Level(&game(), false, 1, data));
+    game().briefing = gc<Briefing*>(new Briefing(&game(), data, gc<GameWidget*>(level)));
+    game().SetScreen(gc<GameWidget*>(game().briefing));
+    title->Update(kFadeUpdates);
+    EXPECT_TRUE(FrameMatches("briefing-goals"));
 }
 
 } // namespace

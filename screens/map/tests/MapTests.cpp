@@ -5,6 +5,7 @@
 // newest level's needs, completing levels, locked items, Escape and "MENU MAP" back to the main
 // menu, and the map on the display against golden pictures at half size (HM_UPDATE_GOLDEN=1
 // writes new ones after a deliberate change; look at them before committing).
+#include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "game/app/GameData.h"
 #include "game/data/Player.h"
@@ -37,6 +38,8 @@ namespace
 constexpr const char* kFixtures = "screens/map/tests/fixtures/";
 constexpr int kEscape = 27;
 constexpr int kFadeUpdates = 110;
+// Updates after which the coin sparkles of the gold points are in full swing.
+constexpr int kSparkleUpdates = 500;
 
 class MapTest : public ::testing::Test
 {
@@ -326,10 +329,14 @@ TEST_F(MapTest, GoldAndBonusPointsAndASelectedBonusPoint)
     Progress().levels = 12;
     Progress().goldLevels.Add(0);
     Progress().goldLevels.Add(5);
+    // The gold points glitter with coin sparkles that build up slowly; the seed makes them the
+    // same in every run whatever ran before.
+    Ruv::SetParticleRandomSeed(11);
     Rebuild();
     const FPoint bonus = LevelPoints.At(9);
     ClickAt(static_cast<float>(bonus.x), static_cast<float>(bonus.y), 1);
     ASSERT_EQ(map().selectedLevel, 9);
+    title->Update(kSparkleUpdates);
     EXPECT_TRUE(FrameMatches("map-gold-bonus"));
     Progress().goldLevels.Clear();
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/FRect.h"
 #include "engine/core/String.h"
+#include "engine/render/Graphics.h"
 #include "game/data/Player.h"
 #include "gameplay/LiveObject.h"
 #include "testing/game/RoadPoints.h"
@@ -28,14 +29,7 @@ namespace XvfbRoad
 
 using Testing::RoadPoint;
 
-// The middle of an object's rectangle on the screen; (0, 0) for none.
-inline RoadPoint Centre(LiveObject* object)
-{
-    FRect rect;
-    if (object != nullptr)
-        object->GetRect(&rect);
-    return RoadPoint{static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)};
-}
+using Testing::Centre;
 
 // A square of pixels around a point, every third one, read from a screenshot: whether a thing
 // came or went there. Points off the screen are left out.
@@ -60,6 +54,77 @@ inline int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::u
     for (std::size_t i = 0; i < a.size(); ++i)
         changed += Near(a[i], b[i], 30) ? 0 : 1;
     return changed;
+}
+
+// What a drawing puts on the screen, read from a level of the same content set drawn headless:
+// the points it covers and their colours. A step compares them with a screenshot, which tells
+// whether that very thing shows there (a product's icon, a good on the vehicle, what the girl
+// holds) rather than that something changed.
+struct Signature
+{
+    std::vector<RoadPoint> points;
+    std::vector<std::uint32_t> colours;
+};
+
+// The pixels that the drawing covers fully (the same over black and over white) inside the
+// rectangle, every `step`th in each direction.
+inline Signature OpaqueSignature(Testing::TestHomestead& homestead, int left, int top, int width, int height,
+                                 const std::function<void(Graphics&)>& draw, int step = 2)
+{
+    const std::vector<std::uint32_t> black = homestead.Draw(left, top, width, height, 0xFF000000u, draw);
+    const std::vector<std::uint32_t> white = homestead.Draw(left, top, width, height, 0xFFFFFFFFu, draw);
+    Signature signature;
+    for (int y = 0; y < height; y += step)
+        for (int x = 0; x < width; x += step)
+        {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (i < black.size() && (black[i] & 0xFFFFFFu) == (white[i] & 0xFFFFFFu))
+            {
+                signature.points.push_back(RoadPoint{left + x, top + y});
+                signature.colours.push_back(black[i] & 0xFFFFFFu);
+            }
+        }
+    return signature;
+}
+
+// The pixels of `with` that differ clearly from `without`: what a drawing adds to another, both
+// drawn over the same background into the rectangle; every `step`th in each direction.
+inline Signature AddedSignature(const std::vector<std::uint32_t>& without,
+                                const std::vector<std::uint32_t>& with, int left, int top, int width,
+                                int height, int step = 1)
+{
+    Signature signature;
+    for (int y = 0; y < height; y += step)
+        for (int x = 0; x < width; x += step)
+        {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (i < with.size() && i < without.size() && !Near(with[i], without[i], 40))
+            {
+                signature.points.push_back(RoadPoint{left + x, top + y});
+                signature.colours.push_back(with[i] & 0xFFFFFFu);
+            }
+        }
+    return signature;
+}
+
+// The share of the signature's points (moved by dx, dy) that the screenshot shows in their
+// colours; 0 for an empty signature or no screenshot.
+inline double Share(const Screenshot& shot, const Signature& signature, int dx = 0, int dy = 0)
+{
+    if (!shot.Valid() || signature.points.empty())
+        return 0.0;
+    int shown = 0;
+    int counted = 0;
+    for (std::size_t i = 0; i < signature.points.size(); ++i)
+    {
+        const int x = signature.points[i].x + dx;
+        const int y = signature.points[i].y + dy;
+        if (x < 0 || y < 0 || x >= 800 || y >= 600)
+            continue;
+        ++counted;
+        shown += Near(shot.At(x, y), signature.colours[i], 24) ? 1 : 0;
+    }
+    return counted == 0 ? 0.0 : static_cast<double>(shown) / counted;
 }
 
 class XvfbLevelTest : public XvfbGameTest
@@ -117,11 +182,10 @@ protected:
         mWindow.clear();
     }
 
-    // Starts the program and plays into the newest open level: ARCADE, the comic pages the open
-    // levels lead to (and the shop, whose PLAY stands where the map's PLAY MAP does), the
-    // briefing, and a key into the play screen once its bar has filled; returns once "READY"
-    // and "GO" have dropped in and the day's clock runs.
-    void EnterNewestLevel()
+    // Starts the program and clicks ARCADE (or, with `casual`, the mode without a clock) once the
+    // main menu's panel has settled; returns once the menu has gone (to the comic pages or the map
+    // the open levels lead to).
+    void StartIntoArcade(bool casual = false)
     {
         Start();
         ASSERT_FALSE(HasFatalFailure());
@@ -129,9 +193,20 @@ protected:
             return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        ASSERT_TRUE(ClickUntil(kPanelButtonX, PanelButtonY(0), "b2-arcade", [](const Screenshot& shot) {
-            return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
-        }));
+        ASSERT_TRUE(
+            ClickUntil(kPanelButtonX, PanelButtonY(casual ? 1 : 0), "b2-mode", [](const Screenshot& shot) {
+                return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
+            }));
+    }
+
+    // Starts the program and plays into the newest open level: ARCADE (or, with `casual`, the
+    // mode without a clock), the comic pages the open levels lead to (and the shop, whose PLAY
+    // stands where the map's PLAY MAP does), the briefing, and a key into the play screen once its
+    // bar has filled; returns once "READY" and "GO" have dropped in and the day's clock runs.
+    void EnterNewestLevel(bool casual = false)
+    {
+        StartIntoArcade(casual);
+        ASSERT_FALSE(HasFatalFailure());
         // The comic's arrow stands where PLAY MAP does.
         bool briefing = false;
         for (int page = 0; page < 8 && !briefing; ++page)
@@ -169,7 +244,8 @@ protected:
         {
             Click(click.x, click.y);
             if (WaitFor(
-                    name, [&](const Screenshot& shot) { return Changed(Patch(shot, watch), before) >= least; },
+                    name,
+                    [&](const Screenshot& shot) { return Changed(Patch(shot, watch), before) >= least; },
                     seconds))
                 return true;
         }
