@@ -111,7 +111,12 @@ int LitUp(const Screenshot& before, const Screenshot& after, const RoadPoint& p)
 class XvfbPestsRoadTest : public XvfbLevelTest
 {
 protected:
-    XvfbPestsRoadTest() { mShotsName = "xvfb-pests-road"; }
+    XvfbPestsRoadTest()
+    {
+        mShotsName = "xvfb-pests-road";
+        // The grain field's word keeps it full for the ravens.
+        mCheats = true;
+    }
 
     static Testing::TestHomestead::Options LevelOptions()
     {
@@ -149,8 +154,9 @@ protected:
         });
     }
 
-    // The pests' boxes: the garden with its beds, and the middle of the homestead where the
-    // ravens land and the grain field's edge where they peck.
+    // The pests' boxes: the garden with its beds, and the grain field where a raven pecks (a
+    // raven that landed beside it and found no field would stand outside).
+
     Box Garden() const
     {
         Box box{800, 600, 0, 0};
@@ -167,8 +173,8 @@ protected:
     }
     Box RavenGround() const
     {
-        return Box{std::max(0, mGrainField.x - 170), std::max(0, mGrainField.y - 110),
-                   std::min(800, mGrainField.x + 170), std::min(600, mGrainField.y + 80)};
+        return Box{std::max(0, mGrainField.x - 130), std::max(0, mGrainField.y - 90),
+                   std::min(800, mGrainField.x + 100), std::min(600, mGrainField.y + 60)};
     }
 
     // Plants on the next bed every dozen seconds (the pumpkin's button again after a click
@@ -282,8 +288,14 @@ TEST_F(XvfbPestsRoadTest, AHareComesToThePlantedPumpkinsARavenToTheFullGrainFiel
     EnterNewestLevel();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The boxes' own colours before any pest has come.
+    // The grain field, full from the start and never harvested here, is kept so by its word
+    // (which works only because the main menu was given the switch word); its caption is let go
+    // before the boxes are looked at.
     Xdo("mousemove --sync --window " + mWindow + " 790 590");
+    TypeWord("wqy");
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+
+    // The boxes' own colours before any pest has come.
     const Screenshot quiet = Shoot("g0-quiet");
     ASSERT_TRUE(quiet.Valid());
     std::vector<Watched> pests;
