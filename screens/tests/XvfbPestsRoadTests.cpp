@@ -154,9 +154,8 @@ protected:
         });
     }
 
-    // The pests' boxes: the garden with its beds, and the grain field where a raven pecks (a
-    // raven that landed beside it and found no field would stand outside).
-
+    // The pests' boxes: the garden with its beds, and the grain field with the ground right of
+    // it where a raven lands and stays a while before it walks to its spot at the field.
     Box Garden() const
     {
         Box box{800, 600, 0, 0};
@@ -173,8 +172,7 @@ protected:
     }
     Box RavenGround() const
     {
-        return Box{std::max(0, mGrainField.x - 130), std::max(0, mGrainField.y - 90),
-                   std::min(800, mGrainField.x + 100), std::min(600, mGrainField.y + 60)};
+        return Box{std::max(0, mGrainField.x - 130), std::max(0, mGrainField.y - 90), 560, 310};
     }
 
     // Plants on the next bed every dozen seconds (the pumpkin's button again after a click
