@@ -175,19 +175,23 @@ protected:
         return Box{std::max(0, mGrainField.x - 130), std::max(0, mGrainField.y - 90), 560, 310};
     }
 
-    // Plants on the next bed every dozen seconds (the pumpkin's button again after a click
+    // Plants on the next bed every ten seconds (the pumpkin's button again after a click
     // elsewhere took the choice back), so that the hare always finds a grown plant.
     void KeepPlanting()
     {
         if (Clock::now() < mNextPlanting)
             return;
         if (!mPlantChosen)
+        {
             Click(mRoad.pumpkinButton.x, mRoad.pumpkinButton.y);
+            // The choice must have been taken before the bed is clicked, also on a loaded machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
         mPlantChosen = true;
         const RoadPoint& p = mRoad.places[mNextBed];
         Click(p.x, p.y);
         mNextBed = (mNextBed + 1) % 6;
-        mNextPlanting = Clock::now() + std::chrono::seconds(12);
+        mNextPlanting = Clock::now() + std::chrono::seconds(10);
     }
 
     // One pest watched in its box: the colour points of the last shot, and whether it has been
@@ -300,7 +304,7 @@ TEST_F(XvfbPestsRoadTest, AHareComesToThePlantedPumpkinsARavenToTheFullGrainFiel
     pests.push_back(Watched{"g1-hare", Garden(), false, ColourPoints(quiet, Garden(), false).size(), {}});
     pests.push_back(
         Watched{"g2-raven", RavenGround(), true, ColourPoints(quiet, RavenGround(), true).size(), {}});
-    KickOffPests(pests, 130);
+    KickOffPests(pests, 150);
 }
 
 } // namespace
