@@ -155,6 +155,13 @@ void Field::Update()
             tab->active = false;
         }
     }
+    else if (tab && !tab->active)
+    {
+        // A field given its crop some other way than bought (the cheat words write the stage
+        // alone) lets its price go as a bought one does; a full field showing a price would
+        // offer what cannot be bought.
+        tab->active = true;
+    }
     if (tab)
         tab->Update();
     if (Current)

@@ -227,6 +227,44 @@ TEST_F(FieldTest, BuyingAtZeroWorksAsAtSeven)
     }
 }
 
+TEST_F(FieldTest, AFieldFilledByItsWordLetsItsPriceGoUnpaid)
+{
+    struct Case
+    {
+        const char16_t* word;
+        Field* (*field)(Level&);
+        bool waitForSale;
+    };
+    const Case cases[] = {
+        {u"wqy", [](Level& l) -> Field* { return l.GrainField.Get(); }, true},
+        {u"wqy", [](Level& l) -> Field* { return l.GrainField.Get(); }, false},
+        {u"qzj", [](Level& l) -> Field* { return l.CloverField.Get(); }, true},
+        {u"xjw", [](Level& l) -> Field* { return l.HayField.Get(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(NarrowString(String(c.word))) + (c.waitForSale ? " at 7" : " at 0"));
+        homestead.reset();
+        homestead = std::make_unique<TestHomestead>(options);
+        Field& field = *c.field(level());
+        for (int i = 0; i < kFieldPortions; ++i)
+            Harvest(field);
+        homestead->Update(c.waitForSale ? 101 : 1);
+        ASSERT_TRUE(field.IsBuyable());
+        ASSERT_EQ(field.tab->fade, 1.0f);
+        const int money = progress().extraMoney.to;
+        const int soundsBefore = Plays(SOUND_MONEY_FIELD);
+        level().OnCheatWord(String(c.word));
+        EXPECT_EQ(field.stage, kFieldFull);
+        homestead->Update(110);
+        EXPECT_EQ(field.tab->fade, 0.0f) << "a full field still shows its price";
+        EXPECT_FALSE(field.IsBuyable());
+        EXPECT_EQ(progress().extraMoney.to, money);
+        EXPECT_EQ(Plays(SOUND_MONEY_FIELD), soundsBefore);
+        game().sharedSounds.clear();
+    }
+}
+
 TEST_F(FieldTest, ARefusedPurchaseDipsTheTabThreeTimesWhileTheMoneyPulses)
 {
     HayField& field = *level().HayField;

@@ -193,6 +193,9 @@ protected:
             return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        // The level's cheat words do something only once the switch word has been typed here.
+        if (mCheats)
+            TypeWord("quivo");
         ASSERT_TRUE(
             ClickUntil(kPanelButtonX, PanelButtonY(casual ? 1 : 0), "b2-mode", [](const Screenshot& shot) {
                 return Lit(shot) && !Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
@@ -225,7 +228,8 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(6));
     }
 
-    // Types a word into the play screen (the level's cheat words).
+    // Types a word into the play screen (the level's cheat words, which do nothing unless
+    // `mCheats` had the main menu switch them on).
     void TypeWord(const std::string& word)
     {
         FindWindow();
@@ -254,6 +258,8 @@ protected:
 
     // The prepared player's file.
     fs::path mPlayerFile;
+    // Whether the main menu is given the switch word that turns the cheat words on.
+    bool mCheats = false;
 };
 
 } // namespace XvfbRoad
