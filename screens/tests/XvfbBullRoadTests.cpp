@@ -84,8 +84,8 @@ struct BullPoints
     RoadPoint foodPan;
     RoadPoint bull;
     // Points of the bull's bar right of the icon, shown while the boost is ready or runs, from
-    // its right end, which it gives up first, to the left one, which goes last (the windmill's
-    // sails sweep over the middle ones now and then).
+    // its right end, which it gives up first, to its very left end, which goes last (the
+    // windmill's sails sweep over the middle ones now and then).
     RoadPoint bar[kBarPoints];
     // The foot of the icon, which a started charge fills.
     RoadPoint iconFoot;
@@ -135,7 +135,7 @@ protected:
         mPoints.foodPan = Centre(level.GooseCorral->foodPan.Get());
         mPoints.bull = Centre(level.StrongBull.Get());
         for (int i = 0; i < kBarPoints; ++i)
-            mPoints.bar[i] = RoadPoint{100 - 20 * i, static_cast<int>(kStrongBullRingY) + 10};
+            mPoints.bar[i] = RoadPoint{100 - 23 * i, static_cast<int>(kStrongBullRingY) + 10};
         mPoints.iconFoot = RoadPoint{mPoints.bull.x, static_cast<int>(kStrongBullY) + 38};
         // The first play finds where she stands at the rows' last beds; the others time the rows.
         Simulate(false);
