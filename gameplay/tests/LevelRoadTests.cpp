@@ -343,8 +343,11 @@ protected:
             return true;
         }
         // On the orchard the vehicle waits for a few goods: while it is away her hands stay full
-        // and the trees go thirsty.
-        const int load = orchard ? kOrchardLoad : 1;
+        // and the trees go thirsty. Once the goods' goals are met only the money is left to
+        // earn, and every good is sent off as it comes.
+        const bool goodsMet =
+            l.GoalCount(kAppleGoal) >= GetParam().apples && l.GoalCount(kWoolGoal) >= GetParam().wool;
+        const int load = orchard && !goodsMet ? kOrchardLoad : 1;
         if (!carrying && parked && l.Bike->Cargo.Count() >= load)
         {
             Click(points.arrow);
@@ -474,34 +477,40 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelRoadTest,
 
 // The orchard's day: the apple trees watered, sprayed and picked, the sheep fed on the clover
 // field's crop, watered and shorn, the apples and the wool sold through the vehicle. The player
-// meets the apples' and the wool's goals before the day ends, and the money rises with every
-// load; the day's money goal is still beyond this player.
+// meets the apples', the wool's and the money's goals before the day ends and the statistics
+// open on the won day.
 class OrchardRoadTest : public LevelRoadTest
 {
 };
 
-TEST_P(OrchardRoadTest, TheTreesAndTheSheepMeetTheApplesAndTheWoolBeforeTheDayEnds)
+TEST_P(OrchardRoadTest, TheTreesAndTheSheepWinTheApplesTheWoolAndTheMoneyBeforeTheDayEnds)
 {
     Level& l = homestead->level();
     ASSERT_TRUE(l.IsOrchard());
     EXPECT_GT(points.pumpkinButton.y, 500);
     const int startMoney = l.Data->Money;
     const int dayUpdates = l.Data->Time * 100;
-    const auto met = [&] {
-        return l.GoalCount(kAppleGoal) >= GetParam().apples && l.GoalCount(kWoolGoal) >= GetParam().wool;
-    };
-    const int played = Play(dayUpdates + 6000, met);
-    EXPECT_TRUE(met()) << "apples " << l.GoalCount(kAppleGoal) << ", wool " << l.GoalCount(kWoolGoal);
+    PlayerProgress& progress = *homestead->game().player->current;
+    const int played = Play(dayUpdates + 6000);
+    ASSERT_TRUE(l.StatisticsOpened) << "day over " << l.DayOver << ", apples " << l.GoalCount(kAppleGoal)
+                                    << ", wool " << l.GoalCount(kWoolGoal) << ", money "
+                                    << progress.extraMoney.to;
+    EXPECT_FALSE(l.DayFailed);
     EXPECT_LT(played, dayUpdates);
     RecordProperty("updates", played);
     RecordProperty("dayUpdates", dayUpdates);
-    EXPECT_FALSE(l.DayOver);
-    // The loads sold fetched money (the coin of the last one may still wait on the vehicle).
-    EXPECT_GT(homestead->game().player->current->extraMoney.to, startMoney);
+    EXPECT_GE(l.GoalCount(kAppleGoal), GetParam().apples);
+    EXPECT_GE(l.GoalCount(kWoolGoal), GetParam().wool);
+    // The money goal asks for the start money and what the goal goods fetch: the wool sold
+    // beyond its goal pays for the clover field.
+    EXPECT_EQ(l.Data->GoalTargets[kMoneyGoalKind], GetParam().money);
+    EXPECT_GE(progress.extraMoney.to, GetParam().money);
+    EXPECT_GT(progress.extraMoney.to, startMoney);
+    EXPECT_EQ(progress.levels, GetParam().levelIndex + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orchard, OrchardRoadTest,
-                         ::testing::Values(RoadCase{"OrchardArcade", 35, true, 0, 820, 0, 5, 5, 25, 1}),
+                         ::testing::Values(RoadCase{"OrchardArcade", 35, true, 0, 350, 0, 5, 5, 25, 1}),
                          [](const ::testing::TestParamInfo<RoadCase>& info) {
                              return std::string(info.param.name);
                          });
