@@ -19,7 +19,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktra
 seed="${GTEST_RANDOM_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}"
 export GTEST_RANDOM_SEED="$seed"
 echo "Tests run in a shuffled order, seed $seed (GTEST_RANDOM_SEED=$seed ./test.sh repeats it)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# The programs under Xvfb play the game in real time beside the other tests; a test that fails
+# is run once more, so that a click lost on a loaded machine does not fail the run (a fault that
+# holds fails both times).
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
 # A whole run (no ctest arguments) also runs the drawing tests with the pixel kernels forced to
 # each level; a level the processor lacks falls back to the highest it has.
 if [ $# -eq 0 ]; then

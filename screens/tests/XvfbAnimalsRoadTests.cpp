@@ -112,11 +112,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(Testing::TestHomestead::CanStart());
-        Testing::TestHomestead::Options options;
-        options.levelIndex = kLevelIndex;
-        options.mapLevel = true;
-        options.preRoll = false;
-        options.progress = OwnTheAnimals;
+        Testing::TestHomestead::Options options = PreparedLevel(kLevelIndex, OwnTheAnimals);
         Testing::TestHomestead homestead(options);
         Level& level = homestead.level();
         homestead.game().loadingThreadCompleted = true;

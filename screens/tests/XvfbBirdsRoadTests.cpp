@@ -108,11 +108,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(Testing::TestHomestead::CanStart());
-        Testing::TestHomestead::Options options;
-        options.levelIndex = kLevelIndex;
-        options.mapLevel = true;
-        options.preRoll = false;
-        options.progress = OwnTheBirds;
+        Testing::TestHomestead::Options options = PreparedLevel(kLevelIndex, OwnTheBirds);
         Testing::TestHomestead homestead(options);
         Level& level = homestead.level();
         // The objects' rectangles are set by their first updates.

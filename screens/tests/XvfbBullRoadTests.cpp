@@ -109,12 +109,7 @@ protected:
 
     static Testing::TestHomestead::Options LevelOptions()
     {
-        Testing::TestHomestead::Options options;
-        options.levelIndex = kLevelIndex;
-        options.mapLevel = true;
-        options.preRoll = false;
-        options.progress = OwnTheNeeds;
-        return options;
+        return PreparedLevel(kLevelIndex, OwnTheNeeds);
     }
 
     void SetUp() override
@@ -421,7 +416,9 @@ TEST_F(XvfbBullRoadTest, TheFullBullsRingsSpeedHerRowUntilTheyRunOutAndFedGoslin
             << "the charge went with the boost";
     }
 
-    // After the rings: the second row, timed, against the first as the headless rows have it.
+    // After the rings: the second row, timed, against the first as the headless rows have it. The
+    // bar's last pixels go a little before the boost does, so the row waits a few seconds more.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     Click(mPoints.road.pumpkinButton.x, mPoints.road.pumpkinButton.y);
     const double plainRow = TimedRow("f1-row-plain", kPlainRow, mPoints.watch[1]);
     ASSERT_GT(plainRow, 0.0) << "she did not come to the second row's last bed";

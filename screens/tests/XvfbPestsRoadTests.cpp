@@ -120,12 +120,7 @@ protected:
 
     static Testing::TestHomestead::Options LevelOptions()
     {
-        Testing::TestHomestead::Options options;
-        options.levelIndex = kLevelIndex;
-        options.mapLevel = true;
-        options.preRoll = false;
-        options.progress = OwnTheNeeds;
-        return options;
+        return PreparedLevel(kLevelIndex, OwnTheNeeds);
     }
 
     void SetUp() override

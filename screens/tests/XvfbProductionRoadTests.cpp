@@ -95,12 +95,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(Testing::TestHomestead::CanStart());
-        Testing::TestHomestead::Options options;
-        options.levelIndex = kLevelIndex;
-        options.mapLevel = true;
-        options.preRoll = false;
+        Testing::TestHomestead::Options options = PreparedLevel(kLevelIndex, OwnTheAnimalsAndBuildings);
         options.items = {u"windmill", u"bakery"};
-        options.progress = OwnTheAnimalsAndBuildings;
         Testing::TestHomestead homestead(options);
         Level& level = homestead.level();
         ASSERT_TRUE(level.Windmill && level.Bakery && level.CowCorral && level.GooseCorral && level.Bike);

@@ -11,6 +11,7 @@
 #include "engine/core/String.h"
 #include "engine/render/Graphics.h"
 #include "game/data/Player.h"
+#include "game/data/PlayerProgress.h"
 #include "gameplay/LiveObject.h"
 #include "testing/game/RoadPoints.h"
 #include "testing/game/TestHomestead.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace XvfbRoad
@@ -130,6 +132,19 @@ inline double Share(const Screenshot& shot, const Signature& signature, int dx =
 class XvfbLevelTest : public XvfbGameTest
 {
 protected:
+    // A level of the content set as the prepared player will play it: the map's level of that
+    // index, set up at once (no pre-roll), with the player's progress as `progress` makes it.
+    static Testing::TestHomestead::Options PreparedLevel(int levelIndex,
+                                                         std::function<void(PlayerProgress&)> progress)
+    {
+        Testing::TestHomestead::Options options;
+        options.levelIndex = levelIndex;
+        options.mapLevel = true;
+        options.preRoll = false;
+        options.progress = std::move(progress);
+        return options;
+    }
+
     // The first start names the player "anna" and quits at the main menu; `edit` then changes
     // the saved player (its arcade progress, its saved state, its settings), which is saved
     // again before the next Start. Hints are off unless `edit` turns them on, so that no hint
