@@ -415,6 +415,7 @@ TEST_F(HoneyRoadTest, TheWellsBucketWatersTheThirstyBedAndTheHivesJarGoesIntoThe
     ASSERT_GE(road.picked, 0) << "a click of the jar puts it into her hand";
     Beehive& hive = *l.Beehives[0];
     EXPECT_EQ(hive.state, kHiveSettle);
+    EXPECT_GE(road.ringPixels.size(), 6u) << "the thirsty bed's ring shows";
     EXPECT_FALSE(road.lying.empty()) << "the jar shows where it lies";
     EXPECT_FALSE(road.held.empty()) << "the jar shows in her hand";
     // Every flower the bees visited withers; with the honey in her hand the bed asks to be

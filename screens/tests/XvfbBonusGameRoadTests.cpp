@@ -111,18 +111,8 @@ TEST_F(XvfbBonusGameRoadTest, APlayerFindsEveryThingAndTheNextLevelOpens)
     // A first start names the player; the file it saves is given five open levels.
     Start();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitFor("g1-name-entry", [](const Screenshot& shot) {
-        return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
-    }));
-    FindWindow();
-    Xdo("windowfocus " + mWindow);
-    Xdo("type --delay 60 anna");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Xdo("key Return");
-    ASSERT_TRUE(WaitFor("g2-named", [](const Screenshot& shot) {
-        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
-               !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
-    }));
+    TypeTheName("g1-name-entry", "g2-named");
+    ASSERT_FALSE(HasFatalFailure());
     fs::path file;
     for (int i = 0; i < 50 && file.empty(); ++i)
     {

@@ -26,18 +26,8 @@ TEST_F(XvfbBriefingRoadTest, AFreshPlayerReadsTheComicAndStartsTheFirstLevel)
 {
     Start();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitFor("b1-name-entry", [](const Screenshot& shot) {
-        return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
-    }));
-    FindWindow();
-    Xdo("windowfocus " + mWindow);
-    Xdo("type --delay 60 anna");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Xdo("key Return");
-    ASSERT_TRUE(WaitFor("b2-named", [](const Screenshot& shot) {
-        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
-               !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
-    }));
+    TypeTheName("b1-name-entry", "b2-named");
+    ASSERT_FALSE(HasFatalFailure());
 
     ReachFirstBriefing("b3");
     ASSERT_FALSE(HasFatalFailure());

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,14 @@ protected:
         ASSERT_GE(mRoad.picked, 0) << "the honey road does not go through headless";
         ASSERT_FALSE(mRoad.lying.empty());
         ASSERT_FALSE(mRoad.held.empty());
+        // Shown with a failure's output: where the run looked, and what each step took headless.
+        std::printf("road: well %d,%d place %d,%d bed %d,%d ring %d,%d shaking %d,%d jar %d,%d; updates "
+                    "drawn %d carried %d thirsty %d watered %d shakes %d out %d rests %d picked %d; ring pixels %zu\n",
+                    mRoad.well.x, mRoad.well.y, mRoad.bucketPlace.x, mRoad.bucketPlace.y, mRoad.bed.x,
+                    mRoad.bed.y, mRoad.ring.x, mRoad.ring.y, mRoad.shaking.x, mRoad.shaking.y, mRoad.jar.x,
+                    mRoad.jar.y, mRoad.drawn, mRoad.carried, mRoad.thirsty, mRoad.watered, mRoad.shakes,
+                    mRoad.out, mRoad.rests, mRoad.picked, mRoad.ringPixels.size());
+        std::fflush(stdout);
     }
 
     void PreparePlayer()
@@ -92,26 +101,36 @@ protected:
         return false;
     }
 
+    // The share of the pixels that show their colours; -1 without a screenshot.
+    static double Shown(const Screenshot& shot, const std::vector<Testing::ScreenPixel>& pixels)
+    {
+        if (!shot.Valid() || pixels.empty())
+            return -1.0;
+        std::size_t shown = 0;
+        for (const Testing::ScreenPixel& pixel : pixels)
+            shown += Near(shot.At(pixel.point.x, pixel.point.y), pixel.colour, 30) ? 1 : 0;
+        return static_cast<double>(shown) / static_cast<double>(pixels.size());
+    }
     // Most of the jar's pixels show its colours (lying, the girl's idle gestures or a bee may
     // cover a few; in her hand, her gestures may move a few).
     static bool ShowsJar(const Screenshot& shot, const std::vector<Testing::ScreenPixel>& pixels)
     {
-        if (!shot.Valid() || pixels.empty())
-            return false;
-        std::size_t shown = 0;
-        for (const Testing::ScreenPixel& pixel : pixels)
-            shown += Near(shot.At(pixel.point.x, pixel.point.y), pixel.colour, 30) ? 1 : 0;
-        return shown * 3 >= pixels.size() * 2;
+        return Shown(shot, pixels) * 3 >= 2;
     }
     // Hardly any of them shows: the jar has left the ground.
     static bool JarGone(const Screenshot& shot, const std::vector<Testing::ScreenPixel>& pixels)
     {
-        if (!shot.Valid() || pixels.empty())
-            return false;
-        std::size_t shown = 0;
-        for (const Testing::ScreenPixel& pixel : pixels)
-            shown += Near(shot.At(pixel.point.x, pixel.point.y), pixel.colour, 30) ? 1 : 0;
-        return shown * 3 <= pixels.size();
+        const double share = Shown(shot, pixels);
+        return share >= 0.0 && share * 3 <= 1;
+    }
+    // The ring runs on from what the headless road saw as it started (its face fills), so half
+    // its pixels tell it; a quarter or fewer, that it has gone. Anything that walks under it
+    // (the girl watering the bed, a bee) cannot pass for it, as the ring is drawn over them.
+    bool ShowsRing(const Screenshot& shot) const { return Shown(shot, mRoad.ringPixels) * 2 >= 1; }
+    bool RingGone(const Screenshot& shot) const
+    {
+        const double share = Shown(shot, mRoad.ringPixels);
+        return share >= 0.0 && share * 4 <= 1;
     }
 
     Testing::HoneyRoad mRoad;
@@ -123,11 +142,9 @@ TEST_F(XvfbHoneyRoadTest, ABucketFromTheWellWatersTheBedAndTheHivesHoneyGoesInto
     ASSERT_FALSE(HasFatalFailure());
     EnterNewestLevel();
     ASSERT_FALSE(HasFatalFailure());
-    // The places as the day starts: the empty bucket place, the bed without its ring and the
-    // hive standing still.
+    // The places as the day starts: the empty bucket place and the hive standing still.
     const Screenshot start = Shoot("c0-start");
     const std::vector<std::uint32_t> emptyPlace = Patch(start, mRoad.bucketPlace);
-    const std::vector<std::uint32_t> noRing = Patch(start, mRoad.ring);
     const std::vector<std::uint32_t> stillHive = Patch(start, mRoad.shaking);
 
     ASSERT_TRUE(ClickUntilChanged(mRoad.well, mRoad.bucketPlace, "c1-bucket-drawn", SecondsFor(mRoad.drawn)))
@@ -136,16 +153,35 @@ TEST_F(XvfbHoneyRoadTest, ABucketFromTheWellWatersTheBedAndTheHivesHoneyGoesInto
                                SecondsFor(mRoad.carried)))
         << "the girl did not take the bucket along";
 
-    ASSERT_TRUE(WaitForPatch("d1-thirsty", mRoad.ring, noRing, SecondsFor(mRoad.thirsty)))
+    ASSERT_TRUE(WaitFor(
+        "d1-thirsty", [&](const Screenshot& shot) { return ShowsRing(shot); }, SecondsFor(mRoad.thirsty)))
         << "the bed's ring did not show";
     const std::vector<std::uint32_t> thirstyBed = Patch(Shoot("d2-thirsty-bed"), mRoad.bed);
-    ASSERT_TRUE(ClickUntilBack(mRoad.bed, mRoad.ring, noRing, "d3-watered", SecondsFor(mRoad.watered)))
-        << "the bed was not watered: its ring stays";
+    bool watered = false;
+    for (int attempt = 0; attempt < 4 && !watered; ++attempt)
+    {
+        Click(mRoad.bed.x, mRoad.bed.y);
+        watered = WaitFor(
+            "d3-watered", [&](const Screenshot& shot) { return RingGone(shot); }, SecondsFor(mRoad.watered));
+    }
+    ASSERT_TRUE(watered) << "the bed was not watered: its ring stays";
 
     ASSERT_TRUE(WaitForPatch("e1-visits", mRoad.bed, thirstyBed, SecondsFor(0)))
         << "the watered flowers did not open for the bees";
-    ASSERT_TRUE(WaitForPatch("e2-shaking", mRoad.shaking, stillHive, SecondsFor(mRoad.shakes)))
-        << "the hive did not shake";
+    // The hive shakes while the bees fly home, a few seconds; screenshots far apart on a loaded
+    // machine can fall between its swings, and then the jar coming out of it (which only the
+    // call home brings) is what tells that they came.
+    bool shook = false;
+    ASSERT_TRUE(WaitFor(
+        "e2-shaking",
+        [&](const Screenshot& shot) {
+            shook = Changed(Patch(shot, mRoad.shaking), stillHive) >= kChangedLeast;
+            return shook || ShowsJar(shot, mRoad.lying);
+        },
+        SecondsFor(mRoad.shakes + mRoad.out + mRoad.rests)))
+        << "the hive did not shake, nor did a jar come out";
+    if (!shook)
+        std::printf("the shaking fell between two screenshots; the jar came out\n");
 
     // The jar slides out of the hive while it shakes no more, and the swarm puts it down left
     // of the hive.

@@ -187,18 +187,8 @@ protected:
     {
         Start();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(WaitFor(step + "-name-entry", [](const Screenshot& shot) {
-            return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
-        }));
-        FindWindow();
-        Xdo("windowfocus " + mWindow);
-        Xdo("type --delay 60 anna");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Xdo("key Return");
-        ASSERT_TRUE(WaitFor(step + "-main-menu", [](const Screenshot& shot) {
-            return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
-                   !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
-        }));
+        TypeTheName(step + "-name-entry", step + "-main-menu");
+        ASSERT_FALSE(HasFatalFailure());
         // The main menu takes clicks once its intro has run.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     }

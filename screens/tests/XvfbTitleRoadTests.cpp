@@ -30,20 +30,8 @@ TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemem
         return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}, true);
     }));
     // Two seconds into the intro the name entry opens over it.
-    ASSERT_TRUE(WaitFor("3-name-entry", [](const Screenshot& shot) {
-        return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
-    }));
-
-    FindWindow();
-    Xdo("windowfocus " + mWindow);
-    Xdo("type --delay 60 anna");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shoot("3b-name-typed");
-    Xdo("key Return");
-    EXPECT_TRUE(WaitFor("4-named", [](const Screenshot& shot) {
-        return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
-               !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
-    }));
+    TypeTheName("3-name-entry", "4-named", "3b-name-typed");
+    ASSERT_FALSE(HasFatalFailure());
     {
         Player player(nullptr);
         ASSERT_FALSE(PlayerFile(1).empty());

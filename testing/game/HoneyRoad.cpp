@@ -106,8 +106,8 @@ RoadPoint ShakingPoint(TestHomestead& home, Beehive& hive)
 }
 
 // The pixels where a drawing over the test ground differs from another of the same square (the
-// object's own picture with and without the jar), a few spread over them, with the colours of the
-// first there.
+// object's own picture with and without the jar, or the ring over nothing), a few spread over
+// them, with the colours of the first there.
 std::vector<ScreenPixel> PixelsThatDiffer(TestHomestead& home, const FRect& rect,
                                           const std::function<void(Graphics&)>& with,
                                           const std::function<void()>& take,
@@ -219,6 +219,8 @@ HoneyRoad PlayHoneyRoad(TestHomestead& home)
     // The ring is laid out where the bed's status is drawn.
     home.Draw(0, 0, 800, 600, kTestGround, [&](Graphics& g) { bed.DrawStatus(&g); });
     road.ring = Centre(bed.ring->rect);
+    road.ringPixels = PixelsThatDiffer(
+        home, bed.ring->rect, [&](Graphics& g) { bed.DrawStatus(&g); }, [] {}, [](Graphics&) {});
     road.bed = Centre(&bed);
     ClickAt(home, road.bed);
     if ((road.watered = UpdateUntil(home, [&] { return bed.state == kBedWatered; })) < 0)

@@ -35,8 +35,9 @@ struct HoneyRoad
     RoadPoint well;
     RoadPoint bucketPlace;
     RoadPoint bed;
-    // The thirsty bed's ring.
+    // The thirsty bed's ring, and a few of its pixels with their colours as it starts to run.
     RoadPoint ring;
+    std::vector<ScreenPixel> ringPixels;
     // A point on the first hive's right edge, where its shaking shows.
     RoadPoint shaking;
     // The jar lying where the swarm put it down; a few of its pixels (with their colours) there,

@@ -21,12 +21,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -226,6 +228,17 @@ protected:
         fs::remove(file);
         Shell("DISPLAY=" + mServer->Display() + " timeout 10 import -window " + mWindow + " '" +
               file.string() + "' 2>/dev/null");
+        // HM_XVFB_SHOT_SERIES keeps every screenshot, numbered, in series/: to read a run that
+        // failed step by step.
+        if (std::getenv("HM_XVFB_SHOT_SERIES") != nullptr && fs::exists(file))
+        {
+            char number[16];
+            std::snprintf(number, sizeof number, "%05d-", mShotNumber++);
+            fs::create_directories(mShots / "series");
+            std::error_code ignored;
+            fs::copy_file(file, mShots / "series" / (number + name + ".png"),
+                          fs::copy_options::overwrite_existing, ignored);
+        }
         return Screenshot(ImageLib::LoadPng(file.string()));
     }
 
@@ -407,6 +420,28 @@ protected:
                                [](const Screenshot& shot) { return ShowsBriefing(shot); }));
     }
 
+    // At a first start: once the name entry shows, types the player's name and presses Enter;
+    // returns once the main menu shows without the window. The screenshots are named so (the
+    // typed name is shot only where `typedShot` names it).
+    void TypeTheName(const std::string& entryShot, const std::string& namedShot,
+                     const std::string& typedShot = std::string())
+    {
+        ASSERT_TRUE(WaitFor(entryShot, [](const Screenshot& shot) {
+            return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
+        }));
+        FindWindow();
+        Xdo("windowfocus " + mWindow);
+        Xdo("type --delay 60 anna");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!typedShot.empty())
+            Shoot(typedShot);
+        Xdo("key Return");
+        ASSERT_TRUE(WaitFor(namedShot, [](const Screenshot& shot) {
+            return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
+                   !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
+        }));
+    }
+
     // The player file of that number, wherever below the data folder the game keeps its saves;
     // empty when there is none.
     fs::path PlayerFile(int number) const
@@ -422,6 +457,7 @@ protected:
 
     // The folder below the build folder where the screenshots go.
     std::string mShotsName = "xvfb-title-road";
+    int mShotNumber = 0;
     Testing::TempFolder mFolder;
     std::unique_ptr<Testing::XServer> mServer;
     fs::path mShots;

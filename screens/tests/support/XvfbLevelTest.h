@@ -47,6 +47,38 @@ inline std::vector<std::uint32_t> Patch(const Screenshot& shot, const RoadPoint&
     return pixels;
 }
 
+// The start captions ("READY", then "GO") drop into the middle of the screen in pure yellow,
+// settle on one line and fade out; the level takes clicks only once they are over.
+constexpr int kCaptionLeft = 250;
+constexpr int kCaptionRight = 550;
+constexpr int kCaptionTop = 215;
+constexpr int kCaptionBottom = 302;
+
+// How many of the caption box's pixels (every second one) show the captions' yellow.
+inline int CaptionPixels(const Screenshot& shot)
+{
+    int shown = 0;
+    if (!shot.Valid())
+        return 0;
+    for (int y = kCaptionTop; y < kCaptionBottom; y += 2)
+        for (int x = kCaptionLeft; x < kCaptionRight; x += 2)
+            shown += Near(shot.At(x, y), 0xFFFF00u, 20) ? 1 : 0;
+    return shown;
+}
+
+// The caption box sampled every fifth pixel: still from one screenshot to the next once a
+// fading caption has gone.
+inline std::vector<std::uint32_t> CaptionBox(const Screenshot& shot)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!shot.Valid())
+        return pixels;
+    for (int y = kCaptionTop; y < kCaptionBottom; y += 5)
+        for (int x = kCaptionLeft; x < kCaptionRight; x += 5)
+            pixels.push_back(shot.At(x, y));
+    return pixels;
+}
+
 // How many of the sampled pixels differ clearly between two patches of one place.
 inline int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
@@ -153,14 +185,9 @@ protected:
     {
         Start();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(WaitFor("a1-name-entry", [](const Screenshot& shot) {
-            return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
-        }));
-        FindWindow();
-        Xdo("windowfocus " + mWindow);
-        Xdo("type --delay 60 anna");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Xdo("key Return");
+        // The file is complete once the main menu shows.
+        TypeTheName("a1-name-entry", "a2-named");
+        ASSERT_FALSE(HasFatalFailure());
         fs::path file;
         for (int i = 0; i < 100 && file.empty(); ++i)
         {
@@ -169,11 +196,6 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ASSERT_FALSE(file.empty()) << "no player file";
-        // The file is complete once the main menu shows.
-        ASSERT_TRUE(WaitFor("a2-named", [](const Screenshot& shot) {
-            return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}}) &&
-                   !Shows(shot, kNameWindow, {{30, 30}, {30, 320}});
-        }));
         Quit();
 
         Testing::TestHomestead homestead;
@@ -220,7 +242,7 @@ protected:
     // Starts the program and plays into the newest open level: ARCADE (or, with `casual`, the
     // mode without a clock), the comic pages the open levels lead to (and the shop, whose PLAY
     // stands where the map's PLAY MAP does), the briefing, and a key into the play screen once its
-    // bar has filled; returns once "READY" and "GO" have dropped in and the day's clock runs.
+    // bar has filled; returns once "READY" and "GO" are over and the level takes clicks.
     void EnterNewestLevel(bool casual = false)
     {
         StartIntoArcade(casual);
@@ -240,7 +262,36 @@ protected:
         ASSERT_TRUE(WaitFor("b5-play-screen", [](const Screenshot& shot) {
             return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
         }));
-        std::this_thread::sleep_for(std::chrono::seconds(6));
+        WaitForStartCaptions();
+    }
+
+    // Waits until "READY" and "GO" are over: on a loaded machine the level's first seconds take
+    // longer in real time, and a click before then is not taken, nor is a patch read then what
+    // the place looks like. A box where something else keeps moving only makes this wait longer.
+    void WaitForStartCaptions()
+    {
+        constexpr int kCaptionShows = 60;
+        constexpr int kStillMost = 15;
+        bool caption = WaitFor(
+            "b6-caption", [](const Screenshot& shot) { return CaptionPixels(shot) >= kCaptionShows; }, 20);
+        for (int round = 0; caption && round < 3; ++round)
+        {
+            std::vector<std::uint32_t> last;
+            WaitFor(
+                "b7-caption-gone",
+                [&](const Screenshot& shot) {
+                    std::vector<std::uint32_t> box = CaptionBox(shot);
+                    const bool still =
+                        !last.empty() && Changed(box, last) <= kStillMost && CaptionPixels(shot) == 0;
+                    last = std::move(box);
+                    return still;
+                },
+                60);
+            // "GO" follows "READY" once the first has gone, or while it still fades.
+            caption = WaitFor(
+                "b6-caption", [](const Screenshot& shot) { return CaptionPixels(shot) >= kCaptionShows; }, 4);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 
     // Types a word into the play screen (the level's cheat words, which do nothing unless
