@@ -79,6 +79,20 @@ inline std::vector<std::uint32_t> CaptionBox(const Screenshot& shot)
     return pixels;
 }
 
+// Whether a twentieth or more of the whole screen (every sixteenth pixel) differs clearly
+// between two screenshots: another page or a switch, not a sparkle or an idle gesture.
+inline bool ScreenChanged(const Screenshot& a, const Screenshot& b)
+{
+    if (!a.Valid() || !b.Valid())
+        return false;
+    int changed = 0;
+    int samples = 0;
+    for (int y = 8; y < 600; y += 16)
+        for (int x = 8; x < 800; x += 16, ++samples)
+            changed += Near(a.At(x, y), b.At(x, y), 30) ? 0 : 1;
+    return changed * 20 >= samples;
+}
+
 // How many of the sampled pixels differ clearly between two patches of one place.
 inline int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
@@ -247,18 +261,34 @@ protected:
     {
         StartIntoArcade(casual);
         ASSERT_FALSE(HasFatalFailure());
-        // The comic's arrow stands where PLAY MAP does.
+        // The comic's arrow stands where PLAY MAP does. The point is clicked again as soon as the
+        // screen has changed after a click (a page turned, or a switch under way, which takes no
+        // clicks) or has not for a while, until the briefing shows.
         bool briefing = false;
-        for (int page = 0; page < 8 && !briefing; ++page)
+        for (int click = 0; click < 40 && !briefing; ++click)
         {
+            const Screenshot before = Shoot("b3-page");
+            briefing = ShowsBriefing(before);
+            if (briefing)
+                break;
             Click(kPlayMapX, kPlayMapY);
             briefing = WaitFor(
-                "b3-page", [](const Screenshot& shot) { return ShowsBriefing(shot); }, 4);
+                "b3-page",
+                [&](const Screenshot& shot) { return ShowsBriefing(shot) || ScreenChanged(before, shot); }, 4);
+            briefing = briefing && ShowsBriefing(Shoot("b3-page"));
         }
         ASSERT_TRUE(briefing);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
-        ASSERT_TRUE(
-            KeyUntil("space", "b4-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }));
+        // Its bar fills in about four seconds, longer on a loaded machine, and a key before then
+        // does nothing: a key every second or so until the switch starts.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        bool switching = false;
+        for (int key = 0; key < 40 && !switching; ++key)
+        {
+            Key("space");
+            switching = WaitFor(
+                "b4-switch", [](const Screenshot& shot) { return !ShowsBriefing(shot); }, 1);
+        }
+        ASSERT_TRUE(switching);
         ASSERT_TRUE(WaitFor("b5-play-screen", [](const Screenshot& shot) {
             return Lit(shot) && !ShowsFadedBriefing(shot) && !ShowsFadedMap(shot);
         }));
