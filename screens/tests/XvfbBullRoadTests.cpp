@@ -272,8 +272,7 @@ protected:
         for (int i = 0; i < kRowLength; ++i)
         {
             const RoadPoint& p = mPoints.road.places[beds[i]];
-            Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(p.x) + " " +
-                std::to_string(p.y));
+            MovePointer(p.x, p.y);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             if (i == 0)
                 start = Clock::now();
@@ -281,7 +280,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             Xdo("mouseup 1");
         }
-        Xdo("mousemove --sync --window " + mWindow + " 790 590");
+        MovePointer(790, 590);
         const Clock::time_point end = Clock::now() + std::chrono::seconds(40);
         while (Clock::now() < end)
             if (ShowsHer(Patch(Shoot(name), watch, kWatchHalf)))

@@ -233,7 +233,7 @@ protected:
                 blasted = LitUp(before, Shoot(pest.name + "-kick"), at) >= 6;
         }
         EXPECT_TRUE(blasted) << pest.name << ": no blast or dust at the pointer";
-        Xdo("mousemove --sync --window " + mWindow + " 790 590");
+        MovePointer(790, 590);
         EXPECT_TRUE(WaitFor(
             pest.name + "-gone",
             [&](const Screenshot& shot) {
@@ -288,7 +288,7 @@ TEST_F(XvfbPestsRoadTest, AHareComesToThePlantedPumpkinsARavenToTheFullGrainFiel
     // The grain field, full from the start and never harvested here, is kept so by its word
     // (which works only because the main menu was given the switch word); its caption is let go
     // before the boxes are looked at.
-    Xdo("mousemove --sync --window " + mWindow + " 790 590");
+    MovePointer(790, 590);
     TypeWord("wqy");
     std::this_thread::sleep_for(std::chrono::seconds(4));
 

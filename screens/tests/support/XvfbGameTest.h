@@ -321,13 +321,21 @@ protected:
         return -1;
     }
 
+    // Puts the pointer on a point of the window. Not with xdotool's --sync: that waits for a
+    // move, which never comes when the pointer is there already (a click repeated on one point),
+    // until the command's timeout.
+    void MovePointer(int x, int y)
+    {
+        FindWindow();
+        Xdo("mousemove --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+
     void Click(int x, int y)
     {
         // As a player clicks: the pointer rests on the button for a few updates before the press
         // and between the press and the release (a button fires only when the game saw the
         // pointer over it).
-        FindWindow();
-        Xdo("mousemove --sync --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y));
+        MovePointer(x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Xdo("mousedown 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
