@@ -52,6 +52,9 @@ constexpr int kAboveFeet = 40;
 // The second meal's pan is clicked every two seconds, taken only once the goslings have emptied
 // it.
 constexpr int kPanTries = 8;
+// In real time the pan is clicked again every few seconds, and now and then Grand sent for more
+// grain, for at most this long.
+constexpr int kChargeSeconds = 150;
 constexpr int kWatchHalf = 9;
 constexpr std::uint32_t kDress = 0x4A8FE0;
 // The bull's bar.
@@ -384,7 +387,8 @@ TEST_F(XvfbBullRoadTest, TheFullBullsRingsSpeedHerRowUntilTheyRunOutAndFedGoslin
     // taken to the pan in turn.
     bool charging = false;
     bool chargedUnderRings = false;
-    for (int n = 0; n < 2 * kPanTries && !charging; ++n)
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(kChargeSeconds);
+    for (int n = 0; Clock::now() < giveUp && !charging; ++n)
     {
         if (n % 4 == 3)
         {
