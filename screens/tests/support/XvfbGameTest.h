@@ -192,9 +192,17 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         ASSERT_EQ(posix_spawn(&mPid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
-        // A loaded machine can take a while to open the window of a sanitized build.
-        for (int i = 0; i < 600 && mWindow.empty(); ++i)
+        // A loaded machine can take a while to open the window of a sanitized build: up to
+        // three minutes of it.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (mWindow.empty() && std::chrono::steady_clock::now() < giveUp)
         {
+            // A program that has ended opens none.
+            if (int status = 0; waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mPid = 0;
+                break;
+            }
             FindWindow();
             if (mWindow.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
