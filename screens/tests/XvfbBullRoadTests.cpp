@@ -121,13 +121,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(Testing::TestHomestead::CanStart());
-        {
-            Testing::TestHomestead homestead(LevelOptions());
-            mPoints.road = Testing::FindRoadPoints(homestead.level());
-        }
-        Testing::TestHomestead homestead(LevelOptions());
-        Level& level = homestead.level();
-        homestead.Update(20);
+        mPoints.road = RoadPointsOf(LevelOptions());
+        const std::unique_ptr<Testing::TestHomestead> homestead = SettledHomestead(LevelOptions());
+        Level& level = homestead->level();
         mPoints.grainField = Centre(level.GrainField.Get());
         mPoints.grainPlace = Centre(level.Places[kPlaceGrain].Get());
         mPoints.foodPan = Centre(level.GooseCorral->foodPan.Get());

@@ -129,14 +129,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(Testing::TestHomestead::CanStart());
-        {
-            Testing::TestHomestead homestead(LevelOptions());
-            mRoad = Testing::FindRoadPoints(homestead.level());
-        }
+        mRoad = RoadPointsOf(LevelOptions());
         // Where the grain field lies on this homestead: the ravens peck about its spots.
-        Testing::TestHomestead homestead(LevelOptions());
-        homestead.Update(20);
-        mGrainField = Centre(homestead.level().GrainField.Get());
+        mGrainField = Centre(SettledHomestead(LevelOptions())->level().GrainField.Get());
     }
 
     // The saved file is given the open level and what it needs.

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -189,6 +190,22 @@ protected:
         options.preRoll = false;
         options.progress = std::move(progress);
         return options;
+    }
+
+    // The road's points (plant buttons, places, well) as a level of these options has them; that
+    // level changes while they are found and is thrown away.
+    static Testing::RoadPoints RoadPointsOf(const Testing::TestHomestead::Options& options)
+    {
+        Testing::TestHomestead homestead(options);
+        return Testing::FindRoadPoints(homestead.level());
+    }
+
+    // A level of these options after its first updates, once its objects have their rectangles.
+    static std::unique_ptr<Testing::TestHomestead> SettledHomestead(const Testing::TestHomestead::Options& options)
+    {
+        auto homestead = std::make_unique<Testing::TestHomestead>(options);
+        homestead->Update(20);
+        return homestead;
     }
 
     // The first start names the player "anna" and quits at the main menu; `edit` then changes
