@@ -91,6 +91,11 @@ BakeryBuilding::BakeryBuilding(Level* level, gc<::Place*> place) : Building(leve
     SetUpKind(Kinds(), kKindCount, 2, -0.05f, kFirstBuildingBackground, kMartaBakery);
 }
 
+int BakeryBuilding::RecipeOfItem(const String& id) const
+{
+    return RecipeIn(Kinds(), kKindCount, id);
+}
+
 void BakeryBuilding::SetRecipe(int recipe)
 {
     if (recipe == Recipe)

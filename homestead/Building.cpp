@@ -722,6 +722,19 @@ void Building::DrawInputSlots(Graphics* g)
     }
 }
 
+int Building::RecipeOfItem(const String&) const
+{
+    return 0;
+}
+
+int Building::RecipeIn(const KindLook* kinds, int count, const String& id)
+{
+    for (int k = 0; k < count; ++k)
+        if (id == kinds[k].item)
+            return k + 1;
+    return 0;
+}
+
 int Building::ChooseRecipe(const KindLook* kinds, int count) const
 {
     PlayerProgress* progress = Owner != nullptr ? Owner->CurrentProgress() : nullptr;

@@ -71,6 +71,8 @@ public:
     virtual gc<HandObject*> Produce();
     // Chooses the kind's recipe; nothing here.
     virtual void SetRecipe(int recipe);
+    // The recipe number (from 1) that an item id of the kind's table buys; 0 for another id.
+    virtual int RecipeOfItem(const String& id) const;
 
     // The slot pulses and its good's source flashes; with remind its icon also glows for 4 s.
     void ShowInputSource(int slot, bool remind);
@@ -162,6 +164,8 @@ protected:
     // The recipe the player's owned items choose: the last bought item that names a kind of
     // the table and that the level allows; -1 for none. Recipe numbers start at 1.
     int ChooseRecipe(const KindLook* kinds, int count) const;
+    // The row (from 1) of the table whose item the id names; 0 for none.
+    static int RecipeIn(const KindLook* kinds, int count, const String& id);
     // The kind's constructor after its place is kept: the recipe the owned items choose (and
     // the flash of a new kind), the mesh, the walk node and tilt, absence on a level whose
     // background is below firstBackground, and Marta's stop.

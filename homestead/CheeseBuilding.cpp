@@ -66,6 +66,11 @@ CheeseBuilding::CheeseBuilding(Level* level, gc<::Place*> place) : Building(leve
     SetUpKind(kKinds, kKindCount, 4, 0.05f, kFirstBackground, kMartaCheese);
 }
 
+int CheeseBuilding::RecipeOfItem(const String& id) const
+{
+    return RecipeIn(kKinds, kKindCount, id);
+}
+
 void CheeseBuilding::SetRecipe(int recipe)
 {
     if (recipe == Recipe)

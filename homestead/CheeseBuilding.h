@@ -10,5 +10,6 @@ public:
     CheeseBuilding(Level* level, gc<::Place*> place);
 
     void SetRecipe(int recipe) override;
+    int RecipeOfItem(const String& id) const override;
     gc<HandObject*> Produce() override;
 };

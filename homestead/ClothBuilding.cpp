@@ -56,6 +56,11 @@ ClothBuilding::ClothBuilding(Level* level, gc<::Place*> place) : Building(level,
     SetUpKind(kKinds, kKindCount, 6, 0.0f, kFirstBackground, kMartaCloth);
 }
 
+int ClothBuilding::RecipeOfItem(const String& id) const
+{
+    return RecipeIn(kKinds, kKindCount, id);
+}
+
 void ClothBuilding::SetRecipe(int recipe)
 {
     if (recipe == Recipe)

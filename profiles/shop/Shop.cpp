@@ -798,8 +798,14 @@ void Shop::SelectCell(Cell* cell)
 {
     if (cell == selectedCell)
         return;
-    if (cell == nullptr && previewHomestead && !previewHomestead->PreviewFruit.empty())
-        previewHomestead->ShuffleFruitTimers(String());
+    // A crop grows in the preview's fruit places while its cell is selected; the places start
+    // again only when the kind changes, and any other item (or none) takes it off.
+    if (previewHomestead)
+    {
+        const String crop = cell != nullptr && IsCropItem(cell->id) ? cell->id : String();
+        if (previewHomestead->PreviewFruit != crop)
+            previewHomestead->ShuffleFruitTimers(crop);
+    }
     // The previewed item's look goes off the preview homestead with its cell, and the new one's
     // goes on (an item that cannot be bought is selected without its look).
     ShowCellPreview(selectedCell, false);
@@ -855,6 +861,15 @@ void Shop::ShowCellPreview(Cell* cell, bool on)
         preview.Beehives[hive]->shopHighlight = on;
 }
 
+bool Shop::IsCropItem(const String& id)
+{
+    for (const char16_t* crop :
+         {u"watermelon", u"cabbage", u"melon", u"apple", u"pear", u"peach", u"plum", u"pumpkin"})
+        if (id == crop)
+            return true;
+    return false;
+}
+
 int Shop::VehicleOfItem(const String& id)
 {
     for (int k = 0; k < 4; ++k)
@@ -871,27 +886,15 @@ int Shop::WellOfItem(const String& id)
     return 0;
 }
 
-int Shop::RecipeOfItem(const String& id, int* building)
+int Shop::RecipeOfItem(const String& id, int* building) const
 {
-    struct RecipeItem
-    {
-        const char16_t* id;
-        int building;
-        int recipe;
-    };
-    static const RecipeItem items[] = {
-        {u"bakery", 0, 1},         {u"honeypiebakery", 0, 2}, {u"melonpiebakery", 0, 3},
-        {u"applepiebakery", 0, 4}, {u"plumpiebakery", 0, 5},  {u"pumpkinpiebakery", 0, 6},
-        {u"sourcream", 1, 1},      {u"cheese", 1, 2},         {u"peachcurd", 1, 3},
-        {u"pearyoughurt", 1, 4},   {u"threads", 2, 1},        {u"scarf", 2, 2},
-        {u"woolmittens", 2, 3},
-    };
-    for (const RecipeItem& item : items)
-        if (id == item.id)
-        {
-            *building = item.building;
-            return item.recipe;
-        }
+    for (int b = 0; b < 3; ++b)
+        if (const Building* target = PreviewBuilding(b))
+            if (const int recipe = target->RecipeOfItem(id); recipe > 0)
+            {
+                *building = b;
+                return recipe;
+            }
     *building = -1;
     return 0;
 }
@@ -1003,15 +1006,6 @@ void Shop::MouseDown(int x, int y, int /*clickCode*/)
                 cell.removing)
                 return;
             SelectCell(&cell);
-            // A crop grows in the preview's fruit places while its cell is selected; the places
-            // start again only when the kind changes, and any other item takes it off.
-            const bool crop = cell.id == u"watermelon" || cell.id == u"cabbage" || cell.id == u"melon" ||
-                              cell.id == u"apple" || cell.id == u"pear" || cell.id == u"peach" ||
-                              cell.id == u"plum" || cell.id == u"pumpkin";
-            if (previewHomestead && crop && previewHomestead->PreviewFruit != cell.id)
-                previewHomestead->ShuffleFruitTimers(cell.id);
-            else if (previewHomestead && !crop && !previewHomestead->PreviewFruit.empty())
-                previewHomestead->ShuffleFruitTimers(String());
             return;
         }
     }

@@ -167,12 +167,15 @@ public:
     void ShowCellPreview(Cell* cell, bool on);
     // The hive (0 or 1) an item id buys, or -1.
     static int HiveOfItem(const String& id);
+    // Whether an id buys a crop, which grows in the preview's fruit places while selected.
+    static bool IsCropItem(const String& id);
     // The vehicle kind (1 scooter to 4 truck) and the well stage (1 to 3) an id buys; 0 for none.
     static int VehicleOfItem(const String& id);
     static int WellOfItem(const String& id);
     // The recipe number an id buys and its building (0 bakery, 1 cheese dairy, 2 cloth
-    // workshop); 0 and -1 for an id that is no recipe.
-    static int RecipeOfItem(const String& id, int* building);
+    // workshop), as the preview's buildings read their tables; 0 and -1 for an id that is no
+    // recipe.
+    int RecipeOfItem(const String& id, int* building) const;
     // The preview's bakery, cheese dairy or cloth workshop; null for another number.
     Building* PreviewBuilding(int building) const;
     // The preview's paving, tiles, entrance, stone border or shelters an id shows.
