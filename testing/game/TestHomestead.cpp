@@ -109,6 +109,7 @@ TestHomestead::TestHomestead(const Options& options) : mScopedClock(mClock)
     EXPECT_TRUE(written->Save());
     gc<Player*> player(new Player(&g));
     EXPECT_TRUE(player->Load(written->filePath));
+    player->SetArcadeMode(options.arcade);
     if (options.progress && player->current)
         options.progress(*player->current);
     g.player = player;

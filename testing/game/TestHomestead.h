@@ -44,6 +44,8 @@ public:
         // The content set's own level of the map at levelIndex, read as the map reads it, in
         // place of levelXml.
         bool mapLevel = false;
+        // The game mode the player plays (its progress record is the one progress changes).
+        bool arcade = true;
     };
 
     // One step of a script: a click of the player at (x, y), or updates passing.
