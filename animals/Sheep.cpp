@@ -402,7 +402,7 @@ bool Sheep::TakeFreeWaitPoint(Animal* animal)
 {
     if (animal->corral == nullptr)
         return false;
-    animal->waitPointIndex = animal->corral->FindFreeWaitPoint();
+    animal->waitPointIndex = animal->corral->TakeFreeWaitPoint();
     return animal->waitPointIndex >= 0;
 }
 
