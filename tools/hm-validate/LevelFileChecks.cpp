@@ -11,6 +11,7 @@
 #include "gameplay/LevelData.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/LevelChecks.h"
+#include "tools/contentlib/LevelRuns.h"
 #include "tools/hm-validate/HomesteadParts.h"
 
 #include <cstdio>
@@ -111,23 +112,34 @@ std::map<int, std::string> ReadBonusGames(const std::string& contentFolder)
     return games;
 }
 
+std::string Share(int seconds, int day)
+{
+    if (seconds == Content::kNotWon)
+        return "not won";
+    char text[32];
+    std::snprintf(text, sizeof text, "%d s (%.2f)", seconds, day > 0 ? static_cast<double>(seconds) / day : 0.0);
+    return text;
+}
+
 void PrintCurve(const std::vector<Content::CurveRow>& curve)
 {
-    std::printf("hm-validate: the level curve (least time the model estimates, of the day; money: what the "
-                "goals before paid less what the needs so far cost%s)\n",
+    std::printf("hm-validate: the level curve (the automatic player's plays of content/%s, of the day; money: "
+                "what the goals before paid less what the needs so far cost%s)\n",
+                Content::kLevelRunsFile,
                 !curve.empty() && curve[0].marketKnown ? "" : ", waiting for properties\\market.xml");
-    std::printf("| level | new | goals | least time / day | money margin |\n|---|---|---|---|---|\n");
+    std::printf("| level | new | goals | day | human | fast, no upgrades | fast | casual | money margin |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
     for (const Content::CurveRow& r : curve)
     {
         if (!r.bonusGame.empty())
         {
-            std::printf("| %d | bonus game %s | | | |\n", r.level, r.bonusGame.c_str());
+            std::printf("| %d | bonus game %s | | | | | | | |\n", r.level, r.bonusGame.c_str());
             continue;
         }
         const std::string margin = r.marketKnown ? std::to_string(r.moneyMargin) : "-";
-        std::printf("| %d | %s | %s | %d s / %d s (%.2f) | %s |\n", r.level,
-                    r.news.empty() ? "-" : r.news.c_str(), r.goals.c_str(), r.estimate, r.day,
-                    r.day > 0 ? static_cast<double>(r.estimate) / r.day : 0.0, margin.c_str());
+        std::printf("| %d | %s | %s | %d s | %s | %s | %s | %s | %s |\n", r.level, r.news.empty() ? "-" : r.news.c_str(),
+                    r.goals.c_str(), r.day, Share(r.human, r.day).c_str(), Share(r.fast, r.day).c_str(),
+                    Share(r.fastUpgrades, r.day).c_str(), Share(r.casual, r.day).c_str(), margin.c_str());
     }
 }
 
@@ -191,6 +203,13 @@ void CheckLevels(const std::string& contentFolder, Vesk::ResourceManager& manage
     }
     set.market = ReadMarket();
     set.bonusGames = ReadBonusGames(contentFolder);
+    // The curve is judged by the automatic player's plays, kept in the content's tables.
+    Content::LevelRuns runs;
+    if (!Content::LoadLevelRuns(contentFolder + "/" + Content::kLevelRunsFile, runs, error))
+        report(error + " (the all-levels test writes the plays with HM_UPDATE_LEVEL_RUNS=1)");
+    else
+        set.runs = &runs;
+    set.stamp = Content::LevelRunsStamp(contentFolder);
     std::vector<Content::CurveRow> curve;
     Content::CheckLevelSet(tables, set, say, &curve);
 
