@@ -165,6 +165,7 @@ struct AutoPlayer::State
     int animalsLost = 0;
     std::vector<const Veget*> plantsLost;
     std::map<const Veget*, int> lastStage;
+    std::map<const Building*, int> products;
     int jobCount = 0;
 
     // What the look found, for the choices.
@@ -173,6 +174,8 @@ struct AutoPlayer::State
     std::array<int, kGoods> goalLeft{};  // target less what is delivered
     std::array<int, kGoods> inputNeed{}; // what the buildings still want of it
     std::array<int, kGoods> wanted{};    // more than the pipeline holds
+    // The input that holds a wanted production up: its slot is empty, the others are filled.
+    std::array<bool, kGoods> bottleneck{};
     int moneyLeft = 0;
     std::vector<int> hands;
     FPoint girlAt;
@@ -437,10 +440,14 @@ struct AutoPlayer::State
         return level.Windmill && level.Windmill->Present && level.Windmill->Enabled && level.Windmill->SlotCount > 0;
     }
 
-    int ProductOf(Building* building) const
+    // What the building makes: a building keeps its recipe the whole day, so it is asked once.
+    int ProductOf(Building* building)
     {
+        const auto known = products.find(building);
+        if (known != products.end())
+            return known->second;
         gc<HandObject*> product = building->Produce();
-        return GoodOf(product.Get());
+        return products[building] = GoodOf(product.Get());
     }
 
     int SellPrice(int good) const
@@ -514,6 +521,27 @@ struct AutoPlayer::State
         }
         for (int g = 0; g < kGoods; ++g)
             wanted[g] = std::max(0, goalLeft[g] + inputNeed[g] - pipeline[g]);
+        bottleneck.fill(false);
+        for (Building* b : Producers())
+        {
+            const int product = ProductOf(b);
+            if (product < 0 || goalLeft[product] + (moneyLeft > 0 ? 1 : 0) <= pipeline[product])
+                continue;
+            int empty = -1;
+            int emptySlots = 0;
+            for (int slot = 0; slot < b->SlotCount; ++slot)
+                if (b->Counts[slot] == 0)
+                {
+                    empty = slot;
+                    ++emptySlots;
+                }
+            if (emptySlots == 1)
+                if (const int good = GoodOfIcon(b->Icons[empty]); good >= 0)
+                    bottleneck[good] = true;
+        }
+        // Flour that holds the bakery up waits for the windmill's grain.
+        if (bottleneck[kFlour] && WindmillWorks() && level.Windmill->Counts[0] == 0 && level.Windmill->Timer <= 0.0f)
+            bottleneck[kGrain] = true;
 
         PlayerProgress& progress = *home.game().player->current;
         const int moneyTarget = GoalTarget(kMoneyGoalKind);
@@ -526,10 +554,11 @@ struct AutoPlayer::State
                 coming += level.Bike->WaitingCoin->Price.sell;
         }
         moneyLeft = moneyTarget > 0 ? moneyTarget - progress.extraMoney.to - coming : 0;
-        // The goods on their way to the vehicle will pay too.
+        // The goods in her hands that go to the vehicle will pay too; what lies about pays only
+        // once someone fetches it.
         for (int g = 0; g < kBucket; ++g)
-            if (pipeline[g] > 0 && inputNeed[g] == 0)
-                moneyLeft -= pipeline[g] * SellPrice(g);
+            if (held[g] > 0 && inputNeed[g] == 0)
+                moneyLeft -= held[g] * SellPrice(g);
     }
 
     // Productions a building makes for the money goal beyond its goals: while money is short,
@@ -680,6 +709,12 @@ struct AutoPlayer::State
     }
 
     bool ProductWanted(int good) const { return wanted[good] > 0 || MoneyWanted(good); }
+    // What the work that brings a good gains when the good holds a production up.
+    // A pickup gains it only while she carries none of the good already.
+    float Unblocks(int good, bool delivering = false) const
+    {
+        return good >= 0 && good < kGoods && bottleneck[good] && (delivering || held[good] == 0) ? 25.0f : 0.0f;
+    }
 
     // The feed of a pan's pen: grain for the geese, clover for the sheep, hay for the cows.
     int FeedOf(int index) const
@@ -748,7 +783,7 @@ struct AutoPlayer::State
             else if (plant->stage == kStageRipe && free > 0)
             {
                 c.takes = {plant->Kind};
-                c.score = value + 2.0f + 40.0f * urgency - Far(plant);
+                c.score = value + 2.0f + 40.0f * urgency + Unblocks(plant->Kind) - Far(plant);
                 Consider(best, c);
             }
         }
@@ -824,10 +859,16 @@ struct AutoPlayer::State
                 c.score = value + (free == 0 ? 8.0f : 0.0f) + Carried() - Far(&bike);
                 Consider(best, c);
             }
-            else if (bike.WaitingCoin && moneyLeft > 0)
+            else if (bike.WaitingCoin)
             {
-                c.score = (moneyLeft <= bike.WaitingCoin->Price.sell ? 62.0f : 18.0f) - Far(&bike);
-                Consider(best, c);
+                // The coin counts only once she has taken it: while the money falls short it is
+                // fetched, at once when it is all that is missing.
+                const int shortNow = GoalTarget(kMoneyGoalKind) - home.game().player->current->extraMoney.to;
+                if (shortNow > 0)
+                {
+                    c.score = (shortNow <= bike.WaitingCoin->Price.sell ? 72.0f : 30.0f) - Far(&bike);
+                    Consider(best, c);
+                }
             }
         }
 
@@ -878,7 +919,10 @@ struct AutoPlayer::State
         }
         if (c.drops.empty())
             return;
-        c.score = 64.0f + (FreeHands() == 0 ? 6.0f : 0.0f) + Carried() - Far(b);
+        float unblocks = 0.0f;
+        for (int good : c.drops)
+            unblocks = std::max(unblocks, Unblocks(good, true));
+        c.score = 64.0f + (FreeHands() == 0 ? 6.0f : 0.0f) + Carried() + unblocks - Far(b);
         Consider(best, c);
     }
 
@@ -911,7 +955,7 @@ struct AutoPlayer::State
             Choice c;
             c.target = place;
             c.takes = {feed};
-            c.score = 50.0f + 30.0f * urgency - Far(place);
+            c.score = 50.0f + 30.0f * urgency + Unblocks(feed) - Far(place);
             Consider(best, c);
         }
         // The buildings' products.
@@ -940,7 +984,8 @@ struct AutoPlayer::State
             Choice c;
             c.target = lying;
             c.takes = {good};
-            c.score = (wanted[good] > 0 ? 55.0f : 38.0f) + 30.0f * RingShare(lying->StatusRing.Get()) - Far(lying);
+            c.score = (wanted[good] > 0 ? 55.0f : 38.0f) + 30.0f * RingShare(lying->StatusRing.Get()) +
+                      Unblocks(good) - Far(lying);
             Consider(best, c);
         }
         for (const gc<Honey*>& honey : level.Honeys)
@@ -952,8 +997,8 @@ struct AutoPlayer::State
             Choice c;
             c.target = honey.Get();
             c.takes = {kHoney};
-            c.score = (wanted[kHoney] > 0 ? 55.0f : 38.0f) + 30.0f * RingShare(honey->StatusRing.Get()) -
-                      Far(honey.Get());
+            c.score = (wanted[kHoney] > 0 ? 55.0f : 38.0f) + 30.0f * RingShare(honey->StatusRing.Get()) +
+                      Unblocks(kHoney) - Far(honey.Get());
             Consider(best, c);
         }
         // The sheep's wool, the goats' and the cows' milk.
@@ -968,8 +1013,8 @@ struct AutoPlayer::State
                     Choice c;
                     c.target = sheep;
                     c.takes = {good};
-                    c.score = (ProductWanted(good) ? 52.0f : 34.0f) + 35.0f * RingShare(sheep->patienceRing.Get()) -
-                              Far(sheep);
+                    c.score = (ProductWanted(good) ? 52.0f : 34.0f) + 35.0f * RingShare(sheep->patienceRing.Get()) +
+                              Unblocks(good) - Far(sheep);
                     Consider(best, c);
                 }
                 if (auto* goat = dynamic_cast<Goat*>(animal.Get()); goat != nullptr && goat->milkReady)
@@ -980,8 +1025,8 @@ struct AutoPlayer::State
                     Choice c;
                     c.target = goat;
                     c.takes.assign(milks, kGoatMilk);
-                    c.score = (ProductWanted(kGoatMilk) ? 52.0f : 34.0f) + 35.0f * RingShare(goat->patienceRing.Get()) -
-                              Far(goat);
+                    c.score = (ProductWanted(kGoatMilk) ? 52.0f : 34.0f) + 35.0f * RingShare(goat->patienceRing.Get()) +
+                              Unblocks(kGoatMilk) - Far(goat);
                     Consider(best, c);
                 }
             }
@@ -997,8 +1042,8 @@ struct AutoPlayer::State
                 Choice c;
                 c.target = cow;
                 c.takes.assign(milks, kCowMilk);
-                c.score =
-                    (ProductWanted(kCowMilk) ? 52.0f : 34.0f) + 35.0f * RingShare(cow->patienceRing.Get()) - Far(cow);
+                c.score = (ProductWanted(kCowMilk) ? 52.0f : 34.0f) + 35.0f * RingShare(cow->patienceRing.Get()) +
+                          Unblocks(kCowMilk) - Far(cow);
                 Consider(best, c);
             }
     }
@@ -1281,6 +1326,13 @@ struct AutoPlayer::State
         for (int i = 0; i < girl.Actions.Count(); ++i)
             if (!girl.Actions.At(i).started)
                 ++notStarted;
+        if (trace && updatesSinceGo % 500 == 0)
+            std::fprintf(stderr, "%6d girl: %d jobs (%s), work %d, money %d left %d\n", updatesSinceGo,
+                         girl.Actions.Count(),
+                         girl.Actions.Count() > 0 && girl.Actions.At(0).target != nullptr
+                             ? typeid(*girl.Actions.At(0).target).name()
+                             : "-",
+                         girl.WorkState, home.game().player->current->extraMoney.to, moneyLeft);
         if (pace.queued == 0)
         {
             if (girl.Actions.Count() > 0 || girl.WorkState != kGirlIdle)

@@ -7,6 +7,7 @@
 #include "game/data/PlayerProgress.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/LevelStatistics.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Clock.h"
 #include "screens/minigame/MiniGame.h"
@@ -140,9 +141,11 @@ BonusRun PlayBonusGame(Game& game, int levelIndex, int findEvery)
         step();
         ++updates;
     }
+    // A found thing leaves the list once it has flown into its slot: what is not found is left.
+    run.found = run.things;
     for (const gc<MiniGame::Item*>& item : mini->items)
-        if (item->found)
-            ++run.found;
+        if (!item->found)
+            --run.found;
     run.clockSeconds = mini->totalTime / 100;
     // The end: the flights, the time's run-off into money, the statistics and their payment.
     for (int i = 0; i < kEndUpdates && !mini->finished; ++i)

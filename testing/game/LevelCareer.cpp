@@ -16,6 +16,9 @@ namespace
 {
 
 constexpr int kMapPoints = 60;
+// What a bonus game pays at the least when every thing is found at a human pace (the bonus
+// games' test measures 446 to 1614).
+constexpr int kBonusPay = 400;
 // The item that marks the hare hints as seen: the first level with hares shows them.
 constexpr const char16_t* kHareItem = u"hare";
 
@@ -146,7 +149,9 @@ std::vector<CareerStep> PlayCareer(Game& game, bool upgrades)
         steps.push_back(step);
         for (const auto& [adult, count] : bought)
             animals[adult] += count;
-        if (!bonus)
+        if (bonus)
+            money += kBonusPay;
+        else
         {
             money += Earnings(game, *data);
             if (data->HareSettings.Count > 0 && std::find(items.begin(), items.end(), kHareItem) == items.end())
