@@ -815,6 +815,106 @@ int LevelTeaching(const std::string& teaches, const LevelTables& tables, const L
     return 0;
 }
 
+bool LoadHelpTopics(const std::string& file, HelpTopics& out, std::string& error)
+{
+    out.clear();
+    return ForEachRow(file, "a picture and its topics, blank between", error, [&](const std::vector<std::string>& r) {
+        if (r.size() != 2 || out.count(r[0]) != 0)
+            return false;
+        const std::vector<std::string> words = SplitWords(r[1], ' ');
+        std::set<std::string>& topics = out[r[0]];
+        for (const std::string& word : words)
+            if (!word.empty())
+                topics.insert(word);
+        return !topics.empty();
+    });
+}
+
+void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics, const LevelTables& tables,
+                    const LevelSet& set, const LevelFault& fault)
+{
+    std::map<int, const BriefingEntry*> byLevel;
+    for (const BriefingEntry& b : briefings)
+        byLevel[b.level] = &b;
+    std::set<std::string> goalsSeen;
+    bool haresSeen = false, ravensSeen = false;
+    Owned before = OwnedAt(set, 0);
+    for (int number = 1; number <= static_cast<int>(set.levels.size()); ++number)
+    {
+        const LevelData& level = *set.levels[number - 1];
+        if (!level.MiniGameName.empty())
+            continue;
+        const std::string name = LevelName(number);
+        auto rule = [&](const std::string& message) { fault(name + ": the briefing " + message); };
+        const ChainModel model(tables, set, level, number);
+        const Owned& owned = model.Owns();
+        const bool hares = level.HareSettings.Count > 0;
+        const bool ravens = level.RavenSettings.Count > 0 && level.RavenSettings.TargetNames.Count() > 0;
+
+        // What the level brings first: a goal, a need, the pests.
+        std::vector<std::string> news;
+        for (int kind : GoalKindsOf(level))
+            if (const std::string goal = GoalName(tables, kind); goalsSeen.insert(goal).second)
+                news.push_back(goal);
+        for (const std::string& item : owned.order)
+            if (!before.Has(item) && std::find(news.begin(), news.end(), item) == news.end())
+                news.push_back(item);
+        if (hares && !haresSeen)
+            news.push_back("hare");
+        if (ravens && !ravensSeen)
+            news.push_back("raven");
+        haresSeen = haresSeen || hares;
+        ravensSeen = ravensSeen || ravens;
+        before = owned;
+
+        const auto found = byLevel.find(number);
+        if (found == byLevel.end())
+        {
+            rule("is missing from the briefings");
+            continue;
+        }
+        // Whether the level has what a topic names.
+        const auto has = [&](const std::string& topic) {
+            if (topic == "water" || topic == "vehicle" || topic == "money" || topic == "planting")
+                return true;
+            if (topic == "hoe")
+                return level.Background != kOrchardBackground;
+            if (topic == "hare")
+                return hares;
+            if (topic == "raven")
+                return ravens;
+            for (const auto& [adult, kind] : tables.animals)
+                if (kind.field == topic && owned.Has(adult))
+                    return true;
+            if (owned.Has(topic))
+                return true;
+            const bool good = tables.goodSources.count(topic) != 0 ||
+                              std::any_of(tables.buildingKinds.begin(), tables.buildingKinds.end(),
+                                          [&](const auto& row) { return row.second.product == topic; });
+            return good && model.Good(topic).open;
+        };
+        std::set<std::string> taught;
+        for (const BriefPicture& picture : found->second->pictures)
+        {
+            const auto t = topics.find(picture.file);
+            if (t == topics.end())
+            {
+                rule("shows " + picture.file + ", which " + std::string(kHelpTopicsFile) + " does not name");
+                continue;
+            }
+            for (const std::string& topic : t->second)
+            {
+                taught.insert(topic);
+                if (!has(topic))
+                    rule("shows " + picture.file + " with " + topic + ", which the level does not have");
+            }
+        }
+        for (const std::string& item : news)
+            if (taught.count(item) == 0)
+                rule("does not show " + item + ", which the level brings");
+    }
+}
+
 void CheckLevelHints(const std::vector<HintRecord>& hints, const std::vector<PlanHint>& lessons,
                      const LevelTables& tables, const LevelSet& set, const HintGeometry& geometry,
                      const TextHeight& textHeight, const LevelFault& fault)

@@ -19,13 +19,17 @@
 // - money: what a level newly needs costs no more than the goals before it paid, and the start
 //   money sows the fields the level needs;
 // - every hint shows in the level that brings what it teaches, as its id's hundreds say, and
-//   its window, hand and text fit on the screen.
+//   its window, hand and text fit on the screen;
+// - every homestead level's briefing teaches what its level asks: its pictures show nothing the
+//   level lacks, and among them what the level brings first (a new goal, a new need, the first
+//   pests).
 #pragma once
 
 #include "engine/core/gc.h"
 #include "tools/contentlib/HomesteadTables.h"
 #include "tools/contentlib/LevelPlan.h"
 #include "tools/contentlib/LevelRuns.h"
+#include "tools/contentlib/ScreenTables.h"
 
 #include <functional>
 #include <map>
@@ -124,6 +128,17 @@ void LintLevelFile(const std::string& file, const AttributeProbe& known, const L
 // Every rule but the files' grammar and the hints; faults name the level and the rule.
 void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFault& fault,
                    std::vector<CurveRow>* curve);
+
+// What each help picture of the briefings shows (content/tables/help-topics.tsv): by picture,
+// its topics (goods by price key, animals by their adult, needed items, pests, fields, and
+// "water", "vehicle", "money", "planting" and "hoe", which every homestead has but the orchard
+// no hoe).
+using HelpTopics = std::map<std::string, std::set<std::string>>;
+inline constexpr const char* kHelpTopicsFile = "tables/help-topics.tsv";
+bool LoadHelpTopics(const std::string& file, HelpTopics& out, std::string& error);
+// Each homestead level's briefing against its level (the rule above).
+void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics, const LevelTables& tables,
+                    const LevelSet& set, const LevelFault& fault);
 
 // A hint as the hint manager reads it from properties\hints.xml.
 struct HintRecord

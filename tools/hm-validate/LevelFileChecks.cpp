@@ -213,6 +213,19 @@ void CheckLevels(const std::string& contentFolder, Vesk::ResourceManager& manage
     std::vector<Content::CurveRow> curve;
     Content::CheckLevelSet(tables, set, say, &curve);
 
+    // Each briefing against its level, by what its pictures show.
+    const Content::ScreenSources screens(contentFolder);
+    if (std::filesystem::exists(screens.briefings))
+    {
+        std::vector<Content::BriefingEntry> briefings;
+        Content::HelpTopics topics;
+        if (!Content::LoadBriefings(screens.briefings, briefings, error) ||
+            !Content::LoadHelpTopics(contentFolder + "/" + Content::kHelpTopicsFile, topics, error))
+            report(error);
+        else
+            Content::CheckBriefings(briefings, topics, tables, set, say);
+    }
+
     // The hints, measured in the font the window draws them in.
     gc<Font> font;
     Vesk::Font* hintFont = manager.GetFont("FONT_FONT");

@@ -322,6 +322,64 @@ TEST_F(LevelChecksTest, LateLevelsAskForMore)
     EXPECT_FALSE(faults.Has("level 40:")) << faults.All();
 }
 
+TEST_F(LevelChecksTest, EachBriefingShowsWhatItsLevelBringsAndNothingItLacks)
+{
+    const Content::HelpTopics topics = {
+        {"NeedWaterScreen", {"pumpkin", "water", "planting"}}, {"BikeRackCoins", {"vehicle", "money"}},
+        {"CabbageCursor", {"cabbage", "planting"}},           {"GirlHoe", {"hoe", "planting"}},
+        {"GooseNeedGrainScreen", {"goose", "grainfield"}},   {"GirlGooseEggs", {"gooseegg", "goose"}},
+        {"HareEatPumpkin", {"hare", "pumpkin"}},             {"RavenPecks", {"raven", "grainfield"}},
+    };
+    const auto row = [](int level, std::vector<std::string> pictures) {
+        Content::BriefingEntry b;
+        b.level = level;
+        for (const std::string& p : pictures)
+            b.pictures.push_back(Content::BriefPicture{p, true});
+        return b;
+    };
+    const std::vector<Content::BriefingEntry> good = {
+        row(1, {"NeedWaterScreen", "BikeRackCoins"}),
+        row(2, {"NeedWaterScreen", "BikeRackCoins"}),
+        row(3, {"GooseNeedGrainScreen", "GirlHoe"}),
+        row(4, {"GirlGooseEggs", "HareEatPumpkin"}),
+    };
+    Faults faults;
+    Content::CheckBriefings(good, topics, tables, set, faults.Sink());
+    EXPECT_TRUE(faults.messages.empty()) << faults.All();
+
+    struct Case
+    {
+        Content::BriefingEntry briefing;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // The old second briefing: cabbages the player does not own, and no word of the money.
+        {row(2, {"CabbageCursor", "GirlHoe"}),
+         {"level 2: the briefing shows CabbageCursor with cabbage, which the level does not have",
+          "level 2: the briefing does not show money, which the level brings"}},
+        {row(3, {"NeedWaterScreen"}), {"level 3: the briefing does not show goose, which the level brings"}},
+        {row(4, {"GirlGooseEggs"}), {"level 4: the briefing does not show hare, which the level brings"}},
+        {row(1, {"NeedWaterScreen", "RavenPecks"}),
+         {"level 1: the briefing shows RavenPecks with raven, which the level does not have",
+          "level 1: the briefing shows RavenPecks with grainfield, which the level does not have"}},
+        {row(1, {"NeedWaterScreen", "Swamp"}),
+         {"level 1: the briefing shows Swamp, which tables/help-topics.tsv does not name"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Content::BriefingEntry> briefings = good;
+        briefings[static_cast<std::size_t>(c.briefing.level - 1)] = c.briefing;
+        Faults broken;
+        Content::CheckBriefings(briefings, topics, tables, set, broken.Sink());
+        for (const std::string& expected : c.expected)
+            EXPECT_TRUE(broken.Has(expected)) << expected << "\ngot:\n" << broken.All();
+    }
+    std::vector<Content::BriefingEntry> missing(good.begin(), good.begin() + 3);
+    Faults none;
+    Content::CheckBriefings(missing, topics, tables, set, none.Sink());
+    EXPECT_TRUE(none.Has("level 4: the briefing is missing from the briefings")) << none.All();
+}
+
 TEST_F(LevelChecksTest, HintsShowWhereTheirLessonIsAndFitTheScreen)
 {
     auto hint = [](int id, int start, int end) {
