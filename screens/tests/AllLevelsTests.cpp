@@ -57,7 +57,8 @@ constexpr double kTableTolerance = 0.1;
 const std::string kContentFolder = std::string(HM_SOURCE_DIR) + "/content";
 const fs::path kRowFolder = fs::path(HM_BINARY_DIR) / "level-runs";
 
-// One play of a level: its mode, pace and career, and the most of its day it may take.
+// One play of a level: its mode, pace and career, and the most of its day it may take (the
+// arcade's clock, the casual mode's updates).
 struct Play
 {
     const char* name;
@@ -73,6 +74,9 @@ const Play kPlays[] = {
     {"arcade fast", true, Testing::FastPace(), true, 0.75},
     {"casual human", false, Testing::HumanPace(), true, 1.5},
 };
+// The updates a play gets at most, over its day: the arcade's clock stands while a hint waits for
+// its click, and the day ends by the clock.
+constexpr double kUpdatesOverDay = 1.5;
 
 // The game of the test program's homesteads, with a shop: the shop's market gives the
 // equipment its worth, as the game has one once a player has been through it.
@@ -130,7 +134,8 @@ void WriteRow(int level, const Content::LevelRunRow& row, const std::string& sho
     fs::create_directories(kRowFolder, ec);
     std::ofstream out(RowFile(level), std::ios::trunc);
     if (row.bonus)
-        out << level << "\tbonus\t" << row.found << '\t' << row.things << '\t' << row.seconds << '\t' << row.clock;
+        out << level << "\tbonus\t" << row.found << '\t' << row.things << '\t' << row.seconds << '\t'
+            << row.clock;
     else
         out << level << '\t' << row.day << '\t' << row.human << '\t' << row.fast << '\t' << row.fastUpgrades
             << '\t' << row.casual;
@@ -162,9 +167,8 @@ protected:
         GameWithShop();
         TestHomestead home(options);
         const int day = home.level().Data->GetDayTime(home.game().player) * kTicksPerSecond;
-        const char* seedText = std::getenv("HM_PLAYER_SEED");
-        AutoPlayer player(home, play.pace, static_cast<unsigned>(GetParam() * 7 + 3 + (seedText ? std::atoi(seedText) : 0)));
-        return player.Play(static_cast<int>(day * play.dayShare) + 1);
+        AutoPlayer player(home, play.pace, static_cast<unsigned>(GetParam() * 7 + 3));
+        return player.Play(static_cast<int>(day * (play.arcade ? kUpdatesOverDay : play.dayShare)) + 1);
     }
 };
 
@@ -197,8 +201,8 @@ TEST_P(AllLevelsTest, IsWonOnTheFirstTry)
         {
             shown << run.money << "/" << run.moneyTarget << '\t';
             for (std::size_t g = 0; g < run.goals.size(); ++g)
-                shown << (g > 0 ? ", " : "") << GoalName(run.goals[g].kind) << " " << run.goals[g].count << "/"
-                      << run.goals[g].target;
+                shown << (g > 0 ? ", " : "") << GoalName(run.goals[g].kind) << " " << run.goals[g].count
+                      << "/" << run.goals[g].target;
             shown << '\t' << run.animalsLost;
         }
     }
@@ -239,8 +243,8 @@ TEST_P(AllBonusGamesTest, IsFinishedInsideItsClock)
     TestHomestead home(options);
     const Testing::BonusRun run = Testing::PlayBonusGame(home.game(), GetParam() - 1, kFindEvery);
     EXPECT_TRUE(run.problems.empty()) << run.problems;
-    EXPECT_TRUE(run.finished) << run.found << " of " << run.things << " found in the clock's " << run.clockSeconds
-                              << " s";
+    EXPECT_TRUE(run.finished) << run.found << " of " << run.things << " found in the clock's "
+                              << run.clockSeconds << " s";
     Content::LevelRunRow row;
     row.level = GetParam();
     row.bonus = true;
@@ -251,8 +255,8 @@ TEST_P(AllBonusGamesTest, IsFinishedInsideItsClock)
     WriteRow(GetParam(), row, std::to_string(run.money));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bonus, AllBonusGamesTest, ::testing::Values(5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60),
-                         LevelName);
+INSTANTIATE_TEST_SUITE_P(Bonus, AllBonusGamesTest,
+                         ::testing::Values(5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60), LevelName);
 
 // ---- The table ----
 
@@ -261,7 +265,8 @@ std::string Cell(int seconds, int day)
     if (seconds == Content::kNotWon)
         return "not won";
     char text[32];
-    std::snprintf(text, sizeof text, "%d (%.2f)", seconds, day > 0 ? static_cast<double>(seconds) / day : 0.0);
+    std::snprintf(text, sizeof text, "%d (%.2f)", seconds,
+                  day > 0 ? static_cast<double>(seconds) / day : 0.0);
     return text;
 }
 
@@ -270,7 +275,8 @@ TEST(AllLevelsTable, GathersThePlaysIntoTheContentSetsTable)
     Content::LevelRuns measured;
     measured.stamp = Content::LevelRunsStamp(kContentFolder);
     std::ostringstream table;
-    table << "| level | day s | human s (of the day) | fast s, no upgrades | fast s (expert: 0.75) | casual human s | "
+    table << "| level | day s | human s (of the day) | fast s, no upgrades | fast s (expert: 0.75) | casual "
+             "human s | "
              "money | goals | animals lost |\n|---|---|---|---|---|---|---|---|---|\n";
     for (int level = 1; level <= kMapPoints; ++level)
     {
@@ -278,7 +284,8 @@ TEST(AllLevelsTable, GathersThePlaysIntoTheContentSetsTable)
         std::string line;
         if (!std::getline(in, line))
         {
-            ADD_FAILURE() << "level " << level << " was not played in this run (" << RowFile(level).string() << ")";
+            ADD_FAILURE() << "level " << level << " was not played in this run (" << RowFile(level).string()
+                          << ")";
             continue;
         }
         std::vector<std::string> f;

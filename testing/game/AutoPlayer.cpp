@@ -31,8 +31,8 @@
 #include "homestead/CowCorral.h"
 #include "homestead/Eggs.h"
 #include "homestead/Field.h"
-#include "homestead/FruitDefence.h"
 #include "homestead/FlowerBed.h"
+#include "homestead/FruitDefence.h"
 #include "homestead/Goods.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/GrainField.h"
@@ -280,19 +280,21 @@ struct AutoPlayer::State
             {
                 FRect rect;
                 object->GetRect(&rect);
-                LiveObject* there = level.FindObjectAt(static_cast<float>(rect.x + rect.width / 2),
-                                                       static_cast<float>(rect.y + rect.height / 2))
+                LiveObject* there = level
+                                        .FindObjectAt(static_cast<float>(rect.x + rect.width / 2),
+                                                      static_cast<float>(rect.y + rect.height / 2))
                                         .Get();
                 const HintManager::Hint* hint = level.Hints() != nullptr ? level.Hints()->Current() : nullptr;
-                std::fprintf(stderr,
-                             "%6d no point on %s (%.0f %.0f %.0f %.0f; the middle leads to %s; hint %d stop %d "
-                             "click %d left %.1f at %.0f %.0f; input %d)\n",
-                             updatesSinceGo, typeid(*object).name(), rect.x, rect.y, rect.width, rect.height,
-                             there != nullptr ? typeid(*there).name() : "nothing", hint ? hint->Id : -1,
-                             hint ? hint->Stop : 0, hint ? hint->Click : 0,
-                             hint ? static_cast<double>(hint->TimeLeft) : 0.0,
-                             hint ? static_cast<double>(hint->WindowX) : 0.0,
-                             hint ? static_cast<double>(hint->WindowY) : 0.0, level.Enabled[kGateInput]);
+                std::fprintf(
+                    stderr,
+                    "%6d no point on %s (%.0f %.0f %.0f %.0f; the middle leads to %s; hint %d stop %d "
+                    "click %d left %.1f at %.0f %.0f; input %d)\n",
+                    updatesSinceGo, typeid(*object).name(), rect.x, rect.y, rect.width, rect.height,
+                    there != nullptr ? typeid(*there).name() : "nothing", hint ? hint->Id : -1,
+                    hint ? hint->Stop : 0, hint ? hint->Click : 0,
+                    hint ? static_cast<double>(hint->TimeLeft) : 0.0,
+                    hint ? static_cast<double>(hint->WindowX) : 0.0,
+                    hint ? static_cast<double>(hint->WindowY) : 0.0, level.Enabled[kGateInput]);
             }
             return false;
         }
@@ -417,10 +419,7 @@ struct AutoPlayer::State
         return std::min(30.0f, static_cast<float>(updatesSinceGo - carryingSince) / 50.0f);
     }
 
-    int Holding(int good) const
-    {
-        return static_cast<int>(std::count(hands.begin(), hands.end(), good));
-    }
+    int Holding(int good) const { return static_cast<int>(std::count(hands.begin(), hands.end(), good)); }
     int FreeHands() const { return 2 - static_cast<int>(hands.size()); }
 
     int GoalTarget(int kind) const { return level.Data ? level.Data->GoalTargets[kind] : 0; }
@@ -428,8 +427,9 @@ struct AutoPlayer::State
     std::vector<Building*> Producers() const
     {
         std::vector<Building*> out;
-        for (Building* b : {static_cast<Building*>(level.Bakery.Get()), static_cast<Building*>(level.Cheese.Get()),
-                            static_cast<Building*>(level.Cloth.Get())})
+        for (Building* b :
+             {static_cast<Building*>(level.Bakery.Get()), static_cast<Building*>(level.Cheese.Get()),
+              static_cast<Building*>(level.Cloth.Get())})
             if (b != nullptr && b->Present && b->Enabled && b->SlotCount > 0)
                 out.push_back(b);
         return out;
@@ -437,7 +437,8 @@ struct AutoPlayer::State
 
     bool WindmillWorks() const
     {
-        return level.Windmill && level.Windmill->Present && level.Windmill->Enabled && level.Windmill->SlotCount > 0;
+        return level.Windmill && level.Windmill->Present && level.Windmill->Enabled &&
+               level.Windmill->SlotCount > 0;
     }
 
     // What the building makes: a building keeps its recipe the whole day, so it is asked once.
@@ -492,7 +493,6 @@ struct AutoPlayer::State
             if (product >= 0)
                 pipeline[product] += b->Stock + (b->Timer > 0.0f ? 1 : 0);
         }
-        // Her jobs not started yet that will pick a good up count as the good in her hands.
         for (int kind = 0; kind <= 37; ++kind)
         {
             const int target = GoalTarget(kind);
@@ -505,7 +505,7 @@ struct AutoPlayer::State
             const int product = ProductOf(b);
             if (product < 0)
                 continue;
-            const int productions = std::max(0, goalLeft[product] - pipeline[product]) + MoneyProductions(b, product);
+            const int productions = std::max(0, goalLeft[product] - pipeline[product]);
             for (int s = 0; s < b->SlotCount; ++s)
             {
                 const int input = GoodOfIcon(b->Icons[s]);
@@ -540,7 +540,8 @@ struct AutoPlayer::State
                     bottleneck[good] = true;
         }
         // Flour that holds the bakery up waits for the windmill's grain.
-        if (bottleneck[kFlour] && WindmillWorks() && level.Windmill->Counts[0] == 0 && level.Windmill->Timer <= 0.0f)
+        if (bottleneck[kFlour] && WindmillWorks() && level.Windmill->Counts[0] == 0 &&
+            level.Windmill->Timer <= 0.0f)
             bottleneck[kGrain] = true;
 
         PlayerProgress& progress = *home.game().player->current;
@@ -560,10 +561,6 @@ struct AutoPlayer::State
             if (held[g] > 0 && inputNeed[g] == 0)
                 moneyLeft -= held[g] * SellPrice(g);
     }
-
-    // Productions a building makes for the money goal beyond its goals: while money is short,
-    // a building whose inputs the level grows keeps going.
-    int MoneyProductions(Building*, int) const { return 0; }
 
     // ---- The choices ----
 
@@ -599,7 +596,8 @@ struct AutoPlayer::State
             if (plant && !plant->lost && plant->stage == kStageThirsty && !Busy(plant.Get()))
                 use(RingShare(plant->ring.Get()));
         for (int i = 0; i < level.FlowerBeds.Count() && i < kBeehives; ++i)
-            if (level.HivePresent(i) && level.FlowerBeds[i]->state == kBedThirsty && !Busy(level.FlowerBeds[i].Get()))
+            if (level.HivePresent(i) && level.FlowerBeds[i]->state == kBedThirsty &&
+                !Busy(level.FlowerBeds[i].Get()))
                 use(RingShare(level.FlowerBeds[i]->ring.Get()));
         for (int pan : {kPanGooseWater, kPanSheepWater, kPanCowWater})
             if (const float u = PanWants(pan); u >= 0.0f)
@@ -627,8 +625,8 @@ struct AutoPlayer::State
     float PanWants(int index) const
     {
         Pan* pan = PanOf(index);
-        if (pan == nullptr || !pan->IsInUse() || pan->state != 0 || pan->servingsLeft != 0 || pan->refilling != 0 ||
-            Busy(pan))
+        if (pan == nullptr || !pan->IsInUse() || pan->state != 0 || pan->servingsLeft != 0 ||
+            pan->refilling != 0 || Busy(pan))
             return -1.0f;
         if (!PenTended(pan->pen))
             return -1.0f;
@@ -713,7 +711,8 @@ struct AutoPlayer::State
     // A pickup gains it only while she carries none of the good already.
     float Unblocks(int good, bool delivering = false) const
     {
-        return good >= 0 && good < kGoods && bottleneck[good] && (delivering || held[good] == 0) ? 25.0f : 0.0f;
+        return good >= 0 && good < kGoods && bottleneck[good] && (delivering || held[good] == 0) ? 25.0f
+                                                                                                 : 0.0f;
     }
 
     // The feed of a pan's pen: grain for the geese, clover for the sheep, hay for the cows.
@@ -747,16 +746,17 @@ struct AutoPlayer::State
         }
     }
 
-    int PlaceOf(int feed) const { return feed == kGrain ? kPlaceGrain : feed == kClover ? kPlaceClover : kPlaceHay; }
+    int PlaceOf(int feed) const
+    {
+        return feed == kGrain ? kPlaceGrain : feed == kClover ? kPlaceClover : kPlaceHay;
+    }
 
-    // What the girl does with each good in her hands, and the goods she picks up.
-    // Every job worth giving, the best first.
+    // Every job worth giving, the best first: what the girl does with the goods in her hands,
+    // the goods she picks up, the plants' and the pens' work, the sowing.
     Choices ChooseJobs()
     {
         Choices best;
         const int free = FreeHands();
-        PlayerProgress& progress = *home.game().player->current;
-        (void)progress;
 
         // The plants: water, hoe or spray, pick.
         for (const gc<Veget*>& handle : level.FruitPlaces)
@@ -815,7 +815,8 @@ struct AutoPlayer::State
             if (bed->state == kBedThirsty && Holding(kBucket) > 0)
             {
                 c.drops = {kBucket};
-                c.score = (ProductWanted(kHoney) ? 58.0f : 30.0f) + 40.0f * RingShare(bed->ring.Get()) - Far(bed);
+                c.score =
+                    (ProductWanted(kHoney) ? 58.0f : 30.0f) + 40.0f * RingShare(bed->ring.Get()) - Far(bed);
                 Consider(best, c);
             }
             else if (bed->state == kBedReplant && ProductWanted(kHoney))
@@ -847,10 +848,8 @@ struct AutoPlayer::State
             {
                 if (!IsSellable(good) || room <= 0 || keeps)
                     continue;
-                if (goalLeft[good] > 0)
-                    value = std::max(value, 66.0f);
-                else if (moneyLeft > 0 || true)
-                    value = std::max(value, moneyLeft > 0 ? 50.0f : 20.0f);
+                // A good the goals want counts on loading; any other only pays.
+                value = std::max(value, goalLeft[good] > 0 ? 66.0f : moneyLeft > 0 ? 50.0f : 20.0f);
                 c.drops.push_back(good);
                 --room;
             }
@@ -892,7 +891,8 @@ struct AutoPlayer::State
                 if (c.target == level.Bike.Get() && another && !last)
                     c.score -= 22.0f;
         }
-        std::stable_sort(best.begin(), best.end(), [](const Choice& a, const Choice& b) { return a.score > b.score; });
+        std::stable_sort(best.begin(), best.end(),
+                         [](const Choice& a, const Choice& b) { return a.score > b.score; });
         return best;
     }
 
@@ -969,7 +969,10 @@ struct AutoPlayer::State
             c.target = place;
             c.takes = {good};
             // A finished product is the nearest step to a goal: it is taken along at once.
-            c.score = (goalLeft[good] > 0 ? 70.0f : MoneyWanted(good) ? 48.0f : 10.0f) + Carried() - Far(place);
+            c.score = (goalLeft[good] > 0  ? 70.0f
+                       : MoneyWanted(good) ? 48.0f
+                                           : 10.0f) +
+                      Carried() - Far(place);
             Consider(best, c);
         }
         // Eggs and honey lying about.
@@ -1013,8 +1016,8 @@ struct AutoPlayer::State
                     Choice c;
                     c.target = sheep;
                     c.takes = {good};
-                    c.score = (ProductWanted(good) ? 52.0f : 34.0f) + 35.0f * RingShare(sheep->patienceRing.Get()) +
-                              Unblocks(good) - Far(sheep);
+                    c.score = (ProductWanted(good) ? 52.0f : 34.0f) +
+                              35.0f * RingShare(sheep->patienceRing.Get()) + Unblocks(good) - Far(sheep);
                     Consider(best, c);
                 }
                 if (auto* goat = dynamic_cast<Goat*>(animal.Get()); goat != nullptr && goat->milkReady)
@@ -1025,8 +1028,8 @@ struct AutoPlayer::State
                     Choice c;
                     c.target = goat;
                     c.takes.assign(milks, kGoatMilk);
-                    c.score = (ProductWanted(kGoatMilk) ? 52.0f : 34.0f) + 35.0f * RingShare(goat->patienceRing.Get()) +
-                              Unblocks(kGoatMilk) - Far(goat);
+                    c.score = (ProductWanted(kGoatMilk) ? 52.0f : 34.0f) +
+                              35.0f * RingShare(goat->patienceRing.Get()) + Unblocks(kGoatMilk) - Far(goat);
                     Consider(best, c);
                 }
             }
@@ -1042,8 +1045,8 @@ struct AutoPlayer::State
                 Choice c;
                 c.target = cow;
                 c.takes.assign(milks, kCowMilk);
-                c.score = (ProductWanted(kCowMilk) ? 52.0f : 34.0f) + 35.0f * RingShare(cow->patienceRing.Get()) +
-                          Unblocks(kCowMilk) - Far(cow);
+                c.score = (ProductWanted(kCowMilk) ? 52.0f : 34.0f) +
+                          35.0f * RingShare(cow->patienceRing.Get()) + Unblocks(kCowMilk) - Far(cow);
                 Consider(best, c);
             }
     }
@@ -1135,11 +1138,8 @@ struct AutoPlayer::State
             if (field == nullptr || place == nullptr || !level.FieldPenHasAnimals(field))
                 continue;
             const int uses = FeedUses(feed) - Holding(feed) - place->Goods.Count();
-            if (trace && std::getenv("HM_AUTOPLAYER_PENS") != nullptr && feed == kClover)
-                std::fprintf(stderr, "%6d clover uses %d (%d held %d lying) grand %d work %d stage %d\n",
-                             updatesSinceGo, FeedUses(feed), Holding(feed), place->Goods.Count(),
-                             grand.CountPendingActions(field), field->workStep, field->stage);
-            if (uses <= 0 || grand.CountPendingActions(field) > 0 || field->workStep != 0 || place->Goods.Count() > 0)
+            if (uses <= 0 || grand.CountPendingActions(field) > 0 || field->workStep != 0 ||
+                place->Goods.Count() > 0)
                 continue;
             if (field->IsBuyable())
             {
@@ -1196,7 +1196,8 @@ struct AutoPlayer::State
     // its way to it.
     void SendTheVehicle()
     {
-        if (!level.Bike || !level.BikeArrow || level.Bike->State != kVehicleParked || level.Bike->Cargo.Count() == 0)
+        if (!level.Bike || !level.BikeArrow || level.Bike->State != kVehicleParked ||
+            level.Bike->Cargo.Count() == 0)
             return;
         if (level.Girl->CountActions(level.Bike.Get()) > 0)
             return;
@@ -1273,36 +1274,6 @@ struct AutoPlayer::State
                 lastStage[plant.Get()] = plant->stage;
         if (CloseHint(false))
             return;
-        if (trace && std::getenv("HM_AUTOPLAYER_PENS") != nullptr && updatesSinceGo % 500 == 0)
-        {
-            for (Building* b : Producers())
-            {
-                std::string line;
-                for (int i = 0; i < b->SlotCount; ++i)
-                    line += " " + std::to_string(GoodOfIcon(b->Icons[i])) + ":" + std::to_string(b->Counts[i]);
-                std::fprintf(stderr, "%6d building %d%s timer %.1f ready %d stock %d place %d marta %d/%d\n",
-                             updatesSinceGo, ProductOf(b), line.c_str(), static_cast<double>(b->Timer), b->Ready,
-                             b->Stock, b->Place ? b->Place->Goods.Count() : -1,
-                             level.Marta ? level.Marta->Actions.Count() : -1,
-                             level.Marta ? GoodOf(level.Marta->GetCarriedItem().Get()) : -2);
-            }
-        }
-        if (trace && std::getenv("HM_AUTOPLAYER_PENS") != nullptr && updatesSinceGo % 500 == 0)
-            for (Corral* pen : level.KeptAnimalPens())
-            {
-                std::string line;
-                for (const gc<Pan>& pan : {pen->foodPan, pen->waterPan})
-                    if (pan)
-                        line += " pan " + std::to_string(pan->state) + "/" + std::to_string(pan->servingsLeft) +
-                                (pan->occupant ? "*" : "") + " want " +
-                                std::to_string(PanWants(static_cast<int>(&pan - &pen->foodPan) == 0 ? 0 : 0));
-                for (const gc<Animal>& a : pen->animals)
-                    line += " [" + std::to_string(static_cast<int>(a->Kind())) + (a->wantsWater ? "w" : "f") +
-                            std::to_string(a->hungerCountdown) + " s" + std::to_string(a->feedStep) +
-                            (a->leaving ? "L" : "") + (a->hasNeeds ? "" : "N") + (AnimalWanted(a.Get()) ? "+" : "") +
-                            "]";
-                std::fprintf(stderr, "%6d pen%s\n", updatesSinceGo, line.c_str());
-            }
         ForgetFinishedJobs();
         {
             bool carrying = false;
@@ -1326,13 +1297,6 @@ struct AutoPlayer::State
         for (int i = 0; i < girl.Actions.Count(); ++i)
             if (!girl.Actions.At(i).started)
                 ++notStarted;
-        if (trace && updatesSinceGo % 500 == 0)
-            std::fprintf(stderr, "%6d girl: %d jobs (%s), work %d, money %d left %d\n", updatesSinceGo,
-                         girl.Actions.Count(),
-                         girl.Actions.Count() > 0 && girl.Actions.At(0).target != nullptr
-                             ? typeid(*girl.Actions.At(0).target).name()
-                             : "-",
-                         girl.WorkState, home.game().player->current->extraMoney.to, moneyLeft);
         if (pace.queued == 0)
         {
             if (girl.Actions.Count() > 0 || girl.WorkState != kGirlIdle)

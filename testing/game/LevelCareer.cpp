@@ -31,10 +31,10 @@ struct Upgrade
     int from;
 };
 constexpr Upgrade kUpgrades[] = {
-    {u"vyxqs", 1},     {u"waterpans", 3},  {u"foodpans", 3}, {u"well2", 1},        {u"hoe", 1},
-    {u"hisvyxqs", 1},  {u"scythe", 3},     {u"razor", 7},    {u"scooter", 1},      {u"gloves", 27},
-    {u"flowers", 3},   {u"fruitdefence", 36}, {u"well3", 1}, {u"motorcycle", 1},   {u"entrance", 1},
-    {u"well4", 1},     {u"minitruck", 1},  {u"truck", 1},
+    {u"vyxqs", 1},    {u"waterpans", 3},     {u"foodpans", 3}, {u"well2", 1},      {u"hoe", 1},
+    {u"hisvyxqs", 1}, {u"scythe", 3},        {u"razor", 7},    {u"scooter", 1},    {u"gloves", 27},
+    {u"flowers", 3},  {u"fruitdefence", 36}, {u"well3", 1},    {u"motorcycle", 1}, {u"entrance", 1},
+    {u"well4", 1},    {u"minitruck", 1},     {u"truck", 1},
 };
 
 // The progress record's counts of a kind of animal, by the adult's id.
@@ -154,7 +154,8 @@ std::vector<CareerStep> PlayCareer(Game& game, bool upgrades)
         else
         {
             money += Earnings(game, *data);
-            if (data->HareSettings.Count > 0 && std::find(items.begin(), items.end(), kHareItem) == items.end())
+            if (data->HareSettings.Count > 0 &&
+                std::find(items.begin(), items.end(), kHareItem) == items.end())
                 items.push_back(kHareItem);
         }
     }

@@ -32,7 +32,6 @@ inline constexpr int kCowMilk = 21;
 inline constexpr int kBrownWool = 28;
 inline constexpr int kTurkeyEgg = 34;
 
-
 // The good an object of the play field is (a good in a hand, on a place, in a nest); kNoGood
 // for anything else.
 int GoodOf(const LiveObject* item);

@@ -303,7 +303,8 @@ Earnings EarningsOf(const LevelTables& tables, const LevelSet& set, const LevelD
         const LevelTables::GoalKind& g = tables.goalKinds.at(kind);
         if (g.counts == "money")
             continue;
-        const Chain chain = g.counts == "animal" ? model.Growing(g.what, level.GoalTargets[kind]) : model.Good(g.what);
+        const Chain chain =
+            g.counts == "animal" ? model.Growing(g.what, level.GoalTargets[kind]) : model.Good(g.what);
         e.fields.insert(chain.fields.begin(), chain.fields.end());
         if (g.counts != "animal")
             value += Price(set.sellPrices, g.what) * level.GoalTargets[kind];
@@ -361,7 +362,8 @@ void CheckBonusPlay(const LevelRuns* runs, int number, const std::function<void(
     const auto measured = runs->rows.find(number);
     if (measured == runs->rows.end() || !measured->second.bonus)
         rule("the automatic player has not played its bonus game (" + std::string(kLevelRunsFile) + ")");
-    else if (measured->second.found < measured->second.things || measured->second.seconds > measured->second.clock)
+    else if (measured->second.found < measured->second.things ||
+             measured->second.seconds > measured->second.clock)
         rule("at a human pace " + std::to_string(measured->second.found) + " of its " +
              std::to_string(measured->second.things) + " things are found inside the clock");
 }
@@ -471,8 +473,9 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
     const LevelRuns* runs = set.runs;
     if (runs != nullptr && runs->stamp != set.stamp)
     {
-        fault(std::string(kLevelRunsFile) + " holds plays of other content (stamp " + runs->stamp + ", the content's " +
-              set.stamp + "): the all-levels test plays every level again and writes them with HM_UPDATE_LEVEL_RUNS=1");
+        fault(std::string(kLevelRunsFile) + " holds plays of other content (stamp " + runs->stamp +
+              ", the content's " + set.stamp +
+              "): the all-levels test plays every level again and writes them with HM_UPDATE_LEVEL_RUNS=1");
         runs = nullptr;
     }
     std::vector<double> previousShares;
@@ -708,7 +711,8 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
                 if (r.fast == kNotWon)
                     rule("the fast pace without the optional upgrades does not win the day");
                 if (r.fastUpgrades == kNotWon || r.fastUpgrades > kExpertShare * level.Time)
-                    rule("the fast pace with the upgrades does not reach the expert time (three quarters of the "
+                    rule("the fast pace with the upgrades does not reach the expert time (three quarters of "
+                         "the "
                          "day)");
                 if (r.casual == kNotWon)
                     rule("the casual mode's day is not won at the human pace");
@@ -716,7 +720,8 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
                 {
                     const double share = static_cast<double>(r.human) / level.Time;
                     char text[160];
-                    std::snprintf(text, sizeof text, "the human pace takes %d s, %.2f of the day", r.human, share);
+                    std::snprintf(text, sizeof text, "the human pace takes %d s, %.2f of the day", r.human,
+                                  share);
                     if (number <= kEarlyLast && share > kEarlyShare)
                         rule(std::string(text) + ", too much of it early on");
                     if (number >= kLateFirst && share < kLateShare)
@@ -741,7 +746,8 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
     }
     // The last homestead day is the hardest: no other asks for more of the careful player.
     if (runs != nullptr && lastHomestead > 0 && hardestLevel != lastHomestead)
-        fault(LevelName(lastHomestead) + ": the last homestead day must take the human pace the longest, level " +
+        fault(LevelName(lastHomestead) +
+              ": the last homestead day must take the human pace the longest, level " +
               std::to_string(hardestLevel) + " takes longer (" + std::to_string(hardest) + " s)");
 }
 
@@ -818,20 +824,21 @@ int LevelTeaching(const std::string& teaches, const LevelTables& tables, const L
 bool LoadHelpTopics(const std::string& file, HelpTopics& out, std::string& error)
 {
     out.clear();
-    return ForEachRow(file, "a picture and its topics, blank between", error, [&](const std::vector<std::string>& r) {
-        if (r.size() != 2 || out.count(r[0]) != 0)
-            return false;
-        const std::vector<std::string> words = SplitWords(r[1], ' ');
-        std::set<std::string>& topics = out[r[0]];
-        for (const std::string& word : words)
-            if (!word.empty())
-                topics.insert(word);
-        return !topics.empty();
-    });
+    return ForEachRow(file, "a picture and its topics, blank between", error,
+                      [&](const std::vector<std::string>& r) {
+                          if (r.size() != 2 || out.count(r[0]) != 0)
+                              return false;
+                          const std::vector<std::string> words = SplitWords(r[1], ' ');
+                          std::set<std::string>& topics = out[r[0]];
+                          for (const std::string& word : words)
+                              if (!word.empty())
+                                  topics.insert(word);
+                          return !topics.empty();
+                      });
 }
 
-void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics, const LevelTables& tables,
-                    const LevelSet& set, const LevelFault& fault)
+void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics,
+                    const LevelTables& tables, const LevelSet& set, const LevelFault& fault)
 {
     std::map<int, const BriefingEntry*> byLevel;
     for (const BriefingEntry& b : briefings)

@@ -137,8 +137,8 @@ using HelpTopics = std::map<std::string, std::set<std::string>>;
 inline constexpr const char* kHelpTopicsFile = "tables/help-topics.tsv";
 bool LoadHelpTopics(const std::string& file, HelpTopics& out, std::string& error);
 // Each homestead level's briefing against its level (the rule above).
-void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics, const LevelTables& tables,
-                    const LevelSet& set, const LevelFault& fault);
+void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics,
+                    const LevelTables& tables, const LevelSet& set, const LevelFault& fault);
 
 // A hint as the hint manager reads it from properties\hints.xml.
 struct HintRecord

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace Content
@@ -38,7 +37,8 @@ std::string Seconds(int value)
 
 std::string LevelRunsStamp(const std::string& contentFolder)
 {
-    // FNV-1a over each file's name and bytes: a missing file stamps as its name alone.
+    // FNV-1a over each file's name and its rows: a comment changes no play, and a missing file
+    // stamps as its name alone.
     std::uint64_t hash = 14695981039346656037ull;
     const auto mix = [&](unsigned char byte) {
         hash ^= byte;
@@ -50,8 +50,14 @@ std::string LevelRunsStamp(const std::string& contentFolder)
             mix(static_cast<unsigned char>(*c));
         mix(0);
         std::ifstream in(contentFolder + "/" + name, std::ios::binary);
-        for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
-            mix(static_cast<unsigned char>(*it));
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.empty() || line[0] == '#')
+                continue;
+            for (char c : line)
+                mix(static_cast<unsigned char>(c));
+            mix('\n');
+        }
         mix(0);
     }
     char text[17];
@@ -79,8 +85,8 @@ bool LoadLevelRuns(const std::string& file, LevelRuns& runs, std::string& error)
                           if (r[1] == "bonus")
                           {
                               row.bonus = true;
-                              if (!ToInt(r[2], row.found) || !ToInt(r[3], row.things) || !ToInt(r[4], row.seconds) ||
-                                  !ToInt(r[5], row.clock))
+                              if (!ToInt(r[2], row.found) || !ToInt(r[3], row.things) ||
+                                  !ToInt(r[4], row.seconds) || !ToInt(r[5], row.clock))
                                   return false;
                           }
                           else if (!ToInt(r[1], row.day) || !ReadSeconds(r[2], row.human) ||
@@ -111,7 +117,8 @@ bool WriteLevelRuns(const std::string& file, const LevelRuns& runs, std::string&
     {
         out << level << '\t';
         if (row.bonus)
-            out << "bonus\t" << row.found << '\t' << row.things << '\t' << row.seconds << '\t' << row.clock << '\n';
+            out << "bonus\t" << row.found << '\t' << row.things << '\t' << row.seconds << '\t' << row.clock
+                << '\n';
         else
             out << row.day << '\t' << Seconds(row.human) << '\t' << Seconds(row.fast) << '\t'
                 << Seconds(row.fastUpgrades) << '\t' << Seconds(row.casual) << '\n';

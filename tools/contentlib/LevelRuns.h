@@ -3,8 +3,8 @@
 // a day really takes: the all-levels test (screens/tests/AllLevelsTests.cpp) plays every level
 // and compares what it measured with the table, and writes the table again when asked
 // (HM_UPDATE_LEVEL_RUNS=1). The table carries a stamp of the content the plays were made on (the
-// level plan, the recipes, the vehicles, the prices, the market and the bonus games), so that a
-// change of the plan asks for new plays.
+// rows of the level plan, the recipes, the vehicles, the prices, the market and the bonus games;
+// their comments aside), so that a change of the plan asks for new plays.
 //
 // The file: "#" lines are comments; a "stamp" row with the stamp; then one row a level:
 //   level  day  human  fast  fast-upgrades  casual      (a homestead level, seconds)

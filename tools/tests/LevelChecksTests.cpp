@@ -242,11 +242,13 @@ TEST_F(LevelChecksTest, EachBrokenRuleIsNamedWithItsLevel)
          }},
         {"level 4: the last homestead day must take the human pace the longest, level 3 takes longer (150 s)",
          [](auto& t) { t.runs.rows[3].human = 150; }},
-        {"level 4: it was played on a day of 180 s, its day is 200 s", [](auto& t) { t.runs.rows[4].day = 180; }},
+        {"level 4: it was played on a day of 180 s, its day is 200 s",
+         [](auto& t) { t.runs.rows[4].day = 180; }},
         {"level 3: the automatic player has not played it", [](auto& t) { t.runs.rows.erase(3); }},
         {"level 5: at a human pace 6 of its 8 things are found inside the clock",
          [](auto& t) { t.runs.rows[5].found = 6; }},
-        {"tables/level-runs.tsv holds plays of other content (stamp 0123456789abcdef, the content's fedcba9876543210)",
+        {"tables/level-runs.tsv holds plays of other content (stamp 0123456789abcdef, the content's "
+         "fedcba9876543210)",
          [](auto& t) { t.set.stamp = "fedcba9876543210"; }},
         {"level 4: the money goal jumps from 120 to 1000",
          [](auto& t) { t.L(4).GoalTargets[kMoneyGoalKind] = 1000; }},
@@ -325,10 +327,14 @@ TEST_F(LevelChecksTest, LateLevelsAskForMore)
 TEST_F(LevelChecksTest, EachBriefingShowsWhatItsLevelBringsAndNothingItLacks)
 {
     const Content::HelpTopics topics = {
-        {"NeedWaterScreen", {"pumpkin", "water", "planting"}}, {"BikeRackCoins", {"vehicle", "money"}},
-        {"CabbageCursor", {"cabbage", "planting"}},           {"GirlHoe", {"hoe", "planting"}},
-        {"GooseNeedGrainScreen", {"goose", "grainfield"}},   {"GirlGooseEggs", {"gooseegg", "goose"}},
-        {"HareEatPumpkin", {"hare", "pumpkin"}},             {"RavenPecks", {"raven", "grainfield"}},
+        {"NeedWaterScreen", {"pumpkin", "water", "planting"}},
+        {"BikeRackCoins", {"vehicle", "money"}},
+        {"CabbageCursor", {"cabbage", "planting"}},
+        {"GirlHoe", {"hoe", "planting"}},
+        {"GooseNeedGrainScreen", {"goose", "grainfield"}},
+        {"GirlGooseEggs", {"gooseegg", "goose"}},
+        {"HareEatPumpkin", {"hare", "pumpkin"}},
+        {"RavenPecks", {"raven", "grainfield"}},
     };
     const auto row = [](int level, std::vector<std::string> pictures) {
         Content::BriefingEntry b;
@@ -616,7 +622,7 @@ TEST(LevelRunsTest, TheTableOfPlaysReadsBackAsWrittenAndNamesABrokenRow)
     }
 }
 
-TEST(LevelRunsTest, TheStampFollowsTheFilesThePlaysDependOn)
+TEST(LevelRunsTest, TheStampFollowsTheRowsOfTheFilesThePlaysDependOn)
 {
     Testing::TempFolder folder;
     for (const char* name : {"levels/plan.tsv", "homestead/recipes.tsv", "market.tsv"})
@@ -627,7 +633,9 @@ TEST(LevelRunsTest, TheStampFollowsTheFilesThePlaysDependOn)
     EXPECT_EQ(Content::LevelRunsStamp(content), first);
     folder.Write("levels/hints.tsv", "a file the plays do not read\n");
     EXPECT_EQ(Content::LevelRunsStamp(content), first);
-    folder.Write("levels/plan.tsv", "# the plan changed\n");
+    folder.Write("levels/plan.tsv", "# levels/plan.tsv\n# a comment more\n");
+    EXPECT_EQ(Content::LevelRunsStamp(content), first) << "a comment changes no play";
+    folder.Write("levels/plan.tsv", "1\t1\t150\t0\tpumpkins=3\n");
     EXPECT_NE(Content::LevelRunsStamp(content), first);
 }
 
