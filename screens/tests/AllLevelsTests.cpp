@@ -260,16 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Bonus, AllBonusGamesTest,
 
 // ---- The table ----
 
-std::string Cell(int seconds, int day)
-{
-    if (seconds == Content::kNotWon)
-        return "not won";
-    char text[32];
-    std::snprintf(text, sizeof text, "%d (%.2f)", seconds,
-                  day > 0 ? static_cast<double>(seconds) / day : 0.0);
-    return text;
-}
-
 TEST(AllLevelsTable, GathersThePlaysIntoTheContentSetsTable)
 {
     Content::LevelRuns measured;
@@ -311,9 +301,11 @@ TEST(AllLevelsTable, GathersThePlaysIntoTheContentSetsTable)
             row.fast = std::stoi(f[3]);
             row.fastUpgrades = std::stoi(f[4]);
             row.casual = std::stoi(f[5]);
-            table << "| " << level << " | " << row.day << " | " << Cell(row.human, row.day) << " | "
-                  << Cell(row.fast, row.day) << " | " << Cell(row.fastUpgrades, row.day) << " | "
-                  << Cell(row.casual, row.day) << " | " << f[6] << " | " << f[7] << " | " << f[8] << " |\n";
+            table << "| " << level << " | " << row.day << " | " << Content::PlayText(row.human, row.day)
+                  << " | " << Content::PlayText(row.fast, row.day) << " | "
+                  << Content::PlayText(row.fastUpgrades, row.day) << " | "
+                  << Content::PlayText(row.casual, row.day) << " | " << f[6] << " | " << f[7] << " | " << f[8]
+                  << " |\n";
         }
         else
         {

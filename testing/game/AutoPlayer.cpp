@@ -1020,35 +1020,31 @@ struct AutoPlayer::State
                               35.0f * RingShare(sheep->patienceRing.Get()) + Unblocks(good) - Far(sheep);
                     Consider(best, c);
                 }
+                // A white goat gives two milks, a brown one one.
                 if (auto* goat = dynamic_cast<Goat*>(animal.Get()); goat != nullptr && goat->milkReady)
-                {
-                    const int milks = goat->brown ? 1 : 2;
-                    if (FreeHands() < milks)
-                        continue;
-                    Choice c;
-                    c.target = goat;
-                    c.takes.assign(milks, kGoatMilk);
-                    c.score = (ProductWanted(kGoatMilk) ? 52.0f : 34.0f) +
-                              35.0f * RingShare(goat->patienceRing.Get()) + Unblocks(kGoatMilk) - Far(goat);
-                    Consider(best, c);
-                }
+                    ConsiderMilking(best, goat, goat->brown ? 1 : 2, kGoatMilk);
             }
         if (level.CowCorral)
             for (const gc<Animal>& animal : level.CowCorral->animals)
             {
+                // A brown cow's milk comes in two pails, a white one's in one.
                 auto* cow = dynamic_cast<Cow*>(animal.Get());
-                if (cow == nullptr || !cow->milkReady || Busy(cow))
-                    continue;
-                const int milks = cow->brown ? 2 : 1;
-                if (FreeHands() < milks)
-                    continue;
-                Choice c;
-                c.target = cow;
-                c.takes.assign(milks, kCowMilk);
-                c.score = (ProductWanted(kCowMilk) ? 52.0f : 34.0f) +
-                          35.0f * RingShare(cow->patienceRing.Get()) + Unblocks(kCowMilk) - Far(cow);
-                Consider(best, c);
+                if (cow != nullptr && cow->milkReady && !Busy(cow))
+                    ConsiderMilking(best, cow, cow->brown ? 2 : 1, kCowMilk);
             }
+    }
+
+    // Milking an animal whose milk is ready, the hands free that its milks take.
+    void ConsiderMilking(Choices& best, Animal* animal, int milks, int good)
+    {
+        if (FreeHands() < milks)
+            return;
+        Choice c;
+        c.target = animal;
+        c.takes.assign(static_cast<std::size_t>(milks), good);
+        c.score = (ProductWanted(good) ? 52.0f : 34.0f) + 35.0f * RingShare(animal->patienceRing.Get()) +
+                  Unblocks(good) - Far(animal);
+        Consider(best, c);
     }
 
     // The crops that the pans and the windmill ask for.

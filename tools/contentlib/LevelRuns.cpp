@@ -65,6 +65,16 @@ std::string LevelRunsStamp(const std::string& contentFolder)
     return text;
 }
 
+std::string PlayText(int seconds, int day)
+{
+    if (seconds == kNotWon)
+        return "not won";
+    char text[32];
+    std::snprintf(text, sizeof text, "%d (%.2f)", seconds,
+                  day > 0 ? static_cast<double>(seconds) / day : 0.0);
+    return text;
+}
+
 bool LoadLevelRuns(const std::string& file, LevelRuns& runs, std::string& error)
 {
     runs = LevelRuns();

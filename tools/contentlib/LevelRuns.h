@@ -49,6 +49,9 @@ struct LevelRuns
 // The stamp of the content folder's files that the plays depend on.
 std::string LevelRunsStamp(const std::string& contentFolder);
 
+// A play's seconds with its share of the day, "190 (0.70)", or "not won".
+std::string PlayText(int seconds, int day);
+
 // False with the file, the line and the reason for a row that cannot be read.
 bool LoadLevelRuns(const std::string& file, LevelRuns& runs, std::string& error);
 bool WriteLevelRuns(const std::string& file, const LevelRuns& runs, std::string& error);

@@ -112,16 +112,6 @@ std::map<int, std::string> ReadBonusGames(const std::string& contentFolder)
     return games;
 }
 
-std::string Share(int seconds, int day)
-{
-    if (seconds == Content::kNotWon)
-        return "not won";
-    char text[32];
-    std::snprintf(text, sizeof text, "%d s (%.2f)", seconds,
-                  day > 0 ? static_cast<double>(seconds) / day : 0.0);
-    return text;
-}
-
 void PrintCurve(const std::vector<Content::CurveRow>& curve)
 {
     std::printf(
@@ -129,8 +119,9 @@ void PrintCurve(const std::vector<Content::CurveRow>& curve)
         "what the goals before paid less what the needs so far cost%s)\n",
         Content::kLevelRunsFile,
         !curve.empty() && curve[0].marketKnown ? "" : ", waiting for properties\\market.xml");
-    std::printf("| level | new | goals | day | human | fast, no upgrades | fast | casual | money margin |\n"
-                "|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| level | new | goals | day s | human s | fast s, no upgrades | fast s | casual s | money margin |\n"
+        "|---|---|---|---|---|---|---|---|---|\n");
     for (const Content::CurveRow& r : curve)
     {
         if (!r.bonusGame.empty())
@@ -139,10 +130,11 @@ void PrintCurve(const std::vector<Content::CurveRow>& curve)
             continue;
         }
         const std::string margin = r.marketKnown ? std::to_string(r.moneyMargin) : "-";
-        std::printf("| %d | %s | %s | %d s | %s | %s | %s | %s | %s |\n", r.level,
+        std::printf("| %d | %s | %s | %d | %s | %s | %s | %s | %s |\n", r.level,
                     r.news.empty() ? "-" : r.news.c_str(), r.goals.c_str(), r.day,
-                    Share(r.human, r.day).c_str(), Share(r.fast, r.day).c_str(),
-                    Share(r.fastUpgrades, r.day).c_str(), Share(r.casual, r.day).c_str(), margin.c_str());
+                    Content::PlayText(r.human, r.day).c_str(), Content::PlayText(r.fast, r.day).c_str(),
+                    Content::PlayText(r.fastUpgrades, r.day).c_str(),
+                    Content::PlayText(r.casual, r.day).c_str(), margin.c_str());
     }
 }
 
