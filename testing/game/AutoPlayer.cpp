@@ -873,6 +873,7 @@ struct AutoPlayer::State
 
         if (free > 0)
             ConsiderPickups(best);
+        ConsiderPuttingBack(best);
         ConsiderPlanting(best);
         // With a hand free she takes another good along before the long way to the vehicle,
         // unless what she carries is the last the goals want.
@@ -1045,6 +1046,28 @@ struct AutoPlayer::State
         c.score = (ProductWanted(good) ? 52.0f : 34.0f) + 35.0f * RingShare(animal->patienceRing.Get()) +
                   Unblocks(good) - Far(animal);
         Consider(best, c);
+    }
+
+    // A bucket or a crop that nothing wants any more goes back onto its empty place, so that her
+    // hand is free again; at once when both hands are full.
+    void ConsiderPuttingBack(Choices& best)
+    {
+        for (int good : {kBucket, kGrain, kClover, kHay})
+        {
+            if (Holding(good) == 0)
+                continue;
+            const int uses = good == kBucket ? WaterUses() : FeedUses(good);
+            if (uses >= Holding(good))
+                continue;
+            Place* place = level.Places[good == kBucket ? kPlaceWell : PlaceOf(good)].Get();
+            if (place == nullptr || place->Goods.Count() > 0 || Busy(place))
+                continue;
+            Choice c;
+            c.target = place;
+            c.drops = {good};
+            c.score = (FreeHands() == 0 ? 40.0f : 12.0f) - Far(place);
+            Consider(best, c);
+        }
     }
 
     // The crops that the pans and the windmill ask for.
