@@ -36,9 +36,9 @@ struct Pace
     int reactMax = 0;
 };
 
-// About 2.5 s of game time a job, never idle: one job queued, four looks a second.
+// About 2 to 2.5 s of game time a job, never idle: one job queued, four looks a second.
 Pace FastPace();
-// About 4 s a job: the girl's queue runs empty, and the player notices it a second or so later.
+// About 3 to 4 s a job: the girl's queue runs empty, and the player notices it a second or two later.
 Pace HumanPace();
 
 struct GoalCount
