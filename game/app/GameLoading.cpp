@@ -252,7 +252,11 @@ void Game::SetUpLoadedGame()
     // pre-roll: nothing is shown of it before a level is started.
     // The buildings' recipes name their input icons, which the binding has loaded by now; the
     // first level's buildings already read them.
-    LoadBuildings();
+    if (const GameFileProblem problem = LoadBuildings(); problem.Failed())
+    {
+        StopForGameFile(problem);
+        return;
+    }
     levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
     level = gc<Level*>(new Level(this, false, 0, levelData));
     // The screens that allow it open this in-game menu with Escape.
@@ -270,6 +274,13 @@ void Game::SetUpLoadedGame()
 
     player->SetArcadeMode(true);
     map = gc<Map*>(new Map(this));
+    // The map reads every level's files: a damaged one would play with the values before the
+    // damage.
+    if (map->levelFileProblem.Failed())
+    {
+        StopForGameFile(map->levelFileProblem);
+        return;
+    }
     // No screen is current yet: the switch completes at the next update, without a fade.
     SetScreen(mainMenu);
     mainMenu->newPlayerRequest = needName;

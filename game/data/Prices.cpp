@@ -13,7 +13,7 @@ constexpr const char16_t* kRootName = u"Prices";
 
 } // namespace
 
-Prices::Prices(const std::string& fileName)
+Prices::Prices(const std::string& fileName) : mFileName(fileName)
 {
     Vesk::XMLParser parser;
     if (parser.OpenFile(fileName))
@@ -46,9 +46,22 @@ Prices::Prices(const std::string& fileName)
     {
         mFailed = true;
         mErrorText = parser.GetErrorText();
+        mErrorLine = parser.GetCurrentLineNum();
         Vesk::OutputDebug(u"The price table %s could not be read whole (%s, line %d)\n",
-                          WidenString(fileName).c_str(), mErrorText.c_str(), parser.GetCurrentLineNum());
+                          WidenString(fileName).c_str(), mErrorText.c_str(), mErrorLine);
     }
+}
+
+GameFileProblem Prices::GetProblem() const
+{
+    GameFileProblem problem;
+    problem.file = mFileName;
+    if (mFailed)
+    {
+        problem.error = mErrorText;
+        problem.line = mErrorLine;
+    }
+    return problem;
 }
 
 Price Prices::GetPrice(const String& id) const

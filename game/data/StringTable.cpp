@@ -72,8 +72,16 @@ const Value& FindOr(const Map& map, const Key& key, const Value& fallback)
 
 } // namespace
 
-StringTable::StringTable(const std::string& fileName)
+StringTable::StringTable()
 {
+    mFallback.text = kFallbackText;
+    mFallbackMarket.name = mFallback;
+    mFallbackMarket.description = mFallback;
+}
+
+StringTable::StringTable(const std::string& fileName) : StringTable()
+{
+    mFileName = fileName;
     Vesk::XMLParser parser;
     bool firstEntry = true;
     if (parser.OpenFile(fileName))
@@ -133,17 +141,31 @@ StringTable::StringTable(const std::string& fileName)
             }
             File(record);
         }
+        // A file that reads whole but holds no entry (an empty one, say) names no language
+        // either: every text would be the fallback.
+        if (firstEntry && !parser.HasFailed())
+            EndWithLanguageError(kNoLanguageText);
     }
     if (parser.HasFailed())
     {
         mFailed = true;
         mErrorText = parser.GetErrorText();
+        mErrorLine = parser.GetCurrentLineNum();
         Vesk::OutputDebug(u"The string table %s could not be read whole (%s, line %d)\n",
-                          WidenString(fileName).c_str(), mErrorText.c_str(), parser.GetCurrentLineNum());
+                          WidenString(fileName).c_str(), mErrorText.c_str(), mErrorLine);
     }
-    mFallback.text = kFallbackText;
-    mFallbackMarket.name = mFallback;
-    mFallbackMarket.description = mFallback;
+}
+
+GameFileProblem StringTable::GetProblem() const
+{
+    GameFileProblem problem;
+    problem.file = mFileName;
+    if (mFailed)
+    {
+        problem.error = mErrorText;
+        problem.line = mErrorLine;
+    }
+    return problem;
 }
 
 void StringTable::File(const TextRecord& record)
