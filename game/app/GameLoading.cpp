@@ -7,6 +7,7 @@
 #include "animals/Raven.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
+#include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameData.h"
@@ -157,6 +158,17 @@ void Game::LoadingThreadCompleted()
 
 void Game::SetUpLoadedGame()
 {
+    // A damaged animation pack was refused whole: its animations would be missing in play.
+    if (!animationRegistry.GetLoadErrors().empty())
+    {
+        const std::string text = "The game's animation pack " +
+                                 NarrowString(animationRegistry.GetLoadErrors().front()) +
+                                 "; the game cannot start without it.";
+        LogFileProblem(text);
+        FatalStop(text);
+        return;
+    }
+
     // Animals are made inside a level's update too (pests, grown adults), where a sprite name
     // that the packs lack could not stop the game cleanly: every name is asked for here, and a
     // missing one is shown with the registry's own message and ends the start.
@@ -204,10 +216,19 @@ void Game::SetUpLoadedGame()
     Ruv::ruvParticleSystem::LoadPreset(kCoinTrailPreset, coinTrailPreset);
     Ruv::ruvParticleSystem::LoadPreset(kSparksPreset, sparksPreset);
 
-    // A spline file that is missing leaves its spline empty; the game goes on with it.
+    // A spline file that is missing leaves its spline empty; the game goes on with it. One
+    // that is there but does not read would leave the clock without its track unnoticed.
     {
         NaturalCubicSpline clockTrack;
-        clockTrack.LoadFile(NarrowString(kClockTrack));
+        if (!clockTrack.LoadFile(NarrowString(kClockTrack)))
+        {
+            if (PakFile* present = PakFOpen(NarrowString(kClockTrack).c_str(), "rb"))
+            {
+                PakFClose(present);
+                FatalStop("The clock's track " + NarrowString(kClockTrack) + " is damaged.");
+                return;
+            }
+        }
         splineCache[String(kClockTrack)] = clockTrack;
     }
     // The pests' tracks, the ravens' first: a pest on a missing track would start at the
@@ -232,7 +253,11 @@ void Game::SetUpLoadedGame()
     }
 
     // The vehicles' speeds; a missing file leaves the defaults.
-    LoadBikes();
+    if (const GameFileProblem problem = LoadBikes(); problem.Failed())
+    {
+        StopForGameFile(problem);
+        return;
+    }
 
     // A name is asked for only when nobody has played here before: no player was named by the
     // settings and no player file exists.

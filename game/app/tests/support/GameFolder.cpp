@@ -79,15 +79,28 @@ void GameFolder::PackTree(const std::string& tree, const std::function<void(cons
 
 GameRun GameFolder::Run() const
 {
+    return Run(RunOptions{});
+}
+
+fs::path GameFolder::UserFolder() const
+{
     const fs::path home = mFolder.Path() / ("user-" + std::to_string(gRunCounter++));
     fs::create_directories(home / "data");
     fs::create_directories(home / "config");
+    return home;
+}
+
+GameRun GameFolder::Run(const RunOptions& options) const
+{
+    const fs::path home = options.userFolder.empty() ? UserFolder() : options.userFolder;
+    const fs::path working = options.workingFolder.empty() ? mGame : options.workingFolder;
     const fs::path out = home / "stdout.txt";
     const fs::path err = home / "stderr.txt";
     const std::string command =
-        "cd " + Quoted(mGame) + " && HM_EXIT_AFTER_LOADING=1 HM_HEADLESS=1 " +
+        "cd " + Quoted(working) + " && HM_EXIT_AFTER_LOADING=1 HM_HEADLESS=1 " +
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + Quoted(home / "data") +
-        " XDG_CONFIG_HOME=" + Quoted(home / "config") + " ./hollowmere >" + Quoted(out) + " 2>" + Quoted(err);
+        " XDG_CONFIG_HOME=" + Quoted(home / "config") + " " + Quoted(mGame / "hollowmere") + " " +
+        options.arguments + " >" + Quoted(out) + " 2>" + Quoted(err);
     const int status = std::system(command.c_str());
     GameRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
