@@ -17,6 +17,7 @@
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/files/Files.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/Random.h"
 #include "platform/window/Cursor.h"
 #include "profiles/shop/Shop.h"
@@ -95,6 +96,9 @@ Game::Game() : animationRegistry(this), playerFiles(this, strings)
     // (ChangeDirHook, inside Init).
     Init();
 
+    // The settings store was set aside when it was first read, before there was a window.
+    if (const std::string problem = Platform::RegistryProblem(); !problem.empty())
+        TellFileProblem(Platform::GetRegistryFile(), problem);
     settings = gc<Settings*>(new Settings());
     settings->Load();
     {

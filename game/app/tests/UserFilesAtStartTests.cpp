@@ -1,8 +1,9 @@
 // The program started headless until the end of loading has built the game, with the player's
 // files damaged or in the way, and from other folders: a damaged settings, player or scores
-// file is set aside and named in a box of its own at the start, once, and the game starts with
-// every readable player; a start from another folder, or from "/" with "-changedir" to the
-// game's folder, reads the game's texts, prices and hints beside its archives.
+// file, or settings store, is set aside and named in a box of its own at the start, once, and
+// the game starts with every readable player; a start from another folder, or from "/" with
+// "-changedir" to the game's folder, reads the game's texts, prices and hints beside its
+// archives.
 #include "game/app/tests/support/GameFolder.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,9 @@ TEST_F(UserFilesAtStartTest, DamagedFilesAreSetAsideAndEachNamedInABoxOnce)
     Write(scores, cutScores);
     Write(saves / "player1.xml", cutPlayer);
     Write(saves / "player2.xml", "<Player>\r\n\t<Name Value=\"Bo\"/>\r\n</Player>\r\n");
+    // The framework's settings store, beside them in the settings home.
+    const fs::path store = user / "config" / "hollowmere" / "registry.dat";
+    Write(store, "not a settings store");
 
     const GameRun run = game.Run(RunOptions{{}, {}, user});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -69,7 +73,8 @@ TEST_F(UserFilesAtStartTest, DamagedFilesAreSetAsideAndEachNamedInABoxOnce)
           box + "The player file " + (saves / "player1.xml").string() +
               " of the profile \"Ann\" is damaged (Unexpected End of File, line 4); it was set aside as " +
               (saves / "player1.xml.damaged-1").string(),
-          box + "The high-score file " + scores.string() + " is damaged ("})
+          box + "The high-score file " + scores.string() + " is damaged (",
+          box + "The settings store " + store.string() + " was damaged ("})
     {
         EXPECT_EQ(Count(run.err, told), 1u) << told << "\n" << run.err;
     }
@@ -77,6 +82,7 @@ TEST_F(UserFilesAtStartTest, DamagedFilesAreSetAsideAndEachNamedInABoxOnce)
     EXPECT_EQ(Testing::TempFolder::Read(settings.string() + ".damaged-1"), cutSettings);
     EXPECT_EQ(Testing::TempFolder::Read(scores.string() + ".damaged-1"), cutScores);
     EXPECT_EQ(Testing::TempFolder::Read((saves / "player1.xml.damaged-1").string()), cutPlayer);
+    EXPECT_EQ(Testing::TempFolder::Read(store.string() + ".damaged-1"), "not a settings store");
     // The readable player moved down into the free number and became the current one.
     EXPECT_NE(Testing::TempFolder::Read((saves / "player1.xml").string()).find("\"Bo\""), std::string::npos);
     EXPECT_FALSE(fs::exists(saves / "player2.xml"));
