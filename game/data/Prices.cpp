@@ -13,8 +13,9 @@ constexpr const char16_t* kRootName = u"Prices";
 
 } // namespace
 
-Prices::Prices(const std::string& fileName) : mFileName(fileName)
+Prices::Prices(const std::string& fileName)
 {
+    mProblem.file = fileName;
     Vesk::XMLParser parser;
     if (parser.OpenFile(fileName))
     {
@@ -46,22 +47,11 @@ Prices::Prices(const std::string& fileName) : mFileName(fileName)
     {
         mFailed = true;
         mErrorText = parser.GetErrorText();
-        mErrorLine = parser.GetCurrentLineNum();
+        mProblem.error = mErrorText;
+        mProblem.line = parser.GetCurrentLineNum();
         Vesk::OutputDebug(u"The price table %s could not be read whole (%s, line %d)\n",
-                          WidenString(fileName).c_str(), mErrorText.c_str(), mErrorLine);
+                          WidenString(fileName).c_str(), mErrorText.c_str(), mProblem.line);
     }
-}
-
-GameFileProblem Prices::GetProblem() const
-{
-    GameFileProblem problem;
-    problem.file = mFileName;
-    if (mFailed)
-    {
-        problem.error = mErrorText;
-        problem.line = mErrorLine;
-    }
-    return problem;
 }
 
 Price Prices::GetPrice(const String& id) const

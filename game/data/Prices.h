@@ -39,7 +39,7 @@ public:
     bool HasFailed() const { return mFailed; }
     const String& GetErrorText() const { return mErrorText; }
     // The failure with the file's name and the line; no error when the file read whole.
-    GameFileProblem GetProblem() const;
+    const GameFileProblem& GetProblem() const { return mProblem; }
     // Keyed by the lower-case id.
     const std::map<String, Price>& GetTable() const { return mTable; }
 
@@ -47,6 +47,5 @@ private:
     std::map<String, Price> mTable;
     bool mFailed = false;
     String mErrorText;
-    std::string mFileName;
-    int mErrorLine = 0;
+    GameFileProblem mProblem;
 };

@@ -81,7 +81,7 @@ StringTable::StringTable()
 
 StringTable::StringTable(const std::string& fileName) : StringTable()
 {
-    mFileName = fileName;
+    mProblem.file = fileName;
     Vesk::XMLParser parser;
     bool firstEntry = true;
     if (parser.OpenFile(fileName))
@@ -150,22 +150,11 @@ StringTable::StringTable(const std::string& fileName) : StringTable()
     {
         mFailed = true;
         mErrorText = parser.GetErrorText();
-        mErrorLine = parser.GetCurrentLineNum();
+        mProblem.error = mErrorText;
+        mProblem.line = parser.GetCurrentLineNum();
         Vesk::OutputDebug(u"The string table %s could not be read whole (%s, line %d)\n",
-                          WidenString(fileName).c_str(), mErrorText.c_str(), mErrorLine);
+                          WidenString(fileName).c_str(), mErrorText.c_str(), mProblem.line);
     }
-}
-
-GameFileProblem StringTable::GetProblem() const
-{
-    GameFileProblem problem;
-    problem.file = mFileName;
-    if (mFailed)
-    {
-        problem.error = mErrorText;
-        problem.line = mErrorLine;
-    }
-    return problem;
 }
 
 void StringTable::File(const TextRecord& record)

@@ -51,7 +51,7 @@ public:
     bool HasFailed() const { return mFailed; }
     const String& GetErrorText() const { return mErrorText; }
     // The failure with the file's name and the line; no error when the file read whole.
-    GameFileProblem GetProblem() const;
+    const GameFileProblem& GetProblem() const { return mProblem; }
 
 private:
     void File(const TextRecord& record);
@@ -66,6 +66,5 @@ private:
     std::string mLocale;
     bool mFailed = false;
     String mErrorText;
-    std::string mFileName;
-    int mErrorLine = 0;
+    GameFileProblem mProblem;
 };

@@ -13,16 +13,7 @@
 namespace
 {
 
-class FileProblemsTest : public GameDataTesting::SaveFolderTest
-{
-protected:
-    FileProblemsTest()
-    {
-        ForgetToldFileProblems();
-        Platform::ClearShownMessageBoxes();
-    }
-    ~FileProblemsTest() override { ForgetToldFileProblems(); }
-};
+using FileProblemsTest = GameDataTesting::SaveFolderTest;
 
 TEST_F(FileProblemsTest, EachCauseIsShownOnceAStartAndLoggedEveryTime)
 {

@@ -28,13 +28,7 @@ namespace
 class PlayerFilesTest : public GameDataTesting::SaveFolderTest
 {
 protected:
-    PlayerFilesTest()
-    {
-        UseStrings("<strings><string id=\"LANGUAGE\" text=\"English\"/></strings>");
-        ForgetToldFileProblems();
-        Platform::ClearShownMessageBoxes();
-    }
-    ~PlayerFilesTest() override { ForgetToldFileProblems(); }
+    PlayerFilesTest() { UseStrings("<strings><string id=\"LANGUAGE\" text=\"English\"/></strings>"); }
 
     void UseStrings(const std::string& text)
     {

@@ -19,16 +19,7 @@ namespace
 
 constexpr const char* kFile = "properties/settings.xml";
 
-class SettingsTest : public GameDataTesting::SaveFolderTest
-{
-protected:
-    SettingsTest()
-    {
-        ForgetToldFileProblems();
-        Platform::ClearShownMessageBoxes();
-    }
-    ~SettingsTest() override { ForgetToldFileProblems(); }
-};
+using SettingsTest = GameDataTesting::SaveFolderTest;
 
 TEST_F(SettingsTest, AFirstStartMakesTheFolderAndWritesNothing)
 {
