@@ -419,7 +419,8 @@ bool DSoundManager::LoadAUSound(unsigned int id, const std::string& fileName)
     if (encoding != kAuMuLaw && encoding != kAuLinear8)
         return false;
     const std::uint32_t bits = encoding == kAuMuLaw ? 16 : 8;
-    if (!PlayableFormat(channels, bits, frameRate) || offset < kAuHeaderBytes || std::int64_t(offset) > file.Size())
+    if (!PlayableFormat(channels, bits, frameRate) || offset < kAuHeaderBytes ||
+        std::int64_t(offset) > file.Size())
         return false;
     if (size == kAuUnknownSize)
     {

@@ -306,6 +306,7 @@ bool Game::ChangeDirHook(const std::string& folder)
     // a start from another folder, or with "-changedir", reads them where the archives are.
     // A folder that cannot be entered is ignored, as the framework ignores it.
     Platform::SetCurrentDirectoryA(folder.c_str());
+    // A stop here ends the process at once (the main loop does not run yet).
     strings = StringTable(StringTable::kFileName);
     StopForGameFile(strings.GetProblem());
     prices = Prices(Prices::kFileName);
@@ -316,11 +317,16 @@ bool Game::ChangeDirHook(const std::string& folder)
     return true;
 }
 
-void Game::StopForGameFile(const GameFileProblem& problem)
+bool Game::StopForGameFile(const GameFileProblem& problem)
 {
     if (!problem.Failed())
-        return;
-    const std::string text = GameFileProblemText(problem);
+        return false;
+    StopForGameFile(GameFileProblemText(problem));
+    return true;
+}
+
+void Game::StopForGameFile(const std::string& text)
+{
     LogFileProblem(text);
     FatalStop(text);
 }

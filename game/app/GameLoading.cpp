@@ -5,6 +5,9 @@
 
 #include "animals/Hare.h"
 #include "animals/Raven.h"
+#include "animals/SpeciesCatalogue.h"
+#include "engine/animation/AnimationRegistry.h"
+#include "engine/core/EngineFailure.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
 #include "framework/files/PakInterface.h"
@@ -14,9 +17,6 @@
 #include "game/data/Player.h"
 #include "game/resources/AnimationTable.h"
 #include "game/resources/ResourceBinding.h"
-#include "animals/SpeciesCatalogue.h"
-#include "engine/animation/AnimationRegistry.h"
-#include "engine/core/EngineFailure.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -161,11 +161,9 @@ void Game::SetUpLoadedGame()
     // A damaged animation pack was refused whole: its animations would be missing in play.
     if (!animationRegistry.GetLoadErrors().empty())
     {
-        const std::string text = "The game's animation pack " +
-                                 NarrowString(animationRegistry.GetLoadErrors().front()) +
-                                 "; the game cannot start without it.";
-        LogFileProblem(text);
-        FatalStop(text);
+        StopForGameFile("The game's animation pack " +
+                        NarrowString(animationRegistry.GetLoadErrors().front()) +
+                        "; the game cannot start without it.");
         return;
     }
 
@@ -225,7 +223,7 @@ void Game::SetUpLoadedGame()
             if (PakFile* present = PakFOpen(NarrowString(kClockTrack).c_str(), "rb"))
             {
                 PakFClose(present);
-                FatalStop("The clock's track " + NarrowString(kClockTrack) + " is damaged.");
+                StopForGameFile("The clock's track " + NarrowString(kClockTrack) + " is damaged.");
                 return;
             }
         }
@@ -253,11 +251,8 @@ void Game::SetUpLoadedGame()
     }
 
     // The vehicles' speeds; a missing file leaves the defaults.
-    if (const GameFileProblem problem = LoadBikes(); problem.Failed())
-    {
-        StopForGameFile(problem);
+    if (StopForGameFile(LoadBikes()))
         return;
-    }
 
     // A name is asked for only when nobody has played here before: no player was named by the
     // settings and no player file exists.
@@ -277,11 +272,8 @@ void Game::SetUpLoadedGame()
     // pre-roll: nothing is shown of it before a level is started.
     // The buildings' recipes name their input icons, which the binding has loaded by now; the
     // first level's buildings already read them.
-    if (const GameFileProblem problem = LoadBuildings(); problem.Failed())
-    {
-        StopForGameFile(problem);
+    if (StopForGameFile(LoadBuildings()))
         return;
-    }
     levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
     level = gc<Level*>(new Level(this, false, 0, levelData));
     // The screens that allow it open this in-game menu with Escape.
@@ -301,11 +293,8 @@ void Game::SetUpLoadedGame()
     map = gc<Map*>(new Map(this));
     // The map reads every level's files: a damaged one would play with the values before the
     // damage.
-    if (map->levelFileProblem.Failed())
-    {
-        StopForGameFile(map->levelFileProblem);
+    if (StopForGameFile(map->levelFileProblem))
         return;
-    }
     // No screen is current yet: the switch completes at the next update, without a fade.
     SetScreen(mainMenu);
     mainMenu->newPlayerRequest = needName;

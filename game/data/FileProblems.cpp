@@ -46,7 +46,8 @@ std::string SaveProblemText(const std::string& reason, const std::string& file)
 
 std::string GameFileProblemText(const GameFileProblem& problem)
 {
-    std::string text = "The game's file " + problem.file + " could not be read (" + NarrowString(problem.error);
+    std::string text =
+        "The game's file " + problem.file + " could not be read (" + NarrowString(problem.error);
     if (problem.line > 0)
         text += ", line " + std::to_string(problem.line);
     return text + "); the game cannot start without it.";

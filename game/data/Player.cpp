@@ -236,7 +236,8 @@ bool Player::Load(const String& path, std::string* problem)
         Vesk::OutputDebug(u"Player file %s is damaged (%s, line %d); it is left as it is\n", path.c_str(),
                           parser.GetErrorText().c_str(), parser.GetCurrentLineNum());
         if (problem != nullptr)
-            *problem = NarrowString(parser.GetErrorText()) + ", line " + std::to_string(parser.GetCurrentLineNum());
+            *problem =
+                NarrowString(parser.GetErrorText()) + ", line " + std::to_string(parser.GetCurrentLineNum());
         return false;
     }
     if (!isPlayerFile)

@@ -45,9 +45,9 @@ public:
     // Either way the player is told (TellFileProblem, once a start for each file), the record
     // is left out and the next numbers are still read.
     void LoadPlayers(List<gc<Player*>>& out);
-    // A new player of that name in the first number whose name holds nothing, written at once. When the file cannot
-    // be written the record is handed back bound to no file (and `saved`, when given, is false),
-    // so no later save of it can leave a gap among the numbers.
+    // A new player of that name in the first number whose name holds nothing, written at once.
+    // When the file cannot be written the record is handed back bound to no file (and `saved`,
+    // when given, is false), so no later save of it can leave a gap among the numbers.
     gc<Player*> CreatePlayer(const String& name, bool* saved = nullptr);
     // Deletes the player's file and moves the later files down by one; the records in memory
     // follow their files. A record that is bound to no file deletes nothing. False, with a line

@@ -47,7 +47,8 @@ bool Settings::Load()
             }
         }
         if (parser.HasFailed())
-            problem = NarrowString(parser.GetErrorText()) + ", line " + std::to_string(parser.GetCurrentLineNum());
+            problem =
+                NarrowString(parser.GetErrorText()) + ", line " + std::to_string(parser.GetCurrentLineNum());
         else if (problem.empty() && !isSettingsFile)
             problem = "it holds no settings";
         if (problem.empty())

@@ -417,9 +417,9 @@ TEST_F(LevelDataTest, MissingFilesOnlyRefreshTheInitialGoals)
 TEST_F(LevelDataTest, ASyntaxErrorKeepsWhatWasReadBeforeItAndIsAnswered)
 {
     LevelData data;
-    const GameFileProblem problem =
-        data.Load(Write("level.xml", "<level>\n<goal breads=\"5\"/>\n<time value=\"90\"/>\n<money value=\"7\"\n"
-                                     "<background value=\"2\"/>\n</level>\n"));
+    const GameFileProblem problem = data.Load(
+        Write("level.xml", "<level>\n<goal breads=\"5\"/>\n<time value=\"90\"/>\n<money value=\"7\"\n"
+                           "<background value=\"2\"/>\n</level>\n"));
     EXPECT_EQ(problem.file, folder.Str() + "level.xml");
     EXPECT_EQ(problem.error, u"Unexpected '<'");
     EXPECT_EQ(problem.line, 5);

@@ -110,7 +110,8 @@ TEST_F(RecipeReaderTest, AMissingOrDamagedFileIsAnsweredWithTheParsersError)
     EXPECT_EQ(cut.error, u"Unexpected End of File");
     EXPECT_EQ(cut.line, 3);
     EXPECT_NE(Find(u"windmill"), nullptr) << "what came before the damage is kept";
-    std::ofstream(path, std::ios::trunc) << "<buildings><windmill><item value=\"grain\"/></windmill></buildings>";
+    std::ofstream(path, std::ios::trunc)
+        << "<buildings><windmill><item value=\"grain\"/></windmill></buildings>";
     EXPECT_FALSE(LoadBuildingsFrom(WidenString(path)).Failed());
 }
 

@@ -150,7 +150,8 @@ bool HighScoreTable::Save() const
     lastProblem =
         written ? std::string() : "The high scores could not be written to " + NarrowString(filePath);
     if (!written)
-        TellFileProblem(kSaveProblem, SaveProblemText(LastErrorReason(), Platform::ResolvePath(NarrowString(filePath))));
+        TellFileProblem(kSaveProblem,
+                        SaveProblemText(LastErrorReason(), Platform::ResolvePath(NarrowString(filePath))));
     return written;
 }
 

@@ -65,14 +65,19 @@ TEST_F(XvfbTapTest, ATapIsTakenOnAMainMenuButtonAndOnALevelObject)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Tap(kPanelButtonX, PanelButtonY(2));
     ASSERT_TRUE(WaitFor(
-        "2-options", [](const Screenshot& shot) { return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}}); },
+        "2-options",
+        [](const Screenshot& shot) {
+            return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+        },
         kAnswerSeconds));
     MovePointer(20, 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Tap(333 + 86, 400 + 23);
     ASSERT_TRUE(WaitFor(
         "3-options-closed",
-        [](const Screenshot& shot) { return !Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}}); },
+        [](const Screenshot& shot) {
+            return !Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+        },
         kAnswerSeconds));
     Quit();
 
@@ -84,7 +89,9 @@ TEST_F(XvfbTapTest, ATapIsTakenOnAMainMenuButtonAndOnALevelObject)
     Tap(mPoints.well.x, mPoints.well.y);
     EXPECT_TRUE(WaitFor(
         "5-bucket",
-        [&](const Screenshot& shot) { return Changed(Patch(shot, mPoints.bucketPlace), before) >= kBucketLeast; },
+        [&](const Screenshot& shot) {
+            return Changed(Patch(shot, mPoints.bucketPlace), before) >= kBucketLeast;
+        },
         kBucketSeconds));
 }
 

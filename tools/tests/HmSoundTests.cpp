@@ -21,8 +21,9 @@ struct SoundRun
 SoundRun Play(const Testing::TempFolder& folder, const std::string& name)
 {
     const std::string err = folder.Str() + "stderr.txt";
-    const std::string command = "cd '" + folder.Str() + "' && SDL_AUDIODRIVER=dummy " HM_BINARY_DIR
-                                "/bin/hm-sound play '" + name + "' >/dev/null 2>'" + err + "'";
+    const std::string command = "cd '" + folder.Str() +
+                                "' && SDL_AUDIODRIVER=dummy " HM_BINARY_DIR "/bin/hm-sound play '" + name +
+                                "' >/dev/null 2>'" + err + "'";
     const int status = std::system(command.c_str());
     SoundRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -180,8 +180,8 @@ TEST_F(SoundManagerTest, WavChunksInAnyOrderWithUnknownOnesSkipped)
     EXPECT_EQ(PlayAndPull(2, 4), (Samples{0, -32768, 0, -32768}));
     // The same chunk with the pad byte that the format asks for after a chunk of odd size, as
     // other programs write it.
-    Write("padded.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 44100, 8)) + Chunk("LIST", "abc") + std::string(1, '\0') +
-                             Chunk("data", std::string("\x8F\x0F\x8F\x0F", 4))));
+    Write("padded.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 44100, 8)) + Chunk("LIST", "abc") +
+                             std::string(1, '\0') + Chunk("data", std::string("\x8F\x0F\x8F\x0F", 4))));
     ASSERT_TRUE(manager->LoadWAVSound(4, "padded.wav"));
     EXPECT_EQ(PlayAndPull(4, 2), (Samples{3840, -28928}));
     // A longer "fmt " chunk (with extra format bytes) is stepped over by its size.
@@ -204,7 +204,8 @@ TEST_F(SoundManagerTest, MuLawDecodesAsTheTelephoneStandardDoes)
 TEST_F(SoundManagerTest, SunAudioOfUnknownSizeRunsToTheEndOfTheFile)
 {
     // A streaming writer does not know the size when it writes the header.
-    Write("stream.au", Au(2, std::string("\x10\x20\x30\x40", 4), Platform::kMixerOutputRate, 1, 24, 0xFFFFFFFF));
+    Write("stream.au",
+          Au(2, std::string("\x10\x20\x30\x40", 4), Platform::kMixerOutputRate, 1, 24, 0xFFFFFFFF));
     ASSERT_TRUE(manager->LoadAUSound(1, "stream.au"));
     EXPECT_EQ(PlayAndPull(1, 4), (Samples{4096, 8192, 12288, 16384}));
     // Whole frames only: the odd byte of a stereo file is left out.

@@ -72,7 +72,8 @@ TEST_F(GameFilesCutShortTest, TheArchivesFilesStopTheStartNamingThemselves)
         {"data", "properties/buildings.xml", "The game's file properties\\buildings.xml could not be read ("},
         {"data", "properties/bikes.xml", "The game's file properties\\bikes.xml could not be read ("},
         {"data", "data/images/dust.xml", "The game's animation pack data\\images\\dust.xml, line "},
-        {"data", "data/images/clock/track1.xml", "The clock's track data\\images\\clock\\track1.xml is damaged."},
+        {"data", "data/images/clock/track1.xml",
+         "The clock's track data\\images\\clock\\track1.xml is damaged."},
         {"data", "data/images/map/levels.xml",
          "The level map's road Data\\Images\\Map\\levels.xml is missing or damaged."},
     };

@@ -68,8 +68,10 @@ TEST_F(UserFilesAtStartTest, DamagedFilesAreSetAsideAndEachNamedInABoxOnce)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string box = "[Hollowmere] ";
     for (const std::string& told :
-         {box + "The settings file " + settings.string() + " could not be read (Unexpected End of File, line 3); "
-                "it was set aside as " + settings.string() + ".damaged-1",
+         {box + "The settings file " + settings.string() +
+              " could not be read (Unexpected End of File, line 3); "
+              "it was set aside as " +
+              settings.string() + ".damaged-1",
           box + "The player file " + (saves / "player1.xml").string() +
               " of the profile \"Ann\" is damaged (Unexpected End of File, line 4); it was set aside as " +
               (saves / "player1.xml.damaged-1").string(),
@@ -78,7 +80,8 @@ TEST_F(UserFilesAtStartTest, DamagedFilesAreSetAsideAndEachNamedInABoxOnce)
     {
         EXPECT_EQ(Count(run.err, told), 1u) << told << "\n" << run.err;
     }
-    EXPECT_NE(run.err.find("it was set aside as " + scores.string() + ".damaged-1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("it was set aside as " + scores.string() + ".damaged-1"), std::string::npos)
+        << run.err;
     EXPECT_EQ(Testing::TempFolder::Read(settings.string() + ".damaged-1"), cutSettings);
     EXPECT_EQ(Testing::TempFolder::Read(scores.string() + ".damaged-1"), cutScores);
     EXPECT_EQ(Testing::TempFolder::Read((saves / "player1.xml.damaged-1").string()), cutPlayer);
@@ -99,7 +102,8 @@ TEST_F(UserFilesAtStartTest, AStartFromAnotherFolderOrWithChangedirReadsTheGames
     // A folder of the player's with texts of its own, which must not be read.
     const fs::path elsewhere = game.UserFolder() / "elsewhere";
     Write(elsewhere / "properties" / "strings.xml",
-          "<strings><string id=\"LANGUAGE\" text=\"English\"/><string id=\"SAVE DIR\" text=\"Wrong\"/></strings>");
+          "<strings><string id=\"LANGUAGE\" text=\"English\"/><string id=\"SAVE DIR\" "
+          "text=\"Wrong\"/></strings>");
     const RunOptions starts[] = {
         {elsewhere, "", {}},
         {"/", "'-changedir=" + game.Path().string() + "'", {}},

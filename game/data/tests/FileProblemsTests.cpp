@@ -28,7 +28,8 @@ TEST_F(FileProblemsTest, EachCauseIsShownOnceAStartAndLoggedEveryTime)
     EXPECT_EQ(boxes[0].text, "Your progress could not be saved: the disk is full.");
     EXPECT_EQ(boxes[0].type, Platform::MB_OK | Platform::MB_ICONWARNING);
     EXPECT_EQ(boxes[1].text, "The high-score file is damaged.");
-    for (const char* logged : {"the disk is full.\n", "access is denied.\n", "is damaged.\n", "says this itself.\n"})
+    for (const char* logged :
+         {"the disk is full.\n", "access is denied.\n", "is damaged.\n", "says this itself.\n"})
         EXPECT_NE(debugOutput.find(logged), std::string::npos) << logged << "\n" << debugOutput;
 
     // The next start tells its causes again.
@@ -50,11 +51,13 @@ TEST_F(FileProblemsTest, TextsNameTheReasonAndTheFile)
 
     GameFileProblem damaged{"properties\\level05.xml", u"Unexpected End of File", 12};
     EXPECT_TRUE(damaged.Failed());
-    EXPECT_EQ(GameFileProblemText(damaged), "The game's file properties\\level05.xml could not be read "
-                                            "(Unexpected End of File, line 12); the game cannot start without it.");
+    EXPECT_EQ(GameFileProblemText(damaged),
+              "The game's file properties\\level05.xml could not be read "
+              "(Unexpected End of File, line 12); the game cannot start without it.");
     GameFileProblem missing{"properties\\prices.xml", u"Unable to open file properties\\prices.xml", 0};
-    EXPECT_EQ(GameFileProblemText(missing), "The game's file properties\\prices.xml could not be read (Unable to "
-                                            "open file properties\\prices.xml); the game cannot start without it.");
+    EXPECT_EQ(GameFileProblemText(missing),
+              "The game's file properties\\prices.xml could not be read (Unable to "
+              "open file properties\\prices.xml); the game cannot start without it.");
     const GameFileProblem whole{"properties\\hints.xml", u"", 0};
     EXPECT_FALSE(whole.Failed());
 }

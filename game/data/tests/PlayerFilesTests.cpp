@@ -8,9 +8,9 @@
 #include "game/data/StringTable.h"
 #include "game/data/tests/support/FakeGame.h"
 #include "game/data/tests/support/SaveFolder.h"
-#include "testing/FileSizeLimit.h"
 #include "game/data/tests/support/StoppedWriter.h"
 #include "platform/window/MessageBox.h"
+#include "testing/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -103,9 +103,10 @@ TEST_F(PlayerFilesTest, ADamagedFileIsSetAsideToldAndTheLaterFilesMoveDown)
     EXPECT_EQ(Read("Saves/player2.xml.damaged-1"), damaged) << "nothing of the damaged file is lost";
     ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
     const std::string& told = Platform::ShownMessageBoxes()[0].text;
-    for (const std::string& part : {Native("Saves/player2.xml").string() + " of the profile \"Bo\" is damaged",
-                                    std::string("Unexpected End of File, line 4"),
-                                    "set aside as " + Native("Saves/player2.xml.damaged-1").string()})
+    for (const std::string& part :
+         {Native("Saves/player2.xml").string() + " of the profile \"Bo\" is damaged",
+          std::string("Unexpected End of File, line 4"),
+          "set aside as " + Native("Saves/player2.xml.damaged-1").string()})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
     EXPECT_NE(debugOutput.find(told), std::string::npos) << "the box's text is in the log too";
 

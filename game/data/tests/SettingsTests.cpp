@@ -5,9 +5,9 @@
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "game/data/tests/support/SaveFolder.h"
-#include "testing/FileSizeLimit.h"
 #include "game/data/tests/support/StoppedWriter.h"
 #include "platform/window/MessageBox.h"
+#include "testing/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
