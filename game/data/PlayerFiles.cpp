@@ -118,7 +118,8 @@ void PlayerFiles::LoadPlayers(List<gc<Player*>>& out)
                                         ") and is left as it is. Its profile is not listed.");
             continue;
         }
-        TellFileProblem(native, text + "; it was set aside as " + aside + ", and its profile is not listed.");
+        // Told under the copy's name: the next file, moved down into this name, may be damaged too.
+        TellFileProblem(aside, text + "; it was set aside as " + aside + ", and its profile is not listed.");
         if (CloseGap(number))
             --number; // the next file has this number now
     }

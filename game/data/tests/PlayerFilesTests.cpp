@@ -92,7 +92,9 @@ TEST_F(PlayerFilesTest, ADamagedFileIsSetAsideToldAndTheLaterFilesMoveDown)
     WritePlayer(1, "Ann");
     const std::string damaged = "<Player>\r\n\t<Name Value=\"Bo\"/>\r\n<Arcade>\r\n\t<money count=\"9";
     temp.Write("Saves/player2.xml", damaged);
-    WritePlayer(3, "Cy");
+    // The next one, moved down into the same name, is damaged too and told too.
+    temp.Write("Saves/player3.xml", "<Player>");
+    WritePlayer(4, "Cy");
     List<gc<Player*>> early; // a record bound before the damage was found follows its file
     files->LoadPlayers(early);
 
@@ -101,7 +103,11 @@ TEST_F(PlayerFilesTest, ADamagedFileIsSetAsideToldAndTheLaterFilesMoveDown)
     EXPECT_EQ(NameIn(2), "Cy");
     EXPECT_FALSE(Exists("Saves/player3.xml"));
     EXPECT_EQ(Read("Saves/player2.xml.damaged-1"), damaged) << "nothing of the damaged file is lost";
-    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Read("Saves/player2.xml.damaged-2"), "<Player>");
+    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 2u);
+    EXPECT_NE(Platform::ShownMessageBoxes()[1].text.find("set aside as " +
+                                                         Native("Saves/player2.xml.damaged-2").string()),
+              std::string::npos);
     const std::string& told = Platform::ShownMessageBoxes()[0].text;
     for (const std::string& part :
          {Native("Saves/player2.xml").string() + " of the profile \"Bo\" is damaged",
@@ -118,7 +124,7 @@ TEST_F(PlayerFilesTest, ADamagedFileIsSetAsideToldAndTheLaterFilesMoveDown)
     List<gc<Player*>> again;
     files->LoadPlayers(again);
     EXPECT_EQ(Names(again), (std::vector<std::string>{"Ann", "Cy", "Dee"}));
-    EXPECT_EQ(Platform::ShownMessageBoxes().size(), 1u) << "nothing is left to tell";
+    EXPECT_EQ(Platform::ShownMessageBoxes().size(), 2u) << "nothing is left to tell";
 }
 
 TEST_F(PlayerFilesTest, ANameThatHoldsNoReadableFileKeepsItsNumberAndHidesNoLaterPlayer)
