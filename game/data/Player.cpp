@@ -233,18 +233,21 @@ bool Player::Load(const String& path, std::string* problem)
     }
     if (parser.HasFailed())
     {
-        Vesk::OutputDebug(u"Player file %s is damaged (%s, line %d); it is left as it is\n", path.c_str(),
-                          parser.GetErrorText().c_str(), parser.GetCurrentLineNum());
+        // A caller that asks for the problem tells it, with what it does with the file.
         if (problem != nullptr)
             *problem =
                 NarrowString(parser.GetErrorText()) + ", line " + std::to_string(parser.GetCurrentLineNum());
+        else
+            Vesk::OutputDebug(u"Player file %s is damaged (%s, line %d); it is left as it is\n", path.c_str(),
+                              parser.GetErrorText().c_str(), parser.GetCurrentLineNum());
         return false;
     }
     if (!isPlayerFile)
     {
-        Vesk::OutputDebug(u"%s is no player file; it is left as it is\n", path.c_str());
         if (problem != nullptr)
             *problem = "it holds no player";
+        else
+            Vesk::OutputDebug(u"%s is no player file; it is left as it is\n", path.c_str());
         return false;
     }
     return true;

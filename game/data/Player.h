@@ -43,8 +43,8 @@ public:
 
     // Reads the player file at the path into this record and keeps the path. False when the
     // file cannot be opened, is damaged, or is no player file, with what is wrong in `problem`
-    // when given: such a record must never be saved over the file, which may hold more than
-    // was read.
+    // when given (the caller tells it, with what became of the file), else in the log: such a
+    // record must never be saved over the file, which may hold more than was read.
     bool Load(const String& path, std::string* problem = nullptr);
     // Writes this record to its file through a temporary file that replaces the old one only
     // when the whole file was written. False when there is no file to write or writing failed:

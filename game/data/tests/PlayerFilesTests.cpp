@@ -115,6 +115,8 @@ TEST_F(PlayerFilesTest, ADamagedFileIsSetAsideToldAndTheLaterFilesMoveDown)
           "set aside as " + Native("Saves/player2.xml.damaged-1").string()})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
     EXPECT_NE(debugOutput.find(told), std::string::npos) << "the box's text is in the log too";
+    EXPECT_EQ(debugOutput.find("left as it is"), std::string::npos)
+        << "the log does not say the file stayed where it was set aside:\n" << debugOutput;
 
     // Saving every listed player and creating a new one never touch the set-aside copy.
     for (const gc<Player*>& player : early)
