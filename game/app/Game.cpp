@@ -96,9 +96,12 @@ Game::Game() : animationRegistry(this), playerFiles(this, strings)
     // (ChangeDirHook, inside Init).
     Init();
 
-    // The settings store was set aside when it was first read, before there was a window.
-    if (const std::string problem = Platform::RegistryProblem(); !problem.empty())
-        TellFileProblem(Platform::GetRegistryFile(), problem);
+    // The settings store was read, and written, before there was a window: a store set aside
+    // is told under its own name, a write that failed as every failed save is.
+    if (const std::string damage = Platform::RegistryDamage(); !damage.empty())
+        TellFileProblem(Platform::GetRegistryFile(), damage);
+    if (const std::string failure = Platform::RegistryWriteFailure(); !failure.empty())
+        TellFileProblem(kSaveProblem, SaveProblemText(failure, Platform::GetRegistryFile()));
     settings = gc<Settings*>(new Settings());
     settings->Load();
     {
