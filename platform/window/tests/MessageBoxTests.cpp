@@ -1,9 +1,11 @@
 // Message boxes headless: the text on standard error, scripted answers, default buttons, the
-// record of every box, and what counts as headless.
+// record of every box, what counts as headless, and the lines a shown box breaks its text into.
 #include "platform/window/MessageBox.h"
 #include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace
 {
@@ -153,18 +155,12 @@ TEST(MessageBox, EveryLineOfARealProblemFitsTheBox)
         "The player file /home/ann/.local/share/Hollowmere/Hollowmere/player1.xml of the profile \"Ann\" "
         "is damaged (Unexpected End of File, line 4); it was set aside as "
         "/home/ann/.local/share/Hollowmere/Hollowmere/player1.xml.damaged-1, and its profile is not listed.";
-    const std::string shown = WrapMessageBoxText(text);
+    std::istringstream shown(WrapMessageBoxText(text));
     std::string joined;
-    std::size_t start = 0;
-    while (start <= shown.size())
+    for (std::string line; std::getline(shown, line);)
     {
-        std::size_t end = shown.find('\n', start);
-        if (end == std::string::npos)
-            end = shown.size();
-        const std::string line = shown.substr(start, end - start);
         EXPECT_LE(line.size(), kMessageBoxColumns) << line;
         joined += line;
-        start = end + 1;
     }
     // Only breaks were added: no character of the text is lost.
     std::string compact = text;
