@@ -1,7 +1,8 @@
 // The program started headless until the end of loading has built the game, with the player's
 // files damaged or in the way, and from other folders: a damaged settings, player or scores
 // file, or settings store, is set aside and named in a box of its own at the start, once, and
-// the game starts with every readable player; a start from another folder, or from "/" with
+// the game starts with every readable player; a save that runs out of room is told once and
+// keeps the old file; a start from another folder, or from "/" with
 // "-changedir" to the game's folder, reads the game's texts, prices and hints beside its
 // archives.
 #include "game/app/tests/support/GameFolder.h"
@@ -95,6 +96,33 @@ TEST_F(UserFilesAtStartTest, DamagedFilesAreSetAsideAndEachNamedInABoxOnce)
     const GameRun again = game.Run(RunOptions{{}, {}, user});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.err.find(box), std::string::npos) << again.err;
+}
+
+TEST_F(UserFilesAtStartTest, ASaveThatRunsOutOfRoomIsToldInOneBoxAndKeepsTheOldFile)
+{
+    const fs::path user = game.UserFolder();
+    const fs::path own = user / "data" / "Hollowmere";
+    const fs::path playerFile = own / "Hollowmere" / "player1.xml";
+    // A player whose file is larger than the room left; the game's other files are small.
+    std::string items;
+    for (int item = 0; item < 300; ++item)
+        items += "\t\t<item" + std::to_string(item) + "/>\r\n";
+    const std::string player =
+        "<Player>\r\n\t<Name Value=\"Bo\"/>\r\n<Arcade>\r\n\t<Items>\r\n" + items + "\t</Items>\r\n</Arcade>\r\n</Player>\r\n";
+    Write(playerFile, player);
+    Write(own / "properties" / "settings.xml", "<Settings>\r\n\t<Player Value=\"Bo\"/>\r\n</Settings>\r\n");
+    RunOptions options{{}, {}, user};
+    // Room for the game's small files, not for the player's.
+    options.fileSizeLimitKiB = 4;
+    ASSERT_GT(player.size(), 4096u);
+
+    const GameRun run = game.Run(options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string told = "Your progress could not be saved: the file is larger than the system allows (" +
+                             playerFile.string() + ").";
+    EXPECT_EQ(Count(run.err, "[Hollowmere] "), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, "[Hollowmere] " + told), 1u) << run.err;
+    EXPECT_EQ(Testing::TempFolder::Read(playerFile), player) << "the old file is kept whole";
 }
 
 TEST_F(UserFilesAtStartTest, AStartFromAnotherFolderOrWithChangedirReadsTheGamesOwnFiles)

@@ -36,6 +36,9 @@ struct RunOptions
     std::string arguments;
     // The user folder with "data" and "config" in it (see UserFolder); empty: a new one.
     std::filesystem::path userFolder;
+    // The largest file the program may write, in KiB, as a full disk stops a write (the write
+    // fails, the program goes on); 0: no limit. With a limit standard output is not kept.
+    int fileSizeLimitKiB = 0;
 };
 
 class GameFolder
