@@ -250,7 +250,10 @@ public:
     // door, then the bakery's, the dairy's and the workshop's place and door in turn. Taken from
     // the buildings and places the set-up makes before the walkers; (0, 0) for one it lacks.
     std::array<FPoint, kBuildingRowPoints> BuildingRowPoints() const;
-    // Appends what each planting place offers (its plant, or its tab when empty) to the list.
+    // The pulsing draw of the trees in the plant places while the shop's preview offers a crop.
+    void DrawPreviewTrees(Graphics& g);
+    // Appends what each planting place shows to the depth-sorted list: its plant, or in a level
+    // its tab while it holds none.
     void CollectPlantPlaces(List<gc<LiveObject*>>& list) const;
     // Under the sorted objects: the six tabs' bed glows and the plants' water pools. Over them:
     // the weeds and the pending marker of the plant the girl works on.
