@@ -108,6 +108,10 @@ public:
     gc<Player*> CreatePlayer(const String& name);
     void DeletePlayer(gc<Player*> player);
 
+    // A new level map for the current progress, then a new shop for it (with nothing needed),
+    // each in place of the one before: after loading, and whenever the player picks a mode.
+    void CreateMapAndShop();
+
     // PlayerHost: what a player record asks of the running game.
     const MarketTable* GetMarket() const override;
     void ApplyVolumes(double sfxVolume, double musicVolume) override;

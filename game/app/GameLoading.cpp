@@ -1,6 +1,6 @@
 // The loading thread's work and the end of loading: the loading step with its animation table,
 // the loading-thread body, and the set-up that the loading-completed hook runs on the main
-// thread.
+// thread, which also makes the level map and the shop.
 #include "game/app/Game.h"
 
 #include "animals/Hare.h"
@@ -26,6 +26,7 @@
 #include "platform/window/MessageBox.h"
 #include "profiles/options/Options.h"
 #include "profiles/scores/Scores.h"
+#include "profiles/shop/Shop.h"
 #include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/mainmenu/MainMenu.h"
@@ -253,6 +254,10 @@ void Game::SetUpLoadedGame()
     // The buildings' recipes name their input icons, which the binding has loaded by now; the
     // first level's buildings already read them.
     LoadBuildings();
+    // The map and the shop for the player's progress (a player starts in the arcade one): the
+    // shop's market table gives the equipment its values, and the shop's preview homestead
+    // reads the buildings' recipes.
+    CreateMapAndShop();
     levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
     level = gc<Level*>(new Level(this, false, 0, levelData));
     // The screens that allow it open this in-game menu with Escape.
@@ -268,8 +273,8 @@ void Game::SetUpLoadedGame()
     scores->Load();
     help->returnScreen = gc<GameWidget*>(mainMenu);
 
+    // The arcade progress is current, its equipment worked out from the shop's market table.
     player->SetArcadeMode(true);
-    map = gc<Map*>(new Map(this));
     // No screen is current yet: the switch completes at the next update, without a fade.
     SetScreen(mainMenu);
     mainMenu->newPlayerRequest = needName;
@@ -277,4 +282,11 @@ void Game::SetUpLoadedGame()
 
     if (loadScreen && widgetManager != nullptr)
         widgetManager->RemoveWidget(loadScreen.Get());
+}
+
+void Game::CreateMapAndShop()
+{
+    // The shop's preview homestead is the map's selected level: the map comes first.
+    map = gc<Map*>(new Map(this));
+    shop = gc<Shop*>(new Shop(this, List<String>()));
 }
