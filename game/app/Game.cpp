@@ -302,14 +302,14 @@ void Game::LoadPlayers(List<gc<Player*>>& out)
     playerFiles.LoadPlayers(out);
 }
 
-gc<Player*> Game::CreatePlayer(const String& name)
+gc<Player*> Game::CreatePlayer(const String& name, bool* saved)
 {
-    return playerFiles.CreatePlayer(name);
+    return playerFiles.CreatePlayer(name, saved);
 }
 
-void Game::DeletePlayer(gc<Player*> record)
+bool Game::DeletePlayer(gc<Player*> record)
 {
-    playerFiles.DeletePlayer(record);
+    return playerFiles.DeletePlayer(record);
 }
 
 const MarketTable* Game::GetMarket() const
