@@ -737,6 +737,8 @@ TEST_F(MiniGameTest, TheGameOnTheScreen)
     EXPECT_TRUE(FrameMatches("statistics"));
 }
 
+// The briefing of a bonus game shows its own panel: the coin, "BONUS LEVEL", the most the game
+// pays (150 for each thing of its two lowest groups) and those two groups to find.
 TEST_F(MiniGameTest, TheGameBehindItsBriefing)
 {
     game().map->StartSelectedLevel();
