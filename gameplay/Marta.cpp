@@ -36,7 +36,7 @@ float DistanceTo(const PointF& from, const FPoint& to)
 
 Marta::Marta(Level* level) : Grand(level)
 {
-    // 3. Her graph: the windmill's door, then each building's place and door in turn, where the
+    // Her graph: the windmill's door, then each building's place and door in turn, where the
     // level's buildings and places stand.
     std::array<FPoint, kBuildingRowPoints> row{};
     if (level != nullptr)
