@@ -833,6 +833,48 @@ TEST_F(ShopTest, APressOnTheLitSellLabelSellsOneAnimalAndTheRowsStayWhereTheyAre
     EXPECT_EQ(Progress().money.to, goose->item.price + sheep->item.price);
 }
 
+// Rows sold down to none stay until the next purchase lays the list out again; a scroll past
+// the shorter list's end then comes back to it instead of showing blank rows.
+TEST_F(ShopTest, ThePurchaseAfterRowsSoldOutBringsTheSellScrollBackToTheShorterList)
+{
+    ClearAnimals();
+    Progress().money.Set(100000);
+    Progress().goslings = 1;
+    Progress().lambs = 1;
+    Progress().chickens = 1;
+    Progress().calfs = 1;
+    Progress().hens = 1;
+    Progress().cows = 1;
+    Shop& shop = SellPageOf(ShopNeeding({}));
+    ASSERT_EQ(shop.shownSellCount, 6);
+    shop.ScrollSellDown(nullptr);
+    shop.ScrollSellDown(nullptr);
+    ASSERT_FLOAT_EQ(shop.sellScroll.target, 168.0f);
+    title->Update(100);
+    ASSERT_FLOAT_EQ(shop.sellScroll.current, 168.0f);
+    for (const char16_t* id : {u"calf", u"cow"})
+    {
+        Shop::SellCell* row = SellRow(shop, id);
+        ASSERT_NE(row, nullptr);
+        PressSell(shop, *row);
+        ASSERT_EQ(*row->count, 0) << NarrowString(id) << " not sold";
+    }
+    EXPECT_FLOAT_EQ(shop.sellScroll.target, 168.0f) << "a sale lays nothing out";
+
+    Buy(shop, u"gloves");
+    ASSERT_TRUE(HasItem(&Progress(), u"gloves"));
+    EXPECT_EQ(shop.shownSellCount, 4);
+    EXPECT_FLOAT_EQ(shop.sellScroll.target, 0.0f);
+    title->Update(100);
+    EXPECT_FLOAT_EQ(shop.sellScroll.current, 0.0f);
+    // The first row is back under the pointer where it shows.
+    Shop::SellCell* gosling = SellRow(shop, u"gosling");
+    ASSERT_NE(gosling, nullptr);
+    PressSell(shop, *gosling);
+    EXPECT_EQ(Progress().goslings, 0);
+    ClearAnimals();
+}
+
 TEST_F(ShopTest, TheArrowsStopAtTheirLimits)
 {
     Shop& shop = ShopNeeding({});
