@@ -1,7 +1,6 @@
 // The high-score tables and scores.xml: the order of equal scores, the nine places, the file as
 // written and read in any letter case, a file of 8-bit names read as Latin-1, damaged files set
-// aside, failed writes that keep the old
-// file, and the malformed files kept from fuzzing.
+// aside, failed writes that keep the old file, and the malformed files kept from fuzzing.
 #include "profiles/scores/HighScoreTable.h"
 
 #include "game/data/tests/support/SaveFolder.h"
