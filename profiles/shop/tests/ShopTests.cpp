@@ -1,9 +1,10 @@
 // The shop on the game started on its content set, opened from the level map: the market table
 // it answers the equipment with, the buy lists (owned items left out, vehicles and wells by what
 // the preview has, locks, needed cells first, the layout), buying (exact money, too little, the
-// truck, the wells, the defence, needed lambs), the sell rows' prices and scrolling, and the ways
-// out (MAP with the needs met or not, Escape), and both pages against golden pictures at half size
-// (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+// truck, the wells, the defence, needed lambs), the preview's pulsing offers, the sell rows'
+// prices, presses and scrolling, and the ways out (MAP with the needs met or not, Escape), and
+// both pages against golden pictures at half size (HM_UPDATE_GOLDEN=1 writes new ones after a
+// deliberate change; look at them before committing).
 #include "animals/GoatKid.h"
 #include "animals/Lamb.h"
 #include "engine/effects/ParticleSystem.h"
@@ -24,6 +25,7 @@
 #include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/Pan.h"
+#include "homestead/Place.h"
 #include "homestead/SheepCorral.h"
 #include "homestead/UpgradeObject.h"
 #include "homestead/Well.h"
@@ -579,6 +581,59 @@ TEST_F(ShopTest, ASelectedItemShowsOnThePreviewGoesOffWithItAndStaysOnceBought)
         shop.SelectCell(nullptr);
         EXPECT_TRUE(c.bought(shop, preview)) << "bought, after another selection";
     }
+}
+
+// The offered building pulses in the preview, and its product place with it: the place's own
+// pixels, beside the building, change with the pulse.
+TEST_F(ShopTest, TheOfferedBuildingsPlacePulsesWithIt)
+{
+    title->MoveTo(0, 0);
+    // Every level open: the bakery is on offer.
+    Progress().levels = 60;
+    Progress().items.Clear();
+    game().map = gc<Map*>(new Map(&game()));
+    Shop& shop = ShopNeeding({});
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    title->Update(kFadeUpdates);
+    ASSERT_TRUE(shop.previewHomestead);
+    Level& preview = *shop.previewHomestead;
+    ASSERT_TRUE(preview.Bakery && preview.Places[kPlaceBakery]);
+    Shop::Cell* bakery = shop.FindCell(u"bakery");
+    ASSERT_NE(bakery, nullptr);
+    shop.SelectCell(bakery);
+    title->Update(1);
+    ASSERT_EQ(shop.selectedCell, bakery);
+    ASSERT_TRUE(preview.Bakery->ShopPreview);
+    // The place's rectangle on the screen, where the building does not cover it; the preview is
+    // drawn at 0.655 of its size from (142, 72).
+    constexpr float kScale = 0.655f, kLeft = 142.0f, kTop = 72.0f;
+    const FRect place = preview.Places[kPlaceBakery]->Bounds;
+    const FRect building = preview.Bakery->Bounds;
+    const auto pulsed = [&](float phase) {
+        preview.PulsePhase = phase;
+        return title->Draw();
+    };
+    const auto low = pulsed(-1.5f);
+    const auto high = pulsed(1.5f);
+    int changed = 0;
+    int looked = 0;
+    for (int y = static_cast<int>(place.y); y < static_cast<int>(place.y + place.height); ++y)
+    {
+        for (int x = static_cast<int>(place.x); x < static_cast<int>(place.x + place.width); ++x)
+        {
+            if (building.Contains(x, y))
+                continue;
+            const int sx = static_cast<int>(kLeft + kScale * static_cast<float>(x));
+            const int sy = static_cast<int>(kTop + kScale * static_cast<float>(y));
+            const std::size_t at = static_cast<std::size_t>(sy * low.width + sx);
+            ++looked;
+            changed += low.pixels[at] != high.pixels[at] ? 1 : 0;
+        }
+    }
+    ASSERT_GT(looked, 0) << "the place lies beside the building";
+    EXPECT_GT(changed, looked / 10) << "the place does not pulse: " << changed << " of " << looked;
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
 }
 
 TEST_F(ShopTest, ACropCellGrowsItsKindInThePreviewUntilAnotherItemIsSelected)
