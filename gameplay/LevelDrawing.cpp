@@ -478,9 +478,9 @@ void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
         LiveObject* object = sorted[i].Get();
         const auto* upgrade = dynamic_cast<const UpgradeObject*>(object);
         const auto* pan = dynamic_cast<const Pan*>(object);
-        const bool marked = object->IsA(ObjectClass::Animal) || dynamic_cast<const Flower*>(object) != nullptr;
-        const bool pulse = (marked && object->Highlight) ||
-                           (upgrade != nullptr && upgrade->shopPreview) ||
+        const bool marked =
+            object->IsA(ObjectClass::Animal) || dynamic_cast<const Flower*>(object) != nullptr;
+        const bool pulse = (marked && object->Highlight) || (upgrade != nullptr && upgrade->shopPreview) ||
                            (pan != nullptr && pan->shopPreview);
         if (pulse)
             DrawPulsing(g, sorted[i]);

@@ -139,8 +139,8 @@ void LoadBuildingsFrom(const String& fileName)
                             continue;
                         icons.Add(*input.icon);
                         if (*input.icon == nullptr)
-                            Platform::ReportProblem("buildings: the input \"" + NarrowString(value) + "\" of \"" +
-                                                    NarrowString(kind) +
+                            Platform::ReportProblem("buildings: the input \"" + NarrowString(value) +
+                                                    "\" of \"" + NarrowString(kind) +
                                                     "\" has no picture: its slot takes nothing\n");
                     }
                 }

@@ -349,7 +349,8 @@ TEST(SpeciesTableTest, TheStartUpCheckFindsEveryNameTheAnimalsLookUp)
     std::vector<String> names;
     ListAnimalResourceNames(&names);
     // The tree bug's sprites and the dust cloud are looked up inside a level, like the species'.
-    for (const char16_t* missing : {u"TreeBug\\TreeBug_LeftFront", u"Dust", u"BrownGoat\\GoatWalk_RightFront"})
+    for (const char16_t* missing :
+         {u"TreeBug\\TreeBug_LeftFront", u"Dust", u"BrownGoat\\GoatWalk_RightFront"})
     {
         Packs packs;
         for (const String& name : names)

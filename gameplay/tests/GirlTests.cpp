@@ -888,8 +888,8 @@ TEST_F(GirlTest, TheSprayPointFollowsTheNozzleAndStaysInItsTable)
         int side;
     };
     const Case cases[] = {
-        {true, 0, 0, {10, 57}, -1},    {true, 11, 11, {680, 57}, -1}, {true, 20, 11, {680, 57}, -1},
-        {false, 0, 0, {30, 60}, 1},    {false, 11, 11, {612, 62}, 1}, {false, 30, 11, {612, 62}, 1},
+        {true, 0, 0, {10, 57}, -1}, {true, 11, 11, {680, 57}, -1}, {true, 20, 11, {680, 57}, -1},
+        {false, 0, 0, {30, 60}, 1}, {false, 11, 11, {612, 62}, 1}, {false, 30, 11, {612, 62}, 1},
     };
     for (const Case& c : cases)
     {
@@ -904,7 +904,8 @@ TEST_F(GirlTest, TheSprayPointFollowsTheNozzleAndStaysInItsTable)
         const float w = static_cast<float>(girl->Current->data->frames.At(0).width);
         ASSERT_GT(w, 0.0f);
         EXPECT_FLOAT_EQ(static_cast<float>(p.x), static_cast<float>(girl->Bounds.x) + girl->Current->x +
-                                                     static_cast<float>(c.strip.x) - w * static_cast<float>(c.entry))
+                                                     static_cast<float>(c.strip.x) -
+                                                     w * static_cast<float>(c.entry))
             << (c.left ? "left" : "right") << " frame " << c.frame;
         EXPECT_FLOAT_EQ(static_cast<float>(p.y),
                         static_cast<float>(girl->Bounds.y) + girl->Current->y + static_cast<float>(c.strip.y))

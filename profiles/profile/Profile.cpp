@@ -314,7 +314,8 @@ void Profile::OnOkButton(GUIObject*)
         return;
     }
     const String name = CleanPlayerName(selectedName);
-    if (const PlayerNameProblem refused = CheckNewPlayerName(name, players); refused != PlayerNameProblem::kNone)
+    if (const PlayerNameProblem refused = CheckNewPlayerName(name, players);
+        refused != PlayerNameProblem::kNone)
     {
         ShowProblem(refused == PlayerNameProblem::kTaken ? u"NAME TAKEN" : u"NAME EMPTY");
         return;

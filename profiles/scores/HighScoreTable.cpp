@@ -89,7 +89,8 @@ bool HighScoreTable::Load()
             return true;
         }
         if (utf8)
-            why = NarrowString(parser.GetErrorText()) + " at line " + std::to_string(parser.GetCurrentLineNum());
+            why = NarrowString(parser.GetErrorText()) + " at line " +
+                  std::to_string(parser.GetCurrentLineNum());
     }
     if (!opened && why.empty())
     {

@@ -317,7 +317,8 @@ Briefing::BonusPanel Briefing::LayOutBonusPanel(const std::map<int, int>& groupC
         PanelIcon placed;
         placed.icon = icon ? icon(group) : nullptr;
         placed.text = Count(count);
-        Centre(placed, kBonusGroupX, kProductRowY + kProductRowStep * static_cast<float>(panel.groups.size()));
+        Centre(placed, kBonusGroupX,
+               kProductRowY + kProductRowStep * static_cast<float>(panel.groups.size()));
         panel.groups.push_back(placed);
         items += count;
     }
@@ -426,8 +427,9 @@ void Briefing::DrawBonusPanel(Graphics& g)
     game->strings.Get(u"FIND").DrawInRect(g, kFromLeft, Matrix::Identity, FRect(171.0, 234.0, 0.0, 0.0),
                                           headingFont);
     const BonusPanel panel = LayOutBonusPanel(bonus->groupCounts, [bonus](int group) -> Vesk::Image* {
-        return group >= 0 && group < MiniGame::kIconSlots ? bonus->animalIcons[static_cast<std::size_t>(group)]
-                                                          : nullptr;
+        return group >= 0 && group < MiniGame::kIconSlots
+                   ? bonus->animalIcons[static_cast<std::size_t>(group)]
+                   : nullptr;
     });
     for (const PanelIcon& placed : panel.groups)
         DrawIcon(g, placed, numberFont);

@@ -3,9 +3,9 @@
 // work: it fills in a fixed four seconds, then "ANY KEY" pulses. Over the frozen, dimmed play
 // screen it shows the day, the level's goals (money to earn, animals still to raise, products to
 // collect, each with its icon and count) or the bonus game's (the most it pays and the groups of
-// things to find, with their icons and counts), a centred row of explanatory pictures from the level's
-// properties\brief<NN>.xml, and the level's text. Once the bar is full any key but Escape, or any
-// mouse button, enters the play screen; Escape at any time goes back to the map.
+// things to find, with their icons and counts), a centred row of explanatory pictures from the
+// level's properties\brief<NN>.xml, and the level's text. Once the bar is full any key but
+// Escape, or any mouse button, enters the play screen; Escape at any time goes back to the map.
 //
 // The game keeps the last briefing as its current one until the next level start replaces it;
 // the play screen is never updated while the briefing shows, it is only drawn. Main thread only.

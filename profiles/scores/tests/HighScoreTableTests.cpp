@@ -241,7 +241,8 @@ TEST_F(HighScoreTableTest, AFileOfEightBitNamesIsReadAsLatinOneAndWrittenBackAsU
         EXPECT_EQ(PropertiesFiles(), std::vector<std::string>{"scores.xml"}) << "nothing is set aside";
     }
     // Written back by the game as it writes every file, the names stay the same.
-    EXPECT_EQ(Read(kFile), FileOf(Line("JOS\xc3\x89", 90) + Line("M\xc3\x9cLLER", 40), Line("\xc3\x85SA", 7)));
+    EXPECT_EQ(Read(kFile),
+              FileOf(Line("JOS\xc3\x89", 90) + Line("M\xc3\x9cLLER", 40), Line("\xc3\x85SA", 7)));
     HighScoreTable again;
     EXPECT_TRUE(again.Load());
     EXPECT_EQ(EntriesOf(again.tables[0]), (Entries{{u"JOS\u00c9", 90}, {u"M\u00dcLLER", 40}}));

@@ -171,7 +171,10 @@ protected:
     // Where a sell row's SELL label lies on the screen, and where its animal's picture does.
     static constexpr float kSellLabelX = 583.0f;
     static constexpr float kSellPictureX = 190.0f;
-    static float SellRowMiddle(const Shop& shop, float rowY) { return rowY + 102.0f - shop.sellScroll.current + 42.0f; }
+    static float SellRowMiddle(const Shop& shop, float rowY)
+    {
+        return rowY + 102.0f - shop.sellScroll.current + 42.0f;
+    }
     static void PressSell(Shop& shop, const Shop::SellCell& row)
     {
         PressAt(kSellLabelX, SellRowMiddle(shop, row.y));
@@ -716,7 +719,8 @@ TEST_F(ShopTest, TheOfferedFruitsTreesPulseInThePreview)
         {
             ASSERT_TRUE(preview.FruitPlaces[i]) << "place " << i;
             for (int k = 0; k < sorted.Count(); ++k)
-                EXPECT_NE(static_cast<const void*>(sorted[k].Get()), static_cast<const void*>(preview.Tabs[i].Get()))
+                EXPECT_NE(static_cast<const void*>(sorted[k].Get()),
+                          static_cast<const void*>(preview.Tabs[i].Get()))
                     << "place " << i;
         }
         preview.PulsePhase = 1.5f;
@@ -780,7 +784,8 @@ TEST_F(ShopTest, TwoNeededGoslingsAreBoughtWithAPressOnTheCardBeforeEachBuy)
     game().SetScreen(gc<GameWidget*>(game().shop));
     title->Update(kFadeUpdates);
     const auto centre = [](const FRect& r) {
-        return std::pair<float, float>(static_cast<float>(r.x + r.width / 2), static_cast<float>(r.y + r.height / 2));
+        return std::pair<float, float>(static_cast<float>(r.x + r.width / 2),
+                                       static_cast<float>(r.y + r.height / 2));
     };
     for (int bought = 1; bought <= 2; ++bought)
     {

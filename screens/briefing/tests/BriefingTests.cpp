@@ -1,9 +1,10 @@
 // The level briefing: its file reader (the root's children, "noarrow", names in any case, names
 // that would leave the data root, damaged files and the fuzzer's finds kept as fixtures), the
-// picture row's layout, the goal panel's rows, the bonus game's panel, the four-second bar and the keys and buttons
-// before and after it, cheat mode, the goals put back for a level, the picture cache, and the
-// briefing over a plain test screen on the display against golden pictures at half size
-// (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+// picture row's layout, the goal panel's rows, the bonus game's panel, the four-second bar and
+// the keys and buttons before and after it, cheat mode, the goals put back for a level, the
+// picture cache, and the briefing over a plain test screen on the display against golden
+// pictures at half size (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at
+// them before committing).
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
