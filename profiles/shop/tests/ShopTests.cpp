@@ -161,6 +161,17 @@ protected:
         title->Update(1);
         return shop;
     }
+    // The shop on the screen, the switch run out, for a player with every level open, so that no
+    // later level's need keeps an item locked.
+    static Shop& ShownShopWithEveryLevelOpen(std::initializer_list<const char16_t*> needed)
+    {
+        Progress().levels = 60;
+        game().map = gc<Map*>(new Map(&game()));
+        Shop& shop = ShopNeeding(needed);
+        game().SetScreen(gc<GameWidget*>(game().shop));
+        title->Update(kFadeUpdates);
+        return shop;
+    }
     // A press as the player makes one: the pointer moved there, an update that lights what lies
     // under it, the press and the release, and the update after.
     static void PressAt(float x, float y)
@@ -591,13 +602,8 @@ TEST_F(ShopTest, ASelectedItemShowsOnThePreviewGoesOffWithItAndStaysOnceBought)
 TEST_F(ShopTest, TheOfferedBuildingsPlacePulsesWithIt)
 {
     title->MoveTo(0, 0);
-    // Every level open: the bakery is on offer.
-    Progress().levels = 60;
     Progress().items.Clear();
-    game().map = gc<Map*>(new Map(&game()));
-    Shop& shop = ShopNeeding({});
-    game().SetScreen(gc<GameWidget*>(game().shop));
-    title->Update(kFadeUpdates);
+    Shop& shop = ShownShopWithEveryLevelOpen({});
     ASSERT_TRUE(shop.previewHomestead);
     Level& preview = *shop.previewHomestead;
     ASSERT_TRUE(preview.Bakery && preview.Places[kPlaceBakery]);
@@ -641,13 +647,9 @@ TEST_F(ShopTest, TheOfferedBuildingsPlacePulsesWithIt)
 
 TEST_F(ShopTest, ACropCellGrowsItsKindInThePreviewUntilAnotherItemIsSelected)
 {
-    // Every level open, so that no crop is locked; the clicks go through the screen.
+    // The clicks go through the screen.
     title->MoveTo(0, 0);
-    Progress().levels = 60;
-    game().map = gc<Map*>(new Map(&game()));
-    Shop& shop = ShopNeeding({});
-    game().SetScreen(gc<GameWidget*>(game().shop));
-    title->Update(kFadeUpdates);
+    Shop& shop = ShownShopWithEveryLevelOpen({});
     ASSERT_TRUE(shop.previewHomestead);
     Level& preview = *shop.previewHomestead;
     auto click = [&](const char16_t* id) {
@@ -777,12 +779,7 @@ TEST_F(ShopTest, TwoNeededLambsKeepTheLocksUntilTheSecondIsBought)
 TEST_F(ShopTest, TwoNeededGoslingsAreBoughtWithAPressOnTheCardBeforeEachBuy)
 {
     Progress().money.Set(100000);
-    // Every level open: no later level's need keeps the gosling locked.
-    Progress().levels = 60;
-    game().map = gc<Map*>(new Map(&game()));
-    Shop& shop = ShopNeeding({u"gosling", u"gosling"});
-    game().SetScreen(gc<GameWidget*>(game().shop));
-    title->Update(kFadeUpdates);
+    Shop& shop = ShownShopWithEveryLevelOpen({u"gosling", u"gosling"});
     const auto centre = [](const FRect& r) {
         return std::pair<float, float>(static_cast<float>(r.x + r.width / 2),
                                        static_cast<float>(r.y + r.height / 2));
