@@ -268,7 +268,7 @@ void Cow::Update()
 {
     ::Girl* girl = Owner != nullptr ? Owner->Girl.Get() : nullptr;
 
-    // 1. A won day takes the waiting milk back, even from the girl's hands at work.
+    // A won day takes the waiting milk back, even from the girl's hands at work.
     if (Owner != nullptr && Owner->GoalsMet && milkReady)
     {
         patienceRing = gc<ProgressRing>();
@@ -276,17 +276,17 @@ void Cow::Update()
         milkingStep = 0;
     }
 
-    // 2. The base behaviour; its patience ring sends the cow off when full.
+    // The base behaviour; its patience ring sends the cow off when full.
     Animal::Update();
 
-    // 3. The girl walks to where the cow stands now, even while it still moves.
+    // The girl walks to where the cow stands now, even while it still moves.
     if (girl != nullptr)
     {
         if (ObjectAction* pending = girl->FindPendingAction(this))
             SetMilkingAction(pending);
     }
 
-    // 4. The milk timer; with no wait point free it keeps counting and asks again.
+    // The milk timer; with no wait point free it keeps counting and asks again.
     if (milkTimer > 0)
         ++milkTimer;
     if (milkTimer > kCowMilkReadyAfter && corral != nullptr)
@@ -300,7 +300,7 @@ void Cow::Update()
         }
     }
 
-    // 5. Hold the wait point and go there.
+    // Hold the wait point and go there.
     FPoint point;
     if (milkReady && HeldWaitPoint(&point) != nullptr)
     {
@@ -314,7 +314,7 @@ void Cow::Update()
         }
     }
 
-    // 6. and 7. The girl's job on the cow stands it still, facing right.
+    // The girl's job on the cow stands it still, facing right.
     if (girl != nullptr && girl->CountActions(this) > 0)
         HoldForGirl();
     if (Hovered || (girl != nullptr && girl->CountPendingActions(this) > 0))
@@ -323,7 +323,7 @@ void Cow::Update()
         PlayAnimation(kStand);
     }
 
-    // 8. The cow sorts by its feet in the standing pose.
+    // The cow sorts by its feet in the standing pose.
     if (Current && Current->data)
         DepthOffset = static_cast<float>(Current->data->Y) + Current->y;
     UpdateRect();

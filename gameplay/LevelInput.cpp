@@ -228,19 +228,16 @@ std::vector<Field*> Level::OfferedFields() const
 
 void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
 {
-    // In this order, each only when present; each class adds its objects here:
-    // 1. for each fruit place its tree, or its tab while it holds none;
-    // 2. with the places gate: the well's place; the grain, clover and hay places while their
-    //    pen holds animals and their own gate is open; the production buildings' places once
-    //    their building is built;
-    // 3. the six pans; 4. every egg, then every honey;
-    // 5. the sheep and goats of the sheep pen, the cows of the cow pen (never the young, never
-    //    the geese);
-    // 6. the hares with their gate, the ravens with theirs; 7. the well with its gate;
-    // 8. the vehicle; 9. the grain, clover and hay fields as their places;
-    // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
-    //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
-    //    of each bought hive.
+    // In this order, each only when present; each class adds its objects here: each fruit
+    // place's tree, or its tab while it holds none; with the places gate, the well's place, the
+    // grain, clover and hay places while their pen holds animals and their own gate is open,
+    // and the production buildings' places once their building is built; the six pans; every
+    // egg, then every honey; the sheep and goats of the sheep pen and the cows of the cow pen
+    // (never the young, never the geese); the hares with their gate and the ravens with theirs;
+    // the well with its gate; the vehicle; the grain, clover and hay fields as their places; the
+    // pig and the vehicle's arrow; the windmill and the three buildings once built, each
+    // followed by its item objects; the strong bull while shown; the flower bed of each bought
+    // hive.
     for (int i = 0; i < kFruitPlaces; ++i)
     {
         if (FruitPlaces[i])
