@@ -96,6 +96,11 @@ function(hm_area_tests folder)
         set_tests_properties(${area_name}/${name} PROPERTIES
             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1"
             TIMEOUT 300)
+        # The programs on a virtual X display run in real time: ./test.sh gives them, and only
+        # them, a second run when they fail, and lists them when they needed it.
+        if(name MATCHES "^Xvfb")
+            set_tests_properties(${area_name}/${name} PROPERTIES LABELS xvfb)
+        endif()
     endforeach()
 endfunction()
 
@@ -118,7 +123,7 @@ function(hm_xvfb_test name)
     if(TARGET ${target})
         add_dependencies(${target} hollowmere)
     endif()
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE} LABELS xvfb)
     if(HM_XVFB_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${HM_XVFB_TIMEOUT})
     endif()
