@@ -11,10 +11,6 @@ function(hm_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
        AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE -Wno-restrict)
-        # At -O3 it also loses track of a shared count across inlined gc copies and reports
-        # uses after free where the count cannot have reached zero; the player's build leaves
-        # that check to the sanitizer build, which keeps it and catches the real ones at run time.
-        target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-use-after-free>)
     endif()
 endfunction()
 
