@@ -7,7 +7,6 @@
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
-#include "gameplay/ClickObject.h"
 #include "gameplay/Girl.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
@@ -410,6 +409,15 @@ bool Cow::HitTest(float x, float y)
     return milkReady && Animal::HitTest(x, y);
 }
 
+ProgressRing* Cow::ClickRing()
+{
+    if (!patienceRing)
+        return nullptr;
+    patienceRing->rect.x = Position.x + kCowRingDx;
+    patienceRing->rect.y = Position.y + kCowRingDy;
+    return patienceRing.Get();
+}
+
 void Cow::Draw(Graphics* g)
 {
     Animal::UpdateRect();
@@ -431,17 +439,13 @@ void Cow::Draw(Graphics* g)
     if (girl != nullptr && girl->HasUnmarkedAction(this))
         DrawImageAt(*g, AsPicture(IMAGE_MARK_GIRL), px - 20.0f, py - h + 10.0f);
 
-    if (!patienceRing)
+    if (ClickRing() == nullptr)
         return;
     ProgressRing& ring = *patienceRing;
-    ring.rect.x = px + kCowRingDx;
-    ring.rect.y = py + kCowRingDy;
     const float x = static_cast<float>(ring.rect.x);
     const float y = static_cast<float>(ring.rect.y);
     if (Hovered)
         DrawImageAt(*g, AsPicture(IMAGE_ICON_STROKE), x - 2.0f, y - 2.0f);
-    if (Owner != nullptr)
-        Owner->ClickObjects.Add(ClickObject(this, ring.rect, ring.angle));
     DrawImageAt(*g, AsPicture(IMAGE_ICON_SHEEP), x - 15.0f, y + 30.0f);
     ring.Draw(*g, false);
     Vesk::Image* udder = IMAGE_ICON_UDDER;

@@ -149,17 +149,9 @@ void Level::UpdateRingWarningHint()
 
 void Level::DrawContent(Graphics& g)
 {
-    // What the shop bought glows only in the set-up right after the purchase.
-    if (!ShopPreview)
-    {
-        if (PlayerProgress* progress = CurrentProgress())
-            progress->newItems.Clear();
-    }
-    UpdateRingWarningHint();
-
-    // The draw's lists start empty; the shop's preview draws smoothly.
+    // The draw's list starts empty; the shop's preview draws smoothly. What a frame shows
+    // changes nothing of the play (the click rectangles are gathered by the update).
     DrawList.Clear();
-    ClickObjects.Clear();
     g.PushFilter(ShopPreview ? kFilterSmooth : kFilterNone);
     if (ShopPreview)
         g.filterOverride = kFilterSmooth;
@@ -247,7 +239,7 @@ void Level::DrawContent(Graphics& g)
         {kPlaceGrain, GrainField.Get()}, {kPlaceClover, CloverField.Get()}, {kPlaceHay, HayField.Get()}};
     for (const auto& [index, field] : fieldPlaces)
     {
-        if (!Places[index] || field == nullptr || !FieldPenHasAnimals(field))
+        if (!Places[index] || !PlaceShown(index))
             continue;
         Places[index]->Flash = field->Flash;
         if (index != kPlaceHay || Places[index]->Flash > 0.0f)

@@ -33,6 +33,7 @@
 #include "homestead/FlowerBed.h"
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetTab.h"
+#include "engine/effects/ProgressRing.h"
 #include "platform/window/VirtualKeys.h"
 
 #include "homestead/BakeryBuilding.h"
@@ -189,6 +190,67 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     // The level holds every object it picks from (its members, or RetiredObjects): the handle
     // points without owning, so letting it go never deletes what the level still holds.
     return gc<LiveObject*>::Weak(result);
+}
+
+bool Level::PlaceShown(int index) const
+{
+    switch (index)
+    {
+    case kPlaceWell:
+        return true;
+    case kPlaceGrain:
+        return FieldPenHasAnimals(GrainField.Get());
+    case kPlaceClover:
+        return FieldPenHasAnimals(CloverField.Get());
+    case kPlaceHay:
+        return FieldPenHasAnimals(HayField.Get());
+    case kPlaceBakery:
+        return Bakery && Bakery->Present;
+    case kPlaceCheese:
+        return Cheese && Cheese->Present;
+    case kPlaceCloth:
+        return Cloth && Cloth->Present;
+    default:
+        return false;
+    }
+}
+
+void Level::CollectClickObjects()
+{
+    ClickObjects.Clear();
+    const auto gather = [this](LiveObject* object) {
+        if (object == nullptr)
+            return;
+        if (const ProgressRing* ring = object->ClickRing())
+            ClickObjects.Add(ClickObject(object, ring->rect, ring->angle));
+    };
+    for (int i = 0; i < kDeliveryPlaces; ++i)
+    {
+        if (PlaceShown(i))
+            gather(Places[i].Get());
+    }
+    for (const gc<Veget*>& plant : FruitPlaces)
+        gather(plant.Get());
+    for (Corral* pen : {static_cast<Corral*>(GooseCorral.Get()), static_cast<Corral*>(SheepCorral.Get()),
+                        static_cast<Corral*>(CowCorral.Get()), static_cast<Corral*>(HareCorral.Get()),
+                        static_cast<Corral*>(RavenCorral.Get())})
+    {
+        if (pen == nullptr)
+            continue;
+        for (const gc<Animal>& animal : pen->animals)
+            gather(animal.Get());
+        for (const gc<Animal>& animal : pen->shopAnimals)
+            gather(animal.Get());
+        gather(pen->offeredAnimal.Get());
+    }
+    for (int i = 0; i < Eggs.Count(); ++i)
+        gather(Eggs[i].Get());
+    for (int i = 0; i < Honeys.Count(); ++i)
+        gather(Honeys[i].Get());
+    for (const gc<Pan*>& pan : Pans)
+        gather(pan.Get());
+    for (int i = 0; i < FlowerBeds.Count(); ++i)
+        gather(FlowerBeds[i].Get());
 }
 
 bool Level::FieldPenHasAnimals(const Field* field) const

@@ -241,6 +241,11 @@ void Level::Update()
     // The statistics screen opens here once EndDelay has run out.
     if (DayOver)
         ShowStatistics();
+
+    // What a click or the pointer picks until the next update, and the warning of a ring past
+    // its half.
+    CollectClickObjects();
+    UpdateRingWarningHint();
 }
 
 void Level::UpdateEffects(int passes)
