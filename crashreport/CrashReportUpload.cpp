@@ -41,8 +41,9 @@ constexpr int kRandomTries = 4;
 void FallbackBytes(std::uint8_t* bytes, std::size_t count)
 {
     static std::uint64_t draws = 0;
-    std::uint64_t state = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                          (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++draws * 0x9E3779B97F4A7C15ull;
+    std::uint64_t state =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++draws * 0x9E3779B97F4A7C15ull;
     for (std::size_t i = 0; i < count; ++i)
     {
         // splitmix64's steps: every byte depends on all of the state.

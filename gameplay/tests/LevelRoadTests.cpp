@@ -1,12 +1,13 @@
-// The first levels of the content set played headless on the hand-driven clock, as a player plays
-// them (testing/game/LevelRoadPlayer.h): every click lands where the level draws what it clicks
-// (testing/game/RoadPoints.h), and the player only decides what to click from what the screen
-// shows (a thirsty or ripe plant, a bucket at the well, the goods in her hands). The welcome hint is closed by its button, the
-// pumpkins are planted through the plant button and the places' signs, watered with the buckets
-// Grand draws, hoed, picked, loaded onto the vehicle and sent off, until the day is won; the
-// statistics open, a key finishes their rolls, the next leaves for the map, and the player's
-// progress has the next level open. On the second homestead the player bakes as well: the grain
-// field's crop ground in the windmill, water carried into the bakery, the loaves sent off.
+// The first levels of the content set played headless on the hand-driven clock, as a player
+// plays them (testing/game/LevelRoadPlayer.h): every click lands where the level draws what it
+// clicks (testing/game/RoadPoints.h), and the player only decides what to click from what the
+// screen shows (a thirsty or ripe plant, a bucket at the well, the goods in her hands). The
+// welcome hint is closed by its button, the pumpkins are planted through the plant button and
+// the places' signs, watered with the buckets Grand draws, hoed, picked, loaded onto the vehicle
+// and sent off, until the day is won; the statistics open, a key finishes their rolls, the next
+// leaves for the map, and the player's progress has the next level open. On the second homestead
+// the player bakes as well: the grain field's crop ground in the windmill, water carried into
+// the bakery, the loaves sent off.
 #include "animals/Sheep.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"

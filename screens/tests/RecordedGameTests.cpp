@@ -8,9 +8,9 @@
 // speed, at the fastest speed and jumping to the end, must give the same run: the same number of
 // updates, the same state along the way, the same picture at fixed updates and the same saved
 // player file.
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
-#include "framework/widgets/WidgetManager.h"
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Girl.h"
 #include "gameplay/Grand.h"
@@ -304,7 +304,8 @@ private:
         }
         if (Level* l = g.level.Get(); l != nullptr && g.currentScreen.Get() == static_cast<GameWidget*>(l))
         {
-            std::snprintf(line, sizeof line, " day %.2f start %d", static_cast<double>(l->ElapsedTime), l->StartStep);
+            std::snprintf(line, sizeof line, " day %.2f start %d", static_cast<double>(l->ElapsedTime),
+                          l->StartStep);
             text += line;
             if (l->Girl)
             {
@@ -314,7 +315,8 @@ private:
             }
             if (l->Grand)
             {
-                std::snprintf(line, sizeof line, " grand %.3f,%.3f", static_cast<double>(l->Grand->Position.x),
+                std::snprintf(line, sizeof line, " grand %.3f,%.3f",
+                              static_cast<double>(l->Grand->Position.x),
                               static_cast<double>(l->Grand->Position.y));
                 text += line;
             }
@@ -482,8 +484,8 @@ std::string FirstDifference(const RunResult& recorded, const RunResult& played)
             return "recorded " + recorded.trace[i] + "\n  played " + played.trace[i];
     }
     if (recorded.trace.size() != played.trace.size())
-        return "traces of " + std::to_string(recorded.trace.size()) + " and " + std::to_string(played.trace.size()) +
-               " lines";
+        return "traces of " + std::to_string(recorded.trace.size()) + " and " +
+               std::to_string(played.trace.size()) + " lines";
     return std::string();
 }
 

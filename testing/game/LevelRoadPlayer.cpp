@@ -180,7 +180,8 @@ bool LevelRoadPlayer::Look(Level& l)
         const FRect& button = hint->ContinueRect;
         if (button.width <= 0.0)
             return false;
-        mClick(static_cast<float>(button.x + button.width / 2), static_cast<float>(button.y + button.height / 2));
+        mClick(static_cast<float>(button.x + button.width / 2),
+               static_cast<float>(button.y + button.height / 2));
         return true;
     }
     ::Girl& girl = *l.Girl;
@@ -277,7 +278,8 @@ bool LevelRoadPlayer::Look(Level& l)
     // While the money falls short every place bears: on the orchard the fruit is the money.
     const bool plantForMoney = orchard && MoneyShort(l);
     if (empty >= 0 &&
-        (plantForMoney || l.GoalCount(fruitGoal) + growing + l.Bike->Cargo.Count() + (carrying ? 1 : 0) < needed))
+        (plantForMoney ||
+         l.GoalCount(fruitGoal) + growing + l.Bike->Cargo.Count() + (carrying ? 1 : 0) < needed))
     {
         if (l.ChosenPlantKind() != (orchard ? kAppleKind : 0))
             ClickAt(mPoints.pumpkinButton);

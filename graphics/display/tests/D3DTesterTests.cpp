@@ -359,7 +359,8 @@ public:
     Platform::ULONG AddRef() override { return real->AddRef(); }
     Platform::ULONG Release() override { return real->Release(); }
     Platform::HRESULT GetCaps(Platform::D3DDEVICEDESC7* desc) override { return real->GetCaps(desc); }
-    Platform::HRESULT EnumTextureFormats(Platform::LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) override
+    Platform::HRESULT EnumTextureFormats(Platform::LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                         void* context) override
     {
         return real->EnumTextureFormats(callback, context);
     }
@@ -391,16 +392,18 @@ public:
     {
         return real->GetRenderTarget(surface);
     }
-    Platform::HRESULT Clear(DWORD count, const Platform::D3DRECT* rects, DWORD flags, Platform::D3DCOLOR color,
-                            Platform::D3DVALUE z, DWORD stencil) override
+    Platform::HRESULT Clear(DWORD count, const Platform::D3DRECT* rects, DWORD flags,
+                            Platform::D3DCOLOR color, Platform::D3DVALUE z, DWORD stencil) override
     {
         return real->Clear(count, rects, flags, color, z, stencil);
     }
-    Platform::HRESULT SetTransform(Platform::D3DTRANSFORMSTATETYPE state, const Platform::D3DMATRIX* matrix) override
+    Platform::HRESULT SetTransform(Platform::D3DTRANSFORMSTATETYPE state,
+                                   const Platform::D3DMATRIX* matrix) override
     {
         return real->SetTransform(state, matrix);
     }
-    Platform::HRESULT GetTransform(Platform::D3DTRANSFORMSTATETYPE state, Platform::D3DMATRIX* matrix) override
+    Platform::HRESULT GetTransform(Platform::D3DTRANSFORMSTATETYPE state,
+                                   Platform::D3DMATRIX* matrix) override
     {
         return real->GetTransform(state, matrix);
     }
@@ -408,7 +411,10 @@ public:
     {
         return real->SetViewport(viewport);
     }
-    Platform::HRESULT GetViewport(Platform::D3DVIEWPORT7* viewport) override { return real->GetViewport(viewport); }
+    Platform::HRESULT GetViewport(Platform::D3DVIEWPORT7* viewport) override
+    {
+        return real->GetViewport(viewport);
+    }
     Platform::HRESULT SetRenderState(Platform::D3DRENDERSTATETYPE state, DWORD value) override
     {
         if (blendOff && state == Platform::D3DRENDERSTATE_ALPHABLENDENABLE)
@@ -469,16 +475,41 @@ TEST_F(D3DTesterTest, AFaultyDeviceIsRefusedOrWarnedOf)
     // still right, 801 away (one step more in blue) is wrong.
     const Case cases[] = {
         {"blend off", &Vesk::D3DTester::TestAlphaBlend, true, {}, false, "Alpha blend Not Supported", ""},
-        {"blend off, additive", &Vesk::D3DTester::TestAdditiveBlend, true, {}, false,
-         "Additive blend not supported.", ""},
-        {"blend off, modulated", &Vesk::D3DTester::TestAlphaModulatedBlend, true, {}, false,
-         "AlphaModulated blend not supported.", ""},
+        {"blend off, additive",
+         &Vesk::D3DTester::TestAdditiveBlend,
+         true,
+         {},
+         false,
+         "Additive blend not supported.",
+         ""},
+        {"blend off, modulated",
+         &Vesk::D3DTester::TestAlphaModulatedBlend,
+         true,
+         {},
+         false,
+         "AlphaModulated blend not supported.",
+         ""},
         {"768 away", &Vesk::D3DTester::TestAlphaBlend, false, {{0, 0, 10, 10, 0x8F108F}}, true, "", ""},
-        {"801 away", &Vesk::D3DTester::TestAlphaBlend, false, {{0, 0, 10, 10, 0x8F1090}}, false,
-         "Alpha blend Not Supported", ""},
-        {"one pixel off by one", &Vesk::D3DTester::TestAlphaBlend, false, {{0, 0, 10, 10, 0x7F007F}, {9, 9, 1, 1, 0x80007F}},
-         true, "", "Alpha blend test not uniform."},
-        {"a clip that leaks", &Vesk::D3DTester::TestClipping, false, {{0, 0, 1, 62, 0xFFFFFF}}, true, "",
+        {"801 away",
+         &Vesk::D3DTester::TestAlphaBlend,
+         false,
+         {{0, 0, 10, 10, 0x8F1090}},
+         false,
+         "Alpha blend Not Supported",
+         ""},
+        {"one pixel off by one",
+         &Vesk::D3DTester::TestAlphaBlend,
+         false,
+         {{0, 0, 10, 10, 0x7F007F}, {9, 9, 1, 1, 0x80007F}},
+         true,
+         "",
+         "Alpha blend test not uniform."},
+        {"a clip that leaks",
+         &Vesk::D3DTester::TestClipping,
+         false,
+         {{0, 0, 1, 62, 0xFFFFFF}},
+         true,
+         "",
          "Clip problem detected."},
         {"a clean clip", &Vesk::D3DTester::TestClipping, false, {}, true, "", ""},
     };
@@ -521,7 +552,8 @@ TEST_F(D3DTesterTest, TargetsOfOtherDepthsAreRefused)
         ASSERT_TRUE(tester.TestDevice(nullptr, Testing::TestWindow()));
         Platform::DDSURFACEDESC2 desc;
         desc.dwSize = Platform::kDDSurfaceDesc2Size;
-        desc.dwFlags = Platform::DDSD_CAPS | Platform::DDSD_WIDTH | Platform::DDSD_HEIGHT | Platform::DDSD_PIXELFORMAT;
+        desc.dwFlags =
+            Platform::DDSD_CAPS | Platform::DDSD_WIDTH | Platform::DDSD_HEIGHT | Platform::DDSD_PIXELFORMAT;
         desc.ddsCaps.dwCaps = Platform::DDSCAPS_OFFSCREENPLAIN;
         desc.dwWidth = desc.dwHeight = 100;
         desc.ddpfPixelFormat.dwSize = sizeof(Platform::DDPIXELFORMAT);
