@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers on, and runs every test headless.
+# Installs what is missing, builds everything with the sanitizers on, and runs every test headless;
+# a whole run then makes the plain build too and runs its suite.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
@@ -88,6 +89,20 @@ if [ "$status" -eq 0 ] && [ $# -eq 0 ]; then
         HM_SIMD=$level ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^graphics_(images|display|draw)/' ||
             status=$?
     done
+fi
+# A whole run that passed then makes the by-hand build of the README in build/, in its plain
+# default configuration with warnings as errors, and runs the suite once more there, but for the
+# programs under Xvfb, which had their real-time run above: a warning of that configuration, or a
+# test that passes only under the sanitizers, fails the run.
+if [ "$status" -eq 0 ] && [ $# -eq 0 ]; then
+    plain="$here/build"
+    echo "the plain build in $plain"
+    if cmake -S "$here" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON -DHM_SANITIZE=OFF \
+        "${launcher[@]}" >/dev/null && cmake --build "$plain" && "$here/scripts/build-content.sh" "$plain"; then
+        ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' || status=$?
+    else
+        status=1
+    fi
 fi
 if [ ${#needed_second_run[@]} -eq 0 ]; then
     echo "Tests that needed a second run: none"
