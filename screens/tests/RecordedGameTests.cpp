@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -58,10 +59,12 @@ constexpr int kTraceEvery = 50;
 constexpr int kPictureEvery = 1000;
 // A run that has not closed by then has lost its way.
 constexpr int kMostUpdates = 40000;
-// What a frame of the slow display takes: a tenth of a second when the run is recorded, less on
-// the display that plays it back, so that the frames fall on other updates there.
+// What a frame of the slow display takes: a tenth of a second when the run is recorded, a little
+// less on the display that plays it back, so that the frames fall on other updates there. Neither
+// is longer than the tenth of a second past which the game counts a frame as a stall and slows
+// down rather than catch up.
 constexpr int kRecordingFrameMs = 100;
-constexpr int kPlaybackFrameMs = 50;
+constexpr int kPlaybackFrameMs = 90;
 // A player looks at the screen about once a second, and tries a button again after a while.
 constexpr int kLookEvery = 100;
 constexpr int kTryAgainEvery = 150;
@@ -74,17 +77,30 @@ constexpr int kPlayMapY = 532 + 25;
 // What the first level asks for.
 constexpr int kFirstLevelPumpkins = 3;
 
-// The hand-driven clock of a run. A sleep also gives the processor away for a moment, so that a
-// main loop waiting for the loading thread does not take the time the loading needs.
+// The hand-driven clock of a run. A sleep of the game's own thread moves the time on, by a
+// millisecond at least (a loop that sleeps for the fraction of a millisecond it lacks sleeps for
+// none, and real time would pass meanwhile), and gives the processor away for a moment, so that
+// a main loop waiting for the loading thread does not take the time the loading needs. The
+// pointer's thread polls every few milliseconds: its sleeps are real ones and leave the time
+// alone, or they would race the clock ahead of the updates (and a playback at the fastest speed
+// would draw after nearly every update).
 class RunClock : public ManualClock
 {
 public:
-    RunClock() : ManualClock(1000000) {}
+    RunClock() : ManualClock(1000000), mGameThread(std::this_thread::get_id()) {}
     void Sleep(DWORD milliseconds) override
     {
-        ManualClock::Sleep(milliseconds);
+        if (std::this_thread::get_id() != mGameThread)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            return;
+        }
+        ManualClock::Sleep(std::max<DWORD>(milliseconds, 1));
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+
+private:
+    std::thread::id mGameThread;
 };
 
 // The game with a look after each of its updates (the look may hand the window messages), on a
