@@ -97,9 +97,11 @@ fi
 if [ "$status" -eq 0 ] && [ $# -eq 0 ]; then
     plain="$here/build"
     echo "the plain build in $plain"
+    # The defaults are given: ./run.sh builds its Release without the tests in the same folder.
     if cmake -S "$here" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON -DHM_SANITIZE=OFF \
-        "${launcher[@]}" >/dev/null && cmake --build "$plain" && "$here/scripts/build-content.sh" "$plain"; then
-        ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' || status=$?
+        -DHM_TESTS=ON -DHM_BENCH=ON -DHM_FUZZ=OFF "${launcher[@]}" >/dev/null && cmake --build "$plain" &&
+        "$here/scripts/build-content.sh" "$plain"; then
+        ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' --no-tests=error || status=$?
     else
         status=1
     fi
