@@ -61,6 +61,7 @@ void Graphics::ResetDeviceState()
     SetRenderTarget(gc<RenderTarget>(new RenderTarget(application)));
     additiveColor = false;
     solidColor = false;
+    colorOp = Vesk::kTriangleColorModulate;
 }
 
 void Graphics::BeginDraw()
@@ -69,6 +70,8 @@ void Graphics::BeginDraw()
         ThrowEngineFailure();
     triangleCount = 0;
     batchImage = nullptr;
+    // A new frame's context may take the place of the last one's: its clip is its own.
+    clippedContext = nullptr;
     if (Device() != nullptr)
         renderer->PrepareForDraw();
 }
@@ -80,9 +83,18 @@ void Graphics::Flush()
     // A render target is not a picture: triangles made with one as their texture are dropped.
     // Without a framework context there is nowhere to draw them.
     if (dynamic_cast<RenderTarget*>(batchImage) == nullptr && frameworkContext != nullptr)
-        frameworkContext->DrawTrianglesTextured(batchImage, batch, triangleCount);
+        frameworkContext->DrawTrianglesTextured(batchImage, batch, triangleCount, colorOp);
     // The batch image stays, so the next draw of the same image does not flush again.
     triangleCount = 0;
+}
+
+void Graphics::EndDraw()
+{
+    Flush();
+    if (clippedContext != nullptr && clippedContext == frameworkContext)
+        clippedContext->mClipRect = contextClip;
+    clippedContext = nullptr;
+    frameworkContext = nullptr;
 }
 
 void Graphics::UseBatchImage(Vesk::Image* image)
@@ -349,6 +361,7 @@ bool Graphics::SetAdditiveColor(bool additive)
         device->SetTextureStageState(0, Platform::D3DTSS_COLOROP,
                                      additive ? Platform::D3DTOP_ADD : Platform::D3DTOP_MODULATE);
     additiveColor = additive;
+    colorOp = additive ? Vesk::kTriangleColorAdd : Vesk::kTriangleColorModulate;
     return additive;
 }
 
@@ -372,6 +385,7 @@ bool Graphics::SetSolidColor(bool solid)
         }
     }
     solidColor = solid;
+    colorOp = solid ? Vesk::kTriangleColorSolid : Vesk::kTriangleColorModulate;
     return solid;
 }
 
@@ -406,13 +420,20 @@ FRect Graphics::SetViewport(const FRect& rect)
     }
     else
     {
-        // Drawn in software, the viewport cuts the pixels as the device's would.
+        // Drawn in software, the viewport cuts the pixels as the device's would, within the
+        // clip the frame was given: the first viewport of a frame keeps that clip, every later
+        // one cuts it anew, and the end of the frame gives it back.
         softwareViewport = FRect(whole(rect.x), whole(rect.y), whole(rect.width), whole(rect.height));
         if (frameworkContext != nullptr && frameworkContext->mDestImage != nullptr)
         {
+            if (clippedContext != frameworkContext)
+            {
+                clippedContext = frameworkContext;
+                contextClip = frameworkContext->mClipRect;
+            }
             const Vesk::Image* target = frameworkContext->mDestImage;
             frameworkContext->mClipRect =
-                Vesk::Rect<int>(0, 0, target->GetWidth(), target->GetHeight())
+                contextClip.Intersection(Vesk::Rect<int>(0, 0, target->GetWidth(), target->GetHeight()))
                     .Intersection(Vesk::Rect<int>(
                         static_cast<int>(softwareViewport.x), static_cast<int>(softwareViewport.y),
                         static_cast<int>(softwareViewport.width), static_cast<int>(softwareViewport.height)));

@@ -356,5 +356,6 @@ void GameWidget::Draw(Vesk::Graphics* frame)
                                         : 1.0f - SmoothStep(0.0f, 1.0f, game->fade - 1.0f);
         g.FillRect(FRect(0.0, 0.0, width, height), Color(0.0f, 0.0f, 0.0f, alpha));
     }
-    g.Flush();
+    // The frame's framework context is the widget manager's, made for this draw alone.
+    g.EndDraw();
 }

@@ -64,8 +64,8 @@ public:
                         const Color& color, int drawMode, const Rect<int>& srcRect,
                         int textureFilter) override;
     void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount, const Rect<int>& clip,
-                       const Color& color, int drawMode, float translateX, float translateY,
-                       int textureFilter) override;
+                       const Color& color, int drawMode, float translateX, float translateY, int textureFilter,
+                       int colorOp = 0) override;
 
     // The software triangle pipeline on this image's pixels. The source rectangle of a matrix
     // draw is centred on the origin before the matrix applies; (x, y) is where the origin goes.
@@ -74,7 +74,8 @@ public:
                                         const Rect<int>& srcRect, int textureFilter);
     virtual void BlitTrianglesSoftware(Image* texture, const TriVertex* vertices, int triangleCount,
                                        const Rect<int>& clip, const Color& color, int drawMode,
-                                       float translateX, float translateY, int textureFilter);
+                                       float translateX, float translateY, int textureFilter,
+                                       int colorOp = 0);
     // The same into any pixel buffer of a software triangle format (SwTriangles.h): the memory
     // images' own pixels and locked surfaces. The clip must lie inside the buffer.
     static void BlitMatrixToBits(Image* source, const Rect<int>& srcRect, float x, float y,
@@ -84,7 +85,7 @@ public:
     static void BlitTrianglesToBits(Image* texture, int triangleCount, const TriVertex* vertices,
                                     const Rect<int>& clip, const Color& color, void* pixels, int pitch,
                                     int format, float translateX, float translateY, int textureFilter,
-                                    int drawMode = DRAWMODE_NORMAL);
+                                    int drawMode = DRAWMODE_NORMAL, int colorOp = 0);
 
     // The stretch loops after clipping (shared with the display image): the clipped
     // destination rectangle and the source area it shows.

@@ -2,6 +2,9 @@
 // sampling with mip-map levels, the texture stage, alpha and depth tests and blending.
 #include "platform/direct3d/Rasterizer.h"
 
+#include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/TexelRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -261,7 +264,36 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     }
     mAddressU = ts[D3DTSS_ADDRESSU];
     mAddressV = ts[D3DTSS_ADDRESSV];
+    mRowKernel = ChooseRowKernel();
     return D3D_OK;
+}
+
+Rasterizer::RowKernel Rasterizer::ChooseRowKernel() const
+{
+    // The program's usual state: texture times diffuse in both colour and alpha, one texture with
+    // clamped addressing, no specular, no alpha or depth test, the alpha or the additive blend,
+    // onto an 8-8-8 target. The kernels compute what ShadeSpan computes in it.
+    const DWORD* rs = mState.renderStates;
+    const DWORD* ts = mState.stageStates[0];
+    const DirectDrawImpl::PixelLayout& layout = mState.target->Layout();
+    const bool plainTarget = layout.BytesPerPixel() == 4 && layout.redMask == 0xFF0000 &&
+                             layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
+    const bool modulateBoth =
+        ts[D3DTSS_COLOROP] == D3DTOP_MODULATE && ts[D3DTSS_ALPHAOP] == D3DTOP_MODULATE &&
+        ts[D3DTSS_COLORARG1] == D3DTA_TEXTURE && ts[D3DTSS_ALPHAARG1] == D3DTA_TEXTURE &&
+        (ts[D3DTSS_COLORARG2] == D3DTA_CURRENT || ts[D3DTSS_COLORARG2] == D3DTA_DIFFUSE) &&
+        (ts[D3DTSS_ALPHAARG2] == D3DTA_CURRENT || ts[D3DTSS_ALPHAARG2] == D3DTA_DIFFUSE);
+    const bool clamped = mAddressU == D3DTADDRESS_CLAMP && mAddressV == D3DTADDRESS_CLAMP;
+    const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    if (!plainTarget || !modulateBoth || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
+        rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0 || depthTest || rs[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
+        rs[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA)
+        return nullptr;
+    if (rs[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA)
+        return Raster().deviceBlend;
+    if (rs[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_ONE)
+        return Raster().triangleAdd;
+    return nullptr;
 }
 
 const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
@@ -475,8 +507,8 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     std::int32_t xs[3], ys[3];
     for (int i = 0; i < 3; ++i)
     {
-        xs[i] = static_cast<std::int32_t>(std::llround(static_cast<double>(v[i]->x) * kRasterOne));
-        ys[i] = static_cast<std::int32_t>(std::llround(static_cast<double>(v[i]->y) * kRasterOne));
+        xs[i] = static_cast<std::int32_t>(RoundToInt64(static_cast<double>(v[i]->x) * kRasterOne));
+        ys[i] = static_cast<std::int32_t>(RoundToInt64(static_cast<double>(v[i]->y) * kRasterOne));
     }
     RasterTriangle tri;
     if (!tri.Setup(xs, ys))
@@ -525,13 +557,24 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     }
     const int levelsUsed = mTwoLevels ? 2 : 1;
 
+    // In the program's usual state a triangle in one colour has its rows written by a kernel,
+    // from the texels the pixel loop would sample (white without a texture).
+    const RowKernel rowKernel = !gouraud && !mTwoLevels ? mRowKernel : nullptr;
+    static const std::uint32_t kWhiteTexel = kOpaqueWhite;
+    TexelSource texels{&kWhiteTexel, 1, 1};
+    if (mTextured)
+        texels = TexelSource{mLevels[mLevelA].texels, mLevels[mLevelA].width, mLevels[mLevelA].height};
+    const bool filtered = mTextured && mLinear;
+    TexelRowScratch scratch;
+
     Span span;
     const int top = std::max(tri.Top(), mTop);
     const int bottom = std::min(tri.Bottom(), mBottom);
-    for (int y = top; y <= bottom; ++y)
+    RasterTriangle::Rows rows(tri, top);
+    for (int y = top; y <= bottom; ++y, rows.Next())
     {
         int left = 0, right = 0;
-        if (!tri.Span(y, left, right))
+        if (!rows.Span(left, right))
             continue;
         left = std::max(left, mLeft);
         right = std::min(right, mRight);
@@ -540,9 +583,25 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
             const int count = std::min(kMaxSpan, right - x0 + 1);
             span.count = count;
             auto stepper = [&](const RasterPlane& p, double scale, std::int64_t& value, std::int64_t& step) {
-                value = std::llround(p.At(x0, y) * scale);
-                step = std::llround(p.dx * scale);
+                value = RoundToInt64(p.At(x0, y) * scale);
+                step = RoundToInt64(p.dx * scale);
             };
+            if (rowKernel != nullptr)
+            {
+                std::int64_t u = 0, du = 0, vv = 0, dv = 0;
+                if (mTextured)
+                {
+                    stepper(uPlane, levelScaleU[0], u, du);
+                    stepper(vPlane, levelScaleV[0], vv, dv);
+                }
+                const std::uint32_t* samples = filtered
+                                                   ? FilteredTexelRow(texels, u, du, vv, dv, count, scratch)
+                                                   : NearestTexelRow(texels, u, du, vv, dv, count, scratch);
+                auto* pixels = reinterpret_cast<std::uint32_t*>(mState.target->Pixels() +
+                                                                static_cast<std::size_t>(y) * mState.target->Pitch());
+                rowKernel(pixels + x0, samples, count, flatDiffuse);
+                continue;
+            }
             if (gouraud)
             {
                 std::int64_t value[8], step[8];

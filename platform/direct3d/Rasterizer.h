@@ -84,6 +84,9 @@ private:
     // ShadeSpan for one level of an 8-8-8 target, texture times diffuse, blended by its alpha.
     template <bool Linear> void BlendSpan(std::uint32_t* pixels, const Span& span) const;
     std::uint32_t Combine(std::uint32_t texel, std::uint32_t diffuse, std::uint32_t specular) const;
+    // A row kernel that writes a row of one colour as ShadeSpan would in the state taken, or none.
+    using RowKernel = void (*)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
+    RowKernel ChooseRowKernel() const;
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 
     PipelineState mState;
@@ -99,6 +102,7 @@ private:
     bool mTwoLevels = false;
     DWORD mAddressU = D3DTADDRESS_WRAP;
     DWORD mAddressV = D3DTADDRESS_WRAP;
+    RowKernel mRowKernel = nullptr;
 };
 
 } // namespace Platform::Direct3DImpl

@@ -1,8 +1,10 @@
-// The vector forms of the blitter row loops against the plain reference: every kernel of every
-// level the processor runs, on random pixels (with the alphas 0 and 255 and the extremes mixed
+// The vector forms of the blitter row loops and of the triangle rows (the 3D stand-in's and the
+// software triangles') against the plain reference: every kernel of every level the processor
+// runs, on random pixels (with the alphas 0 and 255 and the extremes mixed
 // in), random lengths (so that partial registers are covered) and random factors. A level the
 // processor lacks is skipped. Also the level chosen through HM_SIMD.
 #include "graphics/images/PixelKernels.h"
+#include "platform/direct3d/RasterKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -86,19 +88,41 @@ const PixelKernels& Reference()
 }
 
 // Runs draw(kernels, d) on a copy of the destination for the reference and for each vector
-// level, and compares the rows.
-template <typename Pixel, typename Draw>
-void ExpectSameRows(const std::vector<Pixel>& dest, Draw draw, const std::string& what)
+// level of a table, and compares the rows.
+template <typename Table, typename Pixel, typename Draw>
+void ExpectSameRowsIn(const Table& reference, const std::vector<const Table*>& levels,
+                      const std::vector<Pixel>& dest, Draw draw, const std::string& what)
 {
     std::vector<Pixel> expected = dest;
-    draw(Reference(), expected.data());
-    for (const PixelKernels* k : VectorLevels())
+    draw(reference, expected.data());
+    for (const Table* k : levels)
     {
         std::vector<Pixel> got = dest;
         draw(*k, got.data());
         ASSERT_EQ(got, expected) << what << " at " << Vesk::SimdLevelName(k->level) << ", " << dest.size()
                                  << " pixels";
     }
+}
+
+template <typename Pixel, typename Draw>
+void ExpectSameRows(const std::vector<Pixel>& dest, Draw draw, const std::string& what)
+{
+    ExpectSameRowsIn(Reference(), VectorLevels(), dest, draw, what);
+}
+
+std::vector<const Platform::RasterKernels*> RasterLevels()
+{
+    std::vector<const Platform::RasterKernels*> levels;
+    for (SimdLevel level : {SimdLevel::kSse2, SimdLevel::kAvx2})
+        if (const Platform::RasterKernels* k = Platform::RasterKernelsFor(level))
+            levels.push_back(k);
+    return levels;
+}
+
+template <typename Draw>
+void ExpectSameTriangleRows(const std::vector<std::uint32_t>& dest, Draw draw, const std::string& what)
+{
+    ExpectSameRowsIn(Platform::ScalarRasterKernels(), RasterLevels(), dest, draw, what);
 }
 
 const Layout16 k565{{0xF800, 11, 5}, {0x07E0, 5, 6}, {0x001F, 0, 5}};
@@ -150,6 +174,46 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
                     k.addBlit(p, s.data(), n, share, cr, cg, cb);
                 },
                 "additive " + std::to_string(static_cast<int>(share)));
+    }
+}
+
+TEST(PixelKernels, TriangleRowsMatchTheReference)
+{
+    Random rnd(7);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        int n = rnd.Length();
+        auto d = rnd.Pixels(n);
+        auto s = rnd.Pixels(n);
+        // Rows all opaque or all clear take shortcuts; opaque destinations spare the division.
+        if (round % 4 == 1)
+            for (auto& p : s)
+                p |= 0xFF000000;
+        else if (round % 4 == 2)
+            for (auto& p : s)
+                p &= 0x00FFFFFF;
+        if (round % 3 == 0)
+            for (auto& p : d)
+                p |= 0xFF000000;
+        // White leaves the texels as they are; any other colour modulates them.
+        const std::uint32_t m = round % 2 == 0 ? 0xFFFFFFFF : rnd.Pixel();
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.triangleKeep(p, s.data(), n, m); }, "keep");
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.triangleOver(p, s.data(), n, m); }, "over");
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.triangleAdd(p, s.data(), n, m); }, "add");
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.deviceBlend(p, s.data(), n, m); }, "device");
+        // Two texel rows of n + 1 and weights at their ends and between.
+        auto upper = rnd.Pixels(n + 1);
+        auto lower = rnd.Pixels(n + 1);
+        const std::uint32_t fx = round % 5 == 0 ? 256 * (round % 2) : rnd.Below(257);
+        const std::uint32_t fy = round % 7 == 0 ? 0 : rnd.Byte();
+        ExpectSameTriangleRows(
+            d,
+            [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.bilinearRow(p, upper.data(), lower.data(), n, fx, fy); },
+            "bilinear");
     }
 }
 

@@ -1,0 +1,138 @@
+// The reference form of the triangle row loops, in plain C++ on 32-bit words, and the choice of
+// the table in use.
+#include "platform/direct3d/RasterKernels.h"
+
+#include "platform/system/PixelArithmetic.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// Every channel (p x (m + 1)) >> 8.
+inline std::uint32_t ModulatePixel(std::uint32_t p, std::uint32_t m)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ((((p >> shift) & 0xFF) * (((m >> shift) & 0xFF) + 1)) >> 8) << shift;
+    return out;
+}
+
+void TriangleKeep(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t c = m == kWhite ? s[i] : ModulatePixel(s[i], m);
+        const std::uint32_t a = c >> 24;
+        if (a == 0)
+            continue;
+        d[i] = (d[i] & 0xFF000000) | (a == 255 ? c & 0xFFFFFF : MixPairsSeparately(d[i], c, a));
+    }
+}
+
+void TriangleOver(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t c = m == kWhite ? s[i] : ModulatePixel(s[i], m);
+        const std::uint32_t a = c >> 24;
+        if (a == 0)
+            continue;
+        if (a == 255)
+        {
+            d[i] = 0xFF000000 | c;
+            continue;
+        }
+        OverWeights o = Over(d[i] >> 24, a);
+        d[i] = MixPairsSeparately(d[i], c, o.mWeight) | (o.mAlpha << 24);
+    }
+}
+
+void TriangleAdd(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t c = m == kWhite ? s[i] : ModulatePixel(s[i], m);
+        const std::uint32_t a = c >> 24;
+        std::uint32_t out = d[i] & 0xFF000000;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            const std::uint32_t sum = ((d[i] >> shift) & 0xFF) + ((((c >> shift) & 0xFF) * (a + 1)) >> 8);
+            out |= (sum > 255 ? 255 : sum) << shift;
+        }
+        d[i] = out;
+    }
+}
+
+void DeviceBlend(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t c = m == kWhite ? s[i] : ModulatePixel(s[i], m);
+        const std::uint32_t a = c >> 24;
+        if (a == 0)
+            continue;
+        const std::uint32_t p = d[i];
+        if (a == 255)
+        {
+            d[i] = (p & 0xFF000000) | (c & 0xFFFFFF);
+            continue;
+        }
+        const std::uint32_t inv = 256 - a;
+        const std::uint32_t rb =
+            ((((c & 0xFF00FF) * a) >> 8) & 0xFF00FF) + ((((p & 0xFF00FF) * inv) >> 8) & 0xFF00FF);
+        const std::uint32_t g = ((((c & 0xFF00) * a) >> 8) & 0xFF00) + ((((p & 0xFF00) * inv) >> 8) & 0xFF00);
+        d[i] = (p & 0xFF000000) | rb | g;
+    }
+}
+
+inline std::uint32_t LerpWords(std::uint32_t a, std::uint32_t b, std::uint32_t f)
+{
+    const std::uint32_t rb = (((a & 0xFF00FF) * (256 - f) + (b & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    const std::uint32_t ag = (((a >> 8) & 0xFF00FF) * (256 - f) + ((b >> 8) & 0xFF00FF) * f) & 0xFF00FF00;
+    return rb | ag;
+}
+
+void BilinearRow(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, int n,
+                 std::uint32_t fx, std::uint32_t fy)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = LerpWords(LerpWords(upper[i], upper[i + 1], fx), LerpWords(lower[i], lower[i + 1], fx), fy);
+}
+
+} // namespace
+
+const RasterKernels& ScalarRasterKernels()
+{
+    static const RasterKernels kernels = {
+        SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend, BilinearRow,
+    };
+    return kernels;
+}
+
+const RasterKernels* RasterKernelsFor(SimdLevel level)
+{
+    if (level > BestSimdLevel())
+        return nullptr;
+    switch (level)
+    {
+    case SimdLevel::kScalar:
+        return &ScalarRasterKernels();
+    case SimdLevel::kSse2:
+        return &Sse2RasterKernels();
+    case SimdLevel::kAvx2:
+        return &Avx2RasterKernels();
+    }
+    return &ScalarRasterKernels();
+}
+
+const RasterKernels& Raster()
+{
+    static const RasterKernels* const chosen = RasterKernelsFor(SimdLevelInUse());
+    return *chosen;
+}
+
+} // namespace Platform

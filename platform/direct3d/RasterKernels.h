@@ -1,0 +1,45 @@
+// The row loops of textured triangles that both triangle rasterisers run (the 3D stand-in's and
+// the program's software triangles): a row's texels are found first, then one of these writes
+// them, with one colour for the whole row. Each has a plain C++ reference and SSE2 and AVX2
+// forms that give exactly its pixels; the level in use is the one Platform::SimdLevelInUse
+// names, chosen at the first draw.
+#pragma once
+
+#include "platform/system/Simd.h"
+
+#include <cstdint>
+
+namespace Platform
+{
+
+struct RasterKernels
+{
+    SimdLevel level;
+
+    // Each texel is first modulated by the colour m, every channel (t x (m + 1)) >> 8 (m white
+    // leaves it); the result's alpha a then decides: 0 leaves the pixel, 255 replaces it.
+    // The software triangles: onto pixels whose alpha is kept as it is, mixed by a ...
+    void (*triangleKeep)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
+    // ... onto pixels with alpha, the over blend ...
+    void (*triangleOver)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
+    // ... and added (each colour channel plus its share (c x (a + 1)) >> 8, saturating), which
+    // the 3D stand-in's additive blend computes alike.
+    void (*triangleAdd)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
+    // The 3D stand-in's alpha blend: per channel ((c x a) >> 8) + ((d x (256 - a)) >> 8).
+    void (*deviceBlend)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
+    // The filtered texels of a row drawn one texel a pixel: out[i] mixes upper[i] and
+    // upper[i + 1] by fx / 256 (0..256) of the way right, the same of the lower row, and the two
+    // by fy / 256 (0..255) of the way down, each mix per channel (a (256 - f) + b f) >> 8.
+    void (*bilinearRow)(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, int n,
+                        std::uint32_t fx, std::uint32_t fy);
+};
+
+// The table in use.
+const RasterKernels& Raster();
+// The table of one level, for tests and benchmarks; null when the processor cannot run it.
+const RasterKernels* RasterKernelsFor(SimdLevel level);
+const RasterKernels& ScalarRasterKernels();
+const RasterKernels& Sse2RasterKernels();
+const RasterKernels& Avx2RasterKernels();
+
+} // namespace Platform
