@@ -57,18 +57,20 @@ std::uint32_t Pack(const Rgba& c)
     return (c.a << 24) | (c.r << 16) | (c.g << 8) | c.b;
 }
 
-// A plane stepped along a row in 16.16.
+// A plane stepped along a row in 16.16: its value at a row's first pixel, rounded, and its step
+// from pixel to pixel, rounded once (it is the same along every row).
 struct Stepper
 {
     RasterPlane plane;
     std::int64_t value = 0;
     std::int64_t step = 0;
 
-    void StartRow(int x, int y)
+    void SetPlane(const RasterPlane& p)
     {
-        value = Platform::RoundToInt64(plane.At(x, y));
-        step = Platform::RoundToInt64(plane.dx);
+        plane = p;
+        step = Platform::RoundToInt64(p.dx);
     }
+    void StartRow(int x, int y) { value = Platform::RoundToInt64(plane.At(x, y)); }
     void Next() { value += step; }
     int Int() const { return static_cast<int>(value >> 16); }
 };
@@ -185,8 +187,8 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
 
     auto plane = [&](auto field) {
         Stepper s;
-        s.plane = tri.Plane(static_cast<double>(v[0]->*field), static_cast<double>(v[1]->*field),
-                            static_cast<double>(v[2]->*field));
+        s.SetPlane(tri.Plane(static_cast<double>(v[0]->*field), static_cast<double>(v[1]->*field),
+                             static_cast<double>(v[2]->*field)));
         return s;
     };
     Stepper su, sv, sa, sr, sg, sb;
@@ -221,12 +223,12 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
         Textured && Op == ColorOp::kModulate && (Format == kSwFormatARGB8888 || Format == kSwFormatRGB888);
     RowKernel kernel = nullptr;
     if constexpr (kRowsByKernel)
-        kernel = RowKernelFor<Format, Additive>();
+        kernel = Platform::TriangleRowKernelsInUse() ? RowKernelFor<Format, Additive>() : nullptr;
     const std::uint32_t tintWord = Tinted ? Pack(tint) : kWhite;
     Platform::TexelRowScratch scratch;
     Platform::TexelSource texels;
     if constexpr (Textured)
-        texels = Platform::TexelSource{texture->bits, texture->width, texture->height};
+        texels = Platform::TexelSource{texture->bits, texture->width, texture->height, texture->rowBounds};
 
     auto* base = static_cast<std::uint8_t*>(pixels);
     RasterTriangle::Rows rows(tri, tri.Top());
@@ -269,7 +271,7 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
                     m = vertex;
                 }
             }
-            if (oneColour)
+            if (oneColour && kernel != nullptr)
             {
                 auto* out = reinterpret_cast<std::uint32_t*>(row);
                 for (int x = left; x <= right; x += kRowChunk)
@@ -278,10 +280,11 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
                     const std::int64_t offset = static_cast<std::int64_t>(x - left);
                     const std::int64_t u = su.value + offset * su.step;
                     const std::int64_t v = sv.value + offset * sv.step;
-                    const std::uint32_t* samples =
+                    const Platform::TexelRun run =
                         Linear ? Platform::FilteredTexelRow(texels, u, su.step, v, sv.step, n, scratch)
                                : Platform::NearestTexelRow(texels, u, su.step, v, sv.step, n, scratch);
-                    kernel(out + x, samples, n, m);
+                    if (run.count > 0)
+                        kernel(out + x + run.first, run.samples + run.first, run.count, m);
                 }
                 continue;
             }

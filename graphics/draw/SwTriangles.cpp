@@ -195,6 +195,7 @@ SwTriangleDraw::SwTriangleDraw(MemoryImage* texture, void* pixels, int pitch, in
         mTexture.bits = texture->GetBits();
         if (mTexture.bits == nullptr)
             return;
+        mTexture.rowBounds = texture->GetTexelRowBounds();
         mTexture.width = texture->mWidth;
         mTexture.height = texture->mHeight;
         mTexture.size = mTexture.width * mTexture.height;

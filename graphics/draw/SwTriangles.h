@@ -16,6 +16,11 @@
 
 #include <cstdint>
 
+namespace Platform
+{
+struct TexelRowBounds;
+}
+
 namespace Vesk
 {
 
@@ -61,6 +66,8 @@ struct SwFixedVertex
 struct SwTexture
 {
     const std::uint32_t* bits = nullptr; // ARGB, rows of width pixels
+    // The columns of each row that are not see-through, when known (Platform::TexelRowBounds).
+    const Platform::TexelRowBounds* rowBounds = nullptr;
     int shift = 0;                       // 16 - floor(log2(width))
     int maxU = 0;                        // (width - 1) << 16
     int maxV = 0;                        // (height - 1) << 16

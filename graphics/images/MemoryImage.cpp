@@ -256,6 +256,18 @@ std::uint8_t* MemoryImage::GetNormalRunTable()
     return mNormalRunTable.get();
 }
 
+const Platform::TexelRowBounds* MemoryImage::GetTexelRowBounds()
+{
+    if (mTexelRowBounds)
+        return mTexelRowBounds.get();
+    const std::uint32_t* bits = GetBits();
+    if (bits == nullptr || mWidth <= 0 || mHeight <= 0)
+        return nullptr;
+    mTexelRowBounds =
+        std::make_unique<Platform::TexelRowBounds>(Platform::MakeTexelRowBounds(bits, mWidth, mHeight));
+    return mTexelRowBounds.get();
+}
+
 std::uint8_t* MemoryImage::GetAdditiveRunTable(const NativeDisplay* display)
 {
     if (mAdditiveRunTable)
@@ -307,6 +319,7 @@ void MemoryImage::DropDerivedData()
     mAdditiveShares.reset();
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
+    mTexelRowBounds.reset();
 }
 
 void MemoryImage::DropTextures()
@@ -337,6 +350,7 @@ void MemoryImage::BitsChanged()
     mAdditiveShares.reset();
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
+    mTexelRowBounds.reset();
 }
 
 void MemoryImage::CheckAlpha()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/images/Image.h"
+#include "platform/direct3d/TexelRows.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,6 +101,9 @@ public:
     // What an untinted additive blit adds of each pixel: each colour channel times the pixel's
     // alpha, >> 8, under the pixel's own alpha (a table of 256 when a colour table exists).
     const std::uint32_t* GetAdditiveShares();
+    // For each row the first and the last column that is not see-through, which the triangles'
+    // rows are cut to; made from the pixels on first use, dropped with the run tables.
+    const Platform::TexelRowBounds* GetTexelRowBounds();
     virtual void DropMemoryBits();
     virtual void DropDerivedData();
     virtual void DropTextures();
@@ -138,6 +142,7 @@ public:
     std::unique_ptr<std::uint8_t[]> mNormalRunTable;
     std::unique_ptr<std::uint8_t[]> mAdditiveRunTable;
     std::unique_ptr<std::uint32_t[]> mAdditiveShares; // laid out as the premultiplied form
+    std::unique_ptr<Platform::TexelRowBounds> mTexelRowBounds;
     bool mAlphaStale = false;
     VeskAppBase* mApp = nullptr;
 

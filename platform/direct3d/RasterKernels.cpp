@@ -2,7 +2,10 @@
 // the table in use.
 #include "platform/direct3d/RasterKernels.h"
 
+#include "platform/direct3d/TriangleRaster.h"
 #include "platform/system/PixelArithmetic.h"
+
+#include <atomic>
 
 namespace Platform
 {
@@ -103,12 +106,25 @@ void BilinearRow(std::uint32_t* out, const std::uint32_t* upper, const std::uint
         out[i] = LerpWords(LerpWords(upper[i], upper[i + 1], fx), LerpWords(lower[i], lower[i + 1], fx), fy);
 }
 
+void FilteredSpan(std::uint32_t* out, const std::uint32_t* texels, int width, std::int32_t u, std::int32_t du,
+                  std::int32_t v, std::int32_t dv, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const std::int64_t su = static_cast<std::int64_t>(u) + static_cast<std::int64_t>(i) * du - 0x8000;
+        const std::int64_t sv = static_cast<std::int64_t>(v) + static_cast<std::int64_t>(i) * dv - 0x8000;
+        const std::uint32_t* p = texels + static_cast<std::size_t>(sv >> 16) * width + static_cast<std::size_t>(su >> 16);
+        out[i] = BilinearPixel(p[0], p[1], p[width], p[width + 1], static_cast<std::uint32_t>((su >> 8) & 0xFF),
+                               static_cast<std::uint32_t>((sv >> 8) & 0xFF));
+    }
+}
+
 } // namespace
 
 const RasterKernels& ScalarRasterKernels()
 {
     static const RasterKernels kernels = {
-        SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend, BilinearRow,
+        SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend, BilinearRow, FilteredSpan,
     };
     return kernels;
 }
@@ -127,6 +143,21 @@ const RasterKernels* RasterKernelsFor(SimdLevel level)
         return &Avx2RasterKernels();
     }
     return &ScalarRasterKernels();
+}
+
+namespace
+{
+std::atomic<bool> gRowKernelsInUse{true};
+} // namespace
+
+void UseTriangleRowKernels(bool use)
+{
+    gRowKernelsInUse.store(use, std::memory_order_relaxed);
+}
+
+bool TriangleRowKernelsInUse()
+{
+    return gRowKernelsInUse.load(std::memory_order_relaxed);
 }
 
 const RasterKernels& Raster()

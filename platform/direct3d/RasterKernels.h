@@ -29,13 +29,24 @@ struct RasterKernels
     void (*deviceBlend)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
     // The filtered texels of a row drawn one texel a pixel: out[i] mixes upper[i] and
     // upper[i + 1] by fx / 256 (0..256) of the way right, the same of the lower row, and the two
-    // by fy / 256 (0..255) of the way down, each mix per channel (a (256 - f) + b f) >> 8.
+    // by fy / 256 (0..256) of the way down, each mix per channel (a (256 - f) + b f) >> 8.
     void (*bilinearRow)(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, int n,
                         std::uint32_t fx, std::uint32_t fy);
+    // The filtered samples of n pixels of a row (16.16 texel positions, the first at (u, v), each
+    // next one (du, dv) further), each the mix of the four texels around it as BilinearSample
+    // weighs them. Every sample's four texels must lie inside the texture of rows of width
+    // texels, and every position must fit 32 bits.
+    void (*filteredSpan)(std::uint32_t* out, const std::uint32_t* texels, int width, std::int32_t u,
+                         std::int32_t du, std::int32_t v, std::int32_t dv, int n);
 };
 
 // The table in use.
 const RasterKernels& Raster();
+// Whether the rasterisers write rows of one colour through these kernels (the default). Off,
+// every row runs their pixel loops, which the kernels must match: for tests and benchmarks that
+// compare the two paths. Read at the start of each triangle (software) or draw (3D).
+void UseTriangleRowKernels(bool use);
+bool TriangleRowKernelsInUse();
 // The table of one level, for tests and benchmarks; null when the processor cannot run it.
 const RasterKernels* RasterKernelsFor(SimdLevel level);
 const RasterKernels& ScalarRasterKernels();

@@ -24,6 +24,58 @@ namespace
 
 #include "platform/direct3d/RasterKernelsVector.inl"
 
+// Per 16-bit lane (a (256 - f) + b f) >> 8 with a weight f (0..255) of its own in each pixel.
+__m256i LerpLanes(__m256i a, __m256i b, __m256i f2)
+{
+    const __m256i if2 = _mm256_sub_epi32(_mm256_set1_epi32(0x01000100), f2);
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, rbMask), if2),
+                                           _mm256_mullo_epi16(_mm256_and_si256(b, rbMask), f2)),
+                          8),
+        rbMask);
+    const __m256i ag = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), if2),
+                                                         _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), f2)),
+                                        _mm256_set1_epi32(static_cast<int>(0xFF00FF00)));
+    return _mm256_or_si256(rb, ag);
+}
+
+void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width, std::int32_t u, std::int32_t du,
+                      std::int32_t v, std::int32_t dv, int n)
+{
+    const auto* base = reinterpret_cast<const int*>(texels);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // The positions less half a texel, held as unsigned words: they stay inside the texture.
+    __m256i su = _mm256_add_epi32(_mm256_set1_epi32(u - 0x8000), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(v - 0x8000), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i stepU = _mm256_set1_epi32(du * 8);
+    const __m256i stepV = _mm256_set1_epi32(dv * 8);
+    const __m256i w = _mm256_set1_epi32(width);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i below = _mm256_set1_epi32(width + 1);
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    for (int i = 0; i < n; i += 8)
+    {
+        // Past the last pixel the lanes are neither read nor written: their positions may lie
+        // outside the texture.
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(sv, 16), w), _mm256_srai_epi32(su, 16));
+        const __m256i none = _mm256_setzero_si256();
+        const __m256i p00 = _mm256_mask_i32gather_epi32(none, base, index, live, 4);
+        const __m256i p10 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(index, one), live, 4);
+        const __m256i p01 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(index, w), live, 4);
+        const __m256i p11 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(index, below), live, 4);
+        __m256i fx = _mm256_and_si256(_mm256_srai_epi32(su, 8), byte);
+        __m256i fy = _mm256_and_si256(_mm256_srai_epi32(sv, 8), byte);
+        fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live,
+                               LerpLanes(LerpLanes(p00, p10, fx), LerpLanes(p01, p11, fx), fy));
+        su = _mm256_add_epi32(su, stepU);
+        sv = _mm256_add_epi32(sv, stepV);
+    }
+}
+
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -34,7 +86,7 @@ namespace
 
 const RasterKernels& Avx2RasterKernels()
 {
-    static const RasterKernels kernels = MakeVectorRasterKernels<Avx2>(SimdLevel::kAvx2);
+    static const RasterKernels kernels = MakeVectorRasterKernels<Avx2>(SimdLevel::kAvx2, FilteredSpanAvx2);
     return kernels;
 }
 

@@ -19,7 +19,9 @@ namespace
 
 const RasterKernels& Sse2RasterKernels()
 {
-    static const RasterKernels kernels = MakeVectorRasterKernels<Sse2>(SimdLevel::kSse2);
+    // Without a gather, the filtered spans are the reference's loop.
+    static const RasterKernels kernels =
+        MakeVectorRasterKernels<Sse2>(SimdLevel::kSse2, ScalarRasterKernels().filteredSpan);
     return kernels;
 }
 

@@ -6,6 +6,23 @@
 // Included inside an unnamed namespace by RasterKernelsSse2.cpp and RasterKernelsAvx2.cpp, after
 // every header and the shared helpers: nothing here may include anything.
 
+// d[i] = op(d[i], s[i]) over a row, leaving alone (neither reading nor writing) the pixels of
+// every register whose source pixels all have alpha 0: no blend changes a pixel under them.
+template <class V, class Op> inline void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op)
+{
+    using R = typename V::R;
+    int i = 0;
+    for (; i + V::N <= n; i += V::N)
+    {
+        R sv = V::Load(s + i);
+        if (V::AllTrue(V::CmpEq(V::Srl(sv, 24), V::Zero())))
+            continue;
+        V::Store(d + i, op(V::Load(d + i), sv));
+    }
+    if (i < n)
+        Part2<V>(d + i, s + i, n - i, op);
+}
+
 // The modulation of each pixel by one colour: every channel (p x (m + 1)) >> 8, where each product
 // fits a 16-bit lane.
 template <class V> struct Modulation
@@ -37,7 +54,7 @@ template <class V> void VTriangleKeep(std::uint32_t* d, const std::uint32_t* s, 
     using X = Vec<V>;
     using R = typename V::R;
     const Modulation<V> mod(m);
-    Row2<V>(d, s, n, [&](R dv, R sv) {
+    BlendRow<V>(d, s, n, [&](R dv, R sv) {
         R c = mod.Of(sv);
         R a = V::Srl(c, 24);
         R keptAlpha = V::And(dv, X::C(0xFF000000));
@@ -59,7 +76,7 @@ template <class V> void VTriangleOver(std::uint32_t* d, const std::uint32_t* s, 
     using X = Vec<V>;
     using R = typename V::R;
     const Modulation<V> mod(m);
-    Row2<V>(d, s, n, [&](R dv, R sv) {
+    BlendRow<V>(d, s, n, [&](R dv, R sv) {
         R c = mod.Of(sv);
         R a = V::Srl(c, 24);
         R opaque = V::CmpEq(a, X::C(255));
@@ -81,7 +98,7 @@ template <class V> void VTriangleAdd(std::uint32_t* d, const std::uint32_t* s, i
     using X = Vec<V>;
     using R = typename V::R;
     const Modulation<V> mod(m);
-    Row2<V>(d, s, n, [&](R dv, R sv) {
+    BlendRow<V>(d, s, n, [&](R dv, R sv) {
         R c = mod.Of(sv);
         R a2 = X::Dup16(V::Add(V::Srl(c, 24), X::C(1)));
         // The shares' alpha byte is 0: the pixel keeps its alpha.
@@ -96,7 +113,7 @@ template <class V> void VDeviceBlend(std::uint32_t* d, const std::uint32_t* s, i
     using X = Vec<V>;
     using R = typename V::R;
     const Modulation<V> mod(m);
-    Row2<V>(d, s, n, [&](R dv, R sv) {
+    BlendRow<V>(d, s, n, [&](R dv, R sv) {
         R c = mod.Of(sv);
         R a = V::Srl(c, 24);
         R keptAlpha = V::And(dv, X::C(0xFF000000));
@@ -150,9 +167,10 @@ template <class V> void VBilinearRow(std::uint32_t* out, const std::uint32_t* up
                      rest);
 }
 
-template <class V> RasterKernels MakeVectorRasterKernels(SimdLevel level)
+// The filtered spans take the form each level gives them (a gather where the level has one).
+template <class V> RasterKernels MakeVectorRasterKernels(SimdLevel level, decltype(RasterKernels::filteredSpan) span)
 {
     return RasterKernels{
-        level, VTriangleKeep<V>, VTriangleOver<V>, VTriangleAdd<V>, VDeviceBlend<V>, VBilinearRow<V>,
+        level, VTriangleKeep<V>, VTriangleOver<V>, VTriangleAdd<V>, VDeviceBlend<V>, VBilinearRow<V>, span,
     };
 }

@@ -258,7 +258,7 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
         for (SurfaceObject* level = mState.texture; level != nullptr; level = level->NextMipLevel())
         {
             const std::vector<std::uint32_t>& texels = Decode(level);
-            mLevels.push_back(Level{texels.data(), level->Width(), level->Height()});
+            mLevels.push_back(Level{texels.data(), level->Width(), level->Height(), &level->decodedBounds});
         }
         mTextured = !mLevels.empty() && mLevels[0].width > 0 && mLevels[0].height > 0;
     }
@@ -266,6 +266,18 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     mAddressV = ts[D3DTSS_ADDRESSV];
     mRowKernel = ChooseRowKernel();
     return D3D_OK;
+}
+
+TexelRun Rasterizer::RowSampler::Row(int x, int y, int n, bool filtered)
+{
+    std::int64_t uu = 0, vv = 0;
+    if (textured)
+    {
+        uu = RoundToInt64(u.At(x, y) * scaleU);
+        vv = RoundToInt64(v.At(x, y) * scaleV);
+    }
+    return filtered ? FilteredTexelRow(texels, uu, stepU, vv, stepV, n, scratch)
+                    : NearestTexelRow(texels, uu, stepU, vv, stepV, n, scratch);
 }
 
 Rasterizer::RowKernel Rasterizer::ChooseRowKernel() const
@@ -285,7 +297,7 @@ Rasterizer::RowKernel Rasterizer::ChooseRowKernel() const
         (ts[D3DTSS_ALPHAARG2] == D3DTA_CURRENT || ts[D3DTSS_ALPHAARG2] == D3DTA_DIFFUSE);
     const bool clamped = mAddressU == D3DTADDRESS_CLAMP && mAddressV == D3DTADDRESS_CLAMP;
     const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
-    if (!plainTarget || !modulateBoth || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
+    if (!TriangleRowKernelsInUse() || !plainTarget || !modulateBoth || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
         rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0 || depthTest || rs[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
         rs[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA)
         return nullptr;
@@ -339,6 +351,7 @@ const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
                 to[x] = Pack(hasAlpha ? alpha.Widen(v) : 255, red.Widen(v), green.Widen(v), blue.Widen(v));
         }
     }
+    level->decodedBounds = MakeTexelRowBounds(out.data(), width, height);
     level->decodedValid = true;
     level->decodedVersion = level->Version();
     level->decodedPaletteVersion = paletteVersion;
@@ -558,14 +571,31 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     const int levelsUsed = mTwoLevels ? 2 : 1;
 
     // In the program's usual state a triangle in one colour has its rows written by a kernel,
-    // from the texels the pixel loop would sample (white without a texture).
-    const RowKernel rowKernel = !gouraud && !mTwoLevels ? mRowKernel : nullptr;
+    // from the texels the pixel loop would sample (white without a texture); two mip-map levels
+    // are each sampled and mixed by the level weight, as the pixel loop mixes them.
+    const RowKernel rowKernel = !gouraud ? mRowKernel : nullptr;
     static const std::uint32_t kWhiteTexel = kOpaqueWhite;
-    TexelSource texels{&kWhiteTexel, 1, 1};
-    if (mTextured)
-        texels = TexelSource{mLevels[mLevelA].texels, mLevels[mLevelA].width, mLevels[mLevelA].height};
+    RowSampler samplers[2];
+    samplers[0].texels = TexelSource{&kWhiteTexel, 1, 1};
+    if (rowKernel != nullptr && mTextured)
+    {
+        for (int l = 0; l < levelsUsed; ++l)
+        {
+            const Level& level = mLevels[l == 0 ? mLevelA : mLevelB];
+            RowSampler& s = samplers[l];
+            // Apart, each level's run would cover pixels of its own: both give every pixel.
+            s.texels = TexelSource{level.texels, level.width, level.height, mTwoLevels ? nullptr : level.bounds};
+            s.u = uPlane;
+            s.v = vPlane;
+            s.scaleU = levelScaleU[l];
+            s.scaleV = levelScaleV[l];
+            // The steps along a row are the same on every row.
+            s.stepU = RoundToInt64(uPlane.dx * levelScaleU[l]);
+            s.stepV = RoundToInt64(vPlane.dx * levelScaleV[l]);
+            s.textured = true;
+        }
+    }
     const bool filtered = mTextured && mLinear;
-    TexelRowScratch scratch;
 
     Span span;
     const int top = std::max(tri.Top(), mTop);
@@ -588,18 +618,23 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
             };
             if (rowKernel != nullptr)
             {
-                std::int64_t u = 0, du = 0, vv = 0, dv = 0;
-                if (mTextured)
+                TexelRun run = samplers[0].Row(x0, y, count, filtered);
+                if (mTwoLevels)
                 {
-                    stepper(uPlane, levelScaleU[0], u, du);
-                    stepper(vPlane, levelScaleV[0], vv, dv);
+                    // Both runs cover every pixel; the mix reads one sample past the end.
+                    const TexelRun other = samplers[1].Row(x0, y, count, filtered);
+                    std::copy_n(run.samples, count, mLevelRows[0]);
+                    std::copy_n(other.samples, count, mLevelRows[1]);
+                    mLevelRows[0][count] = mLevelRows[1][count] = 0;
+                    Raster().bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0, mLevelWeight);
+                    run = TexelRun{mLevelRows[2], 0, count};
                 }
-                const std::uint32_t* samples = filtered
-                                                   ? FilteredTexelRow(texels, u, du, vv, dv, count, scratch)
-                                                   : NearestTexelRow(texels, u, du, vv, dv, count, scratch);
-                auto* pixels = reinterpret_cast<std::uint32_t*>(mState.target->Pixels() +
-                                                                static_cast<std::size_t>(y) * mState.target->Pitch());
-                rowKernel(pixels + x0, samples, count, flatDiffuse);
+                if (run.count > 0)
+                {
+                    auto* pixels = reinterpret_cast<std::uint32_t*>(
+                        mState.target->Pixels() + static_cast<std::size_t>(y) * mState.target->Pitch());
+                    rowKernel(pixels + x0 + run.first, run.samples + run.first, run.count, flatDiffuse);
+                }
                 continue;
             }
             if (gouraud)

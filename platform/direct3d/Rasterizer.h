@@ -51,12 +51,13 @@ private:
     static constexpr int kAttributes = 11; // after x and y
     static constexpr int kMaxSpan = 256;
 
-    // One mip-map level of the texture, decoded to 0xAARRGGBB.
+    // One mip-map level of the texture, decoded to 0xAARRGGBB, with its row bounds.
     struct Level
     {
         const std::uint32_t* texels = nullptr;
         int width = 0;
         int height = 0;
+        const TexelRowBounds* bounds = nullptr;
     };
 
     // Per-pixel inputs of a run of pixels along one row.
@@ -87,6 +88,18 @@ private:
     // A row kernel that writes a row of one colour as ShadeSpan would in the state taken, or none.
     using RowKernel = void (*)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
     RowKernel ChooseRowKernel() const;
+    // The samples of a triangle's rows in one texture level, as ShadeSpan's pixels take them.
+    struct RowSampler
+    {
+        TexelSource texels;
+        RasterPlane u, v;
+        double scaleU = 0.0, scaleV = 0.0;
+        std::int64_t stepU = 0, stepV = 0;
+        bool textured = false;
+        TexelRowScratch scratch;
+
+        TexelRun Row(int x, int y, int n, bool filtered);
+    };
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 
     PipelineState mState;
@@ -103,6 +116,8 @@ private:
     DWORD mAddressU = D3DTADDRESS_WRAP;
     DWORD mAddressV = D3DTADDRESS_WRAP;
     RowKernel mRowKernel = nullptr;
+    // The two levels' samples of a row, and their mix.
+    std::uint32_t mLevelRows[3][kMaxSpan + 1];
 };
 
 } // namespace Platform::Direct3DImpl

@@ -3,24 +3,39 @@
 // in 16.16 texels with texel centres half a texel in, nearest or filtered, and past the edges
 // held on the edge texels. A row's samples are found together: where the row runs along one
 // texel row one texel a pixel (a quad drawn at its size, straight or mirrored) they are that row
-// itself, or the filtered mix of two texel rows by fixed weights made by the vector kernel;
-// anything else is sampled texel by texel. Each sample is the one the per-pixel form gives.
+// itself, or the filtered mix of two texel rows by fixed weights, made by the vector kernel, as
+// are filtered samples elsewhere inside the texture; the rest are sampled one by one. Each
+// sample is the one the per-pixel form gives. With the texture's row bounds known, the pixels
+// that would sample only see-through texels are left out of the run, since every blend leaves a
+// pixel as it is under a sample of alpha 0.
 #pragma once
 
 #include "platform/direct3d/TriangleRaster.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace Platform
 {
 
-// The texels of a texture (0xAARRGGBB, rows of width texels).
+// For each texel row of a texture the first and the last column whose alpha is not 0; a row
+// without any has first > last.
+struct TexelRowBounds
+{
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> last;
+};
+
+TexelRowBounds MakeTexelRowBounds(const std::uint32_t* texels, int width, int height);
+
+// The texels of a texture (0xAARRGGBB, rows of width texels), and their row bounds when known.
 struct TexelSource
 {
     const std::uint32_t* texels = nullptr;
     int width = 0;
     int height = 0;
+    const TexelRowBounds* bounds = nullptr;
 };
 
 inline std::uint32_t ClampedTexel(const TexelSource& t, std::int64_t x, std::int64_t y)
@@ -62,12 +77,21 @@ struct TexelRowScratch
     std::uint32_t lower[kTexelRowChunk + 1];
 };
 
+// The samples of pixels first .. first + count - 1 of a run: the others sample nothing but
+// see-through texels.
+struct TexelRun
+{
+    const std::uint32_t* samples = nullptr; // of the run's pixel 0
+    int first = 0;
+    int count = 0;
+};
+
 // The samples of n (at most kTexelRowChunk) pixels of a row, the first at (u, v), each next one
-// (du, dv) further: a pointer into the texture where they are one row of it in order, otherwise
-// scratch.texels filled with them.
-const std::uint32_t* NearestTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v,
-                                     std::int64_t dv, int n, TexelRowScratch& scratch);
-const std::uint32_t* FilteredTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v,
-                                      std::int64_t dv, int n, TexelRowScratch& scratch);
+// (du, dv) further: pointers into the texture where they are one row of it in order, otherwise
+// into scratch.texels.
+TexelRun NearestTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v, std::int64_t dv,
+                         int n, TexelRowScratch& scratch);
+TexelRun FilteredTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v, std::int64_t dv,
+                          int n, TexelRowScratch& scratch);
 
 } // namespace Platform

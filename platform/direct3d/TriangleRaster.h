@@ -20,16 +20,13 @@ inline constexpr std::int64_t kRasterOne = std::int64_t(1) << kRasterFracBits;
 inline constexpr int kRasterLimit = 8192;
 
 // std::llround for the values the rasterisers round (well inside +-2^62): half away from zero,
-// without a library call. The truncation and the difference are exact in double precision.
+// without a library call or a branch (which the fraction would make unpredictable). The
+// truncation and the difference are exact in double precision.
 inline std::int64_t RoundToInt64(double x)
 {
-    std::int64_t whole = static_cast<std::int64_t>(x);
+    const std::int64_t whole = static_cast<std::int64_t>(x);
     const double rest = x - static_cast<double>(whole);
-    if (rest >= 0.5)
-        ++whole;
-    else if (rest <= -0.5)
-        --whole;
-    return whole;
+    return whole + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
 }
 
 // An attribute as a plane over the screen: its value at pixel (x, y) is value + dx x + dy y.

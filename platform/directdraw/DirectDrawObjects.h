@@ -2,6 +2,7 @@
 // outside the stand-in use DirectDraw.h and FramePresenter.h only.
 #pragma once
 
+#include "platform/direct3d/TexelRows.h"
 #include "platform/directdraw/DirectDraw.h"
 #include "platform/directdraw/FramePresenter.h"
 
@@ -222,9 +223,10 @@ public:
     // keep converted copies of its pixels.
     unsigned Version() const { return mVersion; }
 
-    // The Direct3D stand-in's copy of a texture level's texels as 0xAARRGGBB, and the surface
-    // and palette versions it was made from.
+    // The Direct3D stand-in's copy of a texture level's texels as 0xAARRGGBB with their row
+    // bounds, and the surface and palette versions it was made from.
     std::vector<std::uint32_t> decodedTexels;
+    TexelRowBounds decodedBounds;
     unsigned decodedVersion = 0;
     unsigned decodedPaletteVersion = 0;
     bool decodedValid = false;

@@ -410,4 +410,38 @@ TEST_F(GameWidgetTest, TheDimmingDarkensTheParentAndChildrenShowUndimmedOverIt)
     EXPECT_EQ(GameTesting::PixelAt(picture, 120, 120), 0xFFFFFFFFu);
 }
 
+// A screen that cuts its drawing to the top-left corner and leaves the viewport so.
+class CornerScreen : public TestScreen
+{
+public:
+    using TestScreen::TestScreen;
+    void DrawContent(Graphics& g) override
+    {
+        g.SetViewport(FRect(0.0, 0.0, 100.0, 100.0));
+        TestScreen::DrawContent(g);
+    }
+};
+
+TEST_F(GameWidgetTest, AFrameLetsItsContextGoAndGivesBackTheClipAViewportCut)
+{
+    gc<CornerScreen*> screen = Show<CornerScreen>(kWhite);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(800 * 600), 0xFF000000u);
+    Vesk::MemoryImage target(nullptr);
+    target.SetBits(pixels.data(), 800, 600);
+    {
+        // The frame is given a clip of its own, which the viewport cuts further.
+        Vesk::Graphics frame(&target);
+        frame.IntersectClipRect(50, 40, 300, 200);
+        screen->Draw(&frame);
+        EXPECT_EQ(frame.mClipRect, Vesk::Rect<int>(50, 40, 300, 200));
+        // The frame's context lives on the stack of this draw alone.
+        EXPECT_EQ(game().graphics->frameworkContext, nullptr);
+    }
+    const std::vector<std::uint32_t> picture(target.GetBits(), target.GetBits() + 800 * 600);
+    // Drawn only where the clip and the viewport meet.
+    EXPECT_EQ(GameTesting::PixelAt(picture, 60, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(GameTesting::PixelAt(picture, 20, 20), 0xFF000000u);
+    EXPECT_EQ(GameTesting::PixelAt(picture, 120, 50), 0xFF000000u);
+}
+
 } // namespace
