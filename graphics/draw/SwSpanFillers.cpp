@@ -218,9 +218,9 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
     const Rgba tint{static_cast<std::uint32_t>(color->a), static_cast<std::uint32_t>(color->r),
                     static_cast<std::uint32_t>(color->g), static_cast<std::uint32_t>(color->b)};
 
-    // Rows in one colour of textured triangles on 32-bit pixels go through the kernels.
-    constexpr bool kRowsByKernel =
-        Textured && Op == ColorOp::kModulate && (Format == kSwFormatARGB8888 || Format == kSwFormatRGB888);
+    // Rows in one colour of textured triangles on 32-bit pixels go through the kernels; a vertex
+    // colour that is added or replaces the texel's is applied to the row's texels first.
+    constexpr bool kRowsByKernel = Textured && (Format == kSwFormatARGB8888 || Format == kSwFormatRGB888);
     RowKernel kernel = nullptr;
     if constexpr (kRowsByKernel)
         kernel = Platform::TriangleRowKernelsInUse() ? RowKernelFor<Format, Additive>() : nullptr;
@@ -257,15 +257,16 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
         if constexpr (kRowsByKernel)
         {
             // The row's one colour: the vertex colour where it does not change along the row, or
-            // the tint; both together modulate twice, which the pixel loop does.
+            // the tint; both together modulate twice, which the pixel loop does. An added or
+            // replacing vertex colour is applied first, and the tint after it.
             bool oneColour = true;
             std::uint32_t m = tintWord;
+            std::uint32_t vertex = kWhite;
             if constexpr (VertexRGB)
             {
                 oneColour = (sa.step | sr.step | sg.step | sb.step) == 0;
-                const std::uint32_t vertex =
-                    Pack(Rgba{ChannelOf(sa), ChannelOf(sr), ChannelOf(sg), ChannelOf(sb)});
-                if (vertex != kWhite)
+                vertex = Pack(Rgba{ChannelOf(sa), ChannelOf(sr), ChannelOf(sg), ChannelOf(sb)});
+                if (Op == ColorOp::kModulate && vertex != kWhite)
                 {
                     oneColour = oneColour && tintWord == kWhite;
                     m = vertex;
@@ -283,8 +284,17 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
                     const Platform::TexelRun run =
                         Linear ? Platform::FilteredTexelRow(texels, u, su.step, v, sv.step, n, scratch)
                                : Platform::NearestTexelRow(texels, u, su.step, v, sv.step, n, scratch);
-                    if (run.count > 0)
-                        kernel(out + x + run.first, run.samples + run.first, run.count, m);
+                    if (run.count == 0)
+                        continue;
+                    const std::uint32_t* samples = run.samples + run.first;
+                    if constexpr (Op != ColorOp::kModulate)
+                    {
+                        Platform::Raster().colourTexels(scratch.coloured, samples, run.count, vertex,
+                                                        Op == ColorOp::kAdd ? Platform::TexelColourOp::kAdd
+                                                                            : Platform::TexelColourOp::kReplace);
+                        samples = scratch.coloured;
+                    }
+                    kernel(out + x + run.first, samples, run.count, m);
                 }
                 continue;
             }

@@ -119,12 +119,32 @@ void FilteredSpan(std::uint32_t* out, const std::uint32_t* texels, int width, st
     }
 }
 
+void ColourTexels(std::uint32_t* out, const std::uint32_t* s, int n, std::uint32_t m, TexelColourOp op)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t t = s[i];
+        std::uint32_t rgb = m & 0xFFFFFF;
+        if (op == TexelColourOp::kAdd)
+        {
+            rgb = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                const std::uint32_t sum = ((t >> shift) & 0xFF) + ((m >> shift) & 0xFF);
+                rgb |= (sum > 255 ? 255 : sum) << shift;
+            }
+        }
+        out[i] = (((t >> 24) * ((m >> 24) + 1)) >> 8) << 24 | rgb;
+    }
+}
+
 } // namespace
 
 const RasterKernels& ScalarRasterKernels()
 {
     static const RasterKernels kernels = {
         SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend, BilinearRow, FilteredSpan,
+        ColourTexels,
     };
     return kernels;
 }

@@ -12,6 +12,14 @@
 namespace Platform
 {
 
+// What the row's colour does to a texel's colour channels before the blend (its alpha is always
+// multiplied by the colour's, (t x (m + 1)) >> 8): added with saturation, or replaced by it.
+enum class TexelColourOp
+{
+    kAdd,
+    kReplace,
+};
+
 struct RasterKernels
 {
     SimdLevel level;
@@ -38,6 +46,9 @@ struct RasterKernels
     // texels, and every position must fit 32 bits.
     void (*filteredSpan)(std::uint32_t* out, const std::uint32_t* texels, int width, std::int32_t u,
                          std::int32_t du, std::int32_t v, std::int32_t dv, int n);
+    // out[i] = the texel s[i] with the colour m added to or replacing its colour channels, its
+    // alpha modulated by m's; the blends above then take out with white.
+    void (*colourTexels)(std::uint32_t* out, const std::uint32_t* s, int n, std::uint32_t m, TexelColourOp op);
 };
 
 // The table in use.

@@ -167,10 +167,33 @@ template <class V> void VBilinearRow(std::uint32_t* out, const std::uint32_t* up
                      rest);
 }
 
+template <class V>
+void VColourTexels(std::uint32_t* out, const std::uint32_t* s, int n, std::uint32_t m, TexelColourOp op)
+{
+    using X = Vec<V>;
+    using R = typename V::R;
+    const R colour = X::C(m & 0xFFFFFF);
+    const R alpha1 = X::C(((m >> 24) + 1) << 16);
+    const R rgbMask = X::C(0xFFFFFF);
+    auto colourOf = [&](R t) {
+        // The texel's alpha times the colour's in the high 16-bit lane, then back to its byte.
+        R a = V::Sll(V::Srl16(V::Mul16(V::And(V::Srl(t, 8), X::C(0xFF0000)), alpha1), 8), 8);
+        a = V::And(a, X::C(0xFF000000));
+        R rgb = op == TexelColourOp::kAdd ? V::And(V::AddSatU8(t, colour), rgbMask) : colour;
+        return V::Or(a, rgb);
+    };
+    int i = 0;
+    for (; i + V::N <= n; i += V::N)
+        V::Store(out + i, colourOf(V::Load(s + i)));
+    if (i < n)
+        V::StorePart(out + i, colourOf(V::LoadPart(s + i, n - i)), n - i);
+}
+
 // The filtered spans take the form each level gives them (a gather where the level has one).
 template <class V> RasterKernels MakeVectorRasterKernels(SimdLevel level, decltype(RasterKernels::filteredSpan) span)
 {
     return RasterKernels{
-        level, VTriangleKeep<V>, VTriangleOver<V>, VTriangleAdd<V>, VDeviceBlend<V>, VBilinearRow<V>, span,
+        level,           VTriangleKeep<V>, VTriangleOver<V>,    VTriangleAdd<V>, VDeviceBlend<V>,
+        VBilinearRow<V>, span,             VColourTexels<V>,
     };
 }

@@ -280,7 +280,7 @@ TexelRun Rasterizer::RowSampler::Row(int x, int y, int n, bool filtered)
                     : NearestTexelRow(texels, uu, stepU, vv, stepV, n, scratch);
 }
 
-Rasterizer::RowKernel Rasterizer::ChooseRowKernel() const
+Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
 {
     // The program's usual state: texture times diffuse in both colour and alpha, one texture with
     // clamped addressing, no specular, no alpha or depth test, the alpha or the additive blend,
@@ -290,14 +290,33 @@ Rasterizer::RowKernel Rasterizer::ChooseRowKernel() const
     const DirectDrawImpl::PixelLayout& layout = mState.target->Layout();
     const bool plainTarget = layout.BytesPerPixel() == 4 && layout.redMask == 0xFF0000 &&
                              layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
-    const bool modulateBoth =
-        ts[D3DTSS_COLOROP] == D3DTOP_MODULATE && ts[D3DTSS_ALPHAOP] == D3DTOP_MODULATE &&
-        ts[D3DTSS_COLORARG1] == D3DTA_TEXTURE && ts[D3DTSS_ALPHAARG1] == D3DTA_TEXTURE &&
-        (ts[D3DTSS_COLORARG2] == D3DTA_CURRENT || ts[D3DTSS_COLORARG2] == D3DTA_DIFFUSE) &&
-        (ts[D3DTSS_ALPHAARG2] == D3DTA_CURRENT || ts[D3DTSS_ALPHAARG2] == D3DTA_DIFFUSE);
+    // At stage 0 the current colour is the diffuse one.
+    auto diffuse = [](DWORD arg) { return arg == D3DTA_CURRENT || arg == D3DTA_DIFFUSE; };
+    const bool alphaModulated = ts[D3DTSS_ALPHAOP] == D3DTOP_MODULATE && ts[D3DTSS_ALPHAARG1] == D3DTA_TEXTURE &&
+                                diffuse(ts[D3DTSS_ALPHAARG2]);
+    const DWORD colorOp = ts[D3DTSS_COLOROP];
+    const bool textureAndDiffuse = ts[D3DTSS_COLORARG1] == D3DTA_TEXTURE && diffuse(ts[D3DTSS_COLORARG2]);
+    mColourOp = nullptr;
+    bool colourKnown = false;
+    if (colorOp == D3DTOP_MODULATE && textureAndDiffuse)
+    {
+        colourKnown = true;
+    }
+    else if (colorOp == D3DTOP_ADD && textureAndDiffuse)
+    {
+        static constexpr TexelColourOp kAdd = TexelColourOp::kAdd;
+        mColourOp = &kAdd;
+        colourKnown = true;
+    }
+    else if (colorOp == D3DTOP_SELECTARG1 && diffuse(ts[D3DTSS_COLORARG1]))
+    {
+        static constexpr TexelColourOp kReplace = TexelColourOp::kReplace;
+        mColourOp = &kReplace;
+        colourKnown = true;
+    }
     const bool clamped = mAddressU == D3DTADDRESS_CLAMP && mAddressV == D3DTADDRESS_CLAMP;
     const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
-    if (!TriangleRowKernelsInUse() || !plainTarget || !modulateBoth || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
+    if (!TriangleRowKernelsInUse() || !plainTarget || !alphaModulated || !colourKnown || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
         rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0 || depthTest || rs[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
         rs[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA)
         return nullptr;
@@ -633,7 +652,17 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                 {
                     auto* pixels = reinterpret_cast<std::uint32_t*>(
                         mState.target->Pixels() + static_cast<std::size_t>(y) * mState.target->Pitch());
-                    rowKernel(pixels + x0 + run.first, run.samples + run.first, run.count, flatDiffuse);
+                    const std::uint32_t* samples = run.samples + run.first;
+                    std::uint32_t colour = flatDiffuse;
+                    // An added or selected diffuse colour is applied first; the blend then takes
+                    // the result as it is.
+                    if (mColourOp != nullptr)
+                    {
+                        Raster().colourTexels(mLevelRows[3], samples, run.count, flatDiffuse, *mColourOp);
+                        samples = mLevelRows[3];
+                        colour = kOpaqueWhite;
+                    }
+                    rowKernel(pixels + x0 + run.first, samples, run.count, colour);
                 }
                 continue;
             }

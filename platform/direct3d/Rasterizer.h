@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/direct3d/Direct3D.h"
+#include "platform/direct3d/RasterKernels.h"
 #include "platform/direct3d/TriangleRaster.h"
 #include "platform/directdraw/DirectDrawObjects.h"
 
@@ -87,7 +88,7 @@ private:
     std::uint32_t Combine(std::uint32_t texel, std::uint32_t diffuse, std::uint32_t specular) const;
     // A row kernel that writes a row of one colour as ShadeSpan would in the state taken, or none.
     using RowKernel = void (*)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
-    RowKernel ChooseRowKernel() const;
+    RowKernel ChooseRowKernel();
     // The samples of a triangle's rows in one texture level, as ShadeSpan's pixels take them.
     struct RowSampler
     {
@@ -116,8 +117,10 @@ private:
     DWORD mAddressU = D3DTADDRESS_WRAP;
     DWORD mAddressV = D3DTADDRESS_WRAP;
     RowKernel mRowKernel = nullptr;
-    // The two levels' samples of a row, and their mix.
-    std::uint32_t mLevelRows[3][kMaxSpan + 1];
+    // The stage's colour operation when it adds or selects the diffuse colour (none: modulate).
+    const TexelColourOp* mColourOp = nullptr;
+    // The two levels' samples of a row, their mix, and the samples with the colour applied.
+    std::uint32_t mLevelRows[4][kMaxSpan + 1];
 };
 
 } // namespace Platform::Direct3DImpl

@@ -69,12 +69,14 @@ inline std::uint32_t SampleFiltered(const TexelSource& t, std::int64_t u, std::i
 // A row's samples are found this many at a time.
 inline constexpr int kTexelRowChunk = 256;
 
-// Room for the samples of one chunk, and for two texel rows of it turned round.
+// Room for the samples of one chunk, for two texel rows of it turned round, and for the samples
+// with a colour applied.
 struct TexelRowScratch
 {
     std::uint32_t texels[kTexelRowChunk];
     std::uint32_t upper[kTexelRowChunk + 1];
     std::uint32_t lower[kTexelRowChunk + 1];
+    std::uint32_t coloured[kTexelRowChunk];
 };
 
 // The samples of pixels first .. first + count - 1 of a run: the others sample nothing but

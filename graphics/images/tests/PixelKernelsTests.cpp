@@ -232,6 +232,14 @@ TEST(PixelKernels, TriangleRowsMatchTheReference)
                 k.filteredSpan(p, texture.data(), width, u0, du, v0, dv, n);
             },
             "filtered span");
+        const std::uint32_t colour = rnd.Pixel();
+        for (Platform::TexelColourOp op : {Platform::TexelColourOp::kAdd, Platform::TexelColourOp::kReplace})
+            ExpectSameTriangleRows(
+                d,
+                [&](const Platform::RasterKernels& k, std::uint32_t* p) {
+                    k.colourTexels(p, s.data(), n, colour, op);
+                },
+                "coloured texels");
     }
 }
 
