@@ -181,10 +181,11 @@ void MemoryImage::FreeBits()
     mBits.reset();
 }
 
-void MemoryImage::AllocateBits()
+void MemoryImage::AllocateBits(bool zeroed)
 {
     std::size_t count = PixelCount(mWidth, mHeight);
-    mBits = std::make_unique<std::uint32_t[]>(count + 1);
+    mBits = zeroed ? std::make_unique<std::uint32_t[]>(count + 1)
+                   : std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
     mBits[count] = kBitsGuardWord;
 }
 
@@ -408,7 +409,8 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
     {
         mWidth = width;
         mHeight = height;
-        AllocateBits();
+        // Every pixel is written just below.
+        AllocateBits(false);
     }
     std::size_t count = PixelCount(width, height);
     if (bits)

@@ -154,7 +154,8 @@ protected:
 
 private:
     void FreeBits();
-    void AllocateBits();
+    // Zeroed unless the caller writes every pixel itself.
+    void AllocateBits(bool zeroed = true);
     void NormalBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color);
     void AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color);
     void PlotLinePixel(int x, int y, const Color& color, int drawMode);
