@@ -70,7 +70,8 @@ struct Stepper
         plane = p;
         step = Platform::RoundToInt64(p.dx);
     }
-    void StartRow(int x, int y) { value = Platform::RoundToInt64(plane.At(x, y)); }
+    // The value skip pixels past the row's first pixel x.
+    void StartRow(int x, int y, int skip) { value = Platform::RoundToInt64(plane.At(x, y)) + skip * step; }
     void Next() { value += step; }
     int Int() const { return static_cast<int>(value >> 16); }
 };
@@ -231,27 +232,36 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
         texels = Platform::TexelSource{texture->bits, texture->width, texture->height, texture->rowBounds};
 
     auto* base = static_cast<std::uint8_t*>(pixels);
-    RasterTriangle::Rows rows(tri, tri.Top());
-    for (int y = tri.Top(); y <= tri.Bottom(); ++y, rows.Next())
+    const Platform::RasterScissor& scissor = Platform::CurrentRasterScissor();
+    const int top = std::max(tri.Top(), scissor.top);
+    const int bottom = std::min(tri.Bottom(), scissor.bottom);
+    RasterTriangle::Rows rows(tri, top);
+    for (int y = top; y <= bottom; ++y, rows.Next())
     {
-        int left = 0;
+        int spanLeft = 0;
         int right = 0;
-        if (!rows.Span(left, right))
+        if (!rows.Span(spanLeft, right))
             continue;
+        // A scissor cuts the row's ends; the planes still start at the row's own first pixel.
+        const int left = std::max(spanLeft, scissor.left);
+        right = std::min(right, scissor.right);
+        if (left > right)
+            continue;
+        const int skip = left - spanLeft;
         std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * pitch;
         if constexpr (Textured)
         {
-            su.StartRow(left, y);
-            sv.StartRow(left, y);
+            su.StartRow(spanLeft, y, skip);
+            sv.StartRow(spanLeft, y, skip);
         }
         if constexpr (VertexRGB)
         {
             if (!flatColour)
             {
-                sa.StartRow(left, y);
-                sr.StartRow(left, y);
-                sg.StartRow(left, y);
-                sb.StartRow(left, y);
+                sa.StartRow(spanLeft, y, skip);
+                sr.StartRow(spanLeft, y, skip);
+                sg.StartRow(spanLeft, y, skip);
+                sb.StartRow(spanLeft, y, skip);
             }
         }
         if constexpr (kRowsByKernel)

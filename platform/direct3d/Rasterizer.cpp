@@ -268,13 +268,13 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     return D3D_OK;
 }
 
-TexelRun Rasterizer::RowSampler::Row(int x, int y, int n, bool filtered)
+TexelRun Rasterizer::RowSampler::Row(int x, int y, int skip, int n, bool filtered)
 {
     std::int64_t uu = 0, vv = 0;
     if (textured)
     {
-        uu = RoundToInt64(u.At(x, y) * scaleU);
-        vv = RoundToInt64(v.At(x, y) * scaleV);
+        uu = RoundToInt64(u.At(x, y) * scaleU) + skip * stepU;
+        vv = RoundToInt64(v.At(x, y) * scaleV) + skip * stepV;
     }
     return filtered ? FilteredTexelRow(texels, uu, stepU, vv, stepV, n, scratch)
                     : NearestTexelRow(texels, uu, stepU, vv, stepV, n, scratch);
@@ -617,8 +617,9 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     const bool filtered = mTextured && mLinear;
 
     Span span;
-    const int top = std::max(tri.Top(), mTop);
-    const int bottom = std::min(tri.Bottom(), mBottom);
+    const RasterScissor& scissor = CurrentRasterScissor();
+    const int top = std::max({tri.Top(), mTop, scissor.top});
+    const int bottom = std::min({tri.Bottom(), mBottom, scissor.bottom});
     RasterTriangle::Rows rows(tri, top);
     for (int y = top; y <= bottom; ++y, rows.Next())
     {
@@ -627,21 +628,29 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
             continue;
         left = std::max(left, mLeft);
         right = std::min(right, mRight);
+        // The row is walked in chunks as a whole draw walks it, each starting from the planes'
+        // value at its first pixel; a scissor only cuts pixels off a chunk's ends.
         for (int x0 = left; x0 <= right; x0 += kMaxSpan)
         {
-            const int count = std::min(kMaxSpan, right - x0 + 1);
+            const int chunkEnd = std::min(x0 + kMaxSpan - 1, right);
+            const int first = std::max(x0, scissor.left);
+            const int last = std::min(chunkEnd, scissor.right);
+            if (first > last)
+                continue;
+            const int skip = first - x0;
+            const int count = last - first + 1;
             span.count = count;
             auto stepper = [&](const RasterPlane& p, double scale, std::int64_t& value, std::int64_t& step) {
-                value = RoundToInt64(p.At(x0, y) * scale);
                 step = RoundToInt64(p.dx * scale);
+                value = RoundToInt64(p.At(x0, y) * scale) + skip * step;
             };
             if (rowKernel != nullptr)
             {
-                TexelRun run = samplers[0].Row(x0, y, count, filtered);
+                TexelRun run = samplers[0].Row(x0, y, skip, count, filtered);
                 if (mTwoLevels)
                 {
                     // Both runs cover every pixel; the mix reads one sample past the end.
-                    const TexelRun other = samplers[1].Row(x0, y, count, filtered);
+                    const TexelRun other = samplers[1].Row(x0, y, skip, count, filtered);
                     std::copy_n(run.samples, count, mLevelRows[0]);
                     std::copy_n(other.samples, count, mLevelRows[1]);
                     mLevelRows[0][count] = mLevelRows[1][count] = 0;
@@ -662,7 +671,7 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                         samples = mLevelRows[3];
                         colour = kOpaqueWhite;
                     }
-                    rowKernel(pixels + x0 + run.first, samples, run.count, colour);
+                    rowKernel(pixels + first + run.first, samples, run.count, colour);
                 }
                 continue;
             }
@@ -708,11 +717,11 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                 const double range = static_cast<double>(vp.dvMaxZ) - vp.dvMinZ;
                 for (int i = 0; i < count; ++i)
                 {
-                    const double z = vp.dvMinZ + std::clamp(zPlane.At(x0 + i, y), 0.0, 1.0) * range;
+                    const double z = vp.dvMinZ + std::clamp(zPlane.At(first + i, y), 0.0, 1.0) * range;
                     span.z[i] = static_cast<std::uint32_t>(std::clamp(z, 0.0, 1.0) * 65535.0 + 0.5);
                 }
             }
-            ShadeSpan(x0, y, span);
+            ShadeSpan(first, y, span);
         }
     }
 }

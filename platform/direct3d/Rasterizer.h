@@ -99,7 +99,8 @@ private:
         bool textured = false;
         TexelRowScratch scratch;
 
-        TexelRun Row(int x, int y, int n, bool filtered);
+        // The n samples from skip pixels past x on, from the planes' value at x.
+        TexelRun Row(int x, int y, int skip, int n, bool filtered);
     };
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 

@@ -29,6 +29,40 @@ inline std::int64_t RoundToInt64(double x)
     return whole + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
 }
 
+// The pixels both triangle rasterisers may write on this thread: a triangle is clipped and set up
+// as it is without this limit, and only the rows and columns it covers are cut to it, so every
+// pixel inside gets the value that a whole draw gives it. A part of a picture can so be drawn
+// again and meet the rest of it exactly. Inclusive bounds; the default limits nothing.
+struct RasterScissor
+{
+    int left = -kRasterLimit;
+    int top = -kRasterLimit;
+    int right = kRasterLimit;
+    int bottom = kRasterLimit;
+};
+
+inline RasterScissor& CurrentRasterScissor()
+{
+    static thread_local RasterScissor scissor;
+    return scissor;
+}
+
+// Puts a scissor in force for a scope, and the one before it back afterwards.
+class ScopedRasterScissor
+{
+public:
+    explicit ScopedRasterScissor(const RasterScissor& scissor) : mPrevious(CurrentRasterScissor())
+    {
+        CurrentRasterScissor() = scissor;
+    }
+    ~ScopedRasterScissor() { CurrentRasterScissor() = mPrevious; }
+    ScopedRasterScissor(const ScopedRasterScissor&) = delete;
+    ScopedRasterScissor& operator=(const ScopedRasterScissor&) = delete;
+
+private:
+    RasterScissor mPrevious;
+};
+
 // An attribute as a plane over the screen: its value at pixel (x, y) is value + dx x + dy y.
 struct RasterPlane
 {

@@ -4,7 +4,8 @@
 // past its texture's edges, tinted, added, in a gradient, with the vertex colour added or
 // replacing the texel, wider than a chunk of a row) is drawn through the engine context with the
 // kernels and without them, into memory images with and without alpha, onto display surfaces in
-// 8-8-8 and 5-6-5 and through the 3D stand-in, and every picture must come out the same.
+// 8-8-8 and 5-6-5 and through the 3D stand-in, and every picture must come out the same; and the
+// same scene drawn again piece by piece under scissors must meet the whole picture exactly.
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
 
@@ -14,6 +15,7 @@
 #include "graphics/images/DDImage.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/TriangleRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -150,9 +152,13 @@ struct Images
 };
 
 // The scene drawn onto the target with the kernels and without them; both pictures come back.
+// With pieces, the kernels' picture is drawn piece by piece, each under a scissor of its own.
+// Each piece is a frame of its own, which endFrame ends (the 3D scene, as a presentation ends it).
 template <typename Read>
 std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>>
-DrawBothWays(Vesk::VeskAppBase* app, Vesk::Image* target, const std::function<void()>& reset, Read read)
+DrawBothWays(Vesk::VeskAppBase* app, Vesk::Image* target, const std::function<void()>& reset, Read read,
+             const std::vector<Platform::RasterScissor>& pieces = {Platform::RasterScissor()},
+             const std::function<void()>& endFrame = [] {})
 {
     Images images;
     std::vector<std::uint32_t> pictures[2];
@@ -160,17 +166,33 @@ DrawBothWays(Vesk::VeskAppBase* app, Vesk::Image* target, const std::function<vo
     {
         reset();
         Platform::UseTriangleRowKernels(withKernels == 1);
+        const std::vector<Platform::RasterScissor> whole = {Platform::RasterScissor()};
+        for (const Platform::RasterScissor& piece : withKernels == 1 ? pieces : whole)
         {
+            Platform::ScopedRasterScissor scissor(piece);
             Vesk::Graphics frame(target);
             Graphics g(app);
             Testing::BeginScreenFrame(g, &frame);
             DrawScene(g, images.sprite.get(), images.wide.get());
             g.EndDraw();
+            endFrame();
         }
         pictures[withKernels] = read();
     }
     Platform::UseTriangleRowKernels(true);
     return {pictures[0], pictures[1]};
+}
+
+// The target cut into pieces of odd sizes, whose edges cross the scene's quads and rows.
+std::vector<Platform::RasterScissor> Pieces()
+{
+    std::vector<Platform::RasterScissor> pieces;
+    const int columns[] = {0, 37, 101, 190, 263, kWidth};
+    const int rows[] = {0, 23, 61, kHeight};
+    for (int r = 0; r + 1 < 4; ++r)
+        for (int c = 0; c + 1 < 6; ++c)
+            pieces.push_back(Platform::RasterScissor{columns[c], rows[r], columns[c + 1] - 1, rows[r + 1] - 1});
+    return pieces;
 }
 
 void ExpectSame(const std::vector<std::uint32_t>& pixelLoop, const std::vector<std::uint32_t>& kernels,
@@ -209,6 +231,8 @@ TEST(TriangleRowKernels, GiveThePixelLoopsPicturesInMemoryImages)
         auto read = [&] { return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + kWidth * kHeight); };
         auto [pixelLoop, kernels] = DrawBothWays(nullptr, &target, reset, read);
         ExpectSame(pixelLoop, kernels, background, 0xFFFFFFFF, withAlpha ? "image with alpha" : "opaque image");
+        auto [whole, inPieces] = DrawBothWays(nullptr, &target, reset, read, Pieces());
+        ExpectSame(whole, inPieces, background, 0xFFFFFFFF, withAlpha ? "pieces with alpha" : "opaque pieces");
     }
 }
 
@@ -226,10 +250,13 @@ TEST(TriangleRowKernels, GiveThePixelLoopsPicturesOnSurfaces)
         };
         auto read = [&] { return Testing::DisplayHarness::Native(*surface); };
         auto [pixelLoop, kernels] = DrawBothWays(&harness.app, surface.get(), reset, read);
+        auto [whole, inPieces] = DrawBothWays(&harness.app, surface.get(), reset, read, Pieces());
         // The surface's own words, compared as it stores them.
         reset();
         const std::vector<std::uint32_t> stored = read();
-        ExpectSame(pixelLoop, kernels, stored, format.bits == 16 ? 0xFFFF : 0xFFFFFF, format.name);
+        const std::uint32_t compared = format.bits == 16 ? 0xFFFF : 0xFFFFFF;
+        ExpectSame(pixelLoop, kernels, stored, compared, format.name);
+        ExpectSame(whole, inPieces, stored, compared, std::string(format.name) + " in pieces");
     }
 }
 
@@ -260,6 +287,9 @@ TEST(TriangleRowKernels, GiveThePixelLoopsPictureThroughThreeD)
     };
     auto [pixelLoop, kernels] = DrawBothWays(&harness.app, screen, reset, read);
     ExpectSame(pixelLoop, kernels, background, 0xFFFFFF, "3D");
+    auto [whole, inPieces] =
+        DrawBothWays(&harness.app, screen, reset, read, Pieces(), [&] { harness.display->renderer->Flush(); });
+    ExpectSame(whole, inPieces, background, 0xFFFFFF, "3D in pieces");
 }
 
 } // namespace
