@@ -19,6 +19,7 @@
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
 #include "engine/render/BaseShader.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Vertex.h"
 #include "framework/widgets/Rect.h"
@@ -84,6 +85,16 @@ public:
     // Ends a frame: flushes, gives the framework context back the clip rectangle it had before
     // a viewport cut it, and forgets the context (it lives no longer than its frame).
     void EndDraw();
+
+    // Recording: from BeginRecording to StopRecording, what would be drawn (every batch with the
+    // state it is drawn in, and every call on the device's colour stage and viewport) is kept in
+    // the record instead, and the device is left as it was. DrawRecord then draws a record, or
+    // only its batches that reach the scissor, within the scissor's rows and columns: every
+    // pixel there comes out as drawing the frame directly makes it. Both within one frame.
+    void BeginRecording(FrameRecord* record);
+    void StopRecording();
+    bool IsRecording() const { return recording != nullptr; }
+    void DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scissor);
 
     // One quad: the destination rectangle D drawn from the source S (texture units 0..1),
     // rotated and scaled by the 2D part of M about the pivot (relative to D's corner), tinted
@@ -169,6 +180,9 @@ private:
     void UseBatchImage(Vesk::Image* image);
     // The renderer's Direct3D device; null without one (the device calls are then skipped).
     Platform::IDirect3DDevice7* Device() const;
+    // The calls on the device's colour stage and viewport: made, or recorded while recording.
+    void SetStageState(Platform::D3DTEXTURESTAGESTATETYPE state, Platform::DWORD value);
+    void SetDeviceViewport(const Platform::D3DVIEWPORT7& viewport);
     int FrameworkFilter() const;
     bool FrameworkAdditive() const;
 
@@ -197,6 +211,9 @@ private:
     // The framework context whose clip rectangle a software viewport cut, and that clip.
     Vesk::Graphics* clippedContext = nullptr;
     Vesk::Rect<int> contextClip;
+    // While recording: the record, and the device's state as the recorded calls leave it.
+    FrameRecord* recording = nullptr;
+    FrameRecord::DeviceState recordedDevice;
     gc<Vesk::MemoryImage> whiteImage;
 };
 

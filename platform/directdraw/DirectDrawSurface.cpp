@@ -2,6 +2,7 @@
 // with colour keys, stretching and clipping, flip chains, and the presentation of the primary.
 #include "platform/directdraw/DirectDrawObjects.h"
 #include "platform/gdi/PixelContext.h"
+#include "platform/system/Clock.h"
 #include "platform/window/Desktop.h"
 
 #include <algorithm>
@@ -624,10 +625,42 @@ HRESULT SurfaceObject::FlipCore(SurfaceObject* targetOverride)
     return DD_OK;
 }
 
-HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD /*flags*/)
+namespace
+{
+
+// A flip shows the back buffer at the display's next vertical blank, as the hardware does: the
+// blanks come on a grid of the desktop's refresh period on the program's clock, and a flip
+// sleeps until the next one. So frames follow at the display's rate however fast they are
+// drawn, and the program's vsync-locked updating is paced as it expects. A desktop without a
+// known rate has no blanks to wait for.
+void WaitForVerticalBlank()
+{
+    const int rate = GetDesktopMode().refreshRate;
+    if (rate <= 0)
+        return;
+    Clock& clock = GetClock();
+    const LONGLONG frequency = clock.PerformanceFrequency();
+    if (frequency <= 0)
+        return;
+    const LONGLONG period = frequency / rate;
+    if (period <= 0)
+        return;
+    const LONGLONG now = clock.PerformanceCounter();
+    const LONGLONG wait = period - now % period;
+    // Sleep takes whole milliseconds: the blank is met at the millisecond after it.
+    const LONGLONG milliseconds = (wait * 1000 + frequency - 1) / frequency;
+    if (milliseconds > 0)
+        clock.Sleep(static_cast<DWORD>(milliseconds));
+}
+
+} // namespace
+
+HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD flags)
 {
     if (HRESULT injected = InjectedFailure("Flip"); FAILED(injected))
         return injected;
+    if ((flags & DDFLIP_NOVSYNC) == 0 && IsVisiblePrimary())
+        WaitForVerticalBlank();
     HRESULT result = FlipCore(static_cast<SurfaceObject*>(targetOverride));
     if (result == DD_OK)
         Changed();
