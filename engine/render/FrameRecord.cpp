@@ -1,5 +1,6 @@
-// A frame's batches: their bounds and hashes, and the comparison of two records, a shortest edit
-// script over their batches (so that only what one record lacks counts as changed).
+// A frame's batches and triangles: their bounds and hashes, and the comparison of two records, a
+// shortest edit script over their triangles (so that only what one record lacks counts as
+// changed).
 #include "engine/render/FrameRecord.h"
 
 #include "graphics/images/Image.h"
@@ -11,8 +12,9 @@
 namespace
 {
 
-// Beyond this many batches changed the comparison gives up: the whole frame is drawn.
-constexpr int kMaxEdits = 400;
+// Beyond this many triangles changed the comparison gives up: everything between the first and
+// the last change is drawn again.
+constexpr int kMaxEdits = 600;
 
 // FNV-1a over bytes, 64 bits.
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;
@@ -57,10 +59,38 @@ Vesk::Rect<int> Union(const Vesk::Rect<int>& a, const Vesk::Rect<int>& b)
 void FrameRecord::Clear()
 {
     mBatches.clear();
+    mItems.clear();
     mDeviceCalls.clear();
     mVertices.clear();
     interrupted = false;
 }
+
+namespace
+{
+
+// The pixel centres a triangle covers lie within its corners' box; a pixel beyond it on each side
+// is kept for the rounding of the corners. Empty for corners that are not numbers.
+Vesk::Rect<int> Box(const Vesk::TriVertex* v, int count, float translateX, float translateY)
+{
+    float minX = v[0].x, minY = v[0].y, maxX = v[0].x, maxY = v[0].y;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+            return Vesk::Rect<int>();
+        minX = std::min(minX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxX = std::max(maxX, v[i].x);
+        maxY = std::max(maxY, v[i].y);
+    }
+    auto whole = [](float f) { return static_cast<int>(std::clamp(f, -1.0e8f, 1.0e8f)); };
+    const int left = whole(std::floor(minX + translateX)) - 1;
+    const int top = whole(std::floor(minY + translateY)) - 1;
+    const int right = whole(std::ceil(maxX + translateX)) + 1;
+    const int bottom = whole(std::ceil(maxY + translateY)) + 1;
+    return Vesk::Rect<int>(left, top, right - left + 1, bottom - top + 1);
+}
+
+} // namespace
 
 void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
 {
@@ -68,45 +98,18 @@ void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
     const int count = batch.triangleCount * 3;
     mVertices.insert(mVertices.end(), vertices, vertices + count);
 
-    // The pixel centres a triangle covers lie within its corners' box; a pixel beyond it on each
-    // side is kept for the rounding of the corners.
-    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
-    bool finite = count > 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const Vesk::TriVertex& v = vertices[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y))
-        {
-            finite = false;
-            break;
-        }
-        minX = i == 0 ? v.x : std::min(minX, v.x);
-        minY = i == 0 ? v.y : std::min(minY, v.y);
-        maxX = i == 0 ? v.x : std::max(maxX, v.x);
-        maxY = i == 0 ? v.y : std::max(maxY, v.y);
-    }
-    Vesk::Rect<int> area = batch.clip;
-    if (finite)
-    {
-        auto whole = [](float f) { return static_cast<int>(std::clamp(f, -1.0e8f, 1.0e8f)); };
-        const int left = whole(std::floor(minX + batch.translateX)) - 1;
-        const int top = whole(std::floor(minY + batch.translateY)) - 1;
-        const int right = whole(std::ceil(maxX + batch.translateX)) + 1;
-        const int bottom = whole(std::ceil(maxY + batch.translateY)) + 1;
-        area = Vesk::Rect<int>(left, top, right - left + 1, bottom - top + 1).Intersection(batch.clip);
-    }
+    // What a batch can reach: within its clip and, on a device, its viewport.
+    Vesk::Rect<int> reach = batch.clip;
     if (batch.onDevice)
     {
         const Platform::D3DVIEWPORT7& vp = batch.device.viewport;
-        area = area.Intersection(Vesk::Rect<int>(static_cast<int>(vp.dwX), static_cast<int>(vp.dwY),
-                                                 static_cast<int>(vp.dwWidth), static_cast<int>(vp.dwHeight)));
+        reach = reach.Intersection(Vesk::Rect<int>(static_cast<int>(vp.dwX), static_cast<int>(vp.dwY),
+                                                   static_cast<int>(vp.dwWidth), static_cast<int>(vp.dwHeight)));
     }
-    batch.bounds = area;
 
     std::uint64_t hash = kHashStart;
     HashValue(hash, batch.image);
     HashValue(hash, batch.imageVersion);
-    HashValue(hash, batch.triangleCount);
     HashValue(hash, batch.colorOp);
     HashValue(hash, batch.drawMode);
     HashValue(hash, batch.textureFilter);
@@ -124,8 +127,24 @@ void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
     HashValue(hash, batch.device.viewport.dwY);
     HashValue(hash, batch.device.viewport.dwWidth);
     HashValue(hash, batch.device.viewport.dwHeight);
-    HashBytes(hash, vertices, sizeof(Vesk::TriVertex) * static_cast<std::size_t>(count));
-    batch.hash = hash;
+    batch.stateHash = hash;
+
+    Vesk::Rect<int> all;
+    for (int t = 0; t < batch.triangleCount; ++t)
+    {
+        Item item;
+        item.batch = static_cast<int>(mBatches.size());
+        item.firstVertex = batch.firstVertex + 3 * t;
+        const Vesk::TriVertex* corners = vertices + 3 * t;
+        Vesk::Rect<int> box = Box(corners, 3, batch.translateX, batch.translateY);
+        item.bounds = box.width > 0 ? box.Intersection(reach) : reach;
+        all = Union(all, item.bounds);
+        std::uint64_t itemHash = hash;
+        HashBytes(itemHash, corners, sizeof(Vesk::TriVertex) * 3);
+        item.hash = itemHash;
+        mItems.push_back(item);
+    }
+    batch.bounds = all;
     mBatches.push_back(batch);
 }
 
@@ -136,21 +155,26 @@ void FrameRecord::AddDeviceCall(const DeviceCall& call)
     mDeviceCalls.push_back(made);
 }
 
-bool FrameRecord::Same(const FrameRecord& a, const Batch& x, const FrameRecord& b, const Batch& y)
+bool FrameRecord::Same(const FrameRecord& a, const Item& x, const FrameRecord& b, const Item& y)
 {
-    return x.hash == y.hash && x.image == y.image && x.imageVersion == y.imageVersion &&
-           x.triangleCount == y.triangleCount && x.colorOp == y.colorOp && x.drawMode == y.drawMode &&
-           x.textureFilter == y.textureFilter && x.color == y.color && x.translateX == y.translateX &&
-           x.translateY == y.translateY && x.clip == y.clip && x.onDevice == y.onDevice &&
-           x.device.colorOp == y.device.colorOp && x.device.colorArg1 == y.device.colorArg1 &&
-           x.device.colorArg2 == y.device.colorArg2 && SameViewport(x.device.viewport, y.device.viewport) &&
-           std::memcmp(a.Vertices(x), b.Vertices(y), sizeof(Vesk::TriVertex) * 3 * x.triangleCount) == 0;
+    if (x.hash != y.hash)
+        return false;
+    const Batch& p = a.mBatches[static_cast<std::size_t>(x.batch)];
+    const Batch& q = b.mBatches[static_cast<std::size_t>(y.batch)];
+    return p.stateHash == q.stateHash && p.image == q.image && p.imageVersion == q.imageVersion &&
+           p.colorOp == q.colorOp && p.drawMode == q.drawMode && p.textureFilter == q.textureFilter &&
+           p.color == q.color && p.translateX == q.translateX && p.translateY == q.translateY && p.clip == q.clip &&
+           p.onDevice == q.onDevice && p.device.colorOp == q.device.colorOp &&
+           p.device.colorArg1 == q.device.colorArg1 && p.device.colorArg2 == q.device.colorArg2 &&
+           SameViewport(p.device.viewport, q.device.viewport) &&
+           std::memcmp(a.mVertices.data() + x.firstVertex, b.mVertices.data() + y.firstVertex,
+                       sizeof(Vesk::TriVertex) * 3) == 0;
 }
 
 std::optional<Vesk::Rect<int>> FrameRecord::Changed(const FrameRecord& before, const FrameRecord& after)
 {
-    const std::vector<Batch>& a = before.mBatches;
-    const std::vector<Batch>& b = after.mBatches;
+    const std::vector<Item>& a = before.mItems;
+    const std::vector<Item>& b = after.mItems;
     const int n = static_cast<int>(a.size());
     const int m = static_cast<int>(b.size());
     auto same = [&](int i, int j) { return Same(before, a[i], after, b[j]); };

@@ -1,8 +1,8 @@
 // What one frame of a screen drew through the engine drawing context, kept instead of drawn: each
 // batch of triangles with its image (and the image's version), its vertices and every state its
-// pixels depend on. Two records compare batch by batch, so that a frame whose picture has not
-// changed need not be drawn at all, and one that changed in part is drawn again only within the
-// rectangle around what changed.
+// pixels depend on. Two records compare triangle by triangle (a batch holds many draws of one
+// image), so that a frame whose picture has not changed need not be drawn at all, and one that
+// changed in part is drawn again only within the rectangle around what changed.
 #pragma once
 
 #include "framework/widgets/Rect.h"
@@ -49,7 +49,8 @@ public:
         DeviceState device;
         // The pixels the batch can reach: its triangles' bounds within the clip (and viewport).
         Vesk::Rect<int> bounds;
-        std::uint64_t hash = 0;
+        // Of everything but the vertices.
+        std::uint64_t stateHash = 0;
     };
 
     // A call on the device made while the frame was recorded, made again before the batch of
@@ -77,15 +78,26 @@ public:
     const Vesk::TriVertex* Vertices(const Batch& batch) const { return mVertices.data() + batch.firstVertex; }
     bool Empty() const { return mBatches.empty(); }
 
-    // The rectangle within which the pictures of two records differ: around every batch that
-    // the other record lacks, at its place in the order (a batch can only be left out where it
-    // comes in the same order in both); none when the records draw the same.
+    // The rectangle within which the pictures of two records differ: around every triangle that
+    // the other record lacks, at its place in the order (a triangle is only matched where it
+    // comes in the same order in both, with the same state); none when the records draw the
+    // same.
     static std::optional<Vesk::Rect<int>> Changed(const FrameRecord& before, const FrameRecord& after);
 
 private:
-    static bool Same(const FrameRecord& a, const Batch& x, const FrameRecord& b, const Batch& y);
+    // One triangle as the comparison sees it.
+    struct Item
+    {
+        int batch = 0;
+        int firstVertex = 0;
+        Vesk::Rect<int> bounds;
+        std::uint64_t hash = 0;
+    };
+
+    static bool Same(const FrameRecord& a, const Item& x, const FrameRecord& b, const Item& y);
 
     std::vector<Batch> mBatches;
+    std::vector<Item> mItems;
     std::vector<DeviceCall> mDeviceCalls;
     std::vector<Vesk::TriVertex> mVertices;
 };

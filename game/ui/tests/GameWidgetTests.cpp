@@ -444,4 +444,72 @@ TEST_F(GameWidgetTest, AFrameLetsItsContextGoAndGivesBackTheClipAViewportCut)
     EXPECT_EQ(GameTesting::PixelAt(picture, 120, 50), 0xFF000000u);
 }
 
+// A screen of a grey ground with a white square that the test moves.
+class SquareScreen : public TestScreen
+{
+public:
+    using TestScreen::TestScreen;
+    void DrawContent(Graphics& g) override
+    {
+        TestScreen::DrawContent(g);
+        g.FillRect(FRect(squareX, 100.0, 40.0, 40.0), kWhite);
+        g.FillRect(FRect(600.0, 400.0, 30.0, 30.0), Color(0.0f, 0.0f, 1.0f, 0.5f));
+    }
+    double squareX = 100.0;
+};
+
+TEST_F(GameWidgetTest, AScreenDrawsOnlyWhatChangedAndNothingWhenNothingDid)
+{
+    gc<SquareScreen*> screen = Show<SquareScreen>(kGrey);
+    // The screen alone in the manager, as a screen of the game is.
+    const std::list<Vesk::Widget*> others = manager().widgets;
+    for (Vesk::Widget* widget : others)
+        if (widget != screen.Get())
+            manager().RemoveWidget(widget);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(800 * 600), 0xFF000000u);
+    Vesk::MemoryImage target(nullptr);
+    target.SetBits(pixels.data(), 800, 600);
+    Vesk::Image* screenImage = manager().image;
+    manager().image = &target;
+    auto picture = [&] { return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + 800 * 600); };
+    auto drawAfterAnUpdate = [&] {
+        running->Update();
+        return manager().DrawScreen();
+    };
+
+    ASSERT_TRUE(drawAfterAnUpdate());
+    const std::vector<std::uint32_t> first = picture();
+    // Marked for drawing by its update, but unchanged: nothing is drawn.
+    EXPECT_FALSE(drawAfterAnUpdate());
+    // Something outside the square scribbles on the image: an unchanged screen leaves it.
+    target.GetBits()[300 * 800 + 300] = 0xFF112233u;
+    EXPECT_FALSE(drawAfterAnUpdate());
+    EXPECT_EQ(target.GetBits()[300 * 800 + 300], 0xFF112233u);
+    target.GetBits()[300 * 800 + 300] = first[300 * 800 + 300];
+
+    // The square moves: only the rectangle around its two places is drawn again...
+    target.GetBits()[500 * 800 + 500] = 0xFF112233u;
+    screen->squareX = 150.0;
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(target.GetBits()[500 * 800 + 500], 0xFF112233u);
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 170, 120), 0xFFFFFFFFu);
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 110, 120), first[120 * 800 + 300]);
+    target.GetBits()[500 * 800 + 500] = first[500 * 800 + 500];
+    // ... and that gives the picture a whole drawing gives.
+    const std::vector<std::uint32_t> inPart = picture();
+    manager().MarkAllDirty();
+    EXPECT_TRUE(manager().DrawScreen());
+    EXPECT_EQ(picture(), inPart);
+
+    // Another widget drawn over the screen: the screen is drawn whole again after it.
+    gc<TestScreen*> cover = Show(kWhite);
+    running->Update();
+    EXPECT_TRUE(manager().DrawScreen());
+    manager().RemoveWidget(cover.Get());
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(picture(), inPart);
+
+    manager().image = screenImage;
+}
+
 } // namespace
