@@ -106,16 +106,22 @@ void BilinearRow(std::uint32_t* out, const std::uint32_t* upper, const std::uint
         out[i] = LerpWords(LerpWords(upper[i], upper[i + 1], fx), LerpWords(lower[i], lower[i + 1], fx), fy);
 }
 
-void FilteredSpan(std::uint32_t* out, const std::uint32_t* texels, int width, std::int32_t u, std::int32_t du,
-                  std::int32_t v, std::int32_t dv, int n)
+void FilteredSpan(std::uint32_t* out, const std::uint32_t* texels, int width, int height, std::int32_t u,
+                  std::int32_t du, std::int32_t v, std::int32_t dv, int n)
 {
+    auto at = [&](std::int64_t x, std::int64_t y) {
+        x = x < 0 ? 0 : x >= width ? width - 1 : x;
+        y = y < 0 ? 0 : y >= height ? height - 1 : y;
+        return texels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    };
     for (int i = 0; i < n; ++i)
     {
         const std::int64_t su = static_cast<std::int64_t>(u) + static_cast<std::int64_t>(i) * du - 0x8000;
         const std::int64_t sv = static_cast<std::int64_t>(v) + static_cast<std::int64_t>(i) * dv - 0x8000;
-        const std::uint32_t* p = texels + static_cast<std::size_t>(sv >> 16) * width + static_cast<std::size_t>(su >> 16);
-        out[i] = BilinearPixel(p[0], p[1], p[width], p[width + 1], static_cast<std::uint32_t>((su >> 8) & 0xFF),
-                               static_cast<std::uint32_t>((sv >> 8) & 0xFF));
+        const std::int64_t x = su >> 16;
+        const std::int64_t y = sv >> 16;
+        out[i] = BilinearPixel(at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1),
+                               static_cast<std::uint32_t>((su >> 8) & 0xFF), static_cast<std::uint32_t>((sv >> 8) & 0xFF));
     }
 }
 

@@ -42,10 +42,10 @@ struct RasterKernels
                         std::uint32_t fx, std::uint32_t fy);
     // The filtered samples of n pixels of a row (16.16 texel positions, the first at (u, v), each
     // next one (du, dv) further), each the mix of the four texels around it as BilinearSample
-    // weighs them. Every sample's four texels must lie inside the texture of rows of width
-    // texels, and every position must fit 32 bits.
-    void (*filteredSpan)(std::uint32_t* out, const std::uint32_t* texels, int width, std::int32_t u,
-                         std::int32_t du, std::int32_t v, std::int32_t dv, int n);
+    // weighs them, texels past the edges held on the edge texels of the texture (rows of width
+    // texels, height rows). Every position must fit 32 bits.
+    void (*filteredSpan)(std::uint32_t* out, const std::uint32_t* texels, int width, int height,
+                         std::int32_t u, std::int32_t du, std::int32_t v, std::int32_t dv, int n);
     // out[i] = the texel s[i] with the colour m added to or replacing its colour channels, its
     // alpha modulated by m's; the blends above then take out with white.
     void (*colourTexels)(std::uint32_t* out, const std::uint32_t* s, int n, std::uint32_t m, TexelColourOp op);

@@ -40,31 +40,38 @@ __m256i LerpLanes(__m256i a, __m256i b, __m256i f2)
     return _mm256_or_si256(rb, ag);
 }
 
-void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width, std::int32_t u, std::int32_t du,
-                      std::int32_t v, std::int32_t dv, int n)
+void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width, int height, std::int32_t u,
+                      std::int32_t du, std::int32_t v, std::int32_t dv, int n)
 {
     const auto* base = reinterpret_cast<const int*>(texels);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // The positions less half a texel, held as unsigned words: they stay inside the texture.
+    // The positions less half a texel. Each texel's column and row are held inside the texture,
+    // as the per-pixel fetch holds them.
     __m256i su = _mm256_add_epi32(_mm256_set1_epi32(u - 0x8000), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
     __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(v - 0x8000), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
     const __m256i stepU = _mm256_set1_epi32(du * 8);
     const __m256i stepV = _mm256_set1_epi32(dv * 8);
     const __m256i w = _mm256_set1_epi32(width);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i below = _mm256_set1_epi32(width + 1);
+    const __m256i lastColumn = _mm256_set1_epi32(width - 1);
+    const __m256i lastRow = _mm256_set1_epi32(height - 1);
     const __m256i byte = _mm256_set1_epi32(0xFF);
+    auto held = [&](__m256i i, __m256i last) { return _mm256_min_epi32(_mm256_max_epi32(i, zero), last); };
     for (int i = 0; i < n; i += 8)
     {
-        // Past the last pixel the lanes are neither read nor written: their positions may lie
-        // outside the texture.
+        // Past the last pixel the lanes are neither read nor written.
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(sv, 16), w), _mm256_srai_epi32(su, 16));
-        const __m256i none = _mm256_setzero_si256();
-        const __m256i p00 = _mm256_mask_i32gather_epi32(none, base, index, live, 4);
-        const __m256i p10 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(index, one), live, 4);
-        const __m256i p01 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(index, w), live, 4);
-        const __m256i p11 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(index, below), live, 4);
+        const __m256i x = _mm256_srai_epi32(su, 16);
+        const __m256i y = _mm256_srai_epi32(sv, 16);
+        const __m256i x0 = held(x, lastColumn);
+        const __m256i x1 = held(_mm256_add_epi32(x, one), lastColumn);
+        const __m256i row0 = _mm256_mullo_epi32(held(y, lastRow), w);
+        const __m256i row1 = _mm256_mullo_epi32(held(_mm256_add_epi32(y, one), lastRow), w);
+        const __m256i p00 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row0, x0), live, 4);
+        const __m256i p10 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row0, x1), live, 4);
+        const __m256i p01 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row1, x0), live, 4);
+        const __m256i p11 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row1, x1), live, 4);
         __m256i fx = _mm256_and_si256(_mm256_srai_epi32(su, 8), byte);
         __m256i fy = _mm256_and_si256(_mm256_srai_epi32(sv, 8), byte);
         fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));

@@ -136,21 +136,19 @@ TexelRun FilteredAlongRows(const TexelSource& t, std::int64_t u, std::int64_t du
     return run;
 }
 
-// Whether every filtered sample of the n pixels reads four texels inside the texture, at
-// positions that 32-bit arithmetic holds: the positions change linearly, so the ends decide.
-bool FilteredInside(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v, std::int64_t dv, int n)
+// Whether 32-bit arithmetic holds every position of the n pixels, and a whole row of texels
+// times a column: the positions change linearly, so the ends decide.
+bool FitsThirtyTwoBits(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v, std::int64_t dv,
+                       int n)
 {
-    const std::int64_t ends[2][2] = {{u, v}, {u + (n - 1) * du, v + (n - 1) * dv}};
-    for (const auto& end : ends)
-    {
-        const std::int64_t x0 = (end[0] - 0x8000) >> 16;
-        const std::int64_t y0 = (end[1] - 0x8000) >> 16;
-        if (x0 < 0 || x0 + 1 >= t.width || y0 < 0 || y0 + 1 >= t.height)
+    constexpr std::int64_t kReach = std::int64_t(1) << 30;
+    const std::int64_t ends[4] = {u, u + (n - 1) * du, v, v + (n - 1) * dv};
+    for (std::int64_t end : ends)
+        if (end < -kReach || end > kReach)
             return false;
-    }
-    return t.width <= 0x7FFF && t.height <= 0x7FFF && du >= -0x7FFFFFFF / kTexelRowChunk &&
-           du <= 0x7FFFFFFF / kTexelRowChunk && dv >= -0x7FFFFFFF / kTexelRowChunk &&
-           dv <= 0x7FFFFFFF / kTexelRowChunk;
+    return static_cast<std::int64_t>(t.width) * t.height < kReach && du >= -kReach / (8 * kTexelRowChunk) &&
+           du <= kReach / (8 * kTexelRowChunk) && dv >= -kReach / (8 * kTexelRowChunk) &&
+           dv <= kReach / (8 * kTexelRowChunk);
 }
 
 } // namespace
@@ -231,10 +229,11 @@ TexelRun FilteredTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du,
             return NearestTexelRow(t, u, du, v, dv, n, scratch);
         return FilteredAlongRows(t, u, du, v, n, scratch);
     }
-    if (FilteredInside(t, u, du, v, dv, n))
+    if (FitsThirtyTwoBits(t, u, du, v, dv, n))
     {
-        Raster().filteredSpan(out, t.texels, t.width, static_cast<std::int32_t>(u), static_cast<std::int32_t>(du),
-                              static_cast<std::int32_t>(v), static_cast<std::int32_t>(dv), n);
+        Raster().filteredSpan(out, t.texels, t.width, t.height, static_cast<std::int32_t>(u),
+                              static_cast<std::int32_t>(du), static_cast<std::int32_t>(v),
+                              static_cast<std::int32_t>(dv), n);
         return TexelRun{out, 0, n};
     }
     for (int i = 0; i < n; ++i, u += du, v += dv)

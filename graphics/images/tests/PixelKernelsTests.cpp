@@ -214,22 +214,22 @@ TEST(PixelKernels, TriangleRowsMatchTheReference)
             d,
             [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.bilinearRow(p, upper.data(), lower.data(), n, fx, fy); },
             "bilinear");
-        // Filtered samples anywhere inside a texture, with the texels' positions between the
-        // first and the last pixel's: from left to right, right to left, along and across rows.
-        const int width = 2 + static_cast<int>(rnd.Below(40));
-        const int height = 2 + static_cast<int>(rnd.Below(20));
+        // Filtered samples anywhere in a texture and past its edges, from left to right, right to
+        // left, along and across rows.
+        const int width = 1 + static_cast<int>(rnd.Below(40));
+        const int height = 1 + static_cast<int>(rnd.Below(20));
         auto texture = rnd.Pixels(width * height);
-        auto inside = [&](int size) {
-            return static_cast<std::int32_t>(0x8000 + rnd.Below(static_cast<std::uint32_t>(size - 1) << 16));
+        auto around = [&](int size) {
+            return static_cast<std::int32_t>(rnd.Below(static_cast<std::uint32_t>(size + 4) << 16)) - (2 << 16);
         };
-        const std::int32_t u0 = inside(width), u1 = inside(width), v0 = inside(height),
-                           v1 = round % 3 == 0 ? v0 : inside(height);
+        const std::int32_t u0 = around(width), u1 = around(width), v0 = around(height),
+                           v1 = round % 3 == 0 ? v0 : around(height);
         const std::int32_t du = n > 1 ? (u1 - u0) / (n - 1) : 0;
         const std::int32_t dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
         ExpectSameTriangleRows(
             d,
             [&](const Platform::RasterKernels& k, std::uint32_t* p) {
-                k.filteredSpan(p, texture.data(), width, u0, du, v0, dv, n);
+                k.filteredSpan(p, texture.data(), width, height, u0, du, v0, dv, n);
             },
             "filtered span");
         const std::uint32_t colour = rnd.Pixel();
