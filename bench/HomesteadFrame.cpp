@@ -27,8 +27,7 @@
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetKind.h"
 #include "homestead/plants/Vegetables.h"
-#include "engine/render/tests/support/RenderFixtures.h"
-#include "graphics/display/tests/support/DisplayHarness.h"
+#include "bench/ProgramScreen.h"
 #include "testing/game/TestHomestead.h"
 
 #include <benchmark/benchmark.h>
@@ -182,20 +181,15 @@ TestHomestead* Prepared(benchmark::State& state)
     return &h;
 }
 
-// The game's window on a desktop of 8-8-8 pixels, with or without 3D. Made once per kind and kept
-// to the end of the program: the homestead's pictures hold the textures it makes for them.
-Testing::DisplayHarness* Display(bool threeD)
+// The program's screen with or without 3D. Made once per kind and kept to the end of the
+// program: the homestead's pictures hold the textures it makes for them.
+BlitBench::ProgramScreen& Screen(bool threeD)
 {
-    static Testing::DisplayHarness* displays[2] = {nullptr, nullptr};
-    Testing::DisplayHarness*& made = displays[threeD ? 1 : 0];
+    static BlitBench::ProgramScreen* screens[2] = {nullptr, nullptr};
+    BlitBench::ProgramScreen*& made = screens[threeD ? 1 : 0];
     if (made == nullptr)
-    {
-        made = new Testing::DisplayHarness(Testing::k888, 800, 600, 0, 0, 1024, 768);
-        made->display->is3D = threeD;
-        if (made->InitWindowed() != 0)
-            return nullptr;
-    }
-    return made;
+        made = new BlitBench::ProgramScreen(threeD);
+    return *made;
 }
 
 void BM_HomesteadUpdate(benchmark::State& state)
@@ -215,36 +209,28 @@ void BM_HomesteadUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_HomesteadUpdate)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
 
-// One update and one drawing of the level's screen onto the display's screen image, as a frame
-// of the game makes them; the 3D scene is ended as the presentation ends it.
+// One update and one drawing of the level's screen onto the program's screen, as a frame of the
+// game makes them.
 void HomesteadFrame(benchmark::State& state, bool threeD)
 {
     TestHomestead* made = Prepared(state);
     if (made == nullptr)
         return;
-    Testing::DisplayHarness* display = Display(threeD);
-    if (display == nullptr || display->display->GetScreenImage()->DrawsThrough3D() != threeD)
+    BlitBench::ProgramScreen& screen = Screen(threeD);
+    if (!screen.Ready())
     {
         state.SkipWithError("the display did not start in the asked mode");
         return;
     }
     TestHomestead& h = *made;
     Level& l = h.level();
-    Vesk::DDImage* screen = display->display->GetScreenImage();
-    Graphics g(&display->app);
+    Graphics g(screen.App());
     double seconds = 0.0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         h.Update();
-        {
-            Vesk::Graphics frame(screen);
-            Testing::BeginScreenFrame(g, &frame);
-            l.DrawContent(g);
-            g.EndDraw();
-        }
-        if (threeD)
-            display->display->renderer->Flush();
+        screen.Frame(g, [&](Graphics& context) { l.DrawContent(context); });
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     Report(state, seconds, l);
