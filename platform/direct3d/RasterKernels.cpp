@@ -15,14 +15,6 @@ namespace
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
-// Every channel (p x (m + 1)) >> 8.
-inline std::uint32_t ModulatePixel(std::uint32_t p, std::uint32_t m)
-{
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= ((((p >> shift) & 0xFF) * (((m >> shift) & 0xFF) + 1)) >> 8) << shift;
-    return out;
-}
 
 void TriangleKeep(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
 {
@@ -73,23 +65,7 @@ void TriangleAdd(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t 
 void DeviceBlend(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
 {
     for (int i = 0; i < n; ++i)
-    {
-        const std::uint32_t c = m == kWhite ? s[i] : ModulatePixel(s[i], m);
-        const std::uint32_t a = c >> 24;
-        if (a == 0)
-            continue;
-        const std::uint32_t p = d[i];
-        if (a == 255)
-        {
-            d[i] = (p & 0xFF000000) | (c & 0xFFFFFF);
-            continue;
-        }
-        const std::uint32_t inv = 256 - a;
-        const std::uint32_t rb =
-            ((((c & 0xFF00FF) * a) >> 8) & 0xFF00FF) + ((((p & 0xFF00FF) * inv) >> 8) & 0xFF00FF);
-        const std::uint32_t g = ((((c & 0xFF00) * a) >> 8) & 0xFF00) + ((((p & 0xFF00) * inv) >> 8) & 0xFF00);
-        d[i] = (p & 0xFF000000) | rb | g;
-    }
+        d[i] = DeviceBlendPixel(d[i], m == kWhite ? s[i] : ModulatePixel(s[i], m));
 }
 
 inline std::uint32_t LerpWords(std::uint32_t a, std::uint32_t b, std::uint32_t f)

@@ -51,6 +51,30 @@ struct RasterKernels
     void (*colourTexels)(std::uint32_t* out, const std::uint32_t* s, int n, std::uint32_t m, TexelColourOp op);
 };
 
+// Every channel (p x (m + 1)) >> 8: the modulation of the rows by their colour.
+inline std::uint32_t ModulatePixel(std::uint32_t p, std::uint32_t m)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ((((p >> shift) & 0xFF) * (((m >> shift) & 0xFF) + 1)) >> 8) << shift;
+    return out;
+}
+
+// The 3D stand-in's alpha blend of c onto d by c's alpha: 0 leaves d, 255 takes c's colour, and
+// between per channel ((c x a) >> 8) + ((d x (256 - a)) >> 8); d keeps its top byte.
+inline std::uint32_t DeviceBlendPixel(std::uint32_t d, std::uint32_t c)
+{
+    const std::uint32_t a = c >> 24;
+    if (a == 0)
+        return d;
+    if (a == 255)
+        return (d & 0xFF000000) | (c & 0xFFFFFF);
+    const std::uint32_t inv = 256 - a;
+    const std::uint32_t rb = ((((c & 0xFF00FF) * a) >> 8) & 0xFF00FF) + ((((d & 0xFF00FF) * inv) >> 8) & 0xFF00FF);
+    const std::uint32_t g = ((((c & 0xFF00) * a) >> 8) & 0xFF00) + ((((d & 0xFF00) * inv) >> 8) & 0xFF00);
+    return (d & 0xFF000000) | rb | g;
+}
+
 // The table in use.
 const RasterKernels& Raster();
 // Whether the rasterisers write rows of one colour through these kernels (the default). Off,

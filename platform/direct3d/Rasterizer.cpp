@@ -887,30 +887,7 @@ template <bool Linear> void Rasterizer::BlendSpan(std::uint32_t* pixels, const S
             texel = level.texels[static_cast<std::size_t>(tv) * level.width + static_cast<std::size_t>(tu)];
         }
         const std::uint32_t diffuse = span.diffuse[i];
-        std::uint32_t sa = texel >> 24;
-        if (diffuse != kOpaqueWhite)
-        {
-            sa = ModulateChannel(sa, diffuse >> 24);
-            if (sa == 0)
-                continue;
-            texel = (ModulateChannel((texel >> 16) & 0xFF, (diffuse >> 16) & 0xFF) << 16) |
-                    (ModulateChannel((texel >> 8) & 0xFF, (diffuse >> 8) & 0xFF) << 8) |
-                    ModulateChannel(texel & 0xFF, diffuse & 0xFF);
-        }
-        if (sa == 0)
-            continue;
-        const std::uint32_t d = pixels[i];
-        if (sa == 255)
-        {
-            pixels[i] = (d & 0xFF000000) | (texel & 0xFFFFFF);
-            continue;
-        }
-        const std::uint32_t inv = 256 - sa;
-        const std::uint32_t rb =
-            ((((texel & 0xFF00FF) * sa) >> 8) & 0xFF00FF) + ((((d & 0xFF00FF) * inv) >> 8) & 0xFF00FF);
-        const std::uint32_t g =
-            ((((texel & 0xFF00) * sa) >> 8) & 0xFF00) + ((((d & 0xFF00) * inv) >> 8) & 0xFF00);
-        pixels[i] = (d & 0xFF000000) | rb | g;
+        pixels[i] = DeviceBlendPixel(pixels[i], diffuse != kOpaqueWhite ? ModulatePixel(texel, diffuse) : texel);
     }
 }
 

@@ -216,12 +216,9 @@ TexelRun FilteredTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du,
                           int n, TexelRowScratch& scratch)
 {
     std::uint32_t* out = scratch.texels;
-    // Four equal texels mix to themselves.
+    // A texture of one texel is the nearest sample everywhere: four equal texels mix to it.
     if (t.width == 1 && t.height == 1)
-    {
-        std::fill_n(out, n, t.texels[0]);
-        return TexelRun{out, 0, n};
-    }
+        return NearestTexelRow(t, u, du, v, dv, n, scratch);
     if (OneTexelAPixel(du, dv))
     {
         // Along texel centres every sample is one texel, as the nearest one.

@@ -130,6 +130,21 @@ const Layout16 k555{{0x7C00, 10, 5}, {0x03E0, 5, 5}, {0x001F, 0, 5}};
 const Layout16 k444{{0x0F00, 8, 4}, {0x00F0, 4, 4}, {0x000F, 0, 4}};
 const Layout16 kBgr565{{0x001F, 0, 5}, {0x07E0, 5, 6}, {0xF800, 11, 5}};
 
+// Destinations all opaque take the shortcut of the over blend, mixed ones divide; sources all
+// opaque or all clear take shortcuts of their own: the rounds take turns at each.
+void ShapeRows(int round, std::vector<std::uint32_t>& d, std::vector<std::uint32_t>& s)
+{
+    if (round % 3 == 0)
+        for (auto& p : d)
+            p |= 0xFF000000;
+    if (round % 4 == 1)
+        for (auto& p : s)
+            p |= 0xFF000000;
+    else if (round % 4 == 2)
+        for (auto& p : s)
+            p &= 0x00FFFFFF;
+}
+
 TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
 {
     Random rnd(1);
@@ -138,17 +153,7 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
         int n = rnd.Length();
         auto d = rnd.Pixels(n);
         auto s = rnd.Pixels(n);
-        // Destinations all opaque take the shortcut of the over blend, mixed ones divide;
-        // sources all opaque or all clear take shortcuts of their own.
-        if (round % 3 == 0)
-            for (auto& p : d)
-                p |= 0xFF000000;
-        if (round % 4 == 1)
-            for (auto& p : s)
-                p |= 0xFF000000;
-        else if (round % 4 == 2)
-            for (auto& p : s)
-                p &= 0x00FFFFFF;
+        ShapeRows(round, d, s);
         std::uint32_t c = (rnd.Pixel() & 0xFFFFFF) | ((1 + rnd.Below(254)) << 24);
         std::uint32_t ca = rnd.Byte(), cr = rnd.Byte(), cg = rnd.Byte(), cb = rnd.Byte();
         ExpectSameRows(
@@ -185,16 +190,7 @@ TEST(PixelKernels, TriangleRowsMatchTheReference)
         int n = rnd.Length();
         auto d = rnd.Pixels(n);
         auto s = rnd.Pixels(n);
-        // Rows all opaque or all clear take shortcuts; opaque destinations spare the division.
-        if (round % 4 == 1)
-            for (auto& p : s)
-                p |= 0xFF000000;
-        else if (round % 4 == 2)
-            for (auto& p : s)
-                p &= 0x00FFFFFF;
-        if (round % 3 == 0)
-            for (auto& p : d)
-                p |= 0xFF000000;
+        ShapeRows(round, d, s);
         // White leaves the texels as they are; any other colour modulates them.
         const std::uint32_t m = round % 2 == 0 ? 0xFFFFFFFF : rnd.Pixel();
         ExpectSameTriangleRows(
