@@ -306,7 +306,9 @@ void GameWidget::Update()
     if (IsMenuShown())
         menu->Update();
 
-    // Screens move on every update (the fade, the dimming, animations): each is drawn anew.
+    // Anything on a screen may have moved (the fade, the dimming, animations, the pointer): its
+    // draw finds out what did, by comparing the frame it records with the one shown, and draws
+    // only that.
     MarkDirty();
 }
 
