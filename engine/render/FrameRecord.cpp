@@ -103,13 +103,15 @@ void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
     if (batch.onDevice)
     {
         const Platform::D3DVIEWPORT7& vp = batch.device.viewport;
-        reach = reach.Intersection(Vesk::Rect<int>(static_cast<int>(vp.dwX), static_cast<int>(vp.dwY),
-                                                   static_cast<int>(vp.dwWidth), static_cast<int>(vp.dwHeight)));
+        reach =
+            reach.Intersection(Vesk::Rect<int>(static_cast<int>(vp.dwX), static_cast<int>(vp.dwY),
+                                               static_cast<int>(vp.dwWidth), static_cast<int>(vp.dwHeight)));
     }
 
     std::uint64_t hash = kHashStart;
     HashValue(hash, batch.image);
     HashValue(hash, batch.imageVersion);
+    HashValue(hash, batch.imageSerial);
     HashValue(hash, batch.colorOp);
     HashValue(hash, batch.drawMode);
     HashValue(hash, batch.textureFilter);
@@ -162,11 +164,11 @@ bool FrameRecord::Same(const FrameRecord& a, const Item& x, const FrameRecord& b
     const Batch& p = a.mBatches[static_cast<std::size_t>(x.batch)];
     const Batch& q = b.mBatches[static_cast<std::size_t>(y.batch)];
     return p.stateHash == q.stateHash && p.image == q.image && p.imageVersion == q.imageVersion &&
-           p.colorOp == q.colorOp && p.drawMode == q.drawMode && p.textureFilter == q.textureFilter &&
-           p.color == q.color && p.translateX == q.translateX && p.translateY == q.translateY && p.clip == q.clip &&
-           p.onDevice == q.onDevice && p.device.colorOp == q.device.colorOp &&
-           p.device.colorArg1 == q.device.colorArg1 && p.device.colorArg2 == q.device.colorArg2 &&
-           SameViewport(p.device.viewport, q.device.viewport) &&
+           p.imageSerial == q.imageSerial && p.colorOp == q.colorOp && p.drawMode == q.drawMode &&
+           p.textureFilter == q.textureFilter && p.color == q.color && p.translateX == q.translateX &&
+           p.translateY == q.translateY && p.clip == q.clip && p.onDevice == q.onDevice &&
+           p.device.colorOp == q.device.colorOp && p.device.colorArg1 == q.device.colorArg1 &&
+           p.device.colorArg2 == q.device.colorArg2 && SameViewport(p.device.viewport, q.device.viewport) &&
            std::memcmp(a.mVertices.data() + x.firstVertex, b.mVertices.data() + y.firstVertex,
                        sizeof(Vesk::TriVertex) * 3) == 0;
 }
@@ -211,8 +213,9 @@ std::optional<Vesk::Rect<int>> FrameRecord::Changed(const FrameRecord& before, c
     {
         for (int k = -d; k <= d; k += 2)
         {
-            int x = (k == -d || (k != d && reach[offset + k - 1] < reach[offset + k + 1])) ? reach[offset + k + 1]
-                                                                                              : reach[offset + k - 1] + 1;
+            int x = (k == -d || (k != d && reach[offset + k - 1] < reach[offset + k + 1]))
+                        ? reach[offset + k + 1]
+                        : reach[offset + k - 1] + 1;
             int y = x - k;
             while (x < na && y < nb && same(head + x, head + y))
             {

@@ -35,6 +35,7 @@ public:
     {
         Vesk::Image* image = nullptr;
         int imageVersion = 0;
+        std::uint64_t imageSerial = 0; // tells a new image from a freed one at the same address
         int firstVertex = 0;
         int triangleCount = 0;
         // The framework context's state.

@@ -89,15 +89,21 @@ void Graphics::Flush()
             FrameRecord::Batch made;
             made.image = batchImage;
             if (auto* memory = dynamic_cast<Vesk::MemoryImage*>(batchImage))
+            {
                 made.imageVersion = memory->mBitsChangedCount;
+                made.imageSerial = memory->mSerial;
+            }
             made.triangleCount = triangleCount;
             made.colorOp = colorOp;
             made.drawMode = frameworkContext->mDrawMode;
             made.textureFilter = frameworkContext->mTextureFilter;
             // The image colour the framework context's triangles take.
-            const Vesk::Color& c = frameworkContext->mColorizeImages ? frameworkContext->mColor : Vesk::Color::White;
-            made.color = static_cast<std::uint32_t>(c.mAlpha & 0xFF) << 24 | static_cast<std::uint32_t>(c.mRed & 0xFF) << 16 |
-                         static_cast<std::uint32_t>(c.mGreen & 0xFF) << 8 | static_cast<std::uint32_t>(c.mBlue & 0xFF);
+            const Vesk::Color& c =
+                frameworkContext->mColorizeImages ? frameworkContext->mColor : Vesk::Color::White;
+            made.color = static_cast<std::uint32_t>(c.mAlpha & 0xFF) << 24 |
+                         static_cast<std::uint32_t>(c.mRed & 0xFF) << 16 |
+                         static_cast<std::uint32_t>(c.mGreen & 0xFF) << 8 |
+                         static_cast<std::uint32_t>(c.mBlue & 0xFF);
             made.translateX = frameworkContext->mTransX;
             made.translateY = frameworkContext->mTransY;
             made.clip = frameworkContext->mClipRect;

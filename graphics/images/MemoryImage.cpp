@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace Vesk
@@ -98,6 +99,12 @@ std::size_t PixelCount(int width, int height)
 }
 
 } // namespace
+
+std::uint64_t MemoryImage::NextSerial()
+{
+    static std::atomic<std::uint64_t> made{0};
+    return ++made;
+}
 
 MemoryImage::MemoryImage() : MemoryImage(gVeskApp) {}
 

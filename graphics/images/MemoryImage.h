@@ -65,8 +65,8 @@ public:
                         const Color& color, int drawMode, const Rect<int>& srcRect,
                         int textureFilter) override;
     void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount, const Rect<int>& clip,
-                       const Color& color, int drawMode, float translateX, float translateY, int textureFilter,
-                       int colorOp = 0) override;
+                       const Color& color, int drawMode, float translateX, float translateY,
+                       int textureFilter, int colorOp = 0) override;
 
     // The software triangle pipeline on this image's pixels. The source rectangle of a matrix
     // draw is centred on the origin before the matrix applies; (x, y) is where the origin goes.
@@ -127,6 +127,9 @@ public:
     int mTextureFlags = 0;
     std::unique_ptr<std::uint32_t[]> mBits; // width x height pixels, then the guard word
     int mBitsChangedCount = 0;
+    // Tells this image from one made later at the same address (a copy gets its own too), so that
+    // a record of what a frame drew never takes a new picture for the freed one it replaced.
+    const std::uint64_t mSerial = NextSerial();
     void* mTextureData = nullptr; // the renderer's texture set; never copied
     int mTextureFormatFlags = 0;
     std::unique_ptr<std::uint32_t[]> mColorTable;  // 256 ARGB entries
@@ -153,6 +156,7 @@ protected:
     const NativeDisplay* AppDisplay() const;
 
 private:
+    static std::uint64_t NextSerial();
     void FreeBits();
     // Zeroed unless the caller writes every pixel itself.
     void AllocateBits(bool zeroed = true);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -454,8 +455,19 @@ public:
         TestScreen::DrawContent(g);
         g.FillRect(FRect(squareX, 100.0, 40.0, 40.0), kWhite);
         g.FillRect(FRect(600.0, 400.0, 30.0, 30.0), Color(0.0f, 0.0f, 1.0f, 0.5f));
+        if (tile)
+            DrawImageAt(g, &*tile, 400.0f, 300.0f);
+    }
+    // A picture made again in the same storage, so that a new one takes the old one's address.
+    void MakeTile(std::uint32_t pixel)
+    {
+        tile.reset();
+        tile.emplace(nullptr);
+        std::vector<std::uint32_t> bits(64, pixel);
+        tile->SetBits(bits.data(), 8, 8);
     }
     double squareX = 100.0;
+    std::optional<Vesk::MemoryImage> tile;
 };
 
 TEST_F(GameWidgetTest, AScreenDrawsOnlyWhatChangedAndNothingWhenNothingDid)
@@ -508,6 +520,17 @@ TEST_F(GameWidgetTest, AScreenDrawsOnlyWhatChangedAndNothingWhenNothingDid)
     manager().RemoveWidget(cover.Get());
     EXPECT_TRUE(drawAfterAnUpdate());
     EXPECT_EQ(picture(), inPart);
+
+    // A picture freed and another made at its address with the same history: still a change.
+    screen->MakeTile(0xFFFF0000u);
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 403, 303), 0xFFFF0000u);
+    const Vesk::MemoryImage* before = &*screen->tile;
+    screen->MakeTile(0xFF00FF00u);
+    ASSERT_EQ(&*screen->tile, before);
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 403, 303), 0xFF00FF00u);
+    screen->tile.reset();
 
     manager().image = screenImage;
 }
