@@ -121,16 +121,18 @@ bool ReadListing(const std::string& folder, const struct stat& st, FolderListing
     return true;
 }
 
+// The listings and their lock are never destroyed: files are still looked up while the program
+// ends, by objects that statics own (a game saving its settings as it shuts down).
 std::mutex& ListingMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::unordered_map<std::string, FolderListing>& Listings()
 {
-    static std::unordered_map<std::string, FolderListing> listings;
-    return listings;
+    static auto* listings = new std::unordered_map<std::string, FolderListing>;
+    return *listings;
 }
 
 // The component that names 'wanted' in the folder: itself when it exists as written, else

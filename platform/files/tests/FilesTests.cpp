@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -159,6 +161,26 @@ TEST(ResolvePath, SettledFoldersAnswerAgainFromWhatWasRead)
         EXPECT_EQ(ResolvePath("/USR/Share"), "/usr/share");
         EXPECT_EQ(ResolvePath("/usr/no-such-name-anywhere/X"), "/usr/no-such-name-anywhere/X");
     }
+}
+
+// A lookup while the program ends, after the statics made since the handler was registered
+// are gone (a game owned by a static saves its settings then), still answers from the listing.
+TEST(ResolvePath, AnswersWhileTheProgramEnds)
+{
+    if (!fs::is_directory("/usr/share"))
+        GTEST_SKIP() << "no /usr/share";
+    // A child of its own, started afresh, so that its first lookup comes after the handler.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                std::fputs(ResolvePath("/USR/Share") == "/usr/share" ? "found at exit\n" : "lost at exit\n", stderr);
+                std::fflush(stderr);
+            });
+            ResolvePath("/USR/Share");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "found at exit");
 }
 
 TEST(Find, PatternsMatchAsOnWindowsInAFixedOrder)
