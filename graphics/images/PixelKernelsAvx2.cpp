@@ -11,24 +11,14 @@ namespace Vesk
 namespace
 {
 
-// clang takes the target switch as an attribute of the functions; g++ as a pragma.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "platform/system/Avx2TargetOn.inl"
 
 #include "platform/system/SimdAvx2.inl"
 #include "platform/system/SimdVector.inl"
 
 #include "graphics/images/PixelKernelsVector.inl"
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "platform/system/Avx2TargetOff.inl"
 
 } // namespace
 

@@ -11,13 +11,7 @@ namespace Platform
 namespace
 {
 
-// clang takes the target switch as an attribute of the functions; g++ as a pragma.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "platform/system/Avx2TargetOn.inl"
 
 #include "platform/system/SimdAvx2.inl"
 #include "platform/system/SimdVector.inl"
@@ -119,11 +113,7 @@ void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width
     }
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "platform/system/Avx2TargetOff.inl"
 
 } // namespace
 
