@@ -1,9 +1,11 @@
 // One frame of a level's worth of animation: 150 animated sprites of 64 x 64, half of them
-// mirrored, updated and drawn through the engine drawing context into an 800 x 600 screen,
-// beside SDL2's software renderer drawing the same frames onto a surface of the same size (as
-// sprite copies with flips, and as the same textured triangles). The time per iteration is the
-// frame time; the summary gives each of our times over SDL's.
+// mirrored, updated and drawn through the engine drawing context onto the display's 800 x 600
+// screen as the program draws a frame (through the 3D stand-in, "Sprites", and through the
+// software path of a display without 3D, "SpritesSoftware"), beside SDL2's software renderer
+// copying the same frames onto a surface of the same size with flips, its quickest way to draw
+// sprites. The time per iteration is the frame time; the summary gives our times over SDL's.
 #include "bench/BlitBenchSupport.h"
+#include "bench/ProgramScreen.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationData.h"
 #include "engine/render/Graphics.h"
@@ -50,22 +52,17 @@ std::vector<Place> Places()
     return places;
 }
 
-// The engine's side: animations of one sheet, Forward at 100 ms a frame.
+// The engine's side: animations of one sheet, Forward at 100 ms a frame, on the program's screen.
 struct EngineScene
 {
-    explicit EngineScene(bool smoothed)
+    explicit EngineScene(bool threeD) : screen(threeD)
     {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight,
-                                          kBackground);
-        screen.SetBits(pixels.data(), kScreenWidth, kScreenHeight);
         std::vector<std::uint32_t> sheetPixels = SheetPixels();
         sheet.SetBits(sheetPixels.data(), kFrameSize * kSheetFrames, kFrameSize);
         data = gc<AnimationData>(new AnimationData(&sheet));
         data->frames.Clear();
         for (int f = 0; f < kSheetFrames; ++f)
             data->frames.Add(FRect(f * kFrameSize, 0, kFrameSize, kFrameSize));
-        data->Filter = smoothed;
-        frame = std::make_unique<Vesk::Graphics>(&screen);
         for (const Place& p : Places())
         {
             gc<Animation> a(new Animation(p.x, p.y, data));
@@ -77,40 +74,30 @@ struct EngineScene
 
     void DrawFrame()
     {
-        g.frameworkContext = frame.get();
-        g.BeginDraw();
-        g.SetTransform(Matrix::Identity);
-        g.SetViewTransform(Matrix::Identity);
-        g.SetProjection(Matrix::Orthographic(800.0f, -600.0f, 1.0f, 100.0f) *
-                        Matrix::Translation(-1.0f, 1.0f, 0.0f));
-        for (gc<Animation>& a : animations)
-        {
-            a->Update(1.0f);
-            // Mirroring reflects the offset about the draw point: drawn at twice the offset, the
-            // mirrored sprite covers the same square as an unmirrored one.
-            a->Draw(g, a->mirror != 0.0f ? 2.0f * a->x : 0.0f, 0.0f, false);
-        }
-        g.Flush();
+        screen.Frame(g, [&](Graphics& context) {
+            for (gc<Animation>& a : animations)
+            {
+                a->Update(1.0f);
+                // Mirroring reflects the offset about the draw point: drawn at twice the offset,
+                // the mirrored sprite covers the same square as an unmirrored one.
+                a->Draw(context, a->mirror != 0.0f ? 2.0f * a->x : 0.0f, 0.0f, false);
+            }
+        });
     }
 
-    Vesk::MemoryImage screen{nullptr};
+    ProgramScreen screen;
     Vesk::MemoryImage sheet{nullptr};
-    std::unique_ptr<Vesk::Graphics> frame; // made once the screen has its size
-    Graphics g{nullptr};
+    Graphics g{screen.App()};
     gc<AnimationData> data;
     std::vector<gc<Animation>> animations;
 };
 
-void OursFrame(benchmark::State& state, bool smoothed)
+void OursFrame(benchmark::State& state, bool threeD)
 {
-    EngineScene scene(smoothed);
-    // A frame that changed nothing would time nothing.
-    scene.DrawFrame();
-    const Place first = Places()[0];
-    if (scene.screen.GetBits()[static_cast<int>(first.y + kFrameSize / 2) * kScreenWidth +
-                               static_cast<int>(first.x + kFrameSize / 2)] == kBackground)
+    EngineScene scene(threeD);
+    if (!scene.screen.Ready())
     {
-        state.SkipWithError("the sprites were not drawn");
+        state.SkipWithError("the display did not start in the mode asked for");
         return;
     }
     for (auto _ : state)
@@ -118,9 +105,6 @@ void OursFrame(benchmark::State& state, bool smoothed)
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK_CAPTURE(OursFrame, Sprites, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OursFrame, Triangles, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OursFrame, Smoothed, true)->Unit(benchmark::kMillisecond);
 
 // SDL's side: the same sheet as a texture of its software renderer on an 800 x 600 surface; each
 // sprite's frame advances every 10 frames like the animations.
@@ -167,52 +151,32 @@ struct SdlScene
         SDL_RenderFlush(renderer);
     }
 
-    void GeometryFrame()
-    {
-        vertices.clear();
-        const float sheetWidth = static_cast<float>(kFrameSize * kSheetFrames);
-        for (std::size_t i = 0; i < places.size(); ++i)
-        {
-            int f = Advance(i);
-            float u0 = static_cast<float>(f * kFrameSize) / sheetWidth;
-            float u1 = static_cast<float>((f + 1) * kFrameSize) / sheetWidth;
-            if (places[i].mirrored)
-                std::swap(u0, u1);
-            float x0 = places[i].x, y0 = places[i].y, x1 = x0 + kFrameSize, y1 = y0 + kFrameSize;
-            SDL_Color white{255, 255, 255, 255};
-            const SDL_Vertex quad[6] = {{{x0, y0}, white, {u0, 0}}, {{x1, y0}, white, {u1, 0}},
-                                        {{x0, y1}, white, {u0, 1}}, {{x0, y1}, white, {u0, 1}},
-                                        {{x1, y0}, white, {u1, 0}}, {{x1, y1}, white, {u1, 1}}};
-            vertices.insert(vertices.end(), quad, quad + 6);
-        }
-        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
-        SDL_RenderFlush(renderer);
-    }
-
     SdlSurface screen;
     SdlSurface sheet;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<Place> places;
     std::vector<int> frames;
-    std::vector<SDL_Vertex> vertices;
 };
 
-void SDLFrame(benchmark::State& state, bool triangles)
+void SDLFrame(benchmark::State& state)
 {
     SdlScene scene;
     for (auto _ : state)
-    {
-        if (triangles)
-            scene.GeometryFrame();
-        else
-            scene.CopyFrame();
-    }
+        scene.CopyFrame();
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK_CAPTURE(SDLFrame, Sprites, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SDLFrame, Triangles, true)->Unit(benchmark::kMillisecond);
+
+// Each of our rows is paired with SDL's sprite copies by its name.
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark((kOurs + "/Sprites").c_str(), OursFrame, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((kOurs + "/SpritesSoftware").c_str(), OursFrame, false)
+        ->Unit(benchmark::kMillisecond);
+    for (const char* work : {"/Sprites", "/SpritesSoftware"})
+        benchmark::RegisterBenchmark((kSdl + work).c_str(), SDLFrame)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
 

@@ -97,8 +97,8 @@ void SDLMix32Voices(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(kFrames) * kVoices);
 }
 
-BENCHMARK(OursMix32Voices)->Name("OursMix/32VoicesResampled");
-BENCHMARK(SDLMix32Voices)->Name("SDLMix/32VoicesResampled");
+BENCHMARK(OursMix32Voices)->Name("Ours/Mix32VoicesResampled");
+BENCHMARK(SDLMix32Voices)->Name("SDL/Mix32VoicesResampled");
 
 } // namespace
 

@@ -196,8 +196,10 @@ public:
         std::vector<Run> shown;
         for (const Run& run : runs)
         {
+            // Kept in microseconds, whatever unit the benchmark reports in.
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
+                                                            benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6);
             if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1)
                 shown.push_back(run);
         }
@@ -225,7 +227,7 @@ public:
                 continue;
             std::string what = name.substr(kOurs.size());
             auto copy = times.find(kMemcpy + what);
-            double floor = copy != times.end() ? Median(copy->second) / 1000 : 0;
+            double floor = copy != times.end() ? Median(copy->second) : 0;
             for (const std::string& peer : {kSdl, kPixman, kReleased})
             {
                 auto it = times.find(peer + what);
@@ -236,7 +238,7 @@ public:
                                   *std::min_element(theirs.begin(), theirs.end());
                 double medRatio = Median(ours) / Median(theirs);
                 std::printf("%-24s %-7s %10.1f %10.1f %10.1f %9.2f %9.2f\n", what.c_str() + 1, peer.c_str(),
-                            Median(ours) / 1000, Median(theirs) / 1000, floor, minRatio, medRatio);
+                            Median(ours), Median(theirs), floor, minRatio, medRatio);
             }
         }
     }

@@ -6,6 +6,11 @@
 // every run, so every sound is decoded and its decoded copy written under "cached\"; from a warm
 // one the copies of an earlier run are there and are read instead.
 //
+// Each kind of run is made five times; beside the times Google Benchmark prints, the program
+// closes with the fastest and the median run, the processor time and the peak resident memory
+// of the game's process, and what the game reports of its loading thread: when it started (the
+// logo phase comes first), how long it ran and how much processor time it used.
+//
 // Beside it, the floor of any start-up from the same archives: every entry of main.pak and
 // data.pak read through the pak layer, nothing decoded.
 //
@@ -17,6 +22,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +31,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,8 +56,26 @@ fs::path Scratch(const std::string& name)
     return fs::temp_directory_path() / ("hm-bench-startup-" + std::to_string(getpid()) + "-" + name);
 }
 
-// Runs the game once with the user folders given; the seconds from its start to its exit.
-double RunGame(const fs::path& dataHome, const fs::path& configHome)
+// One run of the game: the seconds from its start to its exit, the processor time and peak
+// memory of its process, and its loading thread's report.
+struct Run
+{
+    double seconds = 0.0;
+    double processorSeconds = 0.0;
+    double peakMegabytes = 0.0;
+    double loadingStartedAt = 0.0;
+    double loadingSeconds = 0.0;
+    double loadingProcessorSeconds = 0.0;
+};
+
+std::map<std::string, std::vector<Run>>& Runs()
+{
+    static std::map<std::string, std::vector<Run>> runs;
+    return runs;
+}
+
+// Runs the game once with the user folders given.
+Run RunGame(const fs::path& dataHome, const fs::path& configHome)
 {
     const fs::path folder = ProgramFolder();
     const std::string program = (folder / "hollowmere").string();
@@ -73,10 +99,11 @@ double RunGame(const fs::path& dataHome, const fs::path& configHome)
     env.push_back(nullptr);
     std::vector<char*> args = {const_cast<char*>(program.c_str()), nullptr};
 
+    const fs::path report = dataHome.parent_path() / "startup-report.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     // The game reads its loose tables from the working folder before it adds any archive.
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     const auto start = std::chrono::steady_clock::now();
@@ -86,7 +113,8 @@ double RunGame(const fs::path& dataHome, const fs::path& configHome)
     if (spawned != 0)
         throw std::runtime_error("cannot start " + program);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
+    struct rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0)
     {
         if (errno != EINTR)
             throw std::runtime_error("lost the game's process");
@@ -94,7 +122,49 @@ double RunGame(const fs::path& dataHome, const fs::path& configHome)
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the game did not start (is the content set made in this build?)");
-    return std::chrono::duration<double>(end - start).count();
+    Run run;
+    run.seconds = std::chrono::duration<double>(end - start).count();
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    std::ifstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        std::sscanf(line.c_str(), "hm-startup: loading started %lf s, ran %lf s, used %lf s", &run.loadingStartedAt,
+                    &run.loadingSeconds, &run.loadingProcessorSeconds);
+    return run;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void PrintRuns()
+{
+    std::printf("\n%-6s %8s %8s %10s %9s %11s %11s %11s\n", "cache", "fastest", "median", "processor",
+                "peak MB", "logo phase", "loading", "loading cpu");
+    for (const auto& [kind, runs] : Runs())
+    {
+        std::vector<double> wall, cpu, started, loading, loadingCpu;
+        double peak = 0.0;
+        for (const Run& r : runs)
+        {
+            wall.push_back(r.seconds);
+            cpu.push_back(r.processorSeconds);
+            started.push_back(r.loadingStartedAt);
+            loading.push_back(r.loadingSeconds);
+            loadingCpu.push_back(r.loadingProcessorSeconds);
+            peak = std::max(peak, r.peakMegabytes);
+        }
+        if (wall.empty())
+            continue;
+        std::printf("%-6s %7.2fs %7.2fs %9.2fs %9.0f %10.2fs %10.2fs %10.2fs\n", kind.c_str(),
+                    *std::min_element(wall.begin(), wall.end()), Median(wall), Median(cpu), peak, Median(started),
+                    Median(loading), Median(loadingCpu));
+    }
+    std::printf("(medians of the runs; the logo phase is the time before the loading thread starts)\n");
 }
 
 void BM_StartupColdCache(benchmark::State& state)
@@ -107,7 +177,9 @@ void BM_StartupColdCache(benchmark::State& state)
         fs::create_directories(home / "config");
         try
         {
-            state.SetIterationTime(RunGame(home / "data", home / "config"));
+            const Run run = RunGame(home / "data", home / "config");
+            Runs()["cold"].push_back(run);
+            state.SetIterationTime(run.seconds);
         }
         catch (const std::exception& error)
         {
@@ -128,7 +200,11 @@ void BM_StartupWarmCache(benchmark::State& state)
         // The first run fills the cache folder; it is not timed.
         RunGame(home / "data", home / "config");
         for (auto _ : state)
-            state.SetIterationTime(RunGame(home / "data", home / "config"));
+        {
+            const Run run = RunGame(home / "data", home / "config");
+            Runs()["warm"].push_back(run);
+            state.SetIterationTime(run.seconds);
+        }
     }
     catch (const std::exception& error)
     {
@@ -171,3 +247,14 @@ void BM_Floor_ReadEveryArchiveEntry(benchmark::State& state)
 BENCHMARK(BM_Floor_ReadEveryArchiveEntry)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    PrintRuns();
+    benchmark::Shutdown();
+    return 0;
+}

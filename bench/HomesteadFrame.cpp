@@ -1,12 +1,15 @@
-// A full homestead's update and drawing, each timed beside the 10 ms step that the game gives
-// them: the content set's second homestead with its buildings (the windmill, the bakery and the
-// cheese building, every one of them producing, their wobble and smoke running; the cloth
-// building stands on the orchard only), thirty animals in the three pens, six grown plants, and the hares
-// and ravens that the level file sends. The homestead is let run for a while first, so that the
-// pests have come in and the animals move about; then 1000 updates are timed one by one, and
-// 1000 drawings of the whole 800 x 600 view. The counter "of_step" is the share of the 10 ms
-// step that one update (or one drawing) takes on average; "animals" and "pests" count what the
-// pens and the pests' spawners hold.
+// A full homestead's frame, its update and its drawing of the whole 800 x 600 view, timed against
+// the 2 ms that a frame may take: the content set's second homestead with its buildings (the
+// windmill, the bakery and the cheese building, every one of them producing, their wobble and
+// smoke running; the cloth building stands on the orchard only), thirty animals in the three
+// pens, six grown plants, and the hares and ravens that the level file sends. The homestead is
+// let run for a while first, so that the pests have come in and the animals move about; then
+// 1000 frames are timed one by one, drawn onto the display's screen as the program draws it:
+// through the 3D stand-in (the program's path once its 3D test passes) and through the software
+// path of a display without 3D. The update alone is timed too. The counter "of_goal" is a
+// frame's share of the 2 ms goal, "of_step" its share of the game's 10 ms step; "animals" and
+// "pests" count what the pens and the pests' spawners hold. Nothing else draws a homestead, so
+// there is no peer to run beside it: the goal is the measure.
 //
 // Make the content set into the same build first:
 //   scripts/build-content.sh build-release && build-release/bin/bench_HomesteadFrame
@@ -24,6 +27,7 @@
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetKind.h"
 #include "homestead/plants/Vegetables.h"
+#include "bench/ProgramScreen.h"
 #include "testing/game/TestHomestead.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +77,7 @@ using Testing::TestHomestead;
 
 constexpr int kUpdates = 1000;
 constexpr double kStepSeconds = 0.010;
+constexpr double kGoalSeconds = 0.002;
 // Updates before the timing: the pests' first countdowns run out and the animals set off.
 constexpr int kWarmUpdates = 1500;
 // A production that lasts far beyond the timed updates.
@@ -156,6 +161,7 @@ void Report(benchmark::State& state, double seconds, Level& l)
 {
     const double each = seconds / static_cast<double>(state.iterations());
     state.counters["ms_each"] = each * 1000.0;
+    state.counters["of_goal"] = each / kGoalSeconds;
     state.counters["of_step"] = each / kStepSeconds;
     state.counters["animals"] = AnimalCount(l);
     state.counters["pests"] = l.HareCorral->animals.Count() + l.RavenCorral->animals.Count();
@@ -175,6 +181,17 @@ TestHomestead* Prepared(benchmark::State& state)
     return &h;
 }
 
+// The program's screen with or without 3D. Made once per kind and kept to the end of the
+// program: the homestead's pictures hold the textures it makes for them.
+BlitBench::ProgramScreen& Screen(bool threeD)
+{
+    static BlitBench::ProgramScreen* screens[2] = {nullptr, nullptr};
+    BlitBench::ProgramScreen*& made = screens[threeD ? 1 : 0];
+    if (made == nullptr)
+        made = new BlitBench::ProgramScreen(threeD);
+    return *made;
+}
+
 void BM_HomesteadUpdate(benchmark::State& state)
 {
     TestHomestead* made = Prepared(state);
@@ -192,26 +209,33 @@ void BM_HomesteadUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_HomesteadUpdate)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
 
-void BM_HomesteadDraw(benchmark::State& state)
+// One update and one drawing of the level's screen onto the program's screen, as a frame of the
+// game makes them.
+void HomesteadFrame(benchmark::State& state, bool threeD)
 {
     TestHomestead* made = Prepared(state);
     if (made == nullptr)
         return;
+    BlitBench::ProgramScreen& screen = Screen(threeD);
+    if (!screen.Ready())
+    {
+        state.SkipWithError("the display did not start in the asked mode");
+        return;
+    }
     TestHomestead& h = *made;
     Level& l = h.level();
+    Graphics g(screen.App());
     double seconds = 0.0;
     for (auto _ : state)
     {
-        // Each drawing follows one update, as in the game, so that the pictures move; only the
-        // drawing is timed.
-        h.Update();
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(
-            h.Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { l.DrawContent(g); }));
+        h.Update();
+        screen.Frame(g, [&](Graphics& context) { l.DrawContent(context); });
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     Report(state, seconds, l);
 }
-BENCHMARK(BM_HomesteadDraw)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(HomesteadFrame, 3D, true)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(HomesteadFrame, Software, false)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,10 +1,11 @@
 // One frame of a busy level's effects: 10 particle systems of 500 live particles each (half of
-// them additive), updated by one game step and drawn through the engine drawing context into an
-// 800 x 600 screen, beside SDL2's software renderer drawing the same 5000 turned, scaled and
-// tinted quads onto a surface of the same size. The time per iteration is the frame time; the
-// update and the drawing are also timed alone, and the summary gives our drawing's time over
-// SDL's (the drawing pair keeps the nanoseconds the summary reads).
+// them additive), updated by one game step and drawn through the engine drawing context onto the
+// display's 800 x 600 screen as the program draws a frame (through the 3D stand-in), beside
+// SDL2's software renderer drawing the same 5000 turned, scaled and tinted quads onto a surface
+// of the same size. The time per iteration is the frame time; the update and the drawing are
+// also timed alone, and the summary gives our drawing's time over SDL's.
 #include "bench/BlitBenchSupport.h"
+#include "bench/ProgramScreen.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
@@ -68,14 +69,10 @@ struct EngineScene
 {
     EngineScene()
     {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight,
-                                          kBackground);
-        screen.SetBits(pixels.data(), kScreenWidth, kScreenHeight);
         std::vector<std::uint32_t> cells = ParticlePixels();
         particleImage.SetBits(cells.data(), kCellSize * kCells, kCellSize);
         particleImage.mNumCols = kCells;
         PARTICLES_STANDART = &particleImage;
-        frame = std::make_unique<Vesk::Graphics>(&screen);
         Ruv::SetParticleRandomSeed(1);
         for (int i = 0; i < kSystems; ++i)
         {
@@ -104,26 +101,25 @@ struct EngineScene
 
     void Draw()
     {
-        g.frameworkContext = frame.get();
-        g.BeginDraw();
-        g.SetTransform(Matrix::Identity);
-        g.SetViewTransform(Matrix::Identity);
-        g.SetProjection(Matrix::Orthographic(800.0f, -600.0f, 1.0f, 100.0f) *
-                        Matrix::Translation(-1.0f, 1.0f, 0.0f));
-        for (auto& s : systems)
-            s->Render(g, 0.0f, 0.0f);
-        g.Flush();
+        screen.Frame(g, [&](Graphics& context) {
+            for (auto& s : systems)
+                s->Render(context, 0.0f, 0.0f);
+        });
     }
 
-    Vesk::MemoryImage screen{nullptr};
+    ProgramScreen screen{true};
     Vesk::MemoryImage particleImage{nullptr};
-    std::unique_ptr<Vesk::Graphics> frame; // made once the screen has its size
-    Graphics g{nullptr};
+    Graphics g{screen.App()};
     std::vector<std::unique_ptr<Ruv::ruvParticleSystem>> systems;
 };
 
 bool Ready(benchmark::State& state, EngineScene& scene)
 {
+    if (!scene.screen.Ready())
+    {
+        state.SkipWithError("the display did not start through 3D");
+        return false;
+    }
     if (scene.Alive() != kSystems * Ruv::kMaxParticles)
     {
         state.SkipWithError("the systems are not full");

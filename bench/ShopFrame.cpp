@@ -1,8 +1,10 @@
 // One frame of the shop between levels: its update (cells, sell rows, hint, the level map's
 // needs, the preview homestead's fruit places) and its drawing (the preview homestead shrunk
 // into the frame, both buy lists cut to their band, the parameter panel), on the game started
-// headless on its content set with a player who owns a few animals. Nothing else draws a
-// screen of this kind, so there is no peer to run beside it.
+// headless on its content set with a player who owns a few animals, drawn whole by the game's
+// own frame (the widget manager, the display) through the 3D stand-in and through the software
+// path. Nothing else draws a screen of this kind, so there is no peer to run beside it: the
+// counter "of_goal" is a frame's share of the 3 ms it may take.
 //
 // Make the content set into the same build first:
 //   scripts/build-content.sh build-release && build-release/bin/bench_ShopFrame
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -44,7 +47,9 @@ Testing::TitleGame* StartedShop()
     return title.get();
 }
 
-void ShopFrame(benchmark::State& state)
+constexpr double kGoalSeconds = 0.003;
+
+void ShopFrame(benchmark::State& state, bool threeD)
 {
     Testing::TitleGame* title = StartedShop();
     if (title == nullptr)
@@ -52,12 +57,25 @@ void ShopFrame(benchmark::State& state)
         state.SkipWithError("the content set is made by scripts/build-content.sh");
         return;
     }
+    Game& game = title->game();
+    game.Set3DAcceleration(threeD, true);
+    if (game.Is3DAccelerated() != threeD)
+    {
+        state.SkipWithError("the display did not start in the asked mode");
+        return;
+    }
+    title->Draw();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         title->Update(1);
         benchmark::DoNotOptimize(title->Draw());
     }
+    const double each =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / state.iterations();
+    state.counters["of_goal"] = each / kGoalSeconds;
 }
-BENCHMARK(ShopFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ShopFrame, 3D, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ShopFrame, Software, false)->Unit(benchmark::kMicrosecond);
 
 } // namespace

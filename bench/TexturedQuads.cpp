@@ -193,12 +193,12 @@ void SDLTurnedScaledLinearQuads(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursQuads);
-BENCHMARK(SDLQuads);
-BENCHMARK(OursTurnedScaledQuads);
-BENCHMARK(SDLTurnedScaledQuads);
-BENCHMARK(OursTurnedScaledLinearQuads);
-BENCHMARK(SDLTurnedScaledLinearQuads);
+BENCHMARK(OursQuads)->Name("Ours/Quads");
+BENCHMARK(SDLQuads)->Name("SDL/Quads");
+BENCHMARK(OursTurnedScaledQuads)->Name("Ours/TurnedScaled");
+BENCHMARK(SDLTurnedScaledQuads)->Name("SDL/TurnedScaled");
+BENCHMARK(OursTurnedScaledLinearQuads)->Name("Ours/TurnedScaledFiltered");
+BENCHMARK(SDLTurnedScaledLinearQuads)->Name("SDL/TurnedScaledFiltered");
 
 int main(int argc, char** argv)
 {

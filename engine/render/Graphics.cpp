@@ -61,6 +61,7 @@ void Graphics::ResetDeviceState()
     SetRenderTarget(gc<RenderTarget>(new RenderTarget(application)));
     additiveColor = false;
     solidColor = false;
+    colorOp = Vesk::kTriangleColorModulate;
 }
 
 void Graphics::BeginDraw()
@@ -69,6 +70,8 @@ void Graphics::BeginDraw()
         ThrowEngineFailure();
     triangleCount = 0;
     batchImage = nullptr;
+    // A new frame's context may take the place of the last one's: its clip is its own.
+    clippedContext = nullptr;
     if (Device() != nullptr)
         renderer->PrepareForDraw();
 }
@@ -80,9 +83,163 @@ void Graphics::Flush()
     // A render target is not a picture: triangles made with one as their texture are dropped.
     // Without a framework context there is nowhere to draw them.
     if (dynamic_cast<RenderTarget*>(batchImage) == nullptr && frameworkContext != nullptr)
-        frameworkContext->DrawTrianglesTextured(batchImage, batch, triangleCount);
+    {
+        if (recording != nullptr)
+        {
+            FrameRecord::Batch made;
+            made.image = batchImage;
+            if (auto* memory = dynamic_cast<Vesk::MemoryImage*>(batchImage))
+            {
+                made.imageVersion = memory->mBitsChangedCount;
+                made.imageSerial = memory->mSerial;
+            }
+            made.triangleCount = triangleCount;
+            made.colorOp = colorOp;
+            made.drawMode = frameworkContext->mDrawMode;
+            made.textureFilter = frameworkContext->mTextureFilter;
+            // The image colour the framework context's triangles take.
+            const Vesk::Color& c =
+                frameworkContext->mColorizeImages ? frameworkContext->mColor : Vesk::Color::White;
+            made.color = static_cast<std::uint32_t>(c.mAlpha & 0xFF) << 24 |
+                         static_cast<std::uint32_t>(c.mRed & 0xFF) << 16 |
+                         static_cast<std::uint32_t>(c.mGreen & 0xFF) << 8 |
+                         static_cast<std::uint32_t>(c.mBlue & 0xFF);
+            made.translateX = frameworkContext->mTransX;
+            made.translateY = frameworkContext->mTransY;
+            made.clip = frameworkContext->mClipRect;
+            made.onDevice = Device() != nullptr;
+            made.device = recordedDevice;
+            recording->Add(made, batch);
+        }
+        else
+        {
+            frameworkContext->DrawTrianglesTextured(batchImage, batch, triangleCount, colorOp);
+        }
+    }
     // The batch image stays, so the next draw of the same image does not flush again.
     triangleCount = 0;
+}
+
+void Graphics::SetStageState(Platform::D3DTEXTURESTAGESTATETYPE state, Platform::DWORD value)
+{
+    Platform::IDirect3DDevice7* device = Device();
+    if (device == nullptr)
+        return;
+    if (recording == nullptr)
+    {
+        device->SetTextureStageState(0, state, value);
+        return;
+    }
+    FrameRecord::DeviceCall call;
+    call.stageState = state;
+    call.value = value;
+    recording->AddDeviceCall(call);
+    if (state == Platform::D3DTSS_COLOROP)
+        recordedDevice.colorOp = value;
+    else if (state == Platform::D3DTSS_COLORARG1)
+        recordedDevice.colorArg1 = value;
+    else if (state == Platform::D3DTSS_COLORARG2)
+        recordedDevice.colorArg2 = value;
+}
+
+void Graphics::SetDeviceViewport(const Platform::D3DVIEWPORT7& viewport)
+{
+    Platform::IDirect3DDevice7* device = Device();
+    if (device == nullptr)
+        return;
+    if (recording == nullptr)
+    {
+        device->SetViewport(&viewport);
+        return;
+    }
+    FrameRecord::DeviceCall call;
+    call.viewport = true;
+    call.newViewport = viewport;
+    recording->AddDeviceCall(call);
+    recordedDevice.viewport = viewport;
+}
+
+void Graphics::BeginRecording(FrameRecord* record)
+{
+    Flush();
+    record->Clear();
+    recording = record;
+    recordedDevice = FrameRecord::DeviceState();
+    if (Platform::IDirect3DDevice7* device = Device())
+    {
+        device->GetTextureStageState(0, Platform::D3DTSS_COLOROP, &recordedDevice.colorOp);
+        device->GetTextureStageState(0, Platform::D3DTSS_COLORARG1, &recordedDevice.colorArg1);
+        device->GetTextureStageState(0, Platform::D3DTSS_COLORARG2, &recordedDevice.colorArg2);
+        device->GetViewport(&recordedDevice.viewport);
+    }
+}
+
+void Graphics::StopRecording()
+{
+    Flush();
+    recording = nullptr;
+}
+
+void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scissor)
+{
+    if (recording != nullptr || frameworkContext == nullptr)
+        return;
+    Flush();
+    Platform::RasterScissor cut;
+    if (scissor != nullptr)
+        cut = Platform::RasterScissor{scissor->x, scissor->y, scissor->x + scissor->width - 1,
+                                      scissor->y + scissor->height - 1};
+    Platform::ScopedRasterScissor inForce(cut);
+    Vesk::Graphics& frame = *frameworkContext;
+    const int drawMode = frame.mDrawMode;
+    const int filter = frame.mTextureFilter;
+    const Vesk::Rect<int> clip = frame.mClipRect;
+    const float translateX = frame.mTransX;
+    const float translateY = frame.mTransY;
+    Platform::IDirect3DDevice7* device = Device();
+    const std::vector<FrameRecord::DeviceCall>& calls = record.DeviceCalls();
+    std::size_t nextCall = 0;
+    auto callsBefore = [&](std::size_t batch) {
+        for (; nextCall < calls.size() && calls[nextCall].beforeBatch <= batch; ++nextCall)
+        {
+            if (device == nullptr)
+                continue;
+            const FrameRecord::DeviceCall& call = calls[nextCall];
+            if (call.viewport)
+                device->SetViewport(&call.newViewport);
+            else
+                device->SetTextureStageState(0, call.stageState, call.value);
+        }
+    };
+    const std::vector<FrameRecord::Batch>& batches = record.Batches();
+    for (std::size_t i = 0; i < batches.size(); ++i)
+    {
+        callsBefore(i);
+        const FrameRecord::Batch& b = batches[i];
+        if (scissor != nullptr && b.bounds.Intersection(*scissor).width <= 0)
+            continue;
+        frame.mDrawMode = b.drawMode;
+        frame.mTextureFilter = b.textureFilter;
+        frame.mClipRect = b.clip;
+        frame.mTransX = b.translateX;
+        frame.mTransY = b.translateY;
+        frame.DrawTrianglesTextured(b.image, record.Vertices(b), b.triangleCount, b.colorOp);
+    }
+    callsBefore(batches.size());
+    frame.mDrawMode = drawMode;
+    frame.mTextureFilter = filter;
+    frame.mClipRect = clip;
+    frame.mTransX = translateX;
+    frame.mTransY = translateY;
+}
+
+void Graphics::EndDraw()
+{
+    Flush();
+    if (clippedContext != nullptr && clippedContext == frameworkContext)
+        clippedContext->mClipRect = contextClip;
+    clippedContext = nullptr;
+    frameworkContext = nullptr;
 }
 
 void Graphics::UseBatchImage(Vesk::Image* image)
@@ -345,10 +502,9 @@ bool Graphics::SetAdditiveColor(bool additive)
     if (additive == additiveColor)
         return additive;
     Flush();
-    if (Platform::IDirect3DDevice7* device = Device())
-        device->SetTextureStageState(0, Platform::D3DTSS_COLOROP,
-                                     additive ? Platform::D3DTOP_ADD : Platform::D3DTOP_MODULATE);
+    SetStageState(Platform::D3DTSS_COLOROP, additive ? Platform::D3DTOP_ADD : Platform::D3DTOP_MODULATE);
     additiveColor = additive;
+    colorOp = additive ? Vesk::kTriangleColorAdd : Vesk::kTriangleColorModulate;
     return additive;
 }
 
@@ -357,21 +513,19 @@ bool Graphics::SetSolidColor(bool solid)
     if (solid == solidColor)
         return solid;
     Flush();
-    if (Platform::IDirect3DDevice7* device = Device())
+    if (solid)
     {
-        if (solid)
-        {
-            device->SetTextureStageState(0, Platform::D3DTSS_COLOROP, Platform::D3DTOP_SELECTARG1);
-            device->SetTextureStageState(0, Platform::D3DTSS_COLORARG1, Platform::D3DTA_DIFFUSE);
-        }
-        else
-        {
-            device->SetTextureStageState(0, Platform::D3DTSS_COLOROP, Platform::D3DTOP_MODULATE);
-            device->SetTextureStageState(0, Platform::D3DTSS_COLORARG1, Platform::D3DTA_TEXTURE);
-            device->SetTextureStageState(0, Platform::D3DTSS_COLORARG2, Platform::D3DTA_CURRENT);
-        }
+        SetStageState(Platform::D3DTSS_COLOROP, Platform::D3DTOP_SELECTARG1);
+        SetStageState(Platform::D3DTSS_COLORARG1, Platform::D3DTA_DIFFUSE);
+    }
+    else
+    {
+        SetStageState(Platform::D3DTSS_COLOROP, Platform::D3DTOP_MODULATE);
+        SetStageState(Platform::D3DTSS_COLORARG1, Platform::D3DTA_TEXTURE);
+        SetStageState(Platform::D3DTSS_COLORARG2, Platform::D3DTA_CURRENT);
     }
     solidColor = solid;
+    colorOp = solid ? Vesk::kTriangleColorSolid : Vesk::kTriangleColorModulate;
     return solid;
 }
 
@@ -381,7 +535,10 @@ FRect Graphics::GetViewport()
     Platform::IDirect3DDevice7* device = Device();
     if (device == nullptr)
         return softwareViewport;
-    if (Platform::FAILED(device->GetViewport(&viewport)))
+    // While recording, the device keeps its viewport: the one the recorded calls set is read.
+    if (recording != nullptr)
+        viewport = recordedDevice.viewport;
+    else if (Platform::FAILED(device->GetViewport(&viewport)))
         return FRect(0.0, 0.0, kScreenViewportWidth, kScreenViewportHeight);
     return FRect(viewport.dwX, viewport.dwY, viewport.dwWidth, viewport.dwHeight);
 }
@@ -393,7 +550,7 @@ FRect Graphics::SetViewport(const FRect& rect)
     auto whole = [](double v) {
         return static_cast<Platform::DWORD>(std::max(0.0f, RoundHalfDown(static_cast<float>(v))));
     };
-    if (Platform::IDirect3DDevice7* device = Device())
+    if (Device() != nullptr)
     {
         Platform::D3DVIEWPORT7 viewport;
         viewport.dwX = whole(rect.x);
@@ -402,17 +559,24 @@ FRect Graphics::SetViewport(const FRect& rect)
         viewport.dwHeight = whole(rect.height);
         viewport.dvMinZ = 0.0f;
         viewport.dvMaxZ = 1.0f;
-        device->SetViewport(&viewport);
+        SetDeviceViewport(viewport);
     }
     else
     {
-        // Drawn in software, the viewport cuts the pixels as the device's would.
+        // Drawn in software, the viewport cuts the pixels as the device's would, within the
+        // clip the frame was given: the first viewport of a frame keeps that clip, every later
+        // one cuts it anew, and the end of the frame gives it back.
         softwareViewport = FRect(whole(rect.x), whole(rect.y), whole(rect.width), whole(rect.height));
         if (frameworkContext != nullptr && frameworkContext->mDestImage != nullptr)
         {
+            if (clippedContext != frameworkContext)
+            {
+                clippedContext = frameworkContext;
+                contextClip = frameworkContext->mClipRect;
+            }
             const Vesk::Image* target = frameworkContext->mDestImage;
             frameworkContext->mClipRect =
-                Vesk::Rect<int>(0, 0, target->GetWidth(), target->GetHeight())
+                contextClip.Intersection(Vesk::Rect<int>(0, 0, target->GetWidth(), target->GetHeight()))
                     .Intersection(Vesk::Rect<int>(
                         static_cast<int>(softwareViewport.x), static_cast<int>(softwareViewport.y),
                         static_cast<int>(softwareViewport.width), static_cast<int>(softwareViewport.height)));
@@ -431,6 +595,15 @@ gc<RenderTarget> Graphics::SetRenderTarget(const gc<RenderTarget>& target)
     Platform::IDirect3DDevice7* device = Device();
     if (device != nullptr && renderer->prepared && target)
     {
+        // The scene is ended here: a recording of it so far is drawn now, and the rest of the
+        // frame directly.
+        if (recording != nullptr)
+        {
+            FrameRecord* record = recording;
+            StopRecording();
+            DrawRecord(*record, nullptr);
+            record->interrupted = true;
+        }
         Flush();
         device->EndScene();
         device->SetRenderTarget(target->surface, 0);

@@ -9,7 +9,7 @@
 //
 // Frame protocol: store the frame's framework context in frameworkContext, BeginDraw, set the
 // transforms and the projection, draw; Flush before anything is drawn through the framework
-// context directly, and at the end of the frame.
+// context directly; EndDraw at the end of the frame, which lets the framework context go.
 #pragma once
 
 #include "engine/core/Color.h"
@@ -19,8 +19,10 @@
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
 #include "engine/render/BaseShader.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Vertex.h"
+#include "framework/widgets/Rect.h"
 #include "graphics/draw/TriVertex.h"
 
 #include <memory>
@@ -80,6 +82,19 @@ public:
     void BeginDraw();
     // Hands the pending triangles to the framework context.
     void Flush();
+    // Ends a frame: flushes, gives the framework context back the clip rectangle it had before
+    // a viewport cut it, and forgets the context (it lives no longer than its frame).
+    void EndDraw();
+
+    // Recording: from BeginRecording to StopRecording, what would be drawn (every batch with the
+    // state it is drawn in, and every call on the device's colour stage and viewport) is kept in
+    // the record instead, and the device is left as it was. DrawRecord then draws a record, or
+    // only its batches that reach the scissor, within the scissor's rows and columns: every
+    // pixel there comes out as drawing the frame directly makes it. Both within one frame.
+    void BeginRecording(FrameRecord* record);
+    void StopRecording();
+    bool IsRecording() const { return recording != nullptr; }
+    void DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scissor);
 
     // One quad: the destination rectangle D drawn from the source S (texture units 0..1),
     // rotated and scaled by the 2D part of M about the pivot (relative to D's corner), tinted
@@ -121,12 +136,16 @@ public:
     bool PushAdditiveDrawMode();
     // Restores the saved draw mode; returns whether the mode in use is additive.
     bool PopDrawMode();
-    // Texture stage 0 adds the vertex colour instead of multiplying by it.
+    // Texture stage 0 adds the vertex colour instead of multiplying by it. Without a device the
+    // software triangles do the same.
     bool SetAdditiveColor(bool additive);
-    // Texture stage 0 takes the vertex colour alone.
+    // Texture stage 0 takes the vertex colour alone (the alpha stays the texel's times the
+    // vertex's); the same without a device.
     bool SetSolidColor(bool solid);
     FRect GetViewport();
-    // Rounds each value to a whole pixel.
+    // Rounds each value to a whole pixel. Without a device the viewport cuts the framework
+    // context's clip rectangle as it was before the first viewport of the frame; a viewport of
+    // the whole target gives that clip back.
     FRect SetViewport(const FRect& rect);
     gc<RenderTarget> GetRenderTarget() { return renderTarget; }
     gc<RenderTarget> SetRenderTarget(const gc<RenderTarget>& target);
@@ -161,6 +180,9 @@ private:
     void UseBatchImage(Vesk::Image* image);
     // The renderer's Direct3D device; null without one (the device calls are then skipped).
     Platform::IDirect3DDevice7* Device() const;
+    // The calls on the device's colour stage and viewport: made, or recorded while recording.
+    void SetStageState(Platform::D3DTEXTURESTAGESTATETYPE state, Platform::DWORD value);
+    void SetDeviceViewport(const Platform::D3DVIEWPORT7& viewport);
     int FrameworkFilter() const;
     bool FrameworkAdditive() const;
 
@@ -183,6 +205,15 @@ private:
     gc<RenderTarget> renderTarget;
     bool additiveColor = false;
     bool solidColor = false;
+    // What the vertex colours do to the texels (a TriangleColorOp), as the last of the two
+    // setters above left the device's texture stage.
+    int colorOp = Vesk::kTriangleColorModulate;
+    // The framework context whose clip rectangle a software viewport cut, and that clip.
+    Vesk::Graphics* clippedContext = nullptr;
+    Vesk::Rect<int> contextClip;
+    // While recording: the record, and the device's state as the recorded calls leave it.
+    FrameRecord* recording = nullptr;
+    FrameRecord::DeviceState recordedDevice;
     gc<Vesk::MemoryImage> whiteImage;
 };
 

@@ -459,6 +459,12 @@ PakFile* PakInterface::FOpen(const char16_t*, const char16_t*)
     return nullptr;
 }
 
+bool PakInterface::HoldsFile(const char* fileName) const
+{
+    std::string key;
+    return fileName != nullptr && NormalizePakName(fileName, key) && mDirectory.count(key) != 0;
+}
+
 PakFile* PakInterface::FOpen(const char* fileName, const char* access)
 {
     if (fileName == nullptr || access == nullptr)
@@ -674,6 +680,12 @@ PakInterface* GetPakPtr()
     PakInterface* pak = nullptr;
     std::memcpy(&pak, slot, sizeof(pak));
     return pak;
+}
+
+bool PakHoldsFile(const char* fileName)
+{
+    PakInterface* pak = GetPakPtr();
+    return pak != nullptr && pak->HoldsFile(fileName);
 }
 
 PakFile* PakFOpen(const char* fileName, const char* access)

@@ -103,6 +103,8 @@ public:
     // Every name, upper-cased, to its entry. An added archive's own entry (the whole file under
     // the name it was added by) is the only one that starts at 0.
     const std::map<std::string, PakEntry>& GetDirectory() const { return mDirectory; }
+    // Whether an archive holds the name, which FOpen would then open from it.
+    bool HoldsFile(const char* fileName) const;
 
     PakFile* FOpen(const char16_t* fileName, const char16_t* access) override;
     PakFile* FOpen(const char* fileName, const char* access) override;
@@ -145,6 +147,8 @@ bool IsReachablePakName(const std::string& name);
 // The wrapper family: the published interface, or plain disk files while none is published.
 PakInterface* GetPakPtr();
 PakFile* PakFOpen(const char* fileName, const char* access);
+// Whether an added archive holds the name (false while no archive layer is published).
+bool PakHoldsFile(const char* fileName);
 int PakFClose(PakFile* file);
 int PakFSeek(PakFile* file, std::int32_t offset, int origin);
 std::int32_t PakFTell(PakFile* file);

@@ -213,6 +213,13 @@ bool WidgetManager::DrawScreen()
     translated.Translate(-mouseDestRect.x, -mouseDestRect.y);
     bool is3D = application != nullptr && application->Is3DAccelerated();
     bool drewAny = false;
+    // Only the widget that alone drew the image last time, alone again, may find it unchanged.
+    const Rect<int> area(mouseDestRect.x, mouseDestRect.y, width, height);
+    Widget* mayKeep = nullptr;
+    if (dirtyCount == 1 && image == mSoleDrawnImage && area == mSoleDrawnArea)
+        mayKeep = mSoleDrawnWidget;
+    int drawnCount = 0;
+    Widget* drawnWidget = nullptr;
     for (Widget* child : widgets)
     {
         if (child == baseModalWidget)
@@ -223,13 +230,84 @@ bool WidgetManager::DrawScreen()
         childGraphics.SetFastStretch(!is3D);
         childGraphics.SetTextureFilter(is3D ? kTextureFilterLinear : kTextureFilterPoint);
         childGraphics.Translate(child->x, child->y);
+        screenHoldsLastPicture = child == mayKeep;
+        drewNothing = false;
         child->DrawAll(flags, &childGraphics);
-        drewAny = true;
+        if (!drewNothing)
+        {
+            drewAny = true;
+            ++drawnCount;
+            drawnWidget = child;
+        }
         child->dirty = false;
+    }
+    screenHoldsLastPicture = false;
+    drewNothing = false;
+    if (drewAny)
+    {
+        mSoleDrawnWidget = drawnCount == 1 ? drawnWidget : nullptr;
+        mSoleDrawnImage = image;
+        mSoleDrawnArea = area;
     }
     if (locked)
         surfaceImage->UnlockSurface();
     return drewAny;
+}
+
+// ---- What the screen image holds ----
+
+void WidgetManager::AddWidget(Widget* widget)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::AddWidget(widget);
+}
+
+void WidgetManager::RemoveWidget(Widget* widget)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::RemoveWidget(widget);
+}
+
+void WidgetManager::RemoveAllWidgets(bool doDelete, bool recursive)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::RemoveAllWidgets(doDelete, recursive);
+}
+
+void WidgetManager::MarkAllDirty()
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::MarkAllDirty();
+}
+
+void WidgetManager::MarkDirtyFull(WidgetContainer* child)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::MarkDirtyFull(child);
+}
+
+void WidgetManager::BringToFront(Widget* widget)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::BringToFront(widget);
+}
+
+void WidgetManager::BringToBack(Widget* widget)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::BringToBack(widget);
+}
+
+void WidgetManager::PutBehind(Widget* widget, Widget* reference)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::PutBehind(widget, reference);
+}
+
+void WidgetManager::PutInfront(Widget* widget, Widget* reference)
+{
+    mSoleDrawnWidget = nullptr;
+    WidgetContainer::PutInfront(widget, reference);
 }
 
 } // namespace Vesk

@@ -56,13 +56,26 @@ public:
 
     void DisableWidget(Widget* widget) override;
     void SetFocus(Widget* widget) override;
+    // Each of these changes what the screen image should show beyond what its widgets' own
+    // drawing says: the image no longer holds a widget's last picture (below).
+    void AddWidget(Widget* widget) override;
+    void RemoveWidget(Widget* widget) override;
+    void RemoveAllWidgets(bool doDelete = false, bool recursive = false) override;
+    void MarkAllDirty() override;
+    void MarkDirtyFull(WidgetContainer* child) override;
+    using WidgetContainer::MarkDirtyFull;
+    void BringToFront(Widget* widget) override;
+    void BringToBack(Widget* widget) override;
+    void PutBehind(Widget* widget, Widget* reference) override;
+    void PutInfront(Widget* widget, Widget* reference) override;
 
     // One update pass over the tree; answers the root's dirty flag.
     bool UpdateFrame();
     // One fractional update pass; answers the root's dirty flag.
     bool UpdateFrameF(float fraction);
     // Draws every dirty, visible top-level widget whole onto the screen image; true when one
-    // was drawn. Nothing is drawn, and nothing is marked clean, without a screen image.
+    // was drawn. Nothing is drawn, and nothing is marked clean, without a screen image. A
+    // widget that leaves the image as it was (drewNothing) does not count as drawn.
     bool DrawScreen();
     // The drawing area in application coordinates (destination) and in window-client
     // coordinates (source): the manager's size and the mouse mapping.
@@ -126,10 +139,23 @@ public:
     int actualDownButtons = 0;
     std::array<bool, kKeyTableSize> keyDown{};
     int widgetFlags = kRootWidgetFlags;
+    // While a widget draws: true when the screen image still holds exactly the picture this
+    // widget made in the last pass that drew anything, because it was the only widget drawn
+    // then, it is the only one to draw now, and nothing has come between (no widget added,
+    // removed, moved, hidden or reordered, no image or drawing area changed, nothing marked
+    // for drawing whole). Such a widget may draw only what changed, or nothing at all.
+    bool screenHoldsLastPicture = false;
+    // Set by a widget's draw that found nothing changed and left the screen image as it was.
+    bool drewNothing = false;
 
 private:
     // Clears the hover and tells the widget that held it.
     void ClearOverWidget();
+
+    // The widget whose picture the screen image holds alone, and what it was drawn on.
+    Widget* mSoleDrawnWidget = nullptr;
+    Image* mSoleDrawnImage = nullptr;
+    Rect<int> mSoleDrawnArea;
 };
 
 } // namespace Vesk

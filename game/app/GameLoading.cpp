@@ -34,7 +34,10 @@
 #include "screens/map/Map.h"
 #include "screens/menu/Menu.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 
 namespace
@@ -65,6 +68,27 @@ bool ExitAfterLoadingAsked()
 {
     const char* value = std::getenv(kExitAfterLoadingVariable);
     return value != nullptr && value[0] == '1';
+}
+
+// What a run that ends after loading reports of it on standard error, for the start-up
+// benchmark: when the loading thread started after the program, how long it ran and how much
+// processor time it used. Measured on the real clocks, never the program's own; nothing else
+// reads them.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+struct LoadingTimes
+{
+    double startedAt = 0.0;
+    double seconds = 0.0;
+    double processorSeconds = 0.0;
+};
+LoadingTimes gLoadingTimes;
+
+double ThreadProcessorSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -115,9 +139,15 @@ bool Game::LoadingStep(Game* game, int step)
 
 void Game::LoadingThreadProc()
 {
+    const auto started = std::chrono::steady_clock::now();
+    const double processorBefore = ThreadProcessorSeconds();
     for (int step = 0; LoadingStep(this, step); ++step)
     {
     }
+    // Read by the main thread once it has seen the loading completed.
+    gLoadingTimes.startedAt = std::chrono::duration<double>(started - kProgramStart).count();
+    gLoadingTimes.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    gLoadingTimes.processorSeconds = ThreadProcessorSeconds() - processorBefore;
 }
 
 void Game::LoadingThreadCompleted()
@@ -154,7 +184,11 @@ void Game::LoadingThreadCompleted()
         return;
 
     if (ExitAfterLoadingAsked())
+    {
+        std::fprintf(stderr, "hm-startup: loading started %.3f s, ran %.3f s, used %.3f s of processor time\n",
+                     gLoadingTimes.startedAt, gLoadingTimes.seconds, gLoadingTimes.processorSeconds);
         Shutdown();
+    }
 }
 
 void Game::SetUpLoadedGame()

@@ -306,7 +306,9 @@ void GameWidget::Update()
     if (IsMenuShown())
         menu->Update();
 
-    // Screens move on every update (the fade, the dimming, animations): each is drawn anew.
+    // Anything on a screen may have moved (the fade, the dimming, animations, the pointer): its
+    // draw finds out what did, by comparing the frame it records with the one shown, and draws
+    // only that.
     MarkDirty();
 }
 
@@ -347,6 +349,9 @@ void GameWidget::Draw(Vesk::Graphics* frame)
     g.SetProjection(ScreenProjection());
     g.currentColor = Color::White;
 
+    // The frame is recorded, then drawn as far as it differs from what the screen shows.
+    FrameRecord& made = records[1 - shownRecord];
+    g.BeginRecording(&made);
     DrawTree(g, true);
 
     // The cross-fade of a screen switch darkens the old screen and brightens the new one.
@@ -356,5 +361,30 @@ void GameWidget::Draw(Vesk::Graphics* frame)
                                         : 1.0f - SmoothStep(0.0f, 1.0f, game->fade - 1.0f);
         g.FillRect(FRect(0.0, 0.0, width, height), Color(0.0f, 0.0f, 0.0f, alpha));
     }
-    g.Flush();
+    g.StopRecording();
+
+    Vesk::WidgetManager* manager = widgetManager;
+    if (made.interrupted)
+    {
+        // Drawn already, in part directly: the next frame is drawn whole.
+        recordShown = false;
+        g.EndDraw();
+        return;
+    }
+    if (manager != nullptr && manager->screenHoldsLastPicture && recordShown)
+    {
+        const std::optional<Vesk::Rect<int>> changed = FrameRecord::Changed(records[shownRecord], made);
+        if (changed)
+            g.DrawRecord(made, &*changed);
+        else
+            manager->drewNothing = true;
+    }
+    else
+    {
+        g.DrawRecord(made, nullptr);
+    }
+    shownRecord = 1 - shownRecord;
+    recordShown = true;
+    // The frame's framework context is the widget manager's, made for this draw alone.
+    g.EndDraw();
 }

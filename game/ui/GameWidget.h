@@ -12,7 +12,9 @@
 // - typed words compared with the game's cheat words;
 // - drawing through the engine's drawing context with an 800 x 600 projection, (0, 0) at the top
 //   left and y downwards, the dimming under child screens and the black cross-fade of a screen
-//   switch.
+//   switch. A frame is recorded first and compared with the last one drawn: when the screen
+//   image still holds that one, only the rectangle around what changed is drawn again, and
+//   nothing at all when nothing changed.
 //
 // Screens draw their content by overriding DrawContent, never the framework's Draw. Screens are
 // held through gc by the game or by their parent screen; the widget manager holds them only as
@@ -23,6 +25,8 @@
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
 #include "framework/widgets/Widget.h"
+
+#include "engine/render/FrameRecord.h"
 
 class Game;
 class GameMenu;
@@ -106,4 +110,9 @@ private:
     // A point of the widget's own size to the 800 x 600 layout.
     void ConvertPointer(int x, int y);
     void RemoveClosedChildren();
+
+    // The last frame drawn and the one being made, taking turns.
+    FrameRecord records[2];
+    int shownRecord = 0;
+    bool recordShown = false;
 };

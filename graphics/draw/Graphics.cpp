@@ -187,10 +187,10 @@ void Graphics::DrawImageStretched(Image* image, const Rect<int>& destRect, const
     mDestImage->BlitStretched(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
-void Graphics::DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount)
+void Graphics::DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount, int colorOp)
 {
     mDestImage->BlitTriangles(texture, vertices, triangleCount, mClipRect, ImageColor(), mDrawMode, mTransX,
-                              mTransY, mTextureFilter);
+                              mTransY, mTextureFilter, colorOp);
 }
 
 void Graphics::DrawImageBox(const Rect<int>& destRect, Image* image)

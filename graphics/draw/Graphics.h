@@ -117,8 +117,8 @@ public:
     // Not scaled by the context's scale.
     void DrawImageStretched(Image* image, const Rect<int>& destRect, const Rect<int>& srcRect);
     // Triangles of three vertices each, positions untranslated: the destination adds the
-    // translation.
-    void DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount);
+    // translation. The vertex colours act on the texels by colorOp (a TriangleColorOp).
+    void DrawTrianglesTextured(Image* texture, const TriVertex* vertices, int triangleCount, int colorOp = 0);
     // A resizable box: the source cut three by three, corners drawn as they are, edges and
     // centre repeated to fill the destination.
     void DrawImageBox(const Rect<int>& destRect, Image* image);

@@ -34,10 +34,10 @@ void MemoryImage::BlitWithMatrix(Image* source, float x, float y, const Matrix3&
 
 void MemoryImage::BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount,
                                 const Rect<int>& clip, const Color& color, int drawMode, float translateX,
-                                float translateY, int textureFilter)
+                                float translateY, int textureFilter, int colorOp)
 {
     BlitTrianglesSoftware(texture, vertices, triangleCount, clip, color, drawMode, translateX, translateY,
-                          textureFilter);
+                          textureFilter, colorOp);
 }
 
 void MemoryImage::BlitWithMatrixSoftware(Image* source, float x, float y, const Matrix3& matrix,
@@ -59,7 +59,7 @@ void MemoryImage::BlitWithMatrixSoftware(Image* source, float x, float y, const 
 
 void MemoryImage::BlitTrianglesSoftware(Image* texture, const TriVertex* vertices, int triangleCount,
                                         const Rect<int>& clip, const Color& color, int drawMode,
-                                        float translateX, float translateY, int textureFilter)
+                                        float translateX, float translateY, int textureFilter, int colorOp)
 {
     if (texture != nullptr)
         texture->mDrawn = true;
@@ -70,7 +70,7 @@ void MemoryImage::BlitTrianglesSoftware(Image* texture, const TriVertex* vertice
     // The clip never reaches past the image, whatever the caller handed in.
     const Rect<int> inside = clip.Intersection(Rect<int>(0, 0, mWidth, mHeight));
     BlitTrianglesToBits(texture, triangleCount, vertices, inside, color, bits, mWidth * 4, BitsFormat(*this),
-                        translateX, translateY, textureFilter, drawMode);
+                        translateX, translateY, textureFilter, drawMode, colorOp);
     BitsChanged();
 }
 
@@ -109,24 +109,31 @@ void MemoryImage::BlitMatrixToBits(Image* source, const Rect<int>& srcRect, floa
 void MemoryImage::BlitTrianglesToBits(Image* texture, int triangleCount, const TriVertex* vertices,
                                       const Rect<int>& clip, const Color& color, void* pixels, int pitch,
                                       int format, float translateX, float translateY, int textureFilter,
-                                      int drawMode)
+                                      int drawMode, int colorOp)
 {
     if (triangleCount < 1 || vertices == nullptr)
         return;
     auto* image = dynamic_cast<MemoryImage*>(texture);
+    // A triangle whose corners all lack a colour draws the plain texture; the others take their
+    // corners' colours. Each kind is set up once for the whole list.
+    const SwTriangleDraw colored(image, pixels, pitch, format, textureFilter, true, clip, color, drawMode,
+                                 colorOp);
+    const SwTriangleDraw plain(image, pixels, pitch, format, textureFilter, false, clip, color, drawMode,
+                               colorOp);
+    if (!colored.CanDraw())
+        return;
     for (int t = 0; t < triangleCount; ++t)
     {
         const TriVertex* corner = vertices + static_cast<std::ptrdiff_t>(t) * 3;
         SwVertex strip[3];
-        bool colored = false;
+        bool hasColor = false;
         for (int i = 0; i < 3; ++i)
         {
             strip[i] = {corner[i].x + translateX, corner[i].y + translateY, corner[i].u, corner[i].v,
                         corner[i].color};
-            colored = colored || corner[i].color != 0;
+            hasColor = hasColor || corner[i].color != 0;
         }
-        SwDrawTriangleStrip(strip, 3, image, pixels, pitch, format, textureFilter, colored, clip, color,
-                            drawMode);
+        (hasColor ? colored : plain).Draw(strip[0], strip[1], strip[2]);
     }
 }
 

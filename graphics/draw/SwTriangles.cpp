@@ -2,6 +2,7 @@
 // fixed point, the fan of each clipped polygon and the filler lookup.
 #include "graphics/draw/SwTriangles.h"
 
+#include "graphics/draw/TriVertex.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/direct3d/TriangleRaster.h"
 
@@ -164,104 +165,122 @@ void SwDispatchTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const 
         filler(v0, v1, v2, pixels, pitch, texture, color);
 }
 
-void SwDrawTriangleStrip(const SwVertex* vertices, int count, MemoryImage* texture, void* pixels, int pitch,
-                         int format, int textureFilter, bool vertexColors, const Rect<int>& clip,
-                         const Color& color, int drawMode)
+SwTriangleDraw::SwTriangleDraw(MemoryImage* texture, void* pixels, int pitch, int format, int textureFilter,
+                               bool vertexColors, const Rect<int>& clip, const Color& color, int drawMode,
+                               int colorOp)
+    : mPixels(pixels), mPitch(pitch), mVertexColors(vertexColors)
 {
     if (pixels == nullptr || clip.width <= 0 || clip.height <= 0)
         return;
     // The limits lie half a pixel outside the outermost pixel centres of the clip rectangle, so
     // that no centre lies on an edge made by clipping: the last column and row are drawn like
     // every other, and nothing outside is.
-    const float xmin = static_cast<float>(std::max(clip.x, -Platform::kRasterLimit + 1)) - 0.5f;
-    const float ymin = static_cast<float>(std::max(clip.y, -Platform::kRasterLimit + 1)) - 0.5f;
-    const float xmax = static_cast<float>(std::min<long long>(static_cast<long long>(clip.x) + clip.width - 1,
-                                                              Platform::kRasterLimit - 1)) +
-                       0.5f;
-    const float ymax = static_cast<float>(std::min<long long>(
-                           static_cast<long long>(clip.y) + clip.height - 1, Platform::kRasterLimit - 1)) +
-                       0.5f;
-    if (xmin > xmax || ymin > ymax)
+    mXMin = static_cast<float>(std::max(clip.x, -Platform::kRasterLimit + 1)) - 0.5f;
+    mYMin = static_cast<float>(std::max(clip.y, -Platform::kRasterLimit + 1)) - 0.5f;
+    mXMax = static_cast<float>(std::min<long long>(static_cast<long long>(clip.x) + clip.width - 1,
+                                                   Platform::kRasterLimit - 1)) +
+            0.5f;
+    mYMax = static_cast<float>(std::min<long long>(static_cast<long long>(clip.y) + clip.height - 1,
+                                                   Platform::kRasterLimit - 1)) +
+            0.5f;
+    if (mXMin > mXMax || mYMin > mYMax)
         return;
 
-    SwTexture tex;
-    int index = SwFormatBits(format);
+    mIndex = SwFormatBits(format);
     if (texture != nullptr)
     {
         texture->CheckAlpha();
         if (texture->mWidth <= 0 || texture->mHeight <= 0)
             return; // a texture without texels has nothing to sample
-        tex.bits = texture->GetBits();
-        if (tex.bits == nullptr)
+        mTexture.bits = texture->GetBits();
+        if (mTexture.bits == nullptr)
             return;
-        tex.width = texture->mWidth;
-        tex.height = texture->mHeight;
-        tex.size = tex.width * tex.height;
-        tex.shift = 16 - (std::bit_width(static_cast<unsigned>(tex.width)) - 1);
-        tex.maxU = std::min(tex.width - 1, 0x7FFF) << 16;
-        tex.maxV = std::min(tex.height - 1, 0x7FFF) << 16;
-        index |= kSwFillTextured;
+        mTexture.rowBounds = texture->GetTexelRowBounds();
+        mTexture.width = texture->mWidth;
+        mTexture.height = texture->mHeight;
+        mTexture.size = mTexture.width * mTexture.height;
+        mTexture.shift = 16 - (std::bit_width(static_cast<unsigned>(mTexture.width)) - 1);
+        mTexture.maxU = std::min(mTexture.width - 1, 0x7FFF) << 16;
+        mTexture.maxV = std::min(mTexture.height - 1, 0x7FFF) << 16;
+        mIndex |= kSwFillTextured;
         if (texture->mHasTransparency || texture->mHasPartialAlpha || textureFilter != 0)
-            index |= kSwFillBlended;
+            mIndex |= kSwFillBlended;
     }
     if (vertexColors)
-        index |= kSwFillVertexRGB;
+        mIndex |= kSwFillVertexRGB;
     if (!color.IsWhite())
-        index |= kSwFillTinted;
+        mIndex |= kSwFillTinted;
     if (textureFilter != 0)
-        index |= kSwFillLinear;
+        mIndex |= kSwFillLinear;
     if (drawMode == 1)
-        index |= kSwFillAdditive;
+        mIndex |= kSwFillAdditive;
+    if (colorOp == kTriangleColorAdd)
+        mIndex |= kSwFillColorAdd;
+    else if (colorOp == kTriangleColorSolid)
+        mIndex |= kSwFillColorSolid;
 
-    SwColor record;
-    record.a = std::clamp(color.mAlpha, 0, 255);
-    record.r = std::clamp(color.mRed, 0, 255);
-    record.g = std::clamp(color.mGreen, 0, 255);
-    record.b = std::clamp(color.mBlue, 0, 255);
+    mColor.a = std::clamp(color.mAlpha, 0, 255);
+    mColor.r = std::clamp(color.mRed, 0, 255);
+    mColor.g = std::clamp(color.mGreen, 0, 255);
+    mColor.b = std::clamp(color.mBlue, 0, 255);
+    mTexWidth = static_cast<float>(mTexture.width);
+    mTexHeight = static_cast<float>(mTexture.height);
+    mCanDraw = true;
+}
 
-    if (count < 3)
+void SwTriangleDraw::Draw(const SwVertex& a, const SwVertex& b, const SwVertex& c) const
+{
+    if (!mCanDraw)
         return;
-    const float texWidth = static_cast<float>(tex.width);
-    const float texHeight = static_cast<float>(tex.height);
+    gSwClipVertexPool.count = 0;
+    SwVertex corners[3] = {a, b, c};
+    // A corner that is not a number has no place on the screen: the triangle is skipped.
+    for (const SwVertex& v : corners)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.u) || !std::isfinite(v.v))
+            return;
+    SwVertex* polygon[4] = {&corners[0], &corners[1], &corners[2], nullptr};
+    SwVertex* clipped[kSwMaxPolygon + 1];
+    const int n = SwClipPolygon(polygon, mXMin, mXMax, mYMin, mYMax, clipped);
+    if (n < 3)
+        return;
+    SwFixedVertex fixed[kSwMaxPolygon];
+    for (int i = 0; i < n; ++i)
+    {
+        const SwVertex& v = *clipped[i];
+        SwFixedVertex& f = fixed[i];
+        // A crossing of an edge between far-away corners carries their rounding and can land
+        // a few pixels past its limit: held on the limits, no span leaves the clip rectangle.
+        f.x = ToFixed(std::clamp(v.x, mXMin, mXMax));
+        f.y = ToFixed(std::clamp(v.y, mYMin, mYMax));
+        f.u = ToFixed(v.u * mTexWidth);
+        f.v = ToFixed(v.v * mTexHeight);
+        if (mVertexColors)
+        {
+            f.a = static_cast<int>((v.color >> 24) & 0xFF) << 16;
+            f.r = static_cast<int>((v.color >> 16) & 0xFF) << 16;
+            f.g = static_cast<int>((v.color >> 8) & 0xFF) << 16;
+            f.b = static_cast<int>(v.color & 0xFF) << 16;
+        }
+    }
+    for (int i = 1; i + 1 < n; ++i)
+        SwDispatchTriangle(&fixed[0], &fixed[i], &fixed[i + 1], mPixels, mPitch, &mTexture, &mColor, mIndex);
+}
+
+void SwDrawTriangleStrip(const SwVertex* vertices, int count, MemoryImage* texture, void* pixels, int pitch,
+                         int format, int textureFilter, bool vertexColors, const Rect<int>& clip,
+                         const Color& color, int drawMode, int colorOp)
+{
+    SwTriangleDraw draw(texture, pixels, pitch, format, textureFilter, vertexColors, clip, color, drawMode,
+                        colorOp);
+    if (!draw.CanDraw())
+        return;
     for (int k = 0; k + 2 < count; ++k)
     {
-        gSwClipVertexPool.count = 0;
-        SwVertex corners[3] = {vertices[k], vertices[k + 1], vertices[k + 2]};
+        // Every second triangle of a strip is turned, so that all keep the first one's winding.
         if (k % 2 == 1)
-            std::swap(corners[1], corners[2]);
-        // A corner that is not a number has no place on the screen: the triangle is skipped.
-        bool finite = true;
-        for (const SwVertex& c : corners)
-            finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.u) &&
-                     std::isfinite(c.v);
-        if (!finite)
-            continue;
-        SwVertex* polygon[4] = {&corners[0], &corners[1], &corners[2], nullptr};
-        SwVertex* clipped[kSwMaxPolygon + 1];
-        const int n = SwClipPolygon(polygon, xmin, xmax, ymin, ymax, clipped);
-        if (n < 3)
-            continue;
-        SwFixedVertex fixed[kSwMaxPolygon];
-        for (int i = 0; i < n; ++i)
-        {
-            const SwVertex& v = *clipped[i];
-            SwFixedVertex& f = fixed[i];
-            // A crossing of an edge between far-away corners carries their rounding and can land
-            // a few pixels past its limit: held on the limits, no span leaves the clip rectangle.
-            f.x = ToFixed(std::clamp(v.x, xmin, xmax));
-            f.y = ToFixed(std::clamp(v.y, ymin, ymax));
-            f.u = ToFixed(v.u * texWidth);
-            f.v = ToFixed(v.v * texHeight);
-            if (vertexColors)
-            {
-                f.a = static_cast<int>((v.color >> 24) & 0xFF) << 16;
-                f.r = static_cast<int>((v.color >> 16) & 0xFF) << 16;
-                f.g = static_cast<int>((v.color >> 8) & 0xFF) << 16;
-                f.b = static_cast<int>(v.color & 0xFF) << 16;
-            }
-        }
-        for (int i = 1; i + 1 < n; ++i)
-            SwDispatchTriangle(&fixed[0], &fixed[i], &fixed[i + 1], pixels, pitch, &tex, &record, index);
+            draw.Draw(vertices[k], vertices[k + 2], vertices[k + 1]);
+        else
+            draw.Draw(vertices[k], vertices[k + 1], vertices[k + 2]);
     }
 }
 

@@ -16,6 +16,11 @@
 
 #include <cstdint>
 
+namespace Platform
+{
+struct TexelRowBounds;
+}
+
 namespace Vesk
 {
 
@@ -61,6 +66,8 @@ struct SwFixedVertex
 struct SwTexture
 {
     const std::uint32_t* bits = nullptr; // ARGB, rows of width pixels
+    // The columns of each row that are not see-through, when known (Platform::TexelRowBounds).
+    const Platform::TexelRowBounds* rowBounds = nullptr;
     int shift = 0;                       // 16 - floor(log2(width))
     int maxU = 0;                        // (width - 1) << 16
     int maxV = 0;                        // (height - 1) << 16
@@ -95,7 +102,11 @@ inline constexpr int kSwFillFormatRGB565 = 0x40;
 inline constexpr int kSwFillFormatRGB555 = 0x60;
 // Additive drawing: the source, scaled by its alpha, is added to the destination.
 inline constexpr int kSwFillAdditive = 0x80;
-inline constexpr int kSwFillerCount = 256;
+// The vertex colour is added to the texel's colour channels, or replaces them (TriangleColorOp);
+// without either it multiplies them.
+inline constexpr int kSwFillColorAdd = 0x100;
+inline constexpr int kSwFillColorSolid = 0x200;
+inline constexpr int kSwFillerCount = 0x300;
 
 using SwTriangleFiller = void (*)(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixedVertex* v2,
                                   void* pixels, int pitch, const SwTexture* texture, const SwColor* color);
@@ -118,10 +129,34 @@ int SwClipPolygon(SwVertex* const* polygon, float xmin, float xmax, float ymin, 
 void SwDispatchTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixedVertex* v2,
                         void* pixels, int pitch, const SwTexture* texture, const SwColor* color, int index);
 
+// What stays the same over the triangles of one draw: the pixels and the clip, the texture, the
+// filler and the colour. Made once, then each triangle is clipped and filled by Draw.
+class SwTriangleDraw
+{
+public:
+    SwTriangleDraw(MemoryImage* texture, void* pixels, int pitch, int format, int textureFilter,
+                   bool vertexColors, const Rect<int>& clip, const Color& color, int drawMode, int colorOp);
+    // False when nothing the draw could make would show (no pixels, an empty clip, a texture
+    // without texels).
+    bool CanDraw() const { return mCanDraw; }
+    void Draw(const SwVertex& a, const SwVertex& b, const SwVertex& c) const;
+
+private:
+    void* mPixels;
+    int mPitch;
+    bool mVertexColors;
+    bool mCanDraw = false;
+    float mXMin = 0.0f, mXMax = 0.0f, mYMin = 0.0f, mYMax = 0.0f;
+    float mTexWidth = 0.0f, mTexHeight = 0.0f;
+    SwTexture mTexture;
+    SwColor mColor;
+    int mIndex = 0;
+};
+
 // Draws one strip of triangles (vertex k, k + 1, k + 2 for every k; every second one turned so
 // that all keep the first one's winding) into a pixel buffer of the format.
 void SwDrawTriangleStrip(const SwVertex* vertices, int count, MemoryImage* texture, void* pixels, int pitch,
                          int format, int textureFilter, bool vertexColors, const Rect<int>& clip,
-                         const Color& color, int drawMode = 0);
+                         const Color& color, int drawMode = 0, int colorOp = 0);
 
 } // namespace Vesk

@@ -20,4 +20,14 @@ struct TriVertex
 
 static_assert(sizeof(TriVertex) == 24, "triangle arrays are handed on as packed records");
 
+// What a triangle's vertex colour does to the texel under it: multiplies it (every channel), is
+// added to it (the colour channels, saturating), or replaces it (the colour channels). The alpha
+// is the texel's times the vertex's in every case, as the 3D path's texture stage computes it.
+enum TriangleColorOp
+{
+    kTriangleColorModulate = 0,
+    kTriangleColorAdd = 1,
+    kTriangleColorSolid = 2,
+};
+
 } // namespace Vesk

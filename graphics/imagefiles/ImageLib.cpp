@@ -1,6 +1,8 @@
 // LoadImageByName: the loader order, and the merging of a separately stored alpha picture.
 #include "graphics/imagefiles/ImageLib.h"
 
+#include "framework/files/PakInterface.h"
+
 #include <strings.h>
 
 namespace ImageLib
@@ -40,12 +42,20 @@ std::unique_ptr<Image> LoadFormats(const std::string& name)
         base = name.substr(0, dot);
         extension = name.substr(dot);
     }
-    for (const FormatLoader& loader : kLoaders)
+    // The archives are asked first for every format, then the disk: a picture the archives hold
+    // is found without a look at the disk for the formats before its own.
+    for (bool archive : {true, false})
     {
-        if (!extension.empty() && strcasecmp(extension.c_str(), loader.extension) != 0)
-            continue;
-        if (std::unique_ptr<Image> image = loader.load(base + loader.extension))
-            return image;
+        for (const FormatLoader& loader : kLoaders)
+        {
+            if (!extension.empty() && strcasecmp(extension.c_str(), loader.extension) != 0)
+                continue;
+            const std::string file = base + loader.extension;
+            if (PakHoldsFile(file.c_str()) != archive)
+                continue;
+            if (std::unique_ptr<Image> image = loader.load(file))
+                return image;
+        }
     }
     return nullptr;
 }

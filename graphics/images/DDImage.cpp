@@ -260,6 +260,7 @@ void DDImage::SurfaceChanged()
     mAdditiveShares.reset();
     mAdditiveRunTable.reset();
     mNormalRunTable.reset();
+    mTexelRowBounds.reset();
     mColorTable.reset();
     mColorIndices.reset();
 }

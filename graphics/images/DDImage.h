@@ -76,8 +76,8 @@ public:
                         const Color& color, int drawMode, const Rect<int>& srcRect,
                         int textureFilter) override;
     void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount, const Rect<int>& clip,
-                       const Color& color, int drawMode, float translateX, float translateY,
-                       int textureFilter) override;
+                       const Color& color, int drawMode, float translateX, float translateY, int textureFilter,
+                       int colorOp = 0) override;
 
     // ---- The pixel forms ----
     void DropMemoryBits() override;

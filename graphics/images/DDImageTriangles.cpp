@@ -65,20 +65,21 @@ void DDImage::BlitWithMatrix(Image* source, float x, float y, const Matrix3& mat
 
 void DDImage::BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount,
                             const Rect<int>& clip, const Color& color, int drawMode, float translateX,
-                            float translateY, int textureFilter)
+                            float translateY, int textureFilter, int colorOp)
 {
     if (texture != nullptr)
         texture->mDrawn = true;
     if (DrawsThrough3D())
     {
-        // The vertices carry their colours; the renderer clips to its viewport.
+        // The vertices carry their colours, and the colour operation is the device's texture
+        // stage state, which the engine sets itself; the renderer clips to its viewport.
         mDDInterface->renderer->DrawTrianglesTextured(texture, vertices, triangleCount, drawMode, translateX,
                                                       translateY, textureFilter);
         return;
     }
     DrawOnLockedSurface(clip, [&](const Rect<int>& inside, void* pixels, int pitch, int format) {
         MemoryImage::BlitTrianglesToBits(texture, triangleCount, vertices, inside, color, pixels, pitch,
-                                         format, translateX, translateY, textureFilter, drawMode);
+                                         format, translateX, translateY, textureFilter, drawMode, colorOp);
     });
 }
 

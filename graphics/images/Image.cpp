@@ -125,7 +125,7 @@ void Image::BlitWithMatrix(Image*, float, float, const Matrix3&, const Rect<int>
 }
 
 void Image::BlitTriangles(Image*, const TriVertex*, int, const Rect<int>&, const Color&, int, float, float,
-                          int)
+                          int, int)
 {
 }
 

@@ -98,9 +98,10 @@ public:
     virtual void BlitWithMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect<int>& clip,
                                 const Color& color, int drawMode, const Rect<int>& srcRect,
                                 int textureFilter);
+    // The vertex colours act on the texels by colorOp (a TriangleColorOp).
     virtual void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount,
                                const Rect<int>& clip, const Color& color, int drawMode, float translateX,
-                               float translateY, int textureFilter);
+                               float translateY, int textureFilter, int colorOp = 0);
     virtual void BlitMirrored(Image* source, int x, int y, const Rect<int>& srcRect, const Color& color,
                               int drawMode);
     virtual void BlitStretchedMirrored(Image* source, const Rect<int>& destRect, const Rect<int>& srcRect,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace Vesk
@@ -99,6 +100,12 @@ std::size_t PixelCount(int width, int height)
 
 } // namespace
 
+std::uint64_t MemoryImage::NextSerial()
+{
+    static std::atomic<std::uint64_t> made{0};
+    return ++made;
+}
+
 MemoryImage::MemoryImage() : MemoryImage(gVeskApp) {}
 
 MemoryImage::MemoryImage(VeskAppBase* app) : mApp(app)
@@ -181,10 +188,11 @@ void MemoryImage::FreeBits()
     mBits.reset();
 }
 
-void MemoryImage::AllocateBits()
+void MemoryImage::AllocateBits(bool zeroed)
 {
     std::size_t count = PixelCount(mWidth, mHeight);
-    mBits = std::make_unique<std::uint32_t[]>(count + 1);
+    mBits = zeroed ? std::make_unique<std::uint32_t[]>(count + 1)
+                   : std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
     mBits[count] = kBitsGuardWord;
 }
 
@@ -256,6 +264,18 @@ std::uint8_t* MemoryImage::GetNormalRunTable()
     return mNormalRunTable.get();
 }
 
+const Platform::TexelRowBounds* MemoryImage::GetTexelRowBounds()
+{
+    if (mTexelRowBounds)
+        return mTexelRowBounds.get();
+    const std::uint32_t* bits = GetBits();
+    if (bits == nullptr || mWidth <= 0 || mHeight <= 0)
+        return nullptr;
+    mTexelRowBounds =
+        std::make_unique<Platform::TexelRowBounds>(Platform::MakeTexelRowBounds(bits, mWidth, mHeight));
+    return mTexelRowBounds.get();
+}
+
 std::uint8_t* MemoryImage::GetAdditiveRunTable(const NativeDisplay* display)
 {
     if (mAdditiveRunTable)
@@ -307,6 +327,7 @@ void MemoryImage::DropDerivedData()
     mAdditiveShares.reset();
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
+    mTexelRowBounds.reset();
 }
 
 void MemoryImage::DropTextures()
@@ -337,6 +358,7 @@ void MemoryImage::BitsChanged()
     mAdditiveShares.reset();
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
+    mTexelRowBounds.reset();
 }
 
 void MemoryImage::CheckAlpha()
@@ -394,7 +416,8 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
     {
         mWidth = width;
         mHeight = height;
-        AllocateBits();
+        // Every pixel is written just below.
+        AllocateBits(false);
     }
     std::size_t count = PixelCount(width, height);
     if (bits)

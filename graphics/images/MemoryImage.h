@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/images/Image.h"
+#include "platform/direct3d/TexelRows.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,7 +66,7 @@ public:
                         int textureFilter) override;
     void BlitTriangles(Image* texture, const TriVertex* vertices, int triangleCount, const Rect<int>& clip,
                        const Color& color, int drawMode, float translateX, float translateY,
-                       int textureFilter) override;
+                       int textureFilter, int colorOp = 0) override;
 
     // The software triangle pipeline on this image's pixels. The source rectangle of a matrix
     // draw is centred on the origin before the matrix applies; (x, y) is where the origin goes.
@@ -74,7 +75,8 @@ public:
                                         const Rect<int>& srcRect, int textureFilter);
     virtual void BlitTrianglesSoftware(Image* texture, const TriVertex* vertices, int triangleCount,
                                        const Rect<int>& clip, const Color& color, int drawMode,
-                                       float translateX, float translateY, int textureFilter);
+                                       float translateX, float translateY, int textureFilter,
+                                       int colorOp = 0);
     // The same into any pixel buffer of a software triangle format (SwTriangles.h): the memory
     // images' own pixels and locked surfaces. The clip must lie inside the buffer.
     static void BlitMatrixToBits(Image* source, const Rect<int>& srcRect, float x, float y,
@@ -84,7 +86,7 @@ public:
     static void BlitTrianglesToBits(Image* texture, int triangleCount, const TriVertex* vertices,
                                     const Rect<int>& clip, const Color& color, void* pixels, int pitch,
                                     int format, float translateX, float translateY, int textureFilter,
-                                    int drawMode = DRAWMODE_NORMAL);
+                                    int drawMode = DRAWMODE_NORMAL, int colorOp = 0);
 
     // The stretch loops after clipping (shared with the display image): the clipped
     // destination rectangle and the source area it shows.
@@ -99,6 +101,9 @@ public:
     // What an untinted additive blit adds of each pixel: each colour channel times the pixel's
     // alpha, >> 8, under the pixel's own alpha (a table of 256 when a colour table exists).
     const std::uint32_t* GetAdditiveShares();
+    // For each row the first and the last column that is not see-through, which the triangles'
+    // rows are cut to; made from the pixels on first use, dropped with the run tables.
+    const Platform::TexelRowBounds* GetTexelRowBounds();
     virtual void DropMemoryBits();
     virtual void DropDerivedData();
     virtual void DropTextures();
@@ -122,6 +127,9 @@ public:
     int mTextureFlags = 0;
     std::unique_ptr<std::uint32_t[]> mBits; // width x height pixels, then the guard word
     int mBitsChangedCount = 0;
+    // Tells this image from one made later at the same address (a copy gets its own too), so that
+    // a record of what a frame drew never takes a new picture for the freed one it replaced.
+    const std::uint64_t mSerial = NextSerial();
     void* mTextureData = nullptr; // the renderer's texture set; never copied
     int mTextureFormatFlags = 0;
     std::unique_ptr<std::uint32_t[]> mColorTable;  // 256 ARGB entries
@@ -137,6 +145,7 @@ public:
     std::unique_ptr<std::uint8_t[]> mNormalRunTable;
     std::unique_ptr<std::uint8_t[]> mAdditiveRunTable;
     std::unique_ptr<std::uint32_t[]> mAdditiveShares; // laid out as the premultiplied form
+    std::unique_ptr<Platform::TexelRowBounds> mTexelRowBounds;
     bool mAlphaStale = false;
     VeskAppBase* mApp = nullptr;
 
@@ -147,8 +156,10 @@ protected:
     const NativeDisplay* AppDisplay() const;
 
 private:
+    static std::uint64_t NextSerial();
     void FreeBits();
-    void AllocateBits();
+    // Zeroed unless the caller writes every pixel itself.
+    void AllocateBits(bool zeroed = true);
     void NormalBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color);
     void AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int>& srcRect, const Color& color);
     void PlotLinePixel(int x, int y, const Color& color, int drawMode);

@@ -6,9 +6,7 @@
 #include "graphics/images/PixelBlend.h"
 #include "graphics/images/SurfaceAccess.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 namespace Vesk
 {
@@ -409,23 +407,6 @@ void SurfaceTint16(std::uint16_t* d, const std::uint32_t* p, int n, const std::u
         d[i] = static_cast<std::uint16_t>(TintWord(d[i], p[i], masks, factors, alpha, opaque));
 }
 
-SimdLevel LevelFromEnvironment(SimdLevel best)
-{
-    const char* forced = std::getenv("HM_SIMD");
-    if (forced == nullptr)
-        return best;
-    std::string_view name(forced);
-    SimdLevel wanted = best;
-    if (name == "scalar")
-        wanted = SimdLevel::kScalar;
-    else if (name == "sse2")
-        wanted = SimdLevel::kSse2;
-    else if (name == "avx2")
-        wanted = SimdLevel::kAvx2;
-    // A level the processor lacks would stop the program at its first draw.
-    return wanted < best ? wanted : best;
-}
-
 } // namespace
 
 const PixelKernels& ScalarKernels()
@@ -462,31 +443,6 @@ const PixelKernels& ScalarKernels()
     return kernels;
 }
 
-SimdLevel BestSimdLevel()
-{
-    static const SimdLevel best = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2"))
-            return SimdLevel::kAvx2;
-        return SimdLevel::kSse2; // every x86-64 processor has SSE2
-    }();
-    return best;
-}
-
-const char* SimdLevelName(SimdLevel level)
-{
-    switch (level)
-    {
-    case SimdLevel::kScalar:
-        return "scalar";
-    case SimdLevel::kSse2:
-        return "sse2";
-    case SimdLevel::kAvx2:
-        return "avx2";
-    }
-    return "scalar";
-}
-
 const PixelKernels* KernelsFor(SimdLevel level)
 {
     if (level > BestSimdLevel())
@@ -505,7 +461,7 @@ const PixelKernels* KernelsFor(SimdLevel level)
 
 const PixelKernels& Kernels()
 {
-    static const PixelKernels* const chosen = KernelsFor(LevelFromEnvironment(BestSimdLevel()));
+    static const PixelKernels* const chosen = KernelsFor(Platform::SimdLevelInUse());
     return *chosen;
 }
 

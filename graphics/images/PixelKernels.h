@@ -5,17 +5,16 @@
 // processor's), so that every level can be run through the whole program and its tests.
 #pragma once
 
+#include "platform/system/Simd.h"
+
 #include <cstdint>
 
 namespace Vesk
 {
 
-enum class SimdLevel
-{
-    kScalar,
-    kSse2,
-    kAvx2,
-};
+using Platform::BestSimdLevel;
+using Platform::SimdLevel;
+using Platform::SimdLevelName;
 
 // The share that the additive blit of a memory image adds of each source channel.
 enum class AddShare
@@ -119,15 +118,13 @@ struct PixelKernels
                           const std::uint32_t* factors, std::uint32_t alpha, bool opaque);
     void (*surfaceTint16)(std::uint16_t* d, const std::uint32_t* p, int n, const std::uint32_t* masks,
                           const std::uint32_t* factors, std::uint32_t alpha, bool opaque);
+
 };
 
 // The table in use: chosen on the first call, then kept.
 const PixelKernels& Kernels();
 // The table of one level, for tests and benchmarks; null when the processor cannot run it.
 const PixelKernels* KernelsFor(SimdLevel level);
-// The highest level the processor runs, and the name of a level as HM_SIMD spells it.
-SimdLevel BestSimdLevel();
-const char* SimdLevelName(SimdLevel level);
 
 // The tables of each level (the vector ones are built in their own files, with their own
 // instruction sets).

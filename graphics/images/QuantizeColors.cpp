@@ -36,9 +36,18 @@ bool QuantizeColors(const std::uint32_t* bits, std::uint8_t* indices, int width,
     colorTable[0] = bits[0];
     indices[0] = 0;
 
+    // Pictures come in runs of one colour: the pixel before is asked first.
+    std::uint32_t lastColor = bits[0];
+    std::uint8_t lastIndex = 0;
     for (std::size_t i = 1; i < count; ++i)
     {
         std::uint32_t color = bits[i];
+        if (color == lastColor)
+        {
+            indices[i] = lastIndex;
+            continue;
+        }
+        lastColor = color;
         int low = 0;
         int high = static_cast<int>(sorted.size()) - 1;
         bool found = false;
@@ -48,6 +57,7 @@ bool QuantizeColors(const std::uint32_t* bits, std::uint8_t* indices, int width,
             if (sorted[mid].mColor == color)
             {
                 indices[i] = sorted[mid].mIndex;
+                lastIndex = indices[i];
                 found = true;
                 break;
             }
@@ -64,6 +74,7 @@ bool QuantizeColors(const std::uint32_t* bits, std::uint8_t* indices, int width,
         sorted.insert(sorted.begin() + low, {color, index});
         colorTable[index] = color;
         indices[i] = index;
+        lastIndex = index;
     }
     return true;
 }

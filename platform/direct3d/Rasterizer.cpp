@@ -2,6 +2,9 @@
 // sampling with mip-map levels, the texture stage, alpha and depth tests and blending.
 #include "platform/direct3d/Rasterizer.h"
 
+#include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/TexelRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -255,13 +258,73 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
         for (SurfaceObject* level = mState.texture; level != nullptr; level = level->NextMipLevel())
         {
             const std::vector<std::uint32_t>& texels = Decode(level);
-            mLevels.push_back(Level{texels.data(), level->Width(), level->Height()});
+            mLevels.push_back(Level{texels.data(), level->Width(), level->Height(), &level->decodedBounds});
         }
         mTextured = !mLevels.empty() && mLevels[0].width > 0 && mLevels[0].height > 0;
     }
     mAddressU = ts[D3DTSS_ADDRESSU];
     mAddressV = ts[D3DTSS_ADDRESSV];
+    mRowKernel = ChooseRowKernel();
     return D3D_OK;
+}
+
+TexelRun Rasterizer::RowSampler::Row(int x, int y, int skip, int n, bool filtered)
+{
+    std::int64_t uu = 0, vv = 0;
+    if (textured)
+    {
+        uu = RoundToInt64(u.At(x, y) * scaleU) + skip * stepU;
+        vv = RoundToInt64(v.At(x, y) * scaleV) + skip * stepV;
+    }
+    return filtered ? FilteredTexelRow(texels, uu, stepU, vv, stepV, n, scratch)
+                    : NearestTexelRow(texels, uu, stepU, vv, stepV, n, scratch);
+}
+
+Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
+{
+    // The program's usual state: texture times diffuse in both colour and alpha, one texture with
+    // clamped addressing, no specular, no alpha or depth test, the alpha or the additive blend,
+    // onto an 8-8-8 target. The kernels compute what ShadeSpan computes in it.
+    const DWORD* rs = mState.renderStates;
+    const DWORD* ts = mState.stageStates[0];
+    const DirectDrawImpl::PixelLayout& layout = mState.target->Layout();
+    const bool plainTarget = layout.BytesPerPixel() == 4 && layout.redMask == 0xFF0000 &&
+                             layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
+    // At stage 0 the current colour is the diffuse one.
+    auto diffuse = [](DWORD arg) { return arg == D3DTA_CURRENT || arg == D3DTA_DIFFUSE; };
+    const bool alphaModulated = ts[D3DTSS_ALPHAOP] == D3DTOP_MODULATE && ts[D3DTSS_ALPHAARG1] == D3DTA_TEXTURE &&
+                                diffuse(ts[D3DTSS_ALPHAARG2]);
+    const DWORD colorOp = ts[D3DTSS_COLOROP];
+    const bool textureAndDiffuse = ts[D3DTSS_COLORARG1] == D3DTA_TEXTURE && diffuse(ts[D3DTSS_COLORARG2]);
+    mColourOp = nullptr;
+    bool colourKnown = false;
+    if (colorOp == D3DTOP_MODULATE && textureAndDiffuse)
+    {
+        colourKnown = true;
+    }
+    else if (colorOp == D3DTOP_ADD && textureAndDiffuse)
+    {
+        static constexpr TexelColourOp kAdd = TexelColourOp::kAdd;
+        mColourOp = &kAdd;
+        colourKnown = true;
+    }
+    else if (colorOp == D3DTOP_SELECTARG1 && diffuse(ts[D3DTSS_COLORARG1]))
+    {
+        static constexpr TexelColourOp kReplace = TexelColourOp::kReplace;
+        mColourOp = &kReplace;
+        colourKnown = true;
+    }
+    const bool clamped = mAddressU == D3DTADDRESS_CLAMP && mAddressV == D3DTADDRESS_CLAMP;
+    const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    if (!TriangleRowKernelsInUse() || !plainTarget || !alphaModulated || !colourKnown || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
+        rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0 || depthTest || rs[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
+        rs[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA)
+        return nullptr;
+    if (rs[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA)
+        return Raster().deviceBlend;
+    if (rs[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_ONE)
+        return Raster().triangleAdd;
+    return nullptr;
 }
 
 const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
@@ -307,6 +370,7 @@ const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
                 to[x] = Pack(hasAlpha ? alpha.Widen(v) : 255, red.Widen(v), green.Widen(v), blue.Widen(v));
         }
     }
+    level->decodedBounds = MakeTexelRowBounds(out.data(), width, height);
     level->decodedValid = true;
     level->decodedVersion = level->Version();
     level->decodedPaletteVersion = paletteVersion;
@@ -475,8 +539,8 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     std::int32_t xs[3], ys[3];
     for (int i = 0; i < 3; ++i)
     {
-        xs[i] = static_cast<std::int32_t>(std::llround(static_cast<double>(v[i]->x) * kRasterOne));
-        ys[i] = static_cast<std::int32_t>(std::llround(static_cast<double>(v[i]->y) * kRasterOne));
+        xs[i] = static_cast<std::int32_t>(RoundToInt64(static_cast<double>(v[i]->x) * kRasterOne));
+        ys[i] = static_cast<std::int32_t>(RoundToInt64(static_cast<double>(v[i]->y) * kRasterOne));
     }
     RasterTriangle tri;
     if (!tri.Setup(xs, ys))
@@ -525,24 +589,92 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     }
     const int levelsUsed = mTwoLevels ? 2 : 1;
 
+    // In the program's usual state a triangle in one colour has its rows written by a kernel,
+    // from the texels the pixel loop would sample (white without a texture); two mip-map levels
+    // are each sampled and mixed by the level weight, as the pixel loop mixes them.
+    const RowKernel rowKernel = !gouraud ? mRowKernel : nullptr;
+    static const std::uint32_t kWhiteTexel = kOpaqueWhite;
+    RowSampler samplers[2];
+    samplers[0].texels = TexelSource{&kWhiteTexel, 1, 1};
+    if (rowKernel != nullptr && mTextured)
+    {
+        for (int l = 0; l < levelsUsed; ++l)
+        {
+            const Level& level = mLevels[l == 0 ? mLevelA : mLevelB];
+            RowSampler& s = samplers[l];
+            // Apart, each level's run would cover pixels of its own: both give every pixel.
+            s.texels = TexelSource{level.texels, level.width, level.height, mTwoLevels ? nullptr : level.bounds};
+            s.u = uPlane;
+            s.v = vPlane;
+            s.scaleU = levelScaleU[l];
+            s.scaleV = levelScaleV[l];
+            // The steps along a row are the same on every row.
+            s.stepU = RoundToInt64(uPlane.dx * levelScaleU[l]);
+            s.stepV = RoundToInt64(vPlane.dx * levelScaleV[l]);
+            s.textured = true;
+        }
+    }
+    const bool filtered = mTextured && mLinear;
+
     Span span;
-    const int top = std::max(tri.Top(), mTop);
-    const int bottom = std::min(tri.Bottom(), mBottom);
-    for (int y = top; y <= bottom; ++y)
+    const RasterScissor& scissor = CurrentRasterScissor();
+    const int top = std::max({tri.Top(), mTop, scissor.top});
+    const int bottom = std::min({tri.Bottom(), mBottom, scissor.bottom});
+    RasterTriangle::Rows rows(tri, top);
+    for (int y = top; y <= bottom; ++y, rows.Next())
     {
         int left = 0, right = 0;
-        if (!tri.Span(y, left, right))
+        if (!rows.Span(left, right))
             continue;
         left = std::max(left, mLeft);
         right = std::min(right, mRight);
+        // The row is walked in chunks as a whole draw walks it, each starting from the planes'
+        // value at its first pixel; a scissor only cuts pixels off a chunk's ends.
         for (int x0 = left; x0 <= right; x0 += kMaxSpan)
         {
-            const int count = std::min(kMaxSpan, right - x0 + 1);
+            const int chunkEnd = std::min(x0 + kMaxSpan - 1, right);
+            const int first = std::max(x0, scissor.left);
+            const int last = std::min(chunkEnd, scissor.right);
+            if (first > last)
+                continue;
+            const int skip = first - x0;
+            const int count = last - first + 1;
             span.count = count;
             auto stepper = [&](const RasterPlane& p, double scale, std::int64_t& value, std::int64_t& step) {
-                value = std::llround(p.At(x0, y) * scale);
-                step = std::llround(p.dx * scale);
+                step = RoundToInt64(p.dx * scale);
+                value = RoundToInt64(p.At(x0, y) * scale) + skip * step;
             };
+            if (rowKernel != nullptr)
+            {
+                TexelRun run = samplers[0].Row(x0, y, skip, count, filtered);
+                if (mTwoLevels)
+                {
+                    // Both runs cover every pixel; the mix reads one sample past the end.
+                    const TexelRun other = samplers[1].Row(x0, y, skip, count, filtered);
+                    std::copy_n(run.samples, count, mLevelRows[0]);
+                    std::copy_n(other.samples, count, mLevelRows[1]);
+                    mLevelRows[0][count] = mLevelRows[1][count] = 0;
+                    Raster().bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0, mLevelWeight);
+                    run = TexelRun{mLevelRows[2], 0, count};
+                }
+                if (run.count > 0)
+                {
+                    auto* pixels = reinterpret_cast<std::uint32_t*>(
+                        mState.target->Pixels() + static_cast<std::size_t>(y) * mState.target->Pitch());
+                    const std::uint32_t* samples = run.samples + run.first;
+                    std::uint32_t colour = flatDiffuse;
+                    // An added or selected diffuse colour is applied first; the blend then takes
+                    // the result as it is.
+                    if (mColourOp != nullptr)
+                    {
+                        Raster().colourTexels(mLevelRows[3], samples, run.count, flatDiffuse, *mColourOp);
+                        samples = mLevelRows[3];
+                        colour = kOpaqueWhite;
+                    }
+                    rowKernel(pixels + first + run.first, samples, run.count, colour);
+                }
+                continue;
+            }
             if (gouraud)
             {
                 std::int64_t value[8], step[8];
@@ -585,11 +717,11 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                 const double range = static_cast<double>(vp.dvMaxZ) - vp.dvMinZ;
                 for (int i = 0; i < count; ++i)
                 {
-                    const double z = vp.dvMinZ + std::clamp(zPlane.At(x0 + i, y), 0.0, 1.0) * range;
+                    const double z = vp.dvMinZ + std::clamp(zPlane.At(first + i, y), 0.0, 1.0) * range;
                     span.z[i] = static_cast<std::uint32_t>(std::clamp(z, 0.0, 1.0) * 65535.0 + 0.5);
                 }
             }
-            ShadeSpan(x0, y, span);
+            ShadeSpan(first, y, span);
         }
     }
 }
@@ -755,30 +887,7 @@ template <bool Linear> void Rasterizer::BlendSpan(std::uint32_t* pixels, const S
             texel = level.texels[static_cast<std::size_t>(tv) * level.width + static_cast<std::size_t>(tu)];
         }
         const std::uint32_t diffuse = span.diffuse[i];
-        std::uint32_t sa = texel >> 24;
-        if (diffuse != kOpaqueWhite)
-        {
-            sa = ModulateChannel(sa, diffuse >> 24);
-            if (sa == 0)
-                continue;
-            texel = (ModulateChannel((texel >> 16) & 0xFF, (diffuse >> 16) & 0xFF) << 16) |
-                    (ModulateChannel((texel >> 8) & 0xFF, (diffuse >> 8) & 0xFF) << 8) |
-                    ModulateChannel(texel & 0xFF, diffuse & 0xFF);
-        }
-        if (sa == 0)
-            continue;
-        const std::uint32_t d = pixels[i];
-        if (sa == 255)
-        {
-            pixels[i] = (d & 0xFF000000) | (texel & 0xFFFFFF);
-            continue;
-        }
-        const std::uint32_t inv = 256 - sa;
-        const std::uint32_t rb =
-            ((((texel & 0xFF00FF) * sa) >> 8) & 0xFF00FF) + ((((d & 0xFF00FF) * inv) >> 8) & 0xFF00FF);
-        const std::uint32_t g =
-            ((((texel & 0xFF00) * sa) >> 8) & 0xFF00) + ((((d & 0xFF00) * inv) >> 8) & 0xFF00);
-        pixels[i] = (d & 0xFF000000) | rb | g;
+        pixels[i] = DeviceBlendPixel(pixels[i], diffuse != kOpaqueWhite ? ModulatePixel(texel, diffuse) : texel);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/direct3d/Direct3D.h"
+#include "platform/direct3d/RasterKernels.h"
 #include "platform/direct3d/TriangleRaster.h"
 #include "platform/directdraw/DirectDrawObjects.h"
 
@@ -51,12 +52,13 @@ private:
     static constexpr int kAttributes = 11; // after x and y
     static constexpr int kMaxSpan = 256;
 
-    // One mip-map level of the texture, decoded to 0xAARRGGBB.
+    // One mip-map level of the texture, decoded to 0xAARRGGBB, with its row bounds.
     struct Level
     {
         const std::uint32_t* texels = nullptr;
         int width = 0;
         int height = 0;
+        const TexelRowBounds* bounds = nullptr;
     };
 
     // Per-pixel inputs of a run of pixels along one row.
@@ -84,6 +86,22 @@ private:
     // ShadeSpan for one level of an 8-8-8 target, texture times diffuse, blended by its alpha.
     template <bool Linear> void BlendSpan(std::uint32_t* pixels, const Span& span) const;
     std::uint32_t Combine(std::uint32_t texel, std::uint32_t diffuse, std::uint32_t specular) const;
+    // A row kernel that writes a row of one colour as ShadeSpan would in the state taken, or none.
+    using RowKernel = void (*)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
+    RowKernel ChooseRowKernel();
+    // The samples of a triangle's rows in one texture level, as ShadeSpan's pixels take them.
+    struct RowSampler
+    {
+        TexelSource texels;
+        RasterPlane u, v;
+        double scaleU = 0.0, scaleV = 0.0;
+        std::int64_t stepU = 0, stepV = 0;
+        bool textured = false;
+        TexelRowScratch scratch;
+
+        // The n samples from skip pixels past x on, from the planes' value at x.
+        TexelRun Row(int x, int y, int skip, int n, bool filtered);
+    };
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 
     PipelineState mState;
@@ -99,6 +117,11 @@ private:
     bool mTwoLevels = false;
     DWORD mAddressU = D3DTADDRESS_WRAP;
     DWORD mAddressV = D3DTADDRESS_WRAP;
+    RowKernel mRowKernel = nullptr;
+    // The stage's colour operation when it adds or selects the diffuse colour (none: modulate).
+    const TexelColourOp* mColourOp = nullptr;
+    // The two levels' samples of a row, their mix, and the samples with the colour applied.
+    std::uint32_t mLevelRows[4][kMaxSpan + 1];
 };
 
 } // namespace Platform::Direct3DImpl

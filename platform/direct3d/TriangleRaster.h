@@ -19,6 +19,50 @@ inline constexpr int kRasterFracBits = 16;
 inline constexpr std::int64_t kRasterOne = std::int64_t(1) << kRasterFracBits;
 inline constexpr int kRasterLimit = 8192;
 
+// std::llround for the values the rasterisers round (well inside +-2^62): half away from zero,
+// without a library call or a branch (which the fraction would make unpredictable). The
+// truncation and the difference are exact in double precision.
+inline std::int64_t RoundToInt64(double x)
+{
+    const std::int64_t whole = static_cast<std::int64_t>(x);
+    const double rest = x - static_cast<double>(whole);
+    return whole + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
+}
+
+// The pixels both triangle rasterisers may write on this thread: a triangle is clipped and set up
+// as it is without this limit, and only the rows and columns it covers are cut to it, so every
+// pixel inside gets the value that a whole draw gives it. A part of a picture can so be drawn
+// again and meet the rest of it exactly. Inclusive bounds; the default limits nothing.
+struct RasterScissor
+{
+    int left = -kRasterLimit;
+    int top = -kRasterLimit;
+    int right = kRasterLimit;
+    int bottom = kRasterLimit;
+};
+
+inline RasterScissor& CurrentRasterScissor()
+{
+    static thread_local RasterScissor scissor;
+    return scissor;
+}
+
+// Puts a scissor in force for a scope, and the one before it back afterwards.
+class ScopedRasterScissor
+{
+public:
+    explicit ScopedRasterScissor(const RasterScissor& scissor) : mPrevious(CurrentRasterScissor())
+    {
+        CurrentRasterScissor() = scissor;
+    }
+    ~ScopedRasterScissor() { CurrentRasterScissor() = mPrevious; }
+    ScopedRasterScissor(const ScopedRasterScissor&) = delete;
+    ScopedRasterScissor& operator=(const ScopedRasterScissor&) = delete;
+
+private:
+    RasterScissor mPrevious;
+};
+
 // An attribute as a plane over the screen: its value at pixel (x, y) is value + dx x + dy y.
 struct RasterPlane
 {
@@ -104,6 +148,104 @@ public:
         right = static_cast<int>(hi);
         return true;
     }
+
+    // The covered centres row by row from a first row on: the same spans as Span, with each
+    // edge's division made once. An edge's bound moves by a whole quotient and a remainder from
+    // one row to the next, so stepping adds and compares where Span divides.
+    class Rows
+    {
+    public:
+        Rows(const RasterTriangle& triangle, int firstRow) : mLeft(triangle.mLeft), mRight(triangle.mRight)
+        {
+            const std::int64_t py = static_cast<std::int64_t>(firstRow) * kRasterOne;
+            for (int i = 0; i < 3; ++i)
+            {
+                const Edge& e = triangle.mEdges[i];
+                Walk& w = mWalks[i];
+                // N(y) = c(y) - threshold grows by dx x one a row. The bound is floor(N / D) for
+                // a falling edge (right bound) and -floor(N / D) for a rising one (left bound).
+                const std::int64_t n = e.dx * (py - e.ay) + e.dy * e.ax - e.threshold;
+                const std::int64_t grow = e.dx * kRasterOne;
+                w.kind = e.dy == 0 ? kLevel : e.dy > 0 ? kRight : kLeft;
+                if (w.kind == kLevel)
+                {
+                    w.quotient = n;
+                    w.stepQuotient = grow;
+                    continue;
+                }
+                w.divisor = (e.dy > 0 ? e.dy : -e.dy) * kRasterOne;
+                w.quotient = FloorDiv(n, w.divisor);
+                w.remainder = n - w.quotient * w.divisor;
+                w.stepQuotient = FloorDiv(grow, w.divisor);
+                w.stepRemainder = grow - w.stepQuotient * w.divisor;
+            }
+        }
+
+        // The covered centres of the current row; false when there are none.
+        bool Span(int& left, int& right) const
+        {
+            std::int64_t lo = mLeft;
+            std::int64_t hi = mRight;
+            for (const Walk& w : mWalks)
+            {
+                if (w.kind == kLevel)
+                {
+                    if (w.quotient < 0)
+                        return false;
+                }
+                else if (w.kind == kRight)
+                {
+                    hi = std::min(hi, w.quotient);
+                }
+                else
+                {
+                    lo = std::max(lo, -w.quotient);
+                }
+            }
+            if (lo > hi)
+                return false;
+            left = static_cast<int>(lo);
+            right = static_cast<int>(hi);
+            return true;
+        }
+
+        void Next()
+        {
+            for (Walk& w : mWalks)
+            {
+                w.quotient += w.stepQuotient;
+                if (w.kind == kLevel)
+                    continue;
+                w.remainder += w.stepRemainder;
+                if (w.remainder >= w.divisor)
+                {
+                    w.remainder -= w.divisor;
+                    ++w.quotient;
+                }
+            }
+        }
+
+    private:
+        enum Kind
+        {
+            kLevel, // horizontal: the row is inside or not
+            kRight, // bounds the span on the right
+            kLeft,  // bounds it on the left
+        };
+        struct Walk
+        {
+            Kind kind = kLevel;
+            std::int64_t quotient = 0; // for a level edge: N itself
+            std::int64_t remainder = 0;
+            std::int64_t divisor = 1;
+            std::int64_t stepQuotient = 0;
+            std::int64_t stepRemainder = 0;
+        };
+
+        Walk mWalks[3];
+        std::int64_t mLeft;
+        std::int64_t mRight;
+    };
 
     // The plane through the values at the three corners, in the order Setup was given them.
     RasterPlane Plane(double f0, double f1, double f2) const

@@ -120,6 +120,8 @@ inline constexpr DWORD DDBLTFAST_NOCOLORKEY = 0x0;
 inline constexpr DWORD DDBLTFAST_SRCCOLORKEY = 0x1;
 inline constexpr DWORD DDBLTFAST_WAIT = 0x10;
 inline constexpr DWORD DDFLIP_WAIT = 0x1;
+// Show the back buffer at once, without waiting for the vertical blank.
+inline constexpr DWORD DDFLIP_NOVSYNC = 0x8;
 
 // Colour keys.
 inline constexpr DWORD DDCKEY_SRCBLT = 0x8;

@@ -2,6 +2,7 @@
 // outside the stand-in use DirectDraw.h and FramePresenter.h only.
 #pragma once
 
+#include "platform/direct3d/TexelRows.h"
 #include "platform/directdraw/DirectDraw.h"
 #include "platform/directdraw/FramePresenter.h"
 
@@ -222,15 +223,30 @@ public:
     // keep converted copies of its pixels.
     unsigned Version() const { return mVersion; }
 
-    // The Direct3D stand-in's copy of a texture level's texels as 0xAARRGGBB, and the surface
-    // and palette versions it was made from.
+    // The Direct3D stand-in's copy of a texture level's texels as 0xAARRGGBB with their row
+    // bounds, and the surface and palette versions it was made from.
     std::vector<std::uint32_t> decodedTexels;
+    TexelRowBounds decodedBounds;
     unsigned decodedVersion = 0;
     unsigned decodedPaletteVersion = 0;
     bool decodedValid = false;
 
-    // The frame of a primary surface as the player sees it (FramePresenter.h).
-    PresentedFrame VisibleFrame() const;
+    // The frame of a primary surface as the player sees it (FramePresenter.h), taken in two
+    // steps: the rows under the stand-in's lock, their conversion after it.
+    struct FrameCapture
+    {
+        PresentedFrame frame;
+        // The rows of the part of the frame on the surface as the surface holds them, when its
+        // layout is not plain 8-8-8 (which is copied into the frame at once).
+        std::vector<std::uint8_t> raw;
+        PixelLayout layout;
+        int firstRow = 0;
+        int rows = 0;
+        int firstColumn = 0;
+        int columns = 0;
+    };
+    void CaptureVisibleFrame(FrameCapture& capture) const;
+    static void ConvertCapturedFrame(FrameCapture& capture);
     // Shows the frame now; only on the presenting thread.
     void PresentNow();
     std::thread::id PresentThread() const { return mDevice->presentThread; }

@@ -2,6 +2,7 @@
 // with colour keys, stretching and clipping, flip chains, and the presentation of the primary.
 #include "platform/directdraw/DirectDrawObjects.h"
 #include "platform/gdi/PixelContext.h"
+#include "platform/system/Clock.h"
 #include "platform/window/Desktop.h"
 
 #include <algorithm>
@@ -624,10 +625,42 @@ HRESULT SurfaceObject::FlipCore(SurfaceObject* targetOverride)
     return DD_OK;
 }
 
-HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD /*flags*/)
+namespace
+{
+
+// A flip shows the back buffer at the display's next vertical blank, as the hardware does: the
+// blanks come on a grid of the desktop's refresh period on the program's clock, and a flip
+// sleeps until the next one. So frames follow at the display's rate however fast they are
+// drawn, and the program's vsync-locked updating is paced as it expects. A desktop without a
+// known rate has no blanks to wait for.
+void WaitForVerticalBlank()
+{
+    const int rate = GetDesktopMode().refreshRate;
+    if (rate <= 0)
+        return;
+    Clock& clock = GetClock();
+    const LONGLONG frequency = clock.PerformanceFrequency();
+    if (frequency <= 0)
+        return;
+    const LONGLONG period = frequency / rate;
+    if (period <= 0)
+        return;
+    const LONGLONG now = clock.PerformanceCounter();
+    const LONGLONG wait = period - now % period;
+    // Sleep takes whole milliseconds: the blank is met at the millisecond after it.
+    const LONGLONG milliseconds = (wait * 1000 + frequency - 1) / frequency;
+    if (milliseconds > 0)
+        clock.Sleep(static_cast<DWORD>(milliseconds));
+}
+
+} // namespace
+
+HRESULT SurfaceObject::Flip(IDirectDrawSurface* targetOverride, DWORD flags)
 {
     if (HRESULT injected = InjectedFailure("Flip"); FAILED(injected))
         return injected;
+    if ((flags & DDFLIP_NOVSYNC) == 0 && IsVisiblePrimary())
+        WaitForVerticalBlank();
     HRESULT result = FlipCore(static_cast<SurfaceObject*>(targetOverride));
     if (result == DD_OK)
         Changed();
@@ -962,7 +995,7 @@ bool SurfaceObject::IsVisiblePrimary() const
     return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0;
 }
 
-PresentedFrame SurfaceObject::VisibleFrame() const
+void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture) const
 {
     RECT area = Whole(mWidth, mHeight);
     if (!mDevice->FullScreen())
@@ -971,26 +1004,75 @@ PresentedFrame SurfaceObject::VisibleFrame() const
         area = RECT{info.clientX, info.clientY, info.clientX + info.clientWidth,
                     info.clientY + info.clientHeight};
     }
-    PresentedFrame frame;
+    PresentedFrame& frame = capture.frame;
     frame.width = std::max<LONG>(area.right - area.left, 0);
     frame.height = std::max<LONG>(area.bottom - area.top, 0);
-    frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, 0xFF000000u);
-    const FrameConverter& converter = ConverterFor(mLayout);
-    // The part of the area on the surface; the rest stays black.
-    LONG left = std::max<LONG>(area.left, 0);
-    LONG right = std::min<LONG>(area.right, mWidth);
-    for (int y = 0; y < frame.height && left < right; ++y)
+    // The storage of an earlier frame is written over: only what lies off the surface is filled.
+    frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
+    const LONG left = std::max<LONG>(area.left, 0);
+    const LONG right = std::max(left, std::min<LONG>(area.right, mWidth));
+    const LONG top = std::clamp<LONG>(area.top, 0, mHeight);
+    const LONG bottom = std::max(top, std::min<LONG>(area.bottom, mHeight));
+    capture.layout = mLayout;
+    capture.firstRow = static_cast<int>(top - area.top);
+    capture.rows = static_cast<int>(bottom - top);
+    capture.firstColumn = static_cast<int>(left - area.left);
+    capture.columns = static_cast<int>(right - left);
+    auto black = [&](int y, int from, int to) {
+        std::fill(frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width + from,
+                  frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width + to, 0xFF000000u);
+    };
+    for (int y = 0; y < frame.height; ++y)
     {
-        LONG sy = area.top + y;
-        if (sy < 0 || sy >= mHeight)
+        if (y < capture.firstRow || y >= capture.firstRow + capture.rows || capture.columns == 0)
+        {
+            black(y, 0, frame.width);
             continue;
-        const std::uint8_t* row = mPixels.data() + static_cast<std::size_t>(sy) * mPitch +
-                                  static_cast<std::size_t>(left) * mLayout.BytesPerPixel();
-        converter.Row(row,
-                      frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + (left - area.left),
-                      right - left);
+        }
+        black(y, 0, capture.firstColumn);
+        black(y, capture.firstColumn + capture.columns, frame.width);
     }
-    return frame;
+    if (capture.columns == 0 || capture.rows == 0)
+        return;
+    const int bytes = mLayout.BytesPerPixel();
+    const bool plain =
+        bytes == 4 && mLayout.redMask == 0xFF0000 && mLayout.greenMask == 0xFF00 && mLayout.blueMask == 0xFF;
+    const std::size_t rowBytes = static_cast<std::size_t>(capture.columns) * bytes;
+    if (!plain)
+        capture.raw.resize(rowBytes * capture.rows);
+    for (int r = 0; r < capture.rows; ++r)
+    {
+        const std::uint8_t* row = mPixels.data() + static_cast<std::size_t>(top + r) * mPitch +
+                                  static_cast<std::size_t>(left) * bytes;
+        if (!plain)
+        {
+            std::memcpy(capture.raw.data() + rowBytes * r, row, rowBytes);
+            continue;
+        }
+        // 8-8-8: the words themselves with the top byte set, which the compiler makes one
+        // vector loop of.
+        std::uint32_t* to = frame.pixels.data() +
+                            static_cast<std::size_t>(capture.firstRow + r) * frame.width + capture.firstColumn;
+        std::memcpy(to, row, rowBytes);
+        for (int x = 0; x < capture.columns; ++x)
+            to[x] |= 0xFF000000u;
+    }
+    if (plain)
+        capture.raw.clear();
+}
+
+void SurfaceObject::ConvertCapturedFrame(FrameCapture& capture)
+{
+    if (capture.raw.empty())
+        return;
+    const FrameConverter& converter = ConverterFor(capture.layout);
+    const std::size_t rowBytes = static_cast<std::size_t>(capture.columns) * capture.layout.BytesPerPixel();
+    for (int r = 0; r < capture.rows; ++r)
+        converter.Row(capture.raw.data() + rowBytes * r,
+                      capture.frame.pixels.data() +
+                          static_cast<std::size_t>(capture.firstRow + r) * capture.frame.width +
+                          capture.firstColumn,
+                      capture.columns);
 }
 
 void SurfaceObject::Changed()
@@ -1014,11 +1096,15 @@ void SurfaceObject::Changed()
 
 void SurfaceObject::PresentNow()
 {
-    PresentedFrame frame;
+    // The rows are taken under the lock, into the storage of an earlier frame; anything that
+    // needs converting is converted after it, so other threads wait no longer than a copy.
+    static FrameCapture capture;
+    capture.frame = PresentedFrame();
+    capture.frame.pixels = TakeFrameStorage();
     HWND window = nullptr;
     {
         std::lock_guard lock(StandInMutex());
-        frame = VisibleFrame();
+        CaptureVisibleFrame(capture);
         window = mDevice->window;
         SurfaceObject*& pending = PendingPrimary();
         if (pending == this)
@@ -1027,7 +1113,8 @@ void SurfaceObject::PresentNow()
             Release(); // the caller's reference keeps the surface
         }
     }
-    ShowFrame(window, std::move(frame));
+    ConvertCapturedFrame(capture);
+    ShowFrame(window, std::move(capture.frame));
 }
 
 } // namespace DirectDrawImpl

@@ -29,6 +29,7 @@ struct Presenter
 {
     std::mutex mutex;
     PresentedFrame last;
+    std::vector<std::uint32_t> spare; // the storage of the frame before last
     // Touched only on the presenting thread.
     std::map<HWND, WindowOutput> outputs;
 };
@@ -71,6 +72,12 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
     output.window = sdlWindow;
     if (output.renderer == nullptr)
     {
+        // A frame is one picture scaled into the window: SDL's own software renderer shows it
+        // through the window's own surface without loading a GL stack (tens of megabytes, and
+        // a shader compiler on X servers without a GPU). SDL_RENDER_DRIVER and
+        // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         output.renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
         if (output.renderer == nullptr)
             return;
@@ -111,7 +118,15 @@ void ShowFrame(HWND window, PresentedFrame frame)
     Presenter& presenter = ThePresenter();
     std::lock_guard lock(presenter.mutex);
     frame.count = presenter.last.count + 1;
+    presenter.spare = std::move(presenter.last.pixels);
     presenter.last = std::move(frame);
+}
+
+std::vector<std::uint32_t> TakeFrameStorage()
+{
+    Presenter& presenter = ThePresenter();
+    std::lock_guard lock(presenter.mutex);
+    return std::move(presenter.spare);
 }
 
 PresentedFrame GetLastPresentedFrame()

@@ -35,6 +35,9 @@ bool PresentChangedPrimary();
 // For the display stand-in, on the presenting thread: keeps the frame as the last one and shows
 // it in the window's SDL window when it has one.
 void ShowFrame(HWND window, PresentedFrame frame);
+// The pixel storage of the frame the last one replaced, for the next frame to be written into
+// (empty at first): presenting allocates nothing once it runs.
+std::vector<std::uint32_t> TakeFrameStorage();
 
 // Drops the SDL renderer of a window that is about to be destroyed (on the presenting thread).
 void ReleasePresentation(HWND window);

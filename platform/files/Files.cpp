@@ -15,8 +15,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Platform
@@ -30,17 +33,6 @@ namespace
 char AsciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const char* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size(); ++i)
-    {
-        if (b[i] == '\0' || AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return b[i] == '\0';
 }
 
 // Orders names the way the searches list them: without regard to case, ties by bytes.
@@ -65,28 +57,122 @@ std::string WithSlashes(std::string path)
     return path;
 }
 
+std::string Folded(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower)
+        c = AsciiLower(c);
+    return lower;
+}
+
+// ---- Folder listings ---------------------------------------------------------------------
+
+// A folder's names, read once and kept while the folder stays as it was, so that a name looked
+// up in another case, or not there at all (a picture's other formats, its alpha files), costs a
+// look at the folder instead of reading all of it again.
+struct FolderListing
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    std::unordered_set<std::string> names;
+    // Each name in lower case, to its first variant in byte order.
+    std::unordered_map<std::string, std::string> folded;
+};
+
+// Listings kept, at most this many (a run of tests makes folders by the thousand).
+constexpr std::size_t kMaxListings = 4096;
+// A folder changed this recently may change again within the same tick of the file system's
+// clock without its time showing it: its listing is read each time.
+constexpr time_t kSettledSeconds = 2;
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool StillAsRead(const FolderListing& listing, const struct stat& st)
+{
+    return listing.device == st.st_dev && listing.inode == st.st_ino && SameTime(listing.modified, st.st_mtim) &&
+           SameTime(listing.changed, st.st_ctim);
+}
+
+bool ReadListing(const std::string& folder, const struct stat& st, FolderListing& listing)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
+    listing.changed = st.st_ctim;
+    while (dirent* entry = ::readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        auto [at, added] = listing.folded.emplace(Folded(name), name);
+        if (!added && name < at->second)
+            at->second = name;
+        listing.names.insert(std::move(name));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// The listings and their lock are never destroyed: files are still looked up while the program
+// ends, by objects that statics own (a game saving its settings as it shuts down).
+std::mutex& ListingMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::unordered_map<std::string, FolderListing>& Listings()
+{
+    static auto* listings = new std::unordered_map<std::string, FolderListing>;
+    return *listings;
+}
+
 // The component that names 'wanted' in the folder: itself when it exists as written, else
 // the first case-variant in byte order; empty when there is none.
 std::string FindComponent(const std::string& folder, const std::string& wanted)
 {
+    const std::string path = folder.empty() ? "." : folder;
     struct stat st;
-    std::string exact = folder.empty()         ? wanted
-                        : folder.back() == '/' ? folder + wanted
-                                               : folder + "/" + wanted;
-    if (::lstat(exact.c_str(), &st) == 0)
-        return wanted;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
-    std::string best;
-    while (dirent* entry = ::readdir(dir))
+    auto answer = [&](const FolderListing& listing) -> std::string {
+        if (listing.names.count(wanted) != 0)
+            return wanted;
+        auto found = listing.folded.find(Folded(wanted));
+        return found != listing.folded.end() ? found->second : std::string();
+    };
+    std::lock_guard lock(ListingMutex());
+    auto& listings = Listings();
+    auto kept = listings.find(path);
+    if (kept != listings.end() && StillAsRead(kept->second, st))
+        return answer(kept->second);
+    FolderListing listing;
+    if (!ReadListing(path, st, listing))
+        return {};
+    std::string found = answer(listing);
+    // Only a folder that has settled is kept: the time of a change just made may not move on.
+    // (The real time is read here, not the program's clock: this decides only what is kept.)
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec &&
+                         st.st_ctim.tv_sec + kSettledSeconds < now.tv_sec;
+    if (kept != listings.end())
+        listings.erase(kept);
+    if (settled)
     {
-        if (EqualNoCase(wanted, entry->d_name) &&
-            (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
-            best = entry->d_name;
+        if (listings.size() >= kMaxListings)
+            listings.clear();
+        listings.emplace(path, std::move(listing));
     }
-    ::closedir(dir);
-    return best;
+    return found;
 }
 
 std::string Native(const char* programPath)

@@ -385,6 +385,24 @@ TEST_F(EngineGraphicsTest, ViewportWithoutADeviceIsTheScreen)
     EXPECT_EQ(recorder.batches.size(), 1u);
 }
 
+TEST_F(EngineGraphicsTest, SoftwareViewportsCutTheFramesClipAndTheFrameGetsItBack)
+{
+    frame.IntersectClipRect(100, 50, 200, 100);
+    g.SetViewport(FRect(0, 0, 150, 400));
+    EXPECT_EQ(frame.mClipRect, Vesk::Rect<int>(100, 50, 50, 100));
+    // Each viewport cuts the frame's own clip, not the last one's.
+    g.SetViewport(FRect(120, 0, 680, 600));
+    EXPECT_EQ(frame.mClipRect, Vesk::Rect<int>(120, 50, 180, 100));
+    // The whole screen gives the frame's clip back.
+    g.SetViewport(FRect(0, 0, 800, 600));
+    EXPECT_EQ(frame.mClipRect, Vesk::Rect<int>(100, 50, 200, 100));
+    // So does the end of the frame, whatever viewport is left; and the context is let go.
+    g.SetViewport(FRect(0, 0, 10, 10));
+    g.EndDraw();
+    EXPECT_EQ(frame.mClipRect, Vesk::Rect<int>(100, 50, 200, 100));
+    EXPECT_EQ(g.frameworkContext, nullptr);
+}
+
 TEST(RenderTargetOfTheDisplay, HoldsItsOwnReferenceToTheDrawingSurface)
 {
     Testing::DisplayHarness harness(Testing::k888);

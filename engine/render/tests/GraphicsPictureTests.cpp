@@ -214,3 +214,89 @@ TEST(EnginePicture, SceneThroughThreeDComesCloseToTheGolden)
 }
 
 } // namespace
+
+namespace
+{
+
+// The colour a stage operation makes of an opaque sprite drawn over a background, in memory (off
+// the 3D path) and through the 3D stand-in.
+struct ColourOpPictures
+{
+    std::vector<std::uint32_t> software;
+    std::vector<std::uint32_t> threeD;
+};
+
+ColourOpPictures DrawWithColourOp(bool additive, const Color& colour)
+{
+    constexpr int kSize = 16;
+    // An opaque sprite of black, grey and white stripes.
+    std::vector<std::uint32_t> stripes;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            stripes.push_back(x < 5 ? 0xFF000000 : x < 10 ? 0xFF808080 : 0xFFFFFFFF);
+    Vesk::MemoryImage sprite(nullptr);
+    sprite.SetBits(stripes.data(), kSize, kSize);
+    auto draw = [&](Graphics& g) {
+        if (additive)
+            g.SetAdditiveColor(true);
+        else
+            g.SetSolidColor(true);
+        DrawImageRect(g, &sprite, FRect(0, 0, kSize, kSize), Matrix::Identity, colour);
+        g.SetAdditiveColor(false);
+        g.SetSolidColor(false);
+        g.Flush();
+    };
+    ColourOpPictures pictures;
+    pictures.software = Testing::DrawPicture(kSize, kSize, 0xFF204060, draw);
+
+    Testing::DisplayHarness harness(Testing::k888, 800, 600, 0, 0, 1024, 768);
+    harness.display->is3D = true;
+    EXPECT_EQ(harness.InitWindowed(), 0) << harness.display->errorText;
+    Vesk::DDImage* screen = harness.display->GetScreenImage();
+    {
+        Vesk::Graphics frame(screen);
+        Graphics g(&harness.app);
+        Testing::BeginScreenFrame(g, &frame);
+        draw(g);
+        g.EndDraw();
+    }
+    harness.display->renderer->Flush();
+    Platform::DDSURFACEDESC desc;
+    desc.dwSize = Platform::kDDSurfaceDescSize;
+    EXPECT_EQ(harness.display->drawSurface->Lock(nullptr, &desc, Platform::DDLOCK_WAIT, nullptr), 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            pictures.threeD.push_back(
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x]);
+    harness.display->drawSurface->Unlock(nullptr);
+    return pictures;
+}
+
+TEST(EnginePicture, AnAddedColourBrightensOffThreeDAsThroughIt)
+{
+    // The level clock's light: yellow added to a black texel is yellow, not black.
+    const ColourOpPictures p = DrawWithColourOp(true, Color(1.0f, 0.8f, 0.0f, 1.0f));
+    EXPECT_EQ(p.software[0] & 0xFFFFFF, 0xFFCC00u);
+    EXPECT_EQ(p.software[7] & 0xFFFFFF, 0xFFFF80u);
+    EXPECT_EQ(p.software[12] & 0xFFFFFF, 0xFFFFFFu);
+    // The 3D path keeps an opaque picture's texels in 5-6-5: its black and white are exact.
+    for (std::size_t i = 0; i < p.software.size(); ++i)
+    {
+        if (i % 16 < 5 || i % 16 >= 10)
+        {
+            ASSERT_EQ(p.software[i] & 0xFFFFFF, p.threeD[i] & 0xFFFFFF) << "pixel " << i;
+        }
+    }
+}
+
+TEST(EnginePicture, ASolidColourReplacesTheTexelOffThreeDAsThroughIt)
+{
+    const ColourOpPictures p = DrawWithColourOp(false, Color(0.0f, 0.4f, 1.0f, 1.0f));
+    for (std::size_t i = 0; i < p.software.size(); ++i)
+    {
+        ASSERT_EQ(p.software[i] & 0xFFFFFF, 0x0066FFu) << "pixel " << i;
+        ASSERT_EQ(p.software[i] & 0xFFFFFF, p.threeD[i] & 0xFFFFFF) << "pixel " << i;
+    }
+}
+
+} // namespace

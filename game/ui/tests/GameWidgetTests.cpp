@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,130 @@ TEST_F(GameWidgetTest, TheDimmingDarkensTheParentAndChildrenShowUndimmedOverIt)
     picture = GameTesting::DrawScreen(*parent);
     EXPECT_NEAR(GameTesting::Channel(GameTesting::PixelAt(picture, 10, 10), 16), 64, 2);
     EXPECT_EQ(GameTesting::PixelAt(picture, 120, 120), 0xFFFFFFFFu);
+}
+
+// A screen that cuts its drawing to the top-left corner and leaves the viewport so.
+class CornerScreen : public TestScreen
+{
+public:
+    using TestScreen::TestScreen;
+    void DrawContent(Graphics& g) override
+    {
+        g.SetViewport(FRect(0.0, 0.0, 100.0, 100.0));
+        TestScreen::DrawContent(g);
+    }
+};
+
+TEST_F(GameWidgetTest, AFrameLetsItsContextGoAndGivesBackTheClipAViewportCut)
+{
+    gc<CornerScreen*> screen = Show<CornerScreen>(kWhite);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(800 * 600), 0xFF000000u);
+    Vesk::MemoryImage target(nullptr);
+    target.SetBits(pixels.data(), 800, 600);
+    {
+        // The frame is given a clip of its own, which the viewport cuts further.
+        Vesk::Graphics frame(&target);
+        frame.IntersectClipRect(50, 40, 300, 200);
+        screen->Draw(&frame);
+        EXPECT_EQ(frame.mClipRect, Vesk::Rect<int>(50, 40, 300, 200));
+        // The frame's context lives on the stack of this draw alone.
+        EXPECT_EQ(game().graphics->frameworkContext, nullptr);
+    }
+    const std::vector<std::uint32_t> picture(target.GetBits(), target.GetBits() + 800 * 600);
+    // Drawn only where the clip and the viewport meet.
+    EXPECT_EQ(GameTesting::PixelAt(picture, 60, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(GameTesting::PixelAt(picture, 20, 20), 0xFF000000u);
+    EXPECT_EQ(GameTesting::PixelAt(picture, 120, 50), 0xFF000000u);
+}
+
+// A screen of a grey ground with a white square that the test moves.
+class SquareScreen : public TestScreen
+{
+public:
+    using TestScreen::TestScreen;
+    void DrawContent(Graphics& g) override
+    {
+        TestScreen::DrawContent(g);
+        g.FillRect(FRect(squareX, 100.0, 40.0, 40.0), kWhite);
+        g.FillRect(FRect(600.0, 400.0, 30.0, 30.0), Color(0.0f, 0.0f, 1.0f, 0.5f));
+        if (tile)
+            DrawImageAt(g, &*tile, 400.0f, 300.0f);
+    }
+    // A picture made again in the same storage, so that a new one takes the old one's address.
+    void MakeTile(std::uint32_t pixel)
+    {
+        tile.reset();
+        tile.emplace(nullptr);
+        std::vector<std::uint32_t> bits(64, pixel);
+        tile->SetBits(bits.data(), 8, 8);
+    }
+    double squareX = 100.0;
+    std::optional<Vesk::MemoryImage> tile;
+};
+
+TEST_F(GameWidgetTest, AScreenDrawsOnlyWhatChangedAndNothingWhenNothingDid)
+{
+    gc<SquareScreen*> screen = Show<SquareScreen>(kGrey);
+    // The screen alone in the manager, as a screen of the game is.
+    const std::list<Vesk::Widget*> others = manager().widgets;
+    for (Vesk::Widget* widget : others)
+        if (widget != screen.Get())
+            manager().RemoveWidget(widget);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(800 * 600), 0xFF000000u);
+    Vesk::MemoryImage target(nullptr);
+    target.SetBits(pixels.data(), 800, 600);
+    Vesk::Image* screenImage = manager().image;
+    manager().image = &target;
+    auto picture = [&] { return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + 800 * 600); };
+    auto drawAfterAnUpdate = [&] {
+        running->Update();
+        return manager().DrawScreen();
+    };
+
+    ASSERT_TRUE(drawAfterAnUpdate());
+    const std::vector<std::uint32_t> first = picture();
+    // Marked for drawing by its update, but unchanged: nothing is drawn.
+    EXPECT_FALSE(drawAfterAnUpdate());
+    // Something outside the square scribbles on the image: an unchanged screen leaves it.
+    target.GetBits()[300 * 800 + 300] = 0xFF112233u;
+    EXPECT_FALSE(drawAfterAnUpdate());
+    EXPECT_EQ(target.GetBits()[300 * 800 + 300], 0xFF112233u);
+    target.GetBits()[300 * 800 + 300] = first[300 * 800 + 300];
+
+    // The square moves: only the rectangle around its two places is drawn again...
+    target.GetBits()[500 * 800 + 500] = 0xFF112233u;
+    screen->squareX = 150.0;
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(target.GetBits()[500 * 800 + 500], 0xFF112233u);
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 170, 120), 0xFFFFFFFFu);
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 110, 120), first[120 * 800 + 300]);
+    target.GetBits()[500 * 800 + 500] = first[500 * 800 + 500];
+    // ... and that gives the picture a whole drawing gives.
+    const std::vector<std::uint32_t> inPart = picture();
+    manager().MarkAllDirty();
+    EXPECT_TRUE(manager().DrawScreen());
+    EXPECT_EQ(picture(), inPart);
+
+    // Another widget drawn over the screen: the screen is drawn whole again after it.
+    gc<TestScreen*> cover = Show(kWhite);
+    running->Update();
+    EXPECT_TRUE(manager().DrawScreen());
+    manager().RemoveWidget(cover.Get());
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(picture(), inPart);
+
+    // A picture freed and another made at its address with the same history: still a change.
+    screen->MakeTile(0xFFFF0000u);
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 403, 303), 0xFFFF0000u);
+    const Vesk::MemoryImage* before = &*screen->tile;
+    screen->MakeTile(0xFF00FF00u);
+    ASSERT_EQ(&*screen->tile, before);
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(GameTesting::PixelAt(picture(), 403, 303), 0xFF00FF00u);
+    screen->tile.reset();
+
+    manager().image = screenImage;
 }
 
 } // namespace

@@ -160,4 +160,25 @@ TEST_F(ImageLoader, PicturesComeFromArchives)
     EXPECT_EQ(field->mWidth, 7);
 }
 
+TEST_F(ImageLoader, TheArchivesAreAskedForEveryFormatBeforeTheDisk)
+{
+    // The disk holds the name in a format that comes first in the order, an archive in a later
+    // one: the archive's picture is the one found, without the disk's being read.
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    WritePng("yard/bush.png", 0xFF00FF00);
+    WriteJpeg("yard/bush.jpg", 0xFF0000FF, 8, 8);
+    PakWriter writer;
+    ASSERT_TRUE(writer.AddFile("yard\\bush.jpg", Testing::TempFolder::Read(folder.Path() / "yard/bush.jpg"), {}));
+    ASSERT_TRUE(writer.WriteArchive(Path("yard.pak")));
+    ASSERT_TRUE(GetPakPtr()->AddPakFile(Path("yard.pak"))) << GetPakPtr()->GetErrorText();
+    std::filesystem::remove(folder.Path() / "yard/bush.jpg");
+    auto bush = ImageLib::LoadImageByName("yard\\bush", false);
+    // Only a picture of the disk's format would be taken otherwise: the PNG comes before the JPEG.
+    std::filesystem::current_path(working);
+    ASSERT_NE(bush, nullptr);
+    EXPECT_EQ(bush->mWidth, 8);
+    EXPECT_NEAR(double(bush->GetBits()[0] & 0xFF), 0xFF, 2);
+}
+
 } // namespace

@@ -1,8 +1,10 @@
-// The vector forms of the blitter row loops against the plain reference: every kernel of every
-// level the processor runs, on random pixels (with the alphas 0 and 255 and the extremes mixed
+// The vector forms of the blitter row loops and of the triangle rows (the 3D stand-in's and the
+// software triangles') against the plain reference: every kernel of every level the processor
+// runs, on random pixels (with the alphas 0 and 255 and the extremes mixed
 // in), random lengths (so that partial registers are covered) and random factors. A level the
 // processor lacks is skipped. Also the level chosen through HM_SIMD.
 #include "graphics/images/PixelKernels.h"
+#include "platform/direct3d/RasterKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +88,14 @@ const PixelKernels& Reference()
 }
 
 // Runs draw(kernels, d) on a copy of the destination for the reference and for each vector
-// level, and compares the rows.
-template <typename Pixel, typename Draw>
-void ExpectSameRows(const std::vector<Pixel>& dest, Draw draw, const std::string& what)
+// level of a table, and compares the rows.
+template <typename Table, typename Pixel, typename Draw>
+void ExpectSameRowsIn(const Table& reference, const std::vector<const Table*>& levels,
+                      const std::vector<Pixel>& dest, Draw draw, const std::string& what)
 {
     std::vector<Pixel> expected = dest;
-    draw(Reference(), expected.data());
-    for (const PixelKernels* k : VectorLevels())
+    draw(reference, expected.data());
+    for (const Table* k : levels)
     {
         std::vector<Pixel> got = dest;
         draw(*k, got.data());
@@ -101,10 +104,46 @@ void ExpectSameRows(const std::vector<Pixel>& dest, Draw draw, const std::string
     }
 }
 
+template <typename Pixel, typename Draw>
+void ExpectSameRows(const std::vector<Pixel>& dest, Draw draw, const std::string& what)
+{
+    ExpectSameRowsIn(Reference(), VectorLevels(), dest, draw, what);
+}
+
+std::vector<const Platform::RasterKernels*> RasterLevels()
+{
+    std::vector<const Platform::RasterKernels*> levels;
+    for (SimdLevel level : {SimdLevel::kSse2, SimdLevel::kAvx2})
+        if (const Platform::RasterKernels* k = Platform::RasterKernelsFor(level))
+            levels.push_back(k);
+    return levels;
+}
+
+template <typename Draw>
+void ExpectSameTriangleRows(const std::vector<std::uint32_t>& dest, Draw draw, const std::string& what)
+{
+    ExpectSameRowsIn(Platform::ScalarRasterKernels(), RasterLevels(), dest, draw, what);
+}
+
 const Layout16 k565{{0xF800, 11, 5}, {0x07E0, 5, 6}, {0x001F, 0, 5}};
 const Layout16 k555{{0x7C00, 10, 5}, {0x03E0, 5, 5}, {0x001F, 0, 5}};
 const Layout16 k444{{0x0F00, 8, 4}, {0x00F0, 4, 4}, {0x000F, 0, 4}};
 const Layout16 kBgr565{{0x001F, 0, 5}, {0x07E0, 5, 6}, {0xF800, 11, 5}};
+
+// Destinations all opaque take the shortcut of the over blend, mixed ones divide; sources all
+// opaque or all clear take shortcuts of their own: the rounds take turns at each.
+void ShapeRows(int round, std::vector<std::uint32_t>& d, std::vector<std::uint32_t>& s)
+{
+    if (round % 3 == 0)
+        for (auto& p : d)
+            p |= 0xFF000000;
+    if (round % 4 == 1)
+        for (auto& p : s)
+            p |= 0xFF000000;
+    else if (round % 4 == 2)
+        for (auto& p : s)
+            p &= 0x00FFFFFF;
+}
 
 TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
 {
@@ -114,17 +153,7 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
         int n = rnd.Length();
         auto d = rnd.Pixels(n);
         auto s = rnd.Pixels(n);
-        // Destinations all opaque take the shortcut of the over blend, mixed ones divide;
-        // sources all opaque or all clear take shortcuts of their own.
-        if (round % 3 == 0)
-            for (auto& p : d)
-                p |= 0xFF000000;
-        if (round % 4 == 1)
-            for (auto& p : s)
-                p |= 0xFF000000;
-        else if (round % 4 == 2)
-            for (auto& p : s)
-                p &= 0x00FFFFFF;
+        ShapeRows(round, d, s);
         std::uint32_t c = (rnd.Pixel() & 0xFFFFFF) | ((1 + rnd.Below(254)) << 24);
         std::uint32_t ca = rnd.Byte(), cr = rnd.Byte(), cg = rnd.Byte(), cb = rnd.Byte();
         ExpectSameRows(
@@ -150,6 +179,63 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
                     k.addBlit(p, s.data(), n, share, cr, cg, cb);
                 },
                 "additive " + std::to_string(static_cast<int>(share)));
+    }
+}
+
+TEST(PixelKernels, TriangleRowsMatchTheReference)
+{
+    Random rnd(7);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        int n = rnd.Length();
+        auto d = rnd.Pixels(n);
+        auto s = rnd.Pixels(n);
+        ShapeRows(round, d, s);
+        // White leaves the texels as they are; any other colour modulates them.
+        const std::uint32_t m = round % 2 == 0 ? 0xFFFFFFFF : rnd.Pixel();
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.triangleKeep(p, s.data(), n, m); }, "keep");
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.triangleOver(p, s.data(), n, m); }, "over");
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.triangleAdd(p, s.data(), n, m); }, "add");
+        ExpectSameTriangleRows(
+            d, [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.deviceBlend(p, s.data(), n, m); }, "device");
+        // Two texel rows of n + 1 and weights at their ends and between.
+        auto upper = rnd.Pixels(n + 1);
+        auto lower = rnd.Pixels(n + 1);
+        const std::uint32_t fx = round % 5 == 0 ? 256 * (round % 2) : rnd.Below(257);
+        const std::uint32_t fy = round % 7 == 0 ? 256 * (round % 2) : rnd.Byte();
+        ExpectSameTriangleRows(
+            d,
+            [&](const Platform::RasterKernels& k, std::uint32_t* p) { k.bilinearRow(p, upper.data(), lower.data(), n, fx, fy); },
+            "bilinear");
+        // Filtered samples anywhere in a texture and past its edges, from left to right, right to
+        // left, along and across rows.
+        const int width = 1 + static_cast<int>(rnd.Below(40));
+        const int height = 1 + static_cast<int>(rnd.Below(20));
+        auto texture = rnd.Pixels(width * height);
+        auto around = [&](int size) {
+            return static_cast<std::int32_t>(rnd.Below(static_cast<std::uint32_t>(size + 4) << 16)) - (2 << 16);
+        };
+        const std::int32_t u0 = around(width), u1 = around(width), v0 = around(height),
+                           v1 = round % 3 == 0 ? v0 : around(height);
+        const std::int32_t du = n > 1 ? (u1 - u0) / (n - 1) : 0;
+        const std::int32_t dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
+        ExpectSameTriangleRows(
+            d,
+            [&](const Platform::RasterKernels& k, std::uint32_t* p) {
+                k.filteredSpan(p, texture.data(), width, height, u0, du, v0, dv, n);
+            },
+            "filtered span");
+        const std::uint32_t colour = rnd.Pixel();
+        for (Platform::TexelColourOp op : {Platform::TexelColourOp::kAdd, Platform::TexelColourOp::kReplace})
+            ExpectSameTriangleRows(
+                d,
+                [&](const Platform::RasterKernels& k, std::uint32_t* p) {
+                    k.colourTexels(p, s.data(), n, colour, op);
+                },
+                "coloured texels");
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -123,6 +125,62 @@ TEST(ResolvePath, RelativePathsFollowTheCurrentFolder)
     EXPECT_FALSE(SetCurrentDirectoryA(ProgramPath(temp, "missing").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     ASSERT_EQ(chdir(saved.data()), 0);
+}
+
+TEST(ResolvePath, FolderListingsFollowEveryChange)
+{
+    Testing::TempFolder temp;
+    temp.Write("Pics/Cow.png", "cow");
+    const std::string root = temp.Str();
+    // A miss, then another case of a name.
+    EXPECT_EQ(ResolvePath(root + "pics\\cow.bit"), root + "Pics/cow.bit");
+    EXPECT_EQ(ResolvePath(root + "PICS\\COW.PNG"), root + "Pics/Cow.png");
+    // Each change of the folder is seen at the next look, whatever its name's case.
+    temp.Write("Pics/cow.BIT", "bit");
+    EXPECT_EQ(ResolvePath(root + "pics\\cow.bit"), root + "Pics/cow.BIT");
+    temp.Write("Pics/COW.bit", "earlier in byte order");
+    EXPECT_EQ(ResolvePath(root + "pics\\cow.bit"), root + "Pics/COW.bit");
+    fs::remove(temp.Path() / "Pics/COW.bit");
+    fs::remove(temp.Path() / "Pics/cow.BIT");
+    EXPECT_EQ(ResolvePath(root + "pics\\cow.bit"), root + "Pics/cow.bit");
+    // A folder put in another's place under the same name is read anew.
+    fs::rename(temp.Path() / "Pics", temp.Path() / "Old");
+    temp.Write("Pics/horse.png", "horse");
+    EXPECT_EQ(ResolvePath(root + "pics\\HORSE.png"), root + "Pics/horse.png");
+    EXPECT_EQ(ResolvePath(root + "pics\\cow.png"), root + "Pics/cow.png");
+}
+
+TEST(ResolvePath, SettledFoldersAnswerAgainFromWhatWasRead)
+{
+    // The system's own folders have not changed for a while: their listings are kept and give
+    // the same answers, for names there in another case and for names not there.
+    if (!fs::is_directory("/usr/share"))
+        GTEST_SKIP() << "no /usr/share";
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(ResolvePath("/USR/Share"), "/usr/share");
+        EXPECT_EQ(ResolvePath("/usr/no-such-name-anywhere/X"), "/usr/no-such-name-anywhere/X");
+    }
+}
+
+// A lookup while the program ends, after the statics made since the handler was registered
+// are gone (a game owned by a static saves its settings then), still answers from the listing.
+TEST(ResolvePath, AnswersWhileTheProgramEnds)
+{
+    if (!fs::is_directory("/usr/share"))
+        GTEST_SKIP() << "no /usr/share";
+    // A child of its own, started afresh, so that its first lookup comes after the handler.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                std::fputs(ResolvePath("/USR/Share") == "/usr/share" ? "found at exit\n" : "lost at exit\n", stderr);
+                std::fflush(stderr);
+            });
+            ResolvePath("/USR/Share");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "found at exit");
 }
 
 TEST(Find, PatternsMatchAsOnWindowsInAFixedOrder)

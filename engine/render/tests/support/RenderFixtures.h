@@ -30,6 +30,7 @@ struct TriangleBatch
     std::vector<Vesk::TriVertex> vertices;
     int drawMode = 0;
     int textureFilter = 0;
+    int colorOp = 0;
 };
 
 // A destination of 800 x 600 that keeps every batch instead of drawing it.
@@ -44,13 +45,14 @@ public:
 
     void BlitTriangles(Vesk::Image* texture, const Vesk::TriVertex* vertices, int triangleCount,
                        const Vesk::Rect<int>&, const Vesk::Color&, int drawMode, float, float,
-                       int textureFilter) override
+                       int textureFilter, int colorOp) override
     {
         TriangleBatch batch;
         batch.texture = texture;
         batch.vertices.assign(vertices, vertices + 3 * triangleCount);
         batch.drawMode = drawMode;
         batch.textureFilter = textureFilter;
+        batch.colorOp = colorOp;
         batches.push_back(std::move(batch));
     }
 
@@ -89,7 +91,7 @@ std::vector<std::uint32_t> DrawPicture(int width, int height, std::uint32_t back
         Graphics g(nullptr);
         BeginScreenFrame(g, &frame);
         draw(g);
-        g.Flush();
+        g.EndDraw();
     }
     return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + width * height);
 }

@@ -59,7 +59,7 @@ public:
     }
     void BlitTriangles(Vesk::Image*, const Vesk::TriVertex*, int triangleCount, const Vesk::Rect<int>& clip,
                        const Vesk::Color& color, int drawMode, float translateX, float translateY,
-                       int textureFilter) override
+                       int textureFilter, int) override
     {
         Record("triangles " + std::to_string(triangleCount) + " at " + Number(translateX) + " " +
                    Number(translateY) + " filter " + std::to_string(textureFilter),

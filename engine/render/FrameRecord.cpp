@@ -1,0 +1,256 @@
+// A frame's batches and triangles: their bounds and hashes, and the comparison of two records, a
+// shortest edit script over their triangles (so that only what one record lacks counts as
+// changed).
+#include "engine/render/FrameRecord.h"
+
+#include "graphics/images/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// Beyond this many triangles changed the comparison gives up: everything between the first and
+// the last change is drawn again.
+constexpr int kMaxEdits = 600;
+
+// FNV-1a over bytes, 64 bits.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+constexpr std::uint64_t kHashPrime = 1099511628211ull;
+
+void HashBytes(std::uint64_t& hash, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        hash ^= bytes[i];
+        hash *= kHashPrime;
+    }
+}
+
+template <typename T> void HashValue(std::uint64_t& hash, const T& value)
+{
+    HashBytes(hash, &value, sizeof value);
+}
+
+bool SameViewport(const Platform::D3DVIEWPORT7& a, const Platform::D3DVIEWPORT7& b)
+{
+    return a.dwX == b.dwX && a.dwY == b.dwY && a.dwWidth == b.dwWidth && a.dwHeight == b.dwHeight &&
+           a.dvMinZ == b.dvMinZ && a.dvMaxZ == b.dvMaxZ;
+}
+
+Vesk::Rect<int> Union(const Vesk::Rect<int>& a, const Vesk::Rect<int>& b)
+{
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return Vesk::Rect<int>(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+void FrameRecord::Clear()
+{
+    mBatches.clear();
+    mItems.clear();
+    mDeviceCalls.clear();
+    mVertices.clear();
+    interrupted = false;
+}
+
+namespace
+{
+
+// The pixel centres a triangle covers lie within its corners' box; a pixel beyond it on each side
+// is kept for the rounding of the corners. Empty for corners that are not numbers.
+Vesk::Rect<int> Box(const Vesk::TriVertex* v, int count, float translateX, float translateY)
+{
+    float minX = v[0].x, minY = v[0].y, maxX = v[0].x, maxY = v[0].y;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+            return Vesk::Rect<int>();
+        minX = std::min(minX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxX = std::max(maxX, v[i].x);
+        maxY = std::max(maxY, v[i].y);
+    }
+    auto whole = [](float f) { return static_cast<int>(std::clamp(f, -1.0e8f, 1.0e8f)); };
+    const int left = whole(std::floor(minX + translateX)) - 1;
+    const int top = whole(std::floor(minY + translateY)) - 1;
+    const int right = whole(std::ceil(maxX + translateX)) + 1;
+    const int bottom = whole(std::ceil(maxY + translateY)) + 1;
+    return Vesk::Rect<int>(left, top, right - left + 1, bottom - top + 1);
+}
+
+} // namespace
+
+void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
+{
+    batch.firstVertex = static_cast<int>(mVertices.size());
+    const int count = batch.triangleCount * 3;
+    mVertices.insert(mVertices.end(), vertices, vertices + count);
+
+    // What a batch can reach: within its clip and, on a device, its viewport.
+    Vesk::Rect<int> reach = batch.clip;
+    if (batch.onDevice)
+    {
+        const Platform::D3DVIEWPORT7& vp = batch.device.viewport;
+        reach =
+            reach.Intersection(Vesk::Rect<int>(static_cast<int>(vp.dwX), static_cast<int>(vp.dwY),
+                                               static_cast<int>(vp.dwWidth), static_cast<int>(vp.dwHeight)));
+    }
+
+    std::uint64_t hash = kHashStart;
+    HashValue(hash, batch.image);
+    HashValue(hash, batch.imageVersion);
+    HashValue(hash, batch.imageSerial);
+    HashValue(hash, batch.colorOp);
+    HashValue(hash, batch.drawMode);
+    HashValue(hash, batch.textureFilter);
+    HashValue(hash, batch.color);
+    HashValue(hash, batch.translateX);
+    HashValue(hash, batch.translateY);
+    HashValue(hash, batch.clip.x);
+    HashValue(hash, batch.clip.y);
+    HashValue(hash, batch.clip.width);
+    HashValue(hash, batch.clip.height);
+    HashValue(hash, batch.device.colorOp);
+    HashValue(hash, batch.device.colorArg1);
+    HashValue(hash, batch.device.colorArg2);
+    HashValue(hash, batch.device.viewport.dwX);
+    HashValue(hash, batch.device.viewport.dwY);
+    HashValue(hash, batch.device.viewport.dwWidth);
+    HashValue(hash, batch.device.viewport.dwHeight);
+    batch.stateHash = hash;
+
+    Vesk::Rect<int> all;
+    for (int t = 0; t < batch.triangleCount; ++t)
+    {
+        Item item;
+        item.batch = static_cast<int>(mBatches.size());
+        item.firstVertex = batch.firstVertex + 3 * t;
+        const Vesk::TriVertex* corners = vertices + 3 * t;
+        Vesk::Rect<int> box = Box(corners, 3, batch.translateX, batch.translateY);
+        item.bounds = box.width > 0 ? box.Intersection(reach) : reach;
+        all = Union(all, item.bounds);
+        std::uint64_t itemHash = hash;
+        HashBytes(itemHash, corners, sizeof(Vesk::TriVertex) * 3);
+        item.hash = itemHash;
+        mItems.push_back(item);
+    }
+    batch.bounds = all;
+    mBatches.push_back(batch);
+}
+
+void FrameRecord::AddDeviceCall(const DeviceCall& call)
+{
+    DeviceCall made = call;
+    made.beforeBatch = mBatches.size();
+    mDeviceCalls.push_back(made);
+}
+
+bool FrameRecord::Same(const FrameRecord& a, const Item& x, const FrameRecord& b, const Item& y)
+{
+    if (x.hash != y.hash)
+        return false;
+    const Batch& p = a.mBatches[static_cast<std::size_t>(x.batch)];
+    const Batch& q = b.mBatches[static_cast<std::size_t>(y.batch)];
+    return p.stateHash == q.stateHash && p.image == q.image && p.imageVersion == q.imageVersion &&
+           p.imageSerial == q.imageSerial && p.colorOp == q.colorOp && p.drawMode == q.drawMode &&
+           p.textureFilter == q.textureFilter && p.color == q.color && p.translateX == q.translateX &&
+           p.translateY == q.translateY && p.clip == q.clip && p.onDevice == q.onDevice &&
+           p.device.colorOp == q.device.colorOp && p.device.colorArg1 == q.device.colorArg1 &&
+           p.device.colorArg2 == q.device.colorArg2 && SameViewport(p.device.viewport, q.device.viewport) &&
+           std::memcmp(a.mVertices.data() + x.firstVertex, b.mVertices.data() + y.firstVertex,
+                       sizeof(Vesk::TriVertex) * 3) == 0;
+}
+
+std::optional<Vesk::Rect<int>> FrameRecord::Changed(const FrameRecord& before, const FrameRecord& after)
+{
+    const std::vector<Item>& a = before.mItems;
+    const std::vector<Item>& b = after.mItems;
+    const int n = static_cast<int>(a.size());
+    const int m = static_cast<int>(b.size());
+    auto same = [&](int i, int j) { return Same(before, a[i], after, b[j]); };
+
+    // The common ends first: most frames change a few batches in the middle.
+    int head = 0;
+    while (head < n && head < m && same(head, head))
+        ++head;
+    int tail = 0;
+    while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail))
+        ++tail;
+    const int na = n - head - tail;
+    const int nb = m - head - tail;
+    if (na == 0 && nb == 0)
+        return std::nullopt;
+
+    Vesk::Rect<int> changed;
+    auto wholeMiddle = [&] {
+        for (int i = head; i < head + na; ++i)
+            changed = Union(changed, a[i].bounds);
+        for (int j = head; j < head + nb; ++j)
+            changed = Union(changed, b[j].bounds);
+        return changed;
+    };
+
+    // The shortest edit script of the middles (insertions and deletions only): its furthest
+    // reaches for each count of edits, then the way back through them.
+    const int limit = std::min(na + nb, kMaxEdits);
+    std::vector<std::vector<int>> trace;
+    std::vector<int> reach(2 * static_cast<std::size_t>(limit) + 3, 0);
+    const int offset = limit + 1;
+    int edits = -1;
+    for (int d = 0; d <= limit && edits < 0; ++d)
+    {
+        for (int k = -d; k <= d; k += 2)
+        {
+            int x = (k == -d || (k != d && reach[offset + k - 1] < reach[offset + k + 1]))
+                        ? reach[offset + k + 1]
+                        : reach[offset + k - 1] + 1;
+            int y = x - k;
+            while (x < na && y < nb && same(head + x, head + y))
+            {
+                ++x;
+                ++y;
+            }
+            reach[offset + k] = x;
+            if (x >= na && y >= nb)
+            {
+                edits = d;
+                break;
+            }
+        }
+        trace.push_back(reach);
+    }
+    if (edits < 0)
+        return wholeMiddle();
+
+    int x = na;
+    int y = nb;
+    for (int d = edits; d > 0; --d)
+    {
+        const std::vector<int>& v = trace[static_cast<std::size_t>(d - 1)];
+        const int k = x - y;
+        const bool down = k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]);
+        const int previousK = down ? k + 1 : k - 1;
+        const int previousX = v[offset + previousK];
+        const int previousY = previousX - previousK;
+        // The edit itself: a batch only the new record has (down) or only the old one (right).
+        if (down)
+            changed = Union(changed, b[static_cast<std::size_t>(head + previousY)].bounds);
+        else
+            changed = Union(changed, a[static_cast<std::size_t>(head + previousX)].bounds);
+        x = previousX;
+        y = previousY;
+    }
+    return changed;
+}

@@ -1,0 +1,104 @@
+// What one frame of a screen drew through the engine drawing context, kept instead of drawn: each
+// batch of triangles with its image (and the image's version), its vertices and every state its
+// pixels depend on. Two records compare triangle by triangle (a batch holds many draws of one
+// image), so that a frame whose picture has not changed need not be drawn at all, and one that
+// changed in part is drawn again only within the rectangle around what changed.
+#pragma once
+
+#include "framework/widgets/Rect.h"
+#include "graphics/draw/TriVertex.h"
+#include "platform/direct3d/Direct3D.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Vesk
+{
+class Image;
+}
+
+class FrameRecord
+{
+public:
+    // The device's state that a batch is drawn with (colour stage and viewport), as the calls
+    // recorded before it left it.
+    struct DeviceState
+    {
+        Platform::DWORD colorOp = 0;
+        Platform::DWORD colorArg1 = 0;
+        Platform::DWORD colorArg2 = 0;
+        Platform::D3DVIEWPORT7 viewport{};
+    };
+
+    struct Batch
+    {
+        Vesk::Image* image = nullptr;
+        int imageVersion = 0;
+        std::uint64_t imageSerial = 0; // tells a new image from a freed one at the same address
+        int firstVertex = 0;
+        int triangleCount = 0;
+        // The framework context's state.
+        int colorOp = 0;
+        int drawMode = 0;
+        int textureFilter = 0;
+        std::uint32_t color = 0;
+        float translateX = 0.0f;
+        float translateY = 0.0f;
+        Vesk::Rect<int> clip;
+        bool onDevice = false;
+        DeviceState device;
+        // The pixels the batch can reach: its triangles' bounds within the clip (and viewport).
+        Vesk::Rect<int> bounds;
+        // Of everything but the vertices.
+        std::uint64_t stateHash = 0;
+    };
+
+    // A call on the device made while the frame was recorded, made again before the batch of
+    // that index when the record is drawn.
+    struct DeviceCall
+    {
+        std::size_t beforeBatch = 0;
+        bool viewport = false; // else a texture stage state of stage 0
+        Platform::D3DTEXTURESTAGESTATETYPE stageState{};
+        Platform::DWORD value = 0;
+        Platform::D3DVIEWPORT7 newViewport{};
+    };
+
+    void Clear();
+    // Appends a batch of triangles and works out its bounds and hash.
+    void Add(Batch batch, const Vesk::TriVertex* vertices);
+    void AddDeviceCall(const DeviceCall& call);
+
+    // Set when the recording had to stop (a render target switched within the frame): what was
+    // recorded has been drawn, and the rest of the frame was drawn directly.
+    bool interrupted = false;
+
+    const std::vector<Batch>& Batches() const { return mBatches; }
+    const std::vector<DeviceCall>& DeviceCalls() const { return mDeviceCalls; }
+    const Vesk::TriVertex* Vertices(const Batch& batch) const { return mVertices.data() + batch.firstVertex; }
+    bool Empty() const { return mBatches.empty(); }
+
+    // The rectangle within which the pictures of two records differ: around every triangle that
+    // the other record lacks, at its place in the order (a triangle is only matched where it
+    // comes in the same order in both, with the same state); none when the records draw the
+    // same.
+    static std::optional<Vesk::Rect<int>> Changed(const FrameRecord& before, const FrameRecord& after);
+
+private:
+    // One triangle as the comparison sees it.
+    struct Item
+    {
+        int batch = 0;
+        int firstVertex = 0;
+        Vesk::Rect<int> bounds;
+        std::uint64_t hash = 0;
+    };
+
+    static bool Same(const FrameRecord& a, const Item& x, const FrameRecord& b, const Item& y);
+
+    std::vector<Batch> mBatches;
+    std::vector<Item> mItems;
+    std::vector<DeviceCall> mDeviceCalls;
+    std::vector<Vesk::TriVertex> mVertices;
+};

@@ -1,0 +1,90 @@
+// What the vector row loops share, written once over a register set V (SimdSse2.inl,
+// SimdAvx2.inl: one 32-bit pixel a lane, V::N lanes): constants, exact products and divisions,
+// the over blend's weights, the per-channel mixes, and the walk of a row by whole registers and
+// a partial one.
+//
+// Included inside an unnamed namespace, after a register set, by each file that builds loops:
+// nothing here may include anything.
+
+template <class V> struct Vec
+{
+    using R = typename V::R;
+    static constexpr int N = V::N;
+
+    static R C(std::uint32_t v) { return V::Set1(v); }
+    // A factor below 65536 in both 16-bit halves of each lane, as Mul and Mul16 take it.
+    static R Dup16(R f) { return V::Or(f, V::Sll(f, 16)); }
+    // The exact 32-bit product (modulo 2^32) of each lane and a factor below 65536 (as Dup16).
+    static R Mul(R a, R f2) { return V::Add(V::Mul16(a, f2), V::Sll(V::MulHi16(a, f2), 16)); }
+    // v / 255 for v below 65536.
+    static R Div255(R v) { return V::Srl(V::MulHi16(v, C(0x8081)), 7); }
+    static R Select(R mask, R a, R b) { return V::Or(V::And(mask, a), V::AndNot(mask, b)); }
+
+    // The over blend's new alpha and the source weight for source alphas a (1..255 where the
+    // result is used) onto destination alphas da. Where the destination is opaque, N = 255
+    // and w = a; the division is made only for registers that hold other pixels.
+    static void Over(R da, R a, R& n, R& w)
+    {
+        R opaque = V::CmpEq(da, C(255));
+        if (V::AllTrue(opaque))
+        {
+            n = C(255);
+            w = a;
+            return;
+        }
+        V::OverWeights(da, a, n, w);
+    }
+
+    // The mix below with w = 255, as every opaque source pixel blends: red and green come to
+    // s - 1 where d < s and s elsewhere, blue to s - 1 unless it is 0; the alpha is 255.
+    static R MixFull(R d, R s)
+    {
+        // With the destination's blue taken as 0, "d < s" is "s != 0" for blue.
+        R below = V::SubSatU8(s, V::And(d, C(0xFFFFFF00)));
+        R keep = V::CmpEq8(below, V::Zero());
+        return V::Or(V::Sub8(s, V::Add8(keep, C(0x01010101))), C(0xFF000000));
+    }
+
+    // Per channel ((d x (256 - w)) >> 8) + ((s x w) >> 8) on the two masked words, w <= 256.
+    static R MixSeparately(R d, R s, R w2, R iw2)
+    {
+        R rb = V::And(V::Add(V::Srl(V::Mul16(V::And(d, C(0xFF00FF)), iw2), 8),
+                             V::Srl(V::Mul16(V::And(s, C(0xFF00FF)), w2), 8)),
+                      C(0xFF00FF));
+        R g = V::And(V::Add(V::Mul16(V::Srl16(d, 8), iw2), V::Mul16(V::Srl16(s, 8), w2)), C(0xFF00));
+        return V::Or(rb, g);
+    }
+};
+
+// d[i] = op(d[i]) (and op(d[i], s[i])) for fewer pixels than a register holds: V loads and
+// stores only those pixels.
+template <class V, class Op> inline void Part1(std::uint32_t* d, int n, const Op& op)
+{
+    if (n > 0)
+        V::StorePart(d, op(V::LoadPart(d, n)), n);
+}
+
+template <class V, class Op> inline void Part2(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op)
+{
+    if (n > 0)
+        V::StorePart(d, op(V::LoadPart(d, n), V::LoadPart(s, n)), n);
+}
+
+// d[i] = op(d[i]) over a row.
+template <class V, class Op> inline void Row1(std::uint32_t* d, int n, const Op& op)
+{
+    int i = 0;
+    for (; i + V::N <= n; i += V::N)
+        V::Store(d + i, op(V::Load(d + i)));
+    Part1<V>(d + i, n - i, op);
+}
+
+// d[i] = op(d[i], s[i]).
+template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op)
+{
+    int i = 0;
+    for (; i + V::N <= n; i += V::N)
+        V::Store(d + i, op(V::Load(d + i), V::Load(s + i)));
+    Part2<V>(d + i, s + i, n - i, op);
+}
+
