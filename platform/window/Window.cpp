@@ -164,18 +164,35 @@ void Activate(HWND window)
         Post(window, WM_ACTIVATEAPP, TRUE, 0);
 }
 
+// Where the client area stands on the desktop that a windowed primary surface covers: where
+// the window is, but never past the desktop's edges, so that the whole frame is on the surface
+// also when the window is partly off the screen or shows its frame scaled down.
+POINT DesktopOrigin(const WindowObject& object)
+{
+    if (object.fullScreen)
+        return POINT{0, 0};
+    const int room = GetSystemMetrics(SM_CXSCREEN) - object.width;
+    const int roomDown = GetSystemMetrics(SM_CYSCREEN) - object.height;
+    return POINT{std::clamp(object.x, 0, std::max(room, 0)), std::clamp(object.y, 0, std::max(roomDown, 0))};
+}
+
 // Tells the desktop where the window is and what shows its frames (nothing headless).
 void Register(const WindowObject& object)
 {
     DisplayWindow info;
-    info.clientX = object.x;
-    info.clientY = object.y;
+    const POINT origin = DesktopOrigin(object);
+    info.clientX = origin.x;
+    info.clientY = origin.y;
     info.clientWidth = object.width;
     info.clientHeight = object.height;
     info.sdlWindow = IsHeadless() ? nullptr : object.sdl;
     SetDisplayWindow(object.handle, info);
 }
 
+// The client area's size is the program's: what it made the window with or moved it to (the
+// display stand-in moves a full-screen window to the size of the display mode it sets). A window
+// that the desktop gives another size (a window manager, a tiling desktop) shows its frame scaled
+// into what it got, and a full-screen window shows it scaled into the whole desktop.
 void StoreClientArea(WindowObject& object)
 {
     if (object.sdl == nullptr)
@@ -185,22 +202,16 @@ void StoreClientArea(WindowObject& object)
     }
     int x = 0;
     int y = 0;
-    int w = 0;
-    int h = 0;
     SDL_GetWindowPosition(object.sdl, &x, &y);
-    SDL_GetWindowSize(object.sdl, &w, &h);
     object.x = x;
     object.y = y;
     if (object.fullScreen)
     {
-        // A full-screen window covers the desktop, whatever SDL's window says yet.
+        // A full-screen window's client area starts at the screen's corner, whatever SDL's
+        // window says yet.
         object.x = 0;
         object.y = 0;
-        w = GetSystemMetrics(SM_CXSCREEN);
-        h = GetSystemMetrics(SM_CYSCREEN);
     }
-    object.width = w;
-    object.height = h;
     Register(object);
 }
 
@@ -227,15 +238,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         }
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (object->width != event.data1 || object->height != event.data2)
-        {
-            object->width = event.data1;
-            object->height = event.data2;
-            object->needsPaint = true;
-            Register(*object);
-            Post(window, WM_SIZE, object->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                 MAKELPARAM(event.data1, event.data2));
-        }
+        // The client area keeps the program's size: the frame is shown again, scaled to the
+        // window's new size.
+        object->needsPaint = true;
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!object->minimized)
@@ -327,6 +332,35 @@ bool IsMouseEvent(Uint32 type)
            type == SDL_MOUSEWHEEL;
 }
 
+// The pointer's events with their points moved from the SDL window into the frame the window
+// shows, which the display may have scaled and centred in it: the program counts its client
+// area in the frame's pixels.
+SDL_Event InFrameCoordinates(const SDL_Event& event, HWND window, const WindowObject& object)
+{
+    SDL_Event mapped = event;
+    int* x = nullptr;
+    int* y = nullptr;
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        x = &mapped.motion.x;
+        y = &mapped.motion.y;
+    }
+    else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+    {
+        x = &mapped.button.x;
+        y = &mapped.button.y;
+    }
+    if (x == nullptr || object.sdl == nullptr)
+        return mapped;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(object.sdl, &width, &height);
+    const POINT point = WindowPointToFrame(window, width, height, POINT{*x, *y});
+    *x = point.x;
+    *y = point.y;
+    return mapped;
+}
+
 void HandleSdlEvent(const SDL_Event& event)
 {
     WindowState& state = State();
@@ -356,15 +390,17 @@ void HandleSdlEvent(const SDL_Event& event)
     auto object = Find(window);
     if (!object)
         return;
+    const POINT origin = DesktopOrigin(*object);
     std::vector<MSG> messages;
-    state.translator.Translate(event, window, POINT{object->x, object->y}, GetTickCount(), messages);
+    state.translator.Translate(InFrameCoordinates(event, window, *object), window, origin, GetTickCount(),
+                               messages);
     if (messages.empty())
         return;
     if (IsMouseEvent(event.type))
     {
         POINT client = state.translator.LastClientPosition();
-        state.cursorX = object->x + client.x;
-        state.cursorY = object->y + client.y;
+        state.cursorX = origin.x + client.x;
+        state.cursorY = origin.y + client.y;
         // A pointer that moves in a window is in it, whatever the enter events said.
         if (event.type != SDL_MOUSEWHEEL && client.x >= 0 && client.y >= 0 && client.x < object->width &&
             client.y < object->height)
@@ -576,8 +612,12 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (object->fullScreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // A full-screen window is made as big as the desktop: without a window manager, nobody
+        // else gives it that size, and SDL would take the desktop's size for it all the same.
+        const int sdlWidth = object->fullScreen ? GetSystemMetrics(SM_CXSCREEN) : width;
+        const int sdlHeight = object->fullScreen ? GetSystemMetrics(SM_CYSCREEN) : height;
         object->sdl = SDL_CreateWindow(Utf16ToUtf8(object->title).c_str(), object->fullScreen ? 0 : x,
-                                       object->fullScreen ? 0 : y, width, height, flags);
+                                       object->fullScreen ? 0 : y, sdlWidth, sdlHeight, flags);
         if (object->sdl == nullptr)
         {
             SetLastError(ERROR_NOT_SUPPORTED);
@@ -808,21 +848,23 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
     auto object = Find(window);
     if (!object)
         return FALSE;
-    const bool moved = object->x != x || object->y != y;
+    const bool moved = !object->fullScreen && (object->x != x || object->y != y);
     const bool sized = object->width != width || object->height != height;
     if (object->sdl != nullptr && !object->fullScreen)
     {
         SDL_SetWindowPosition(object->sdl, x, y);
         SDL_SetWindowSize(object->sdl, width, height);
     }
+    // A full-screen window keeps covering the desktop at its corner: only the size of the
+    // client area that it shows scaled changes.
     if (!object->fullScreen)
     {
         object->x = x;
         object->y = y;
-        object->width = width;
-        object->height = height;
-        Register(*object);
     }
+    object->width = width;
+    object->height = height;
+    Register(*object);
     if (repaint)
         object->needsPaint = true;
     if (moved)
@@ -947,8 +989,9 @@ HWND WindowFromPoint(POINT point)
     auto object = Find(state.mouseWindow);
     if (!object || !object->visible)
         return nullptr;
-    const int left = object->x;
-    const int top = object->y;
+    const POINT origin = DesktopOrigin(*object);
+    const int left = origin.x;
+    const int top = origin.y;
     if (point.x < left || point.y < top || point.x >= left + object->width || point.y >= top + object->height)
         return nullptr;
     return state.mouseWindow;
