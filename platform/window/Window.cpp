@@ -176,6 +176,18 @@ POINT DesktopOrigin(const WindowObject& object)
     return POINT{std::clamp(object.x, 0, std::max(room, 0)), std::clamp(object.y, 0, std::max(roomDown, 0))};
 }
 
+// The keyboard focus to a shown window: raised and focused on the display (without a window
+// manager nothing else gives a window the keyboard), and the program told.
+void TakeFocus(WindowObject& object)
+{
+    if (object.sdl != nullptr && object.visible)
+    {
+        SDL_RaiseWindow(object.sdl);
+        SDL_SetWindowInputFocus(object.sdl);
+    }
+    Activate(object.handle);
+}
+
 // Tells the desktop where the window is and what shows its frames (nothing headless).
 void Register(const WindowObject& object)
 {
@@ -259,10 +271,15 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_RESTORED:
         if (object->minimized || object->maximized)
         {
+            const bool wasMinimized = object->minimized;
             object->minimized = false;
             object->maximized = false;
             object->needsPaint = true;
             Post(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(object->width, object->height));
+            // A window restored from its icon is the one the player turns to, as on Windows,
+            // unless another window of the program has the focus meanwhile.
+            if (wasMinimized && object->visible && state.active == nullptr)
+                TakeFocus(*object);
         }
         break;
     case SDL_WINDOWEVENT_ENTER:
@@ -390,6 +407,11 @@ void HandleSdlEvent(const SDL_Event& event)
     auto object = Find(window);
     if (!object)
         return;
+    // A press in a window that does not have the focus gives it the focus before the click
+    // arrives, as on Windows: after a restore without a window manager nobody else would, and
+    // the program ignores the clicks of a window without it.
+    if (event.type == SDL_MOUSEBUTTONDOWN && object->visible && state.active != window)
+        TakeFocus(*object);
     const POINT origin = DesktopOrigin(*object);
     std::vector<MSG> messages;
     state.translator.Translate(InFrameCoordinates(event, window, *object), window, origin, GetTickCount(),
@@ -938,13 +960,7 @@ BOOL SetForegroundWindow(HWND window)
     auto object = Find(window);
     if (!object)
         return FALSE;
-    if (object->sdl != nullptr && object->visible)
-    {
-        SDL_RaiseWindow(object->sdl);
-        // Without a window manager nothing else gives a window the keyboard.
-        SDL_SetWindowInputFocus(object->sdl);
-    }
-    Activate(window);
+    TakeFocus(*object);
     return TRUE;
 }
 

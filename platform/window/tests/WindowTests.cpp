@@ -254,6 +254,49 @@ TEST_F(WindowTest, SdlEventsBecomeQueuedMessages)
     EXPECT_EQ(cursor.x, 5);
 }
 
+// After the focus went elsewhere (a minimise and restore without a window manager leaves it
+// nowhere) a press in the window gives it the focus back before the click itself, as on Windows;
+// a program that ignores clicks without the focus takes this one.
+TEST_F(WindowTest, APressInAWindowWithoutTheFocusActivatesItFirst)
+{
+    ShowWindow(mWindow, SW_SHOW);
+    Drain();
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.windowID = SdlId();
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(lost);
+    Drain();
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = SdlId();
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    Push(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    Push(click);
+    std::vector<UINT> seen;
+    for (const MSG& msg : Drain())
+    {
+        if (msg.message != WM_PAINT)
+            seen.push_back(msg.message);
+    }
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_ACTIVATEAPP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(GetActiveWindow(), mWindow);
+
+    // A press in the window that has the focus is only a press.
+    click.type = SDL_MOUSEBUTTONDOWN;
+    Push(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    Push(click);
+    seen.clear();
+    for (const MSG& msg : Drain())
+        seen.push_back(msg.message);
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 // A window manager or a tiling desktop may give the window another size than the program's: the
 // client area keeps the program's size, the frame is shown scaled to fit, and the pointer counts
 // in the frame's pixels, so that a click lands on what the player sees under it.
