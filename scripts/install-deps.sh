@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+    libsdl2-dev libx11-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
     libvorbisidec-dev libopenmpt-dev libmpg123-dev libopenjp2-7-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev

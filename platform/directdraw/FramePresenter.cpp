@@ -133,7 +133,10 @@ void ReleasePresentation(HWND window)
     auto it = presenter.outputs.find(window);
     if (it == presenter.outputs.end())
         return;
-    DestroyOutput(it->second);
+    // A window that no longer shows frames (its display lost it) has nothing left to let go on
+    // the display: SDL is not asked.
+    if (GetDisplayWindow(window).sdlWindow != nullptr)
+        DestroyOutput(it->second);
     presenter.outputs.erase(it);
 }
 

@@ -39,7 +39,8 @@ bool PresentChangedPrimary();
 // it in the window's SDL window when it has one.
 void ShowFrame(HWND window, PresentedFrame frame);
 
-// Drops the SDL renderer of a window that is about to be destroyed (on the presenting thread).
+// Drops the SDL renderer of a window that is about to be destroyed (on the presenting thread);
+// of a window that the display lost only what is known of it.
 void ReleasePresentation(HWND window);
 
 // Where a frame of frameWidth x frameHeight stands in an output of outputWidth x outputHeight:

@@ -6,6 +6,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Handles.h"
 #include "platform/system/Unicode.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/InputTranslator.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/VirtualKeys.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -52,6 +54,8 @@ public:
     std::u16string title;
     LONG_PTR userData = 0;
     SDL_Window* sdl = nullptr;
+    // The display lost the window (DisplayLoss.h): SDL is no longer asked to do anything with it.
+    bool lost = false;
     bool fullScreen = false;
     bool visible = false;
     bool minimized = false;
@@ -124,6 +128,12 @@ std::shared_ptr<WindowObject> Find(HWND window)
     return LookupHandleAs<WindowObject>(reinterpret_cast<HANDLE>(window));
 }
 
+// The window's SDL window while the display still has it.
+SDL_Window* Live(const WindowObject& object)
+{
+    return object.lost ? nullptr : object.sdl;
+}
+
 HWND FindBySdlId(Uint32 id)
 {
     SDL_Window* sdl = SDL_GetWindowFromID(id);
@@ -180,7 +190,7 @@ POINT DesktopOrigin(const WindowObject& object)
 // manager nothing else gives a window the keyboard), and the program told.
 void TakeFocus(WindowObject& object)
 {
-    if (object.sdl != nullptr && object.visible)
+    if (Live(object) != nullptr && object.visible)
     {
         SDL_RaiseWindow(object.sdl);
         SDL_SetWindowInputFocus(object.sdl);
@@ -197,7 +207,7 @@ void Register(const WindowObject& object)
     info.clientY = origin.y;
     info.clientWidth = object.width;
     info.clientHeight = object.height;
-    info.sdlWindow = IsHeadless() ? nullptr : object.sdl;
+    info.sdlWindow = IsHeadless() ? nullptr : Live(object);
     SetDisplayWindow(object.handle, info);
 }
 
@@ -207,7 +217,7 @@ void Register(const WindowObject& object)
 // into what it got, and a full-screen window shows it scaled into the whole desktop.
 void StoreClientArea(WindowObject& object)
 {
-    if (object.sdl == nullptr)
+    if (Live(object) == nullptr)
     {
         Register(object);
         return;
@@ -367,7 +377,7 @@ SDL_Event InFrameCoordinates(const SDL_Event& event, HWND window, const WindowOb
         x = &mapped.button.x;
         y = &mapped.button.y;
     }
-    if (x == nullptr || object.sdl == nullptr)
+    if (x == nullptr || Live(object) == nullptr)
         return mapped;
     int width = 0;
     int height = 0;
@@ -445,6 +455,36 @@ void HandleSdlEvent(const SDL_Event& event)
     }
 }
 
+// A window that the display lost is closed as the system closes a program's window: the
+// program saves and ends in order. The player reads why on standard error.
+void CloseLostWindows(WindowState& state)
+{
+    for (HWND window : state.windows)
+    {
+        auto object = Find(window);
+        if (!object || object->sdl == nullptr || object->lost)
+            continue;
+        const DisplayLoss loss = WatchedWindowLoss(object->sdl);
+        if (loss == DisplayLoss::Intact)
+            continue;
+        object->lost = true;
+        Register(*object);
+        SetMessageBoxParentWindow(nullptr);
+        if (state.active == window)
+            Activate(nullptr);
+        Post(window, WM_CLOSE, 0, 0);
+        static bool told = false;
+        if (!told)
+        {
+            told = true;
+            std::fprintf(stderr, "%s\n",
+                         loss == DisplayLoss::ConnectionBroken
+                             ? "The connection to the display ended: the game saves and ends."
+                             : "Another program destroyed the game's window: the game saves and ends.");
+        }
+    }
+}
+
 void PumpSdl()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -452,6 +492,7 @@ void PumpSdl()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         HandleSdlEvent(event);
+    CloseLostWindows(State());
 }
 
 bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
@@ -568,7 +609,7 @@ bool EnsureVideo()
 SDL_Window* GetSdlWindow(HWND window)
 {
     auto object = Find(window);
-    return object ? object->sdl : nullptr;
+    return object ? Live(*object) : nullptr;
 }
 
 // ---- Classes and windows ----
@@ -645,6 +686,8 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
             SetLastError(ERROR_NOT_SUPPORTED);
             return nullptr;
         }
+        if (!IsHeadless())
+            WatchDisplay(object->sdl);
     }
 
     HWND window = reinterpret_cast<HWND>(RegisterHandle(object));
@@ -692,7 +735,11 @@ BOOL DestroyWindow(HWND window)
     {
         SetMessageBoxParentWindow(nullptr);
         ReleasePresentation(window);
-        SDL_DestroyWindow(object->sdl);
+        // SDL waits for the display to confirm that a window it destroys is hidden, which a
+        // lost display never does: a lost window is left to the end of the process.
+        ForgetWatchedWindow(object->sdl);
+        if (!object->lost)
+            SDL_DestroyWindow(object->sdl);
         object->sdl = nullptr;
     }
     RemoveDisplayWindow(window);
@@ -789,7 +836,7 @@ BOOL ShowWindow(HWND window, int command)
     switch (command)
     {
     case SW_HIDE:
-        if (object->sdl != nullptr)
+        if (Live(*object) != nullptr)
             SDL_HideWindow(object->sdl);
         object->visible = false;
         if (State().active == window)
@@ -797,7 +844,7 @@ BOOL ShowWindow(HWND window, int command)
         break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-        if (object->sdl != nullptr)
+        if (Live(*object) != nullptr)
         {
             SDL_ShowWindow(object->sdl);
             SDL_MinimizeWindow(object->sdl);
@@ -813,7 +860,7 @@ BOOL ShowWindow(HWND window, int command)
         break;
     default: {
         const bool activate = command != SW_SHOWNOACTIVATE;
-        if (object->sdl != nullptr)
+        if (Live(*object) != nullptr)
         {
             SDL_ShowWindow(object->sdl);
             if (object->minimized)
@@ -854,7 +901,7 @@ BOOL SetWindowTextW(HWND window, const char16_t* text)
     if (!object)
         return FALSE;
     object->title = text != nullptr ? text : u"";
-    if (object->sdl != nullptr)
+    if (Live(*object) != nullptr)
         SDL_SetWindowTitle(object->sdl, Utf16ToUtf8(object->title).c_str());
     return TRUE;
 }
@@ -872,7 +919,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
         return FALSE;
     const bool moved = !object->fullScreen && (object->x != x || object->y != y);
     const bool sized = object->width != width || object->height != height;
-    if (object->sdl != nullptr && !object->fullScreen)
+    if (Live(*object) != nullptr && !object->fullScreen)
     {
         SDL_SetWindowPosition(object->sdl, x, y);
         SDL_SetWindowSize(object->sdl, width, height);
