@@ -13,8 +13,9 @@ packages=(
     # the peer that the blit benchmarks compare with
     libpixman-1-dev
     libcairo2-dev libvorbis-dev
-    # test tools: a virtual X display driven by xdotool, and an independent image decoder
-    xvfb xdotool imagemagick
+    # test tools: a virtual X display driven by xdotool, and an independent image decoder; a
+    # small window manager and the X utilities that look at windows
+    xvfb xdotool imagemagick openbox x11-utils
 )
 
 # How long to wait for another installation, in seconds, and how often to try again.

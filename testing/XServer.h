@@ -70,6 +70,10 @@ public:
 
     const std::string& Display() const { return mDisplay; }
 
+    // Destroys a window of another client on this display, as a broken desktop might: false
+    // when the display cannot be reached.
+    bool DestroyWindow(unsigned long window) const;
+
 private:
     pid_t mPid = 0;
     std::string mDisplay;

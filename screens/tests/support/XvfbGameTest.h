@@ -8,6 +8,7 @@
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "graphics/imagefiles/ImageLib.h"
+#include "platform/directdraw/FramePresenter.h"
 #include "platform/registry/Registry.h"
 #include "testing/TempFolder.h"
 #include "testing/XServer.h"
@@ -71,8 +72,9 @@ inline int InGameMenuButtonY(int i)
     return 193 + 43 * i + 22;
 }
 
-// The exit box's picture, centred on the screen.
+// The exit box's picture, centred on the screen; the statistics' panel is the same picture.
 inline const Placed kExitWindow{"data/data/images/gui/stat_window.png", 400 - 278, 300 - 176};
+inline const Placed kStatWindow = kExitWindow;
 
 // A screen point of the main menu's buttons once the panel has settled.
 inline constexpr int kPanelButtonX = 680;
@@ -81,18 +83,40 @@ inline int PanelButtonY(int i)
     return 193 + 54 * i;
 }
 
+// The game's 800 x 600 frame in a screenshot of its window, where the window shows it: at its own
+// size in an 800 x 600 window, scaled to fit and centred in a full-screen window or one resized
+// from outside. Points are the frame's.
+inline constexpr int kFrameWidth = 800;
+inline constexpr int kFrameHeight = 600;
+
 class Screenshot
 {
 public:
-    explicit Screenshot(std::unique_ptr<ImageLib::Image> image) : mImage(std::move(image)) {}
+    explicit Screenshot(std::unique_ptr<ImageLib::Image> image,
+                        Platform::FramePlace place = Platform::FramePlace{0, 0, kFrameWidth, kFrameHeight})
+        : mImage(std::move(image)), mPlace(place)
+    {
+    }
     bool Valid() const
     {
-        return mImage != nullptr && mImage->GetWidth() >= 800 && mImage->GetHeight() >= 600;
+        return mImage != nullptr && mPlace.width > 0 && mPlace.height > 0 && mPlace.x >= 0 && mPlace.y >= 0 &&
+               mImage->GetWidth() >= mPlace.x + mPlace.width && mImage->GetHeight() >= mPlace.y + mPlace.height;
     }
-    std::uint32_t At(int x, int y) const { return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu; }
+    // The screenshot's pixel at the middle of the frame's pixel.
+    std::uint32_t At(int x, int y) const
+    {
+        const int shotX = mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth);
+        const int shotY = mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight);
+        return mImage->GetBits()[shotY * mImage->GetWidth() + shotX] & 0xFFFFFFu;
+    }
+    // The screenshot's own pixel, bars included.
+    std::uint32_t Raw(int x, int y) const { return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu; }
+    int Width() const { return mImage != nullptr ? mImage->GetWidth() : 0; }
+    int Height() const { return mImage != nullptr ? mImage->GetHeight() : 0; }
 
 private:
     std::unique_ptr<ImageLib::Image> mImage;
+    Platform::FramePlace mPlace;
 };
 
 // The screen pixel against the picture's, also when a veil has darkened the screen (a child
@@ -146,7 +170,9 @@ protected:
         mShots = fs::path(HM_BINARY_DIR) / mShotsName;
         fs::create_directories(mShots);
         // A window rather than the first start's full screen, so that the screenshots are the
-        // 800 x 600 picture itself.
+        // 800 x 600 picture itself (unless the test asks for the first start's full screen).
+        if (!mWindowed)
+            return;
         Platform::SetRegistryFile((mFolder.Path() / "config" / "hollowmere" / "registry.dat").string());
         Platform::HKEY key = nullptr;
         ASSERT_EQ(Platform::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Hollowmere", 0, nullptr, 0,
@@ -211,6 +237,7 @@ protected:
             << "no window on " << mServer->Display() << ": "
             << Shell("DISPLAY=" + mServer->Display() + " xwininfo -root -tree 2>&1") << "\n"
             << Testing::TempFolder::Read(mLog);
+        FollowTheWindowsSize();
     }
 
     // The program's window; SDL may make it anew for its first frame, so it is looked up again
@@ -227,6 +254,23 @@ protected:
     void Xdo(const std::string& arguments)
     {
         Shell("DISPLAY=" + mServer->Display() + " timeout 10 xdotool " + arguments + " 2>/dev/null");
+    }
+
+    // Where the window shows the frame from now on: read from the window's size, which the
+    // desktop (full screen, a window manager, a resize from outside) may have changed.
+    void FollowTheWindowsSize()
+    {
+        FindWindow();
+        const std::string shape = Shell("DISPLAY=" + mServer->Display() + " xdotool getwindowgeometry --shell " +
+                                        mWindow + " 2>/dev/null");
+        auto value = [&](const std::string& name) {
+            const std::size_t at = shape.find(name + "=");
+            return at == std::string::npos ? 0 : std::atoi(shape.c_str() + at + name.size() + 1);
+        };
+        const int width = value("WIDTH");
+        const int height = value("HEIGHT");
+        if (width > 0 && height > 0)
+            mPlace = Platform::PlaceFrame(kFrameWidth, kFrameHeight, width, height);
     }
 
     Screenshot Shoot(const std::string& name)
@@ -247,7 +291,7 @@ protected:
             fs::copy_file(file, mShots / "series" / (number + name + ".png"),
                           fs::copy_options::overwrite_existing, ignored);
         }
-        return Screenshot(ImageLib::LoadPng(file.string()));
+        return Screenshot(ImageLib::LoadPng(file.string()), mPlace);
     }
 
     // The pixel of the picture at its own point (px, py), as the screen should show it there.
@@ -335,7 +379,10 @@ protected:
     void MovePointer(int x, int y)
     {
         FindWindow();
-        Xdo("mousemove --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y));
+        // The window point that shows the frame's pixel, where the window shows the frame scaled.
+        const int windowX = mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth);
+        const int windowY = mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight);
+        Xdo("mousemove --window " + mWindow + " " + std::to_string(windowX) + " " + std::to_string(windowY));
     }
 
     void Click(int x, int y)
@@ -357,6 +404,25 @@ protected:
         Xdo("key " + name);
     }
 
+    static bool ShowsStatistics(const Screenshot& shot)
+    {
+        return Shows(shot, kStatWindow, {{30, 30}, {30, 320}, {278, 20}, {520, 300}});
+    }
+    // The caption of a won day: many bright yellow pixels across the middle of the screen.
+    static bool ShowsYellowCaption(const Screenshot& shot)
+    {
+        if (!shot.Valid())
+            return false;
+        int yellow = 0;
+        for (int y = 200; y < 400; y += 2)
+            for (int x = 100; x < 700; x += 2)
+            {
+                const std::uint32_t c = shot.At(x, y);
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                yellow += r > 225 && g > 200 && b < 90 ? 1 : 0;
+            }
+        return yellow > 400;
+    }
     static bool ShowsComic1(const Screenshot& shot)
     {
         return Shows(shot, kComicPage1, {{100, 220}, {60, 380}, {430, 450}, {300, 250}});
@@ -473,6 +539,9 @@ protected:
 
     // The folder below the build folder where the screenshots go.
     std::string mShotsName = "xvfb-title-road";
+    // False for a test of the first start's full screen, set before SetUp.
+    bool mWindowed = true;
+    Platform::FramePlace mPlace{0, 0, kFrameWidth, kFrameHeight};
     int mShotNumber = 0;
     Testing::TempFolder mFolder;
     std::unique_ptr<Testing::XServer> mServer;
