@@ -708,8 +708,31 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
         {
             if (a == "shelter_grass")
             {
-                Ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
-                FillOnly(cr, Hex(0x8FCB55));
+                // The play field draws this among its objects, over the garden's beds and their
+                // signs and beside the pig's mud: so it is only two clumps of grass, one at the
+                // foot of the shelf's planks and one in the corner right of the garden, and the
+                // rest of the picture stays clear (a filled patch here once hid the beds).
+                struct Clump
+                {
+                    double x, y, width, height;
+                    int seed;
+                };
+                for (const Clump& c : {Clump{4, 10, 34, 24, 71}, Clump{172, 136, 70, 56, 72}})
+                {
+                    const int blades = static_cast<int>(c.width / 5);
+                    for (int i = 0; i < blades; ++i)
+                    {
+                        const double x = c.x + (i + 0.5) * c.width / blades + (Rand(c.seed, i) - 0.5) * 3;
+                        const double top = c.y + Rand(c.seed + 1, i) * c.height * 0.45;
+                        const double lean = (Rand(c.seed + 2, i) - 0.5) * 10;
+                        cairo_move_to(cr, x - 3, c.y + c.height);
+                        cairo_curve_to(cr, x - 2, c.y + c.height * 0.6, x + lean * 0.6, top + 6, x + lean, top);
+                        cairo_curve_to(cr, x + lean * 0.4, top + 8, x + 2, c.y + c.height * 0.6, x + 3,
+                                       c.y + c.height);
+                        cairo_close_path(cr);
+                        FillOnly(cr, i % 2 == 0 ? Palette::GrassDark : Shade(Palette::GrassDark, 0.82));
+                    }
+                }
                 return true;
             }
             // A shed roof on posts.
