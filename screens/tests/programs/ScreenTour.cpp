@@ -46,7 +46,7 @@ constexpr int kHelpPages = 10;
 // What the next arrow changes: the help page's number in its title ("Page 1/10"), the records'
 // caption under theirs ("Arcade", "Casual").
 constexpr RoadPoint kHelpPageNumber{431, 20};
-constexpr RoadPoint kRecordsCaption{400, 60};
+constexpr RoadPoint kRecordsCaption{400, 80};
 constexpr int kOptionsOkX = 333 + 86;
 constexpr int kOptionsOkY = 400 + 23;
 constexpr int kSellShopX = 2 + 48;
@@ -196,13 +196,20 @@ protected:
         KeepNow("in-game-menu");
         Key("Escape");
         std::this_thread::sleep_for(kSettle);
-        // The cheat word's own yellow caption comes and goes first, then "LEVEL COMPLETE".
+        // The cheat word's own caption comes first, then "LEVEL COMPLETE", which stays until the
+        // statistics open: the last screenshot before them shows it.
         TypeWord("zkq");
-        WaitFor("cheat-caption-gone", [](const Screenshot& shot) { return !ShowsYellowCaption(shot); }, 20);
-        if (WaitFor("level-complete",
-                    [](const Screenshot& shot) { return ShowsYellowCaption(shot) || ShowsStatistics(shot); }, 20))
-            Keep("level-complete", "level-complete");
-        ASSERT_TRUE(WaitFor("statistics", ShowsStatistics, 60));
+        bool statistics = false;
+        for (int i = 0; i < 240 && !statistics; ++i)
+        {
+            statistics = ShowsStatistics(Shoot("level-end"));
+            if (!statistics)
+                fs::copy_file(mShots / "level-end.png", mShots / "level-complete.png",
+                              fs::copy_options::overwrite_existing);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        ASSERT_TRUE(statistics) << "the day did not end";
+        Keep("level-complete", "level-complete");
         KeepNow("statistics");
         // Once their rolls are over.
         std::this_thread::sleep_for(std::chrono::seconds(4));

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,16 +106,22 @@ public:
     // The screenshot's pixel at the middle of the frame's pixel.
     std::uint32_t At(int x, int y) const
     {
-        const int shotX = mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth);
-        const int shotY = mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight);
-        return mImage->GetBits()[shotY * mImage->GetWidth() + shotX] & 0xFFFFFFu;
+        return mImage->GetBits()[ShotY(y) * mImage->GetWidth() + ShotX(x)] & 0xFFFFFFu;
     }
+    // Where in the frame that pixel of the screenshot takes its colour from, in frame pixels (a
+    // whole number at the frame's own size; between two pixels, which the display blends, where
+    // the frame is scaled).
+    double SourceX(int x) const { return (ShotX(x) + 0.5 - mPlace.x) * kFrameWidth / mPlace.width - 0.5; }
+    double SourceY(int y) const { return (ShotY(y) + 0.5 - mPlace.y) * kFrameHeight / mPlace.height - 0.5; }
     // The screenshot's own pixel, bars included.
     std::uint32_t Raw(int x, int y) const { return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu; }
     int Width() const { return mImage != nullptr ? mImage->GetWidth() : 0; }
     int Height() const { return mImage != nullptr ? mImage->GetHeight() : 0; }
 
 private:
+    int ShotX(int x) const { return mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth); }
+    int ShotY(int y) const { return mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight); }
+
     std::unique_ptr<ImageLib::Image> mImage;
     Platform::FramePlace mPlace;
 };
@@ -294,17 +301,54 @@ protected:
         return Screenshot(ImageLib::LoadPng(file.string()), mPlace);
     }
 
-    // The pixel of the picture at its own point (px, py), as the screen should show it there.
-    static std::uint32_t Expected(const Placed& picture, int px, int py)
+    // The picture of the content set, read once.
+    static const ImageLib::Image* Picture(const Placed& picture)
     {
-        // Each picture is read once.
         static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
         std::unique_ptr<ImageLib::Image>& image = pictures[picture.file];
         if (image == nullptr)
             image = ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture.file).string());
+        return image.get();
+    }
+
+    // The pixel of the picture at its own point (px, py), as the screen should show it there.
+    static std::uint32_t Expected(const Placed& picture, int px, int py)
+    {
+        const ImageLib::Image* image = Picture(picture);
         if (image == nullptr)
             return 0xFFFFFFFFu;
         return image->GetBits()[py * image->GetWidth() + px] & 0xFFFFFFu;
+    }
+
+    // The picture's colour as the screenshot should show it at its point (px, py): its own pixel
+    // at the frame's size, and where the window shows the frame scaled, the blend of the pixels
+    // around it that the display's smoothing makes there.
+    static std::uint32_t Expected(const Screenshot& shot, const Placed& picture, int px, int py)
+    {
+        const ImageLib::Image* image = Picture(picture);
+        if (image == nullptr)
+            return 0xFFFFFFFFu;
+        const double u = std::clamp(shot.SourceX(picture.screenX + px) - picture.screenX, 0.0,
+                                    static_cast<double>(image->GetWidth() - 1));
+        const double v = std::clamp(shot.SourceY(picture.screenY + py) - picture.screenY, 0.0,
+                                    static_cast<double>(image->GetHeight() - 1));
+        const int x0 = static_cast<int>(u);
+        const int y0 = static_cast<int>(v);
+        const int x1 = std::min(x0 + 1, image->GetWidth() - 1);
+        const int y1 = std::min(y0 + 1, image->GetHeight() - 1);
+        const double fx = u - x0;
+        const double fy = v - y0;
+        std::uint32_t blended = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            auto channel = [&](int x, int y) {
+                return static_cast<double>((image->GetBits()[y * image->GetWidth() + x] >> shift) & 0xFF);
+            };
+            const double top = channel(x0, y0) * (1 - fx) + channel(x1, y0) * fx;
+            const double bottom = channel(x0, y1) * (1 - fx) + channel(x1, y1) * fx;
+            blended |= static_cast<std::uint32_t>(top * (1 - fy) + bottom * fy + 0.5) << shift;
+        }
+        return blended;
     }
 
     // Whether the screenshot shows each of the picture's sample points (all opaque in it), also
@@ -319,7 +363,7 @@ protected:
         for (auto [px, py] : points)
         {
             const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
-            if (!NearDimmed(shown, Expected(picture, px, py), 16, 0.05))
+            if (!NearDimmed(shown, Expected(shot, picture, px, py), 16, 0.05))
                 return false;
         }
         return true;
@@ -332,7 +376,7 @@ protected:
             return false;
         for (auto [px, py] : points)
         {
-            const std::uint32_t want = Expected(picture, px, py);
+            const std::uint32_t want = Expected(shot, picture, px, py);
             const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
             if (!(dimmedToo ? NearDimmed(shown, want, 24) : Near(shown, want, 24)))
                 return false;
