@@ -1,7 +1,7 @@
 // A tour of every screen of the real program under Xvfb, for a person to look at: the loading
 // screen, the name entry, the main menu, the options, the ten help pages, the records, the
-// profiles, the comic pages, the map, a briefing, a level with its in-game menu, "LEVEL COMPLETE"
-// and its statistics, the shop with its sell page, and the bonus game with its briefing and
+// profiles, the comic pages, the map, a briefing, a level with its in-game menu, its end and its
+// statistics, the shop with its sell page, and the bonus game with its briefing and
 // statistics. It runs once in the first start's full screen on a 1280 x 1024 screen and once in
 // an 800 x 600 window (its two tests); each screen's picture is kept as NN-screen.png in the
 // folder HM_SCREENSHOTS names (default: screenshots/ in the build folder), in full-screen/ and
@@ -85,7 +85,7 @@ protected:
     // tour's next picture.
     void Keep(const std::string& shot, const std::string& screen)
     {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++mKept);
         std::error_code error;
         fs::copy_file(mShots / (shot + ".png"), mOut / (number + screen + ".png"),
@@ -196,20 +196,25 @@ protected:
         KeepNow("in-game-menu");
         Key("Escape");
         std::this_thread::sleep_for(kSettle);
-        // The cheat word's own caption comes first, then "LEVEL COMPLETE", which stays until the
-        // statistics open: the last screenshot before them shows it.
+        // The cheat word's own caption comes first, then the day's end with its yellow caption
+        // until the statistics open: the last screenshot with the caption is kept, else the last
+        // one before the statistics.
         TypeWord("zkq");
         bool statistics = false;
+        bool captionKept = false;
         for (int i = 0; i < 240 && !statistics; ++i)
         {
-            statistics = ShowsStatistics(Shoot("level-end"));
-            if (!statistics)
-                fs::copy_file(mShots / "level-end.png", mShots / "level-complete.png",
+            const Screenshot shot = Shoot("level-end-look");
+            statistics = ShowsStatistics(shot);
+            const bool caption = ShowsYellowCaption(shot);
+            if (!statistics && (caption || !captionKept))
+                fs::copy_file(mShots / "level-end-look.png", mShots / "level-end.png",
                               fs::copy_options::overwrite_existing);
+            captionKept = captionKept || caption;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
         ASSERT_TRUE(statistics) << "the day did not end";
-        Keep("level-complete", "level-complete");
+        Keep("level-end", "level-end");
         KeepNow("statistics");
         // Once their rolls are over.
         std::this_thread::sleep_for(std::chrono::seconds(4));
