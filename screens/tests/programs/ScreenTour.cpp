@@ -144,10 +144,16 @@ protected:
     {
         Start();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(WaitFor("loading", [](const Screenshot& shot) {
-            return Shows(shot, kIntroMain, {{700, 130}, {760, 560}, {20, 580}}) && !ShowsMainMenu(shot);
-        }));
-        Keep("loading", "loading");
+        // A fast machine may load before the first screenshot: the tour goes on without it.
+        bool loading = false;
+        WaitFor("loading", [&](const Screenshot& shot) {
+            loading = Shows(shot, kIntroMain, {{700, 130}, {760, 560}, {20, 580}}) && !ShowsMainMenu(shot);
+            return loading || ShowsMainMenu(shot);
+        });
+        if (loading)
+            Keep("loading", "loading");
+        else
+            std::printf("The loading screen was over before it could be shot.\n");
         // The name entry once it has faded in.
         ASSERT_TRUE(WaitFor("name-entry", [](const Screenshot& shot) {
             return Shows(shot, kNameWindow, {{30, 30}, {30, 320}, {278, 20}});
