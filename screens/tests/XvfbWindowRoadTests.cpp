@@ -1,7 +1,8 @@
 // The game's window as the desktop shows it, in the real program on a virtual X display of
 // 1280 x 1024 of the test's own, driven with xdotool: the first start's full screen shows the
 // whole 800 x 600 frame scaled to the screen between black bars and takes its clicks where the
-// player sees the buttons; so does a window whose size is changed from outside. After the window
+// player sees the buttons, and so does it on a wide screen of 1920 x 1080; so does a window whose
+// size is changed from outside. After the window
 // is unmapped and mapped again the first click is taken. Under a small window manager (openbox,
 // started by the test) the window is minimised and restored and still takes clicks, and Alt+Enter
 // makes it a full screen that shows the whole frame. A window lost during loading or at the main
@@ -93,7 +94,10 @@ protected:
         return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
     }
 
-    static bool ShowsOptions(const Screenshot& shot) { return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}}); }
+    static bool ShowsOptions(const Screenshot& shot)
+    {
+        return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+    }
 
     // The title picture near each of the frame's four corners and in its middle, and the
     // screenshot black around the frame: the whole frame is in sight, none of it cut or pushed
@@ -138,7 +142,8 @@ protected:
 
     std::string MapState()
     {
-        return Shell("DISPLAY=" + mServer->Display() + " xwininfo -id " + mWindow + " 2>/dev/null | grep 'Map State'");
+        return Shell("DISPLAY=" + mServer->Display() + " xwininfo -id " + mWindow +
+                     " 2>/dev/null | grep 'Map State'");
     }
 
     bool WaitForMapState(const std::string& state)
@@ -205,13 +210,44 @@ TEST_F(XvfbFullScreenRoadTest, TheFirstStartsFullScreenShowsTheWholeFrameAndTake
     // 1280 x 960 between two bars of 32 rows.
     ASSERT_TRUE(SamePlace(mPlace, Platform::FramePlace{0, 32, 1280, 960}));
     const Platform::FramePlace place = mPlace;
-    EXPECT_TRUE(WaitFor("1-loading", [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); }));
+    EXPECT_TRUE(
+        WaitFor("1-loading", [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); }));
     TypeTheName("2-name-entry", "3-named");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(ShowsTheWholeTitle(Shoot("4-main-menu"), place));
     OpenAndCloseTheOptions("5");
     ASSERT_FALSE(HasFatalFailure());
     ExitTheGame("6");
+}
+
+class XvfbWideFullScreenRoadTest : public XvfbWindowRoadTest
+{
+protected:
+    XvfbWideFullScreenRoadTest()
+    {
+        mWindowed = false;
+        mScreen = "1920x1080x24";
+    }
+};
+
+// On a desktop wider than the frame the display takes the desktop's mode and shows the frame
+// whole, scaled to the desktop's height between bars at its sides.
+TEST_F(XvfbWideFullScreenRoadTest, TheFirstStartsFullScreenOnAWideDesktopShowsTheWholeFrameAndTakesItsClicks)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForTheWindowsSize(1920, 1080)) << "the full-screen window does not cover the screen";
+    ASSERT_TRUE(SamePlace(mPlace, Platform::FramePlace{240, 0, 1440, 1080}));
+    const Platform::FramePlace place = mPlace;
+    EXPECT_TRUE(
+        WaitFor("w1-loading", [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); }));
+    TypeTheName("w2-name-entry", "w3-named");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitFor(
+        "w4-main-menu", [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); }, 10));
+    OpenAndCloseTheOptions("w5");
+    ASSERT_FALSE(HasFatalFailure());
+    ExitTheGame("w6");
 }
 
 TEST_F(XvfbWindowRoadTest, AWindowResizedFromOutsideShowsTheWholeFrameScaledAndTakesItsClicks)

@@ -101,7 +101,8 @@ public:
     bool Valid() const
     {
         return mImage != nullptr && mPlace.width > 0 && mPlace.height > 0 && mPlace.x >= 0 && mPlace.y >= 0 &&
-               mImage->GetWidth() >= mPlace.x + mPlace.width && mImage->GetHeight() >= mPlace.y + mPlace.height;
+               mImage->GetWidth() >= mPlace.x + mPlace.width &&
+               mImage->GetHeight() >= mPlace.y + mPlace.height;
     }
     // The screenshot's pixel at the middle of the frame's pixel.
     std::uint32_t At(int x, int y) const
@@ -114,7 +115,10 @@ public:
     double SourceX(int x) const { return (ShotX(x) + 0.5 - mPlace.x) * kFrameWidth / mPlace.width - 0.5; }
     double SourceY(int y) const { return (ShotY(y) + 0.5 - mPlace.y) * kFrameHeight / mPlace.height - 0.5; }
     // The screenshot's own pixel, bars included.
-    std::uint32_t Raw(int x, int y) const { return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu; }
+    std::uint32_t Raw(int x, int y) const
+    {
+        return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu;
+    }
     int Width() const { return mImage != nullptr ? mImage->GetWidth() : 0; }
     int Height() const { return mImage != nullptr ? mImage->GetHeight() : 0; }
 
@@ -170,7 +174,7 @@ protected:
         if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool") || !Testing::OnPath("import"))
             GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
         ASSERT_TRUE(Testing::TitleGame::CanStart()) << "the content set is made by scripts/build-content.sh";
-        mServer = std::make_unique<Testing::XServer>();
+        mServer = std::make_unique<Testing::XServer>(mScreen);
         ASSERT_FALSE(mServer->Display().empty());
         fs::create_directories(mFolder.Path() / "data");
         fs::create_directories(mFolder.Path() / "config" / "hollowmere");
@@ -268,8 +272,8 @@ protected:
     void FollowTheWindowsSize()
     {
         FindWindow();
-        const std::string shape = Shell("DISPLAY=" + mServer->Display() + " xdotool getwindowgeometry --shell " +
-                                        mWindow + " 2>/dev/null");
+        const std::string shape = Shell("DISPLAY=" + mServer->Display() +
+                                        " xdotool getwindowgeometry --shell " + mWindow + " 2>/dev/null");
         auto value = [&](const std::string& name) {
             const std::size_t at = shape.find(name + "=");
             return at == std::string::npos ? 0 : std::atoi(shape.c_str() + at + name.size() + 1);
@@ -585,6 +589,8 @@ protected:
     std::string mShotsName = "xvfb-title-road";
     // False for a test of the first start's full screen, set before SetUp.
     bool mWindowed = true;
+    // The X screen's size and depth, set before SetUp.
+    std::string mScreen = "1280x1024x24";
     Platform::FramePlace mPlace{0, 0, kFrameWidth, kFrameHeight};
     int mShotNumber = 0;
     Testing::TempFolder mFolder;
