@@ -196,58 +196,50 @@ protected:
     fs::path RegistryFile() const { return mFolder.Path() / "config" / "hollowmere" / "registry.dat"; }
 };
 
+// The first start's full screen on a screen of that size: the window covers it, the frame shows
+// whole in the place given, from the loading screen on, and takes its clicks.
 class XvfbFullScreenRoadTest : public XvfbWindowRoadTest
 {
 protected:
     XvfbFullScreenRoadTest() { mWindowed = false; }
+
+    void ShowsTheWholeFrameFullScreen(int width, int height, const Platform::FramePlace& expected,
+                                      const std::string& prefix)
+    {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitForTheWindowsSize(width, height))
+            << "the full-screen window does not cover the screen";
+        ASSERT_TRUE(SamePlace(mPlace, expected));
+        const Platform::FramePlace place = mPlace;
+        const auto whole = [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); };
+        EXPECT_TRUE(WaitFor(prefix + "1-loading", whole));
+        TypeTheName(prefix + "2-name-entry", prefix + "3-named");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(WaitFor(prefix + "4-main-menu", whole, 10));
+        OpenAndCloseTheOptions(prefix + "5");
+        ASSERT_FALSE(HasFatalFailure());
+        ExitTheGame(prefix + "6");
+    }
 };
 
 TEST_F(XvfbFullScreenRoadTest, TheFirstStartsFullScreenShowsTheWholeFrameAndTakesItsClicks)
 {
-    Start();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitForTheWindowsSize(1280, 1024)) << "the full-screen window does not cover the screen";
     // 1280 x 960 between two bars of 32 rows.
-    ASSERT_TRUE(SamePlace(mPlace, Platform::FramePlace{0, 32, 1280, 960}));
-    const Platform::FramePlace place = mPlace;
-    EXPECT_TRUE(
-        WaitFor("1-loading", [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); }));
-    TypeTheName("2-name-entry", "3-named");
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(ShowsTheWholeTitle(Shoot("4-main-menu"), place));
-    OpenAndCloseTheOptions("5");
-    ASSERT_FALSE(HasFatalFailure());
-    ExitTheGame("6");
+    ShowsTheWholeFrameFullScreen(1280, 1024, Platform::FramePlace{0, 32, 1280, 960}, "");
 }
 
-class XvfbWideFullScreenRoadTest : public XvfbWindowRoadTest
+class XvfbWideFullScreenRoadTest : public XvfbFullScreenRoadTest
 {
 protected:
-    XvfbWideFullScreenRoadTest()
-    {
-        mWindowed = false;
-        mScreen = "1920x1080x24";
-    }
+    XvfbWideFullScreenRoadTest() { mScreen = "1920x1080x24"; }
 };
 
 // On a desktop wider than the frame the display takes the desktop's mode and shows the frame
 // whole, scaled to the desktop's height between bars at its sides.
 TEST_F(XvfbWideFullScreenRoadTest, TheFirstStartsFullScreenOnAWideDesktopShowsTheWholeFrameAndTakesItsClicks)
 {
-    Start();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitForTheWindowsSize(1920, 1080)) << "the full-screen window does not cover the screen";
-    ASSERT_TRUE(SamePlace(mPlace, Platform::FramePlace{240, 0, 1440, 1080}));
-    const Platform::FramePlace place = mPlace;
-    EXPECT_TRUE(
-        WaitFor("w1-loading", [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); }));
-    TypeTheName("w2-name-entry", "w3-named");
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(WaitFor(
-        "w4-main-menu", [&](const Screenshot& shot) { return ShowsTheWholeTitle(shot, place); }, 10));
-    OpenAndCloseTheOptions("w5");
-    ASSERT_FALSE(HasFatalFailure());
-    ExitTheGame("w6");
+    ShowsTheWholeFrameFullScreen(1920, 1080, Platform::FramePlace{240, 0, 1440, 1080}, "w");
 }
 
 TEST_F(XvfbWindowRoadTest, AWindowResizedFromOutsideShowsTheWholeFrameScaledAndTakesItsClicks)
