@@ -253,6 +253,8 @@ TEST_F(PresentationTest, AWidescreenFullScreenShowsTheWholeFrameAndMapsThePointe
         ASSERT_EQ(downs.size(), 1u) << c.x << ", " << c.y;
         EXPECT_EQ(downs[0].a, c.frameX);
         EXPECT_EQ(downs[0].b, c.frameY);
+        // The release waits for the update after its press.
+        mApp.Update();
         mApp.Deliver(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
     }
 }
