@@ -1,9 +1,10 @@
 // The level briefing: its file reader (the root's children, "noarrow", names in any case, names
 // that would leave the data root, damaged files and the fuzzer's finds kept as fixtures), the
-// picture row's layout, the goal panel's rows, the four-second bar and the keys and buttons
-// before and after it, cheat mode, the goals put back for a level, the picture cache, and the
-// briefing over a plain test screen on the display against golden pictures at half size
-// (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+// picture row's layout, the goal panel's rows, the bonus game's panel, the four-second bar and
+// the keys and buttons before and after it, cheat mode, the goals put back for a level, the
+// picture cache, and the briefing over a plain test screen on the display against golden
+// pictures at half size (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at
+// them before committing).
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
@@ -252,6 +253,34 @@ TEST(BriefingLayoutTest, ElevenProductsShowTen)
     ASSERT_EQ(panel.products.size(), 10u);
     EXPECT_EQ(panel.products[1].icon, home.icons[2].get());
     EXPECT_EQ(panel.products[9].icon, home.icons[13].get());
+}
+
+TEST(BriefingLayoutTest, ABonusGameListsItsTwoLowestGroupsAndPaysForTheirItems)
+{
+    FakeHomestead home;
+    home.noIcon[4] = true;
+    const Briefing::GroupIcon icon = [&home](int group) -> Vesk::Image* {
+        return home.noIcon.count(group) != 0 ? nullptr : home.icons[group].get();
+    };
+    // Three groups: the two lowest numbers show, one row under the other, and only their items
+    // count towards the sum.
+    Briefing::BonusPanel panel = Briefing::LayOutBonusPanel({{7, 5}, {2, 3}, {4, 6}}, icon);
+    ASSERT_EQ(panel.groups.size(), 2u);
+    EXPECT_EQ(panel.groups[0].icon, home.icons[2].get());
+    EXPECT_EQ(panel.groups[0].text, u"x3");
+    EXPECT_EQ(panel.groups[0].x, 393.0f - 16.0f);
+    EXPECT_EQ(panel.groups[0].y, 236.0f - 12.0f);
+    EXPECT_EQ(panel.groups[0].textX, 409.0f);
+    EXPECT_EQ(panel.groups[0].textY, 236.0f);
+    EXPECT_EQ(panel.groups[1].icon, nullptr) << "a group without an icon shows its count alone";
+    EXPECT_EQ(panel.groups[1].text, u"x6");
+    EXPECT_EQ(panel.groups[1].textY, 274.0f);
+    EXPECT_EQ(panel.maxSum, 150 * 9);
+
+    panel = Briefing::LayOutBonusPanel({{3, 4}}, icon);
+    ASSERT_EQ(panel.groups.size(), 1u);
+    EXPECT_EQ(panel.maxSum, 600);
+    EXPECT_EQ(Briefing::LayOutBonusPanel({}, icon).maxSum, 0);
 }
 
 // ---- The screen on the running game ----
