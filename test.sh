@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers on, and runs every test headless.
+# Installs what is missing, builds everything with the sanitizers on, and runs every test headless;
+# a whole run then makes the plain build too and runs its suite.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
@@ -19,15 +20,95 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktra
 seed="${GTEST_RANDOM_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}"
 export GTEST_RANDOM_SEED="$seed"
 echo "Tests run in a shuffled order, seed $seed (GTEST_RANDOM_SEED=$seed ./test.sh repeats it)"
-# The programs under Xvfb play the game in real time beside the other tests; a test that fails
-# is run once more, so that a click lost on a loaded machine does not fail the run (a fault that
-# holds fails both times).
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+# The ctest parallelism asked for (-j N, -jN, --parallel N), for the second runs below.
+jobs="$(nproc)"
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+    case "${args[i]}" in
+    -j | --parallel) [ $((i + 1)) -lt ${#args[@]} ] && jobs="${args[i + 1]}" ;;
+    -j[0-9]*) jobs="${args[i]#-j}" ;;
+    --parallel=*) jobs="${args[i]#--parallel=}" ;;
+    esac
+done
+failed_log="$build/Testing/Temporary/LastTestsFailed.log"
+# Whether the first argument is one of the others.
+listed() {
+    local wanted="$1" item
+    shift
+    for item in "$@"; do
+        [ "$item" = "$wanted" ] && return 0
+    done
+    return 1
+}
+status=0
+needed_second_run=()
+rm -f "$failed_log"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=$?
+# The programs under Xvfb play the game in real time beside the other tests (label xvfb): one
+# that fails is run once more, so that a click lost on a loaded machine does not fail the run (a
+# fault that holds fails both times). Any other test that fails fails the run at once. Every test
+# that needed its second run is listed at the end, so that an intermittent fault is seen.
+if [ "$status" -ne 0 ] && [ -f "$failed_log" ]; then
+    mapfile -t failed < <(cut -d: -f2- "$failed_log")
+    mapfile -t realtime < <(ctest --test-dir "$build" -N -L '^xvfb$' | sed -n 's/^ *Test *#[0-9]*: //p')
+    again=()
+    others=()
+    for test in "${failed[@]}"; do
+        if listed "$test" "${realtime[@]}"; then
+            again+=("$test")
+        else
+            others+=("$test")
+        fi
+    done
+    if [ ${#again[@]} -gt 0 ]; then
+        echo "Running again: ${again[*]}"
+        pattern="^($(printf '%s\n' "${again[@]}" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd '|'))\$"
+        rm -f "$failed_log"
+        second=0
+        ctest --test-dir "$build" --output-on-failure -j "$jobs" -R "$pattern" || second=$?
+        # Without the list of failures (ctest itself failed) none counts as passed.
+        still=("${again[@]}")
+        if [ "$second" -eq 0 ]; then
+            still=()
+        elif [ -f "$failed_log" ]; then
+            mapfile -t still < <(cut -d: -f2- "$failed_log")
+        fi
+        for test in "${again[@]}"; do
+            if ! listed "$test" "${still[@]}"; then
+                needed_second_run+=("$test")
+            fi
+        done
+        [ "$second" -eq 0 ] && [ ${#others[@]} -eq 0 ] && status=0
+    fi
+fi
 # A whole run (no ctest arguments) also runs the drawing tests with the pixel kernels forced to
 # each level; a level the processor lacks falls back to the highest it has.
-if [ $# -eq 0 ]; then
+if [ "$status" -eq 0 ] && [ $# -eq 0 ]; then
     for level in scalar sse2 avx2; do
         echo "pixel kernels forced to $level"
-        HM_SIMD=$level ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^graphics_(images|display|draw)/'
+        HM_SIMD=$level ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^graphics_(images|display|draw)/' ||
+            status=$?
     done
 fi
+# A whole run that passed then makes the by-hand build of the README in build/, in its plain
+# default configuration with warnings as errors, and runs the suite once more there, but for the
+# programs under Xvfb, which had their real-time run above: a warning of that configuration, or a
+# test that passes only under the sanitizers, fails the run.
+if [ "$status" -eq 0 ] && [ $# -eq 0 ]; then
+    plain="$here/build"
+    echo "the plain build in $plain"
+    # The defaults are given: ./run.sh builds its Release without the tests in the same folder.
+    if cmake -S "$here" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON -DHM_SANITIZE=OFF \
+        -DHM_TESTS=ON -DHM_BENCH=ON -DHM_FUZZ=OFF "${launcher[@]}" >/dev/null && cmake --build "$plain" &&
+        "$here/scripts/build-content.sh" "$plain"; then
+        ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' --no-tests=error || status=$?
+    else
+        status=1
+    fi
+fi
+if [ ${#needed_second_run[@]} -eq 0 ]; then
+    echo "Tests that needed a second run: none"
+else
+    echo "Tests that needed a second run (passed on it): ${needed_second_run[*]}"
+fi
+exit "$status"

@@ -375,7 +375,7 @@ void Animal::SetOffToExit()
 
 void Animal::Update()
 {
-    // 1. Set-up and movement.
+    // Set-up and movement.
     if (!setUpDone)
     {
         FirstUpdateSetUp();
@@ -385,7 +385,7 @@ void Animal::Update()
     if (Direction == kDirectionStanding)
         moveMode = 0;
 
-    // 2. Needs switched off.
+    // Needs switched off.
     if (!hasNeeds)
     {
         leaving = false;
@@ -394,7 +394,7 @@ void Animal::Update()
     if (gone)
         leaving = true;
 
-    // 3. Its own patience.
+    // Its own patience.
     if (patienceRing)
     {
         patienceRing->Update(true);
@@ -405,7 +405,7 @@ void Animal::Update()
         }
     }
 
-    // 4. A finished day freezes the needs.
+    // A finished day freezes the needs.
     const bool goalsMet = Owner != nullptr && Owner->GoalsMet;
     if (goalsMet)
     {
@@ -415,13 +415,14 @@ void Animal::Update()
             feedStep = 0;
     }
 
-    // 5. and 6.
+    // A calm animal's panic count starts over; a leaving one counts on and may leave the pen.
     if (!leaving)
         leaveTicks = 0;
     else
         StepLeaving();
 
-    // 7. and 8.
+    // The hunger counts down; a leaving animal screams and runs, a calm one goes its free, idle or feeding
+    // way.
     --hungerCountdown;
     if (leaving)
     {
@@ -462,10 +463,10 @@ void Animal::Update()
             StepFeeding4();
     }
 
-    // 9.
+    // The next idle clip.
     ChooseIdle();
 
-    // 10. Pointing at the pan cuts a scream short.
+    // Pointing at the pan cuts a scream short.
     Pan* pan = WantedPan();
     if (pan != nullptr && pan->occupant == this && pan->Hovered && pan->state != 1 && moveMode == 0 &&
         currentKey == kScream)
@@ -474,7 +475,7 @@ void Animal::Update()
         screamCountdown = kScreamPause;
     }
 
-    // 11. Standing animals stand on whole pixels.
+    // Standing animals stand on whole pixels.
     if (Target == Position)
     {
         Position = PointF(RoundHalfUp(Position.x), RoundHalfUp(Position.y));
@@ -511,7 +512,7 @@ void Animal::StepLeaving()
         }
     }
 
-    // 6. In a crowded corral a free pan at rest calms a panicking animal that holds none.
+    // In a crowded corral a free pan at rest calms a panicking animal that holds none.
     if (gone || waitingAtPan || corral == nullptr || corral->animals.Count() <= 2)
         return;
     Pan* water = corral->waterPan.Get();

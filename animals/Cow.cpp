@@ -7,7 +7,6 @@
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
-#include "gameplay/ClickObject.h"
 #include "gameplay/Girl.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
@@ -268,7 +267,7 @@ void Cow::Update()
 {
     ::Girl* girl = Owner != nullptr ? Owner->Girl.Get() : nullptr;
 
-    // 1. A won day takes the waiting milk back, even from the girl's hands at work.
+    // A won day takes the waiting milk back, even from the girl's hands at work.
     if (Owner != nullptr && Owner->GoalsMet && milkReady)
     {
         patienceRing = gc<ProgressRing>();
@@ -276,17 +275,17 @@ void Cow::Update()
         milkingStep = 0;
     }
 
-    // 2. The base behaviour; its patience ring sends the cow off when full.
+    // The base behaviour; its patience ring sends the cow off when full.
     Animal::Update();
 
-    // 3. The girl walks to where the cow stands now, even while it still moves.
+    // The girl walks to where the cow stands now, even while it still moves.
     if (girl != nullptr)
     {
         if (ObjectAction* pending = girl->FindPendingAction(this))
             SetMilkingAction(pending);
     }
 
-    // 4. The milk timer; with no wait point free it keeps counting and asks again.
+    // The milk timer; with no wait point free it keeps counting and asks again.
     if (milkTimer > 0)
         ++milkTimer;
     if (milkTimer > kCowMilkReadyAfter && corral != nullptr)
@@ -300,7 +299,7 @@ void Cow::Update()
         }
     }
 
-    // 5. Hold the wait point and go there.
+    // Hold the wait point and go there.
     FPoint point;
     if (milkReady && HeldWaitPoint(&point) != nullptr)
     {
@@ -314,7 +313,7 @@ void Cow::Update()
         }
     }
 
-    // 6. and 7. The girl's job on the cow stands it still, facing right.
+    // The girl's job on the cow stands it still, facing right.
     if (girl != nullptr && girl->CountActions(this) > 0)
         HoldForGirl();
     if (Hovered || (girl != nullptr && girl->CountPendingActions(this) > 0))
@@ -323,7 +322,7 @@ void Cow::Update()
         PlayAnimation(kStand);
     }
 
-    // 8. The cow sorts by its feet in the standing pose.
+    // The cow sorts by its feet in the standing pose.
     if (Current && Current->data)
         DepthOffset = static_cast<float>(Current->data->Y) + Current->y;
     UpdateRect();
@@ -410,6 +409,15 @@ bool Cow::HitTest(float x, float y)
     return milkReady && Animal::HitTest(x, y);
 }
 
+ProgressRing* Cow::ClickRing()
+{
+    if (!patienceRing)
+        return nullptr;
+    patienceRing->rect.x = Position.x + kCowRingDx;
+    patienceRing->rect.y = Position.y + kCowRingDy;
+    return patienceRing.Get();
+}
+
 void Cow::Draw(Graphics* g)
 {
     Animal::UpdateRect();
@@ -431,17 +439,13 @@ void Cow::Draw(Graphics* g)
     if (girl != nullptr && girl->HasUnmarkedAction(this))
         DrawImageAt(*g, AsPicture(IMAGE_MARK_GIRL), px - 20.0f, py - h + 10.0f);
 
-    if (!patienceRing)
+    if (ClickRing() == nullptr)
         return;
     ProgressRing& ring = *patienceRing;
-    ring.rect.x = px + kCowRingDx;
-    ring.rect.y = py + kCowRingDy;
     const float x = static_cast<float>(ring.rect.x);
     const float y = static_cast<float>(ring.rect.y);
     if (Hovered)
         DrawImageAt(*g, AsPicture(IMAGE_ICON_STROKE), x - 2.0f, y - 2.0f);
-    if (Owner != nullptr)
-        Owner->ClickObjects.Add(ClickObject(this, ring.rect, ring.angle));
     DrawImageAt(*g, AsPicture(IMAGE_ICON_SHEEP), x - 15.0f, y + 30.0f);
     ring.Draw(*g, false);
     Vesk::Image* udder = IMAGE_ICON_UDDER;

@@ -43,6 +43,8 @@ public:
     void OnClick() override;
     // Only while the milk waits.
     bool HitTest(float x, float y) override;
+    // The milk's ring, while one runs.
+    ProgressRing* ClickRing() override;
     // "scream" moos; "stand" turns the cow sideways.
     bool PlayAnimation(const String& key) override;
     // A lost cow with waiting milk comes back only to a free wait point.

@@ -318,6 +318,11 @@ bool Goat::HitTest(float x, float y)
     return Sheep::HitTestWhileReady(this, milkReady, x, y);
 }
 
+ProgressRing* Goat::ClickRing()
+{
+    return Sheep::ProductRing(this, Position.x + kRingX, Position.y + kRingY);
+}
+
 void Goat::Draw(Graphics* g)
 {
     UpdateRect();

@@ -36,6 +36,8 @@ public:
     void OnClick() override;
     // Only while the milk waits.
     bool HitTest(float x, float y) override;
+    // The milk's ring, while one runs.
+    ProgressRing* ClickRing() override;
     bool PlayAnimation(const String& key) override;
     bool CanRejoinCorral() override;
     int ChooseIdleAction() override;

@@ -430,20 +430,31 @@ bool Sheep::HitTest(float x, float y)
     return HitTestWhileReady(this, woolly, x, y);
 }
 
-void Sheep::DrawProductRing(Animal* animal, Graphics* g, float rx, float ry, Vesk::Image* icon)
+ProgressRing* Sheep::ProductRing(Animal* animal, float rx, float ry)
 {
     ProgressRing* ring = animal->patienceRing.Get();
-    if (ring == nullptr || g == nullptr)
-        return;
+    if (ring == nullptr)
+        return nullptr;
     ring->rect.x = rx;
     ring->rect.y = ry;
+    return ring;
+}
+
+ProgressRing* Sheep::ClickRing()
+{
+    return ProductRing(this, Position.x + kRingX, Position.y + kRingY);
+}
+
+void Sheep::DrawProductRing(Animal* animal, Graphics* g, float rx, float ry, Vesk::Image* icon)
+{
+    ProgressRing* ring = ProductRing(animal, rx, ry);
+    if (ring == nullptr || g == nullptr)
+        return;
     if (animal->Hovered)
     {
         if (Vesk::MemoryImage* stroke = AsPicture(IMAGE_ICON_STROKE))
             DrawImageAt(*g, stroke, rx - kRingStrokeInset, ry - kRingStrokeInset);
     }
-    if (animal->Owner != nullptr)
-        animal->Owner->ClickObjects.Add(ClickObject(animal, ring->rect, ring->angle));
     if (Vesk::MemoryImage* badge = AsPicture(IMAGE_ICON_SHEEP))
         DrawImageAt(*g, badge, rx + kBadgeX, ry + kBadgeY);
     ring->Draw(*g, false);

@@ -26,6 +26,8 @@ public:
     int DoAction(int action) override;
     void OnClick() override;
     bool HitTest(float x, float y) override;
+    // The product ring, while one runs.
+    ProgressRing* ClickRing() override;
     bool PlayAnimation(const String& key) override;
     bool CanRejoinCorral() override;
     int ChooseIdleAction() override;
@@ -49,8 +51,9 @@ public:
     static void SetShadowByFacing(Animal* animal, const FPoint (&offsets)[kFacings]);
     // The hit test of the animals that can be clicked only while their product waits.
     static bool HitTestWhileReady(Animal* animal, bool ready, float x, float y);
-    // The product ring at (rx, ry) with the sheep-pen badge and the product's icon in its middle,
-    // its click rectangle registered with the level.
+    // The animal's product ring laid out at (rx, ry); null while none runs.
+    static ProgressRing* ProductRing(Animal* animal, float rx, float ry);
+    // The product ring at (rx, ry) with the sheep-pen badge and the product's icon in its middle.
     static void DrawProductRing(Animal* animal, Graphics* g, float rx, float ry, Vesk::Image* icon);
 
     // The tables of the two colours, each with its shorn and its woolly look.

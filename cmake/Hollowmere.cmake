@@ -11,10 +11,6 @@ function(hm_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
        AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE -Wno-restrict)
-        # At -O3 it also loses track of a shared count across inlined gc copies and reports
-        # uses after free where the count cannot have reached zero; the player's build leaves
-        # that check to the sanitizer build, which keeps it and catches the real ones at run time.
-        target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-use-after-free>)
     endif()
 endfunction()
 
@@ -96,6 +92,11 @@ function(hm_area_tests folder)
         set_tests_properties(${area_name}/${name} PROPERTIES
             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1"
             TIMEOUT 300)
+        # The programs on a virtual X display run in real time: ./test.sh gives them, and only
+        # them, a second run when they fail, and lists them when they needed it.
+        if(name MATCHES "^Xvfb")
+            set_tests_properties(${area_name}/${name} PROPERTIES LABELS xvfb)
+        endif()
     endforeach()
 endfunction()
 
@@ -118,7 +119,7 @@ function(hm_xvfb_test name)
     if(TARGET ${target})
         add_dependencies(${target} hollowmere)
     endif()
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE} LABELS xvfb)
     if(HM_XVFB_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${HM_XVFB_TIMEOUT})
     endif()

@@ -6,7 +6,10 @@
 #include "framework/files/Buffer.h"
 #include "framework/util/Common.h"
 
+#include <chrono>
+
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace
 {
@@ -29,16 +32,41 @@ bool IsSendableFieldName(const std::string& name)
     return true;
 }
 
+// Tries of the system's generator before the boundary is drawn otherwise: a generator that
+// keeps failing (an old kernel, a sandbox that refuses the call) never holds the report up.
+constexpr int kRandomTries = 4;
+
+// A mix of the clock, the process and a count of the draws: the boundary only has to differ
+// from the report's bytes, which Boundary checks, and the count keeps every draw different.
+void FallbackBytes(std::uint8_t* bytes, std::size_t count)
+{
+    static std::uint64_t draws = 0;
+    std::uint64_t state =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++draws * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // splitmix64's steps: every byte depends on all of the state.
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        bytes[i] = static_cast<std::uint8_t>(z ^ (z >> 31));
+    }
+}
+
 std::string RandomBoundary()
 {
     std::uint8_t bytes[kBoundaryRandomBytes] = {};
     std::size_t got = 0;
-    while (got < sizeof bytes)
+    for (int tries = 0; got < sizeof bytes && tries < kRandomTries; ++tries)
     {
-        const ssize_t step = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        const ssize_t step = CrashReporter::boundaryRandomSource(bytes + got, sizeof bytes - got, 0);
         if (step > 0)
             got += static_cast<std::size_t>(step);
     }
+    if (got < sizeof bytes)
+        FallbackBytes(bytes + got, sizeof bytes - got);
     std::string boundary = kBoundaryDashes;
     for (std::uint8_t byte : bytes)
     {
@@ -77,6 +105,7 @@ std::map<std::string, std::string> CrashReporter::extraFields;
 std::string CrashReporter::attachment;
 bool CrashReporter::attachmentRead = false;
 std::string CrashReporter::sBoundary;
+ssize_t (*CrashReporter::boundaryRandomSource)(void*, std::size_t, unsigned int) = ::getrandom;
 
 bool CrashReporter::IsValidServerHost(const std::string& host)
 {

@@ -25,6 +25,8 @@
 #include <set>
 #include <string>
 #include <utility>
+
+#include <sys/types.h>
 #include <vector>
 
 namespace Vesk
@@ -133,6 +135,9 @@ public:
     // or the attachment holds it; kept for the retries of the report.
     static std::string Boundary(const std::vector<UploadField>& fields, const std::string* attached);
     static void SetBoundary(const std::string& boundary);
+    // Where the boundary's random bytes come from (getrandom's form; tests put a failing one
+    // here). After a few failed tries the boundary is drawn from the clock and the process id.
+    static ssize_t (*boundaryRandomSource)(void* bytes, std::size_t count, unsigned int flags);
     // The whole multipart request: the fields, the attachment when given, the closing line.
     static std::string BuildRequest(const std::vector<UploadField>& fields, const std::string* attached,
                                     const std::string& host, const std::string& boundary);

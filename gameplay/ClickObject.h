@@ -1,6 +1,6 @@
-// ClickObject: a click rectangle that an object registers with its level while it draws its
-// status ring, so that a click on the ring picks the object. The level keeps those of its last
-// draw until the next one begins.
+// ClickObject: the click rectangle of an object's status ring, so that a click on the ring picks
+// the object. The level gathers them from the objects' rings at the end of each update and keeps
+// them until the next.
 #pragma once
 
 #include "engine/core/FRect.h"
@@ -13,7 +13,7 @@ struct ClickObject
     {
     }
 
-    // The object the ring belongs to; not owned (the level keeps it alive until the next draw).
+    // The object the ring belongs to; not owned (the level keeps it alive until the next update).
     LiveObject* Object;
     // The ring's rectangle on the screen.
     FRect Rect;

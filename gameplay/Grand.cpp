@@ -57,7 +57,7 @@ gc<Animation*> Grand::LoadAnimation(const char16_t* name, float x, float y)
 
 Grand::Grand(Level* level) : LiveObject(level, 0.0f, 0.0f)
 {
-    // 1. He starts standing at the well's work point, which depends on its kind.
+    // He starts standing at the well's work point, which depends on its kind.
     ::Well* well = level != nullptr ? level->Well.Get() : nullptr;
     WellKind = well != nullptr && well->Stage >= 0 ? well->Stage : kWellPlain;
     FPoint start = Well::WorkPointOf(WellKind);
@@ -65,7 +65,7 @@ Grand::Grand(Level* level) : LiveObject(level, 0.0f, 0.0f)
         well->GetWorkPoint(&start);
     SetPosition(start);
 
-    // 3. The walking speed of his boots.
+    // The walking speed of his boots.
     Game* game = level != nullptr ? level->game : nullptr;
     const float factor = game != nullptr && game->player ? game->player->grandWalkSpeedFactor : 1.0f;
     Step = kDefaultWalkStep * factor;
@@ -75,7 +75,7 @@ Grand::Grand(Level* level) : LiveObject(level, 0.0f, 0.0f)
     EmptyQueueFrames = 0;
     EmptyQueueSpells = 0;
 
-    // 4. The walk, the well work of the well's kind, the seat, the cutting, the bucket and the
+    // The walk, the well work of the well's kind, the seat, the cutting, the bucket and the
     // stacking.
     IdleAnimation = LoadAnimation(u"Grand\\GrandIdle", 0.0f, 0.0f);
     BackAnimation = LoadAnimation(u"Grand\\Grandback", 0.0f, 0.0f);
@@ -110,12 +110,12 @@ Grand::Grand(Level* level) : LiveObject(level, 0.0f, 0.0f)
     GrainPileAnimation = LoadAnimation(u"Grand\\ScytheGrain", 0.0f, 0.0f);
     HayStackAnimation = LoadAnimation(u"Grand\\StackHay", 0.0f, 0.0f);
 
-    // 5.
+    // The crop and the hay that fly from his work.
     ShaveParticles = MakeParticles(game, kShaveParticles);
     GrainParticles = MakeParticles(game, kGrainParticles);
     HayParticles = MakeParticles(game, kHayParticles);
 
-    // 6. The gestures; the idle clips are the same objects as their members.
+    // The gestures; the idle clips are the same objects as their members.
     BeardLeadIn = LoadAnimation(u"Grand\\GrandBeforeAfterScratchBeard", 0.0f, 0.0f);
     HeadLeadIn = LoadAnimation(u"Grand\\GrandBeforeAfterScratchHead", -24.0f, -12.0f);
     ShakeLeadIn = LoadAnimation(u"Grand\\GrandBeforeAftreNono", 0.0f, 0.0f);
@@ -130,13 +130,13 @@ Grand::Grand(Level* level) : LiveObject(level, 0.0f, 0.0f)
     HeadLoop = StandingClips[5] = LoadAnimation(u"Grand\\GrandScratchHead", -2.0f, 6.0f);
     SitDownAnimation = LoadAnimation(u"Grand\\GrandSitdown", 2.0f, 0.0f);
 
-    // 7. Standing, with the girl's shadow under him.
+    // Standing, with the girl's shadow under him.
     LiveObject::SetDirection(kDirectionStanding);
     Direction = kDirectionStanding;
     WorkState = kGrandReady;
     Shadow = dynamic_cast<Vesk::MemoryImage*>(IMAGE_SHADOW_GIRL);
 
-    // 8. A track without the points that serve his targets would send him to the wrong place
+    // A track without the points that serve his targets would send him to the wrong place
     // or read past its end: he walks straight to his work points instead.
     const bool loaded = TrackSpline.LoadFile(kGrandTrackFile);
     TrackUsable = loaded && TrackSpline.GetPointCount() >= kGrandTrackPoints;
@@ -151,11 +151,11 @@ Grand::Grand(Level* level) : LiveObject(level, 0.0f, 0.0f)
     DestinationNode = -1;
     DustReady = true;
 
-    // 9.
+    // The dust his boots raise when the player has bought them.
     BootsParticles = MakeParticles(game, kBootsParticles);
     BootsDust = HasItem(level != nullptr ? level->CurrentProgress() : nullptr, kGrandBootsItem);
 
-    // 10.
+    // He starts with no gesture chosen, no work picture and nothing refused.
     IdleTimer = 0.0f;
     LastIdleChoice = -1;
     WorkImage = nullptr;
@@ -307,10 +307,9 @@ void Grand::ServeHeadAction()
 
 void Grand::Update()
 {
-    // 1.
     LiveObject::Update();
 
-    // 2. At the start point of his walk along the track.
+    // At the start point of his walk along the track.
     if (Direction == kDirectionStanding && Position == Target && DestinationNode != -1)
     {
         if (DestinationNode >= 0)
@@ -327,14 +326,14 @@ void Grand::Update()
         DestinationNode = -1;
     }
 
-    // 3. A planned seat gives way to a job.
+    // A planned seat gives way to a job.
     if (ObjectAction* seat = FindPendingAction(this))
     {
         if (seat->action == kGrandSeatAction && Actions.Count() > 1)
             RemoveAction(ObjectAction(*seat));
     }
 
-    // 4.
+    // At the third well's work point he is drawn behind it.
     DepthOffset = 0.0f;
     if (Owner != nullptr && Owner->Well && Owner->Well->Stage == kWellThree)
     {
@@ -346,12 +345,11 @@ void Grand::Update()
 
     if (WorkState != kGrandReady)
     {
-        // 5.
         UpdateWork();
     }
     else if (Actions.Count() == 0)
     {
-        // 6. The frame counter is not reset here: each empty spell counts once.
+        // The frame counter is not reset here: each empty spell counts once.
         if (IdleSitEnabled)
         {
             ++EmptyQueueFrames;
@@ -365,12 +363,12 @@ void Grand::Update()
     }
     else
     {
-        // 7.
+        // A job to do: the first one is served.
         ServeHeadAction();
         EmptyQueueFrames = 0;
     }
 
-    // 8.
+    // The gestures, his rectangle, his effects and his particles.
     ProcessActions();
     UpdateRect();
     for (int i = 0; i < OwnEffects.Count();)
@@ -406,7 +404,7 @@ void Grand::Update()
 
 void Grand::WalkTo(int node, float x, float y)
 {
-    // 1. A straight walk.
+    // A straight walk.
     if (node < 0)
     {
         MoveTo(x, y);
@@ -421,17 +419,17 @@ void Grand::WalkTo(int node, float x, float y)
         FinishStretch(x, y);
         return;
     }
-    // 2.
+    // The track point nearest to him.
     const int nearest =
         TrackSpline.FindNearestPoint(static_cast<int>(Position.x), static_cast<int>(Position.y));
     if (nearest == node)
     {
-        // 3. At the target's track point: the last stretch to the work point.
+        // At the target's track point: the last stretch to the work point.
         DrawLayer = -1;
         FinishStretch(x, y);
         return;
     }
-    // 4. Straight to the nearest track point first; the update then sends him along the track.
+    // Straight to the nearest track point first; the update then sends him along the track.
     DestinationNode = node;
     const SplinePoint p = TrackSpline.GetPoint(nearest);
     MoveTo(static_cast<float>(p.x), static_cast<float>(p.y));

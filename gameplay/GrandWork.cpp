@@ -266,10 +266,10 @@ void Grand::UpdateWellWork()
         return;
     }
     const int perBucket = Well::CyclesPerBucket(WellKind);
-    // 1. The winch's first frame is its rest pose, shown only before the first loop.
+    // The winch's first frame is its rest pose, shown only before the first loop.
     if (WellKind == kWellTwo && (main->loops > 0 || BucketCount > 0) && main->frame == 0)
         main->SetFrame(1);
-    // 2. The bucket comes up full on one loop and goes down empty on the next.
+    // The bucket comes up full on one loop and goes down empty on the next.
     if (WellKind == kWellThree)
     {
         if (BucketWaterAnimation)
@@ -278,7 +278,8 @@ void Grand::UpdateWellWork()
             BucketAnimation->SetFrame(main->loops % 2 != 0 ? BucketAnimation->GetFrameCount() - 1
                                                            : main->frame);
     }
-    // 3.
+    // A bucket's cycles done: it goes to the well, and the job ends once the place is full or the job's
+    // buckets are drawn.
     if (Cycles(main) >= perBucket)
     {
         if (well != nullptr)
@@ -303,14 +304,14 @@ void Grand::UpdateCutting(bool clover)
         return;
     }
     Ruv::ruvParticleSystem* crop = clover ? ShaveParticles.Get() : GrainParticles.Get();
-    // 1.
+    // The cut crop flies from his hand.
     Fire(crop, HandPoint(*scythe, kScytheHand, kScytheHandEntries));
-    // 2. Asked again every update, the one looping instance keeps running.
+    // Asked again every update, the one looping instance keeps running.
     if (Owner != nullptr && Owner->game != nullptr)
         Owner->game->PlaySharedSound(clover ? SOUND_CLOVER : SOUND_GRAIN, true, this);
     if (scythe->loops >= kFieldWorkLoops)
     {
-        // 3.
+        // The job's swings done: he is ready again and the crop stops flying.
         SetDirection(Direction);
         WorkState = kGrandReady;
         Stop(ShaveParticles.Get());
@@ -318,7 +319,7 @@ void Grand::UpdateCutting(bool clover)
     }
     else if (scythe->frame == 0)
     {
-        // 4. One puff at the start of each swing, the first at once.
+        // One puff at the start of each swing, the first at once.
         if (DustReady)
         {
             OwnEffects.Add(
@@ -341,16 +342,16 @@ void Grand::UpdateStacking()
         WorkState = kGrandReady;
         return;
     }
-    // 1. Hay flies off the fork only while it swings up.
+    // Hay flies off the fork only while it swings up.
     const FPoint hand = HandPoint(*hay, kHayHand, kHayHandEntries);
     if (hand.x > 0.0)
         Fire(HayParticles.Get(), hand);
     else
         Stop(HayParticles.Get());
-    // 2.
+    // Asked again every update, the one looping instance keeps running.
     if (Owner != nullptr && Owner->game != nullptr)
         Owner->game->PlaySharedSound(SOUND_HAY, true, this);
-    // 3.
+    // The job's forkfuls done: he is ready again.
     if (hay->loops >= kFieldWorkLoops)
     {
         SetDirection(Direction);
@@ -361,7 +362,7 @@ void Grand::UpdateStacking()
 
 void Grand::UpdateSeated()
 {
-    // 1. The sit-down has run backwards past its first frame: he sits.
+    // The sit-down has run backwards past its first frame: he sits.
     if (Current && Current == SitDownAnimation && Current->loops < 0)
     {
         Current = SitAnimation;
@@ -369,7 +370,7 @@ void Grand::UpdateSeated()
             Current->Reset();
         Layers[0] = Current;
     }
-    // 2. A job stands him up; the sit-down played forwards once, he goes.
+    // A job stands him up; the sit-down played forwards once, he goes.
     if (Actions.Count() == 0)
         return;
     if (Current == SitAnimation)
@@ -392,7 +393,7 @@ void Grand::UpdateSeated()
 
 void Grand::ProcessActions()
 {
-    // 1. A lead-in has played: its loop follows.
+    // A lead-in has played: its loop follows.
     gc<Animation*> layer = Layers[0];
     if (layer && layer->loops >= 1)
     {
@@ -410,16 +411,16 @@ void Grand::ProcessActions()
             layer = loop;
         }
     }
-    // 2. Gestures only while he stands, ready or seated.
+    // Gestures only while he stands, ready or seated.
     if (!(Position == Target) || (WorkState != kGrandReady && WorkState != kGrandSeated))
         return;
-    // 3.
+    // Refused and nothing to do: he idles.
     if (Refused && Actions.Count() == 0)
     {
         StartIdle();
         return;
     }
-    // 4.
+    // Idle or seated long enough: another gesture than the last, a lead-in repeated a few times.
     if (layer && (layer == IdleAnimation || layer == SitAnimation))
     {
         IdleTimer += Speed * 0.01f;
@@ -444,7 +445,8 @@ void Grand::ProcessActions()
         IdleRepeat = !seated && (r == 4 || r == 5) ? RandomInt(2, 4) : 1;
         return;
     }
-    // 5.
+    // A gesture played its repeats: seated he sits again, a loop plays its lead-in backwards to end, and then
+    // he stands.
     if (!layer || layer == SitDownAnimation || Cycles(layer.Get()) < IdleRepeat)
         return;
     if (WorkState == kGrandSeated)
@@ -479,12 +481,12 @@ void Grand::Draw(Graphics* g)
 {
     if (g == nullptr)
         return;
-    // 1. Mirrored about the vertical line through his feet, with everything he draws.
+    // Mirrored about the vertical line through his feet, with everything he draws.
     const bool mirrored = Actions.Count() > 0 && Actions[0].started && Actions[0].keeper;
     if (mirrored)
         g->PushTransform(g->GetWorldTransform() * Matrix::Reflection(Vector3(Position.x, Position.y, 0.0f),
                                                                      Vector3(1.0f, 0.0f, 0.0f)));
-    // 2 to 5.
+    // The hay behind him, his layers, the work picture, then the boots', clover's and grain's particles.
     Render(*g, HayParticles.Get());
     LiveObject::Draw(g);
     if (WorkImage != nullptr)
@@ -496,7 +498,7 @@ void Grand::Draw(Graphics* g)
     Render(*g, BootsParticles.Get());
     Render(*g, ShaveParticles.Get());
     Render(*g, GrainParticles.Get());
-    // 6. The crop he has cut or stacked so far.
+    // The crop he has cut or stacked so far.
     const int scytheLoops = ScytheAnimation ? ScytheAnimation->loops : 0;
     if (WorkState == kGrandCuttingClover)
     {
@@ -517,13 +519,12 @@ void Grand::Draw(Graphics* g)
             DrawFrame(*g, HayStackAnimation.Get(), std::min(n, kLastPileFrame), Position.x - 11.0f,
                       Position.y - 28.0f);
     }
-    // 7.
+    // His dust.
     for (int i = 0; i < OwnEffects.Count(); ++i)
     {
         if (OwnEffects[i])
             OwnEffects[i]->Draw(g);
     }
-    // 8.
     if (mirrored)
         g->PopTransform();
 }

@@ -150,18 +150,25 @@ void HandObject::Setup()
         HandAnimations[i] = gc<Animation>(new Animation(HandSprites[kAnimationSprite[i]], HandOffsets[i]));
 }
 
+ProgressRing* HandObject::ClickRing()
+{
+    if (!OnField || !StatusRing)
+        return nullptr;
+    FPoint at;
+    GetIconPosition(&at);
+    StatusRing->rect.x = RoundHalfUp(static_cast<float>(at.x));
+    StatusRing->rect.y = RoundHalfUp(static_cast<float>(at.y));
+    return StatusRing.Get();
+}
+
 void HandObject::DrawImage(Graphics* g)
 {
-    if (!OnField || g == nullptr || !StatusRing)
+    if (g == nullptr || ClickRing() == nullptr)
         return;
     FPoint at;
     GetIconPosition(&at);
     float fx = static_cast<float>(at.x);
     float fy = static_cast<float>(at.y);
-    StatusRing->rect.x = RoundHalfUp(fx);
-    StatusRing->rect.y = RoundHalfUp(fy);
-    if (Owner != nullptr)
-        Owner->ClickObjects.Add(ClickObject(this, StatusRing->rect, StatusRing->angle));
 
     if (Hovered)
     {

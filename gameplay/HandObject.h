@@ -83,9 +83,11 @@ public:
 
     // Builds the twelve hand animations from HandSprites and HandOffsets, replacing the old.
     void Setup();
-    // The status part of the drawing, only while OnField: the ring (clickable through the
-    // owner's click list), its hover outline, the in-arrow and the vegetable mark.
+    // The status part of the drawing, only while its ring shows: the ring, its hover outline,
+    // the in-arrow and the vegetable mark.
     void DrawImage(Graphics* g);
+    // The status ring of a good lying on the field, over its icon position.
+    ProgressRing* ClickRing() override;
     // The point a pay-out at (x, y) starts from (see PayOut).
     FPoint PayOutOrigin(float x, float y) const;
     // Fills the ten hand sprites from the five views of each hand (HandSprite order; a null

@@ -194,6 +194,14 @@ public:
     // a click hint shows or the hint window covers the point. The handle never owns the object:
     // the level keeps it alive (its members, or RetiredObjects once it is taken out of play).
     gc<LiveObject*> FindObjectAt(float x, float y);
+    // ClickObjects afresh from the rings that show on the objects the play field shows: the
+    // places drawn, the plants, the pens' animals, the eggs and honey, the pans and the beds.
+    void CollectClickObjects();
+    // Whether the play field shows the place: the well's always, a field's while the pen its
+    // crop feeds holds animals, a production building's once the building stands.
+    bool PlaceShown(int index) const;
+    // The hint that warns of a ring past its half, following the rings gathered.
+    void UpdateRingWarningHint();
 
     // Whether the day is over: asked in every update (also after the end). Never while a click
     // hint shows; at once when forced; in arcade mode when the clock has run out (with the goals
@@ -515,7 +523,7 @@ public:
     gc<LevelData*> Data;
     // Filled during each draw and sorted by the draw order.
     List<gc<LiveObject*>> DrawList;
-    // The click rectangles of the last draw.
+    // The click rectangles of the status rings that show, gathered at the end of each update.
     List<ClickObject> ClickObjects;
     // Free particle systems of the level.
     List<gc<Ruv::ruvParticleSystem*>> Particles;
@@ -560,7 +568,6 @@ private:
     void CollectPickCandidates(std::vector<LiveObject*>& out);
 
     // Drawing steps.
-    void UpdateRingWarningHint();
     void DrawBackground(Graphics& g);
     void DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted);
     // A scenery upgrade of the background pass: pulsing while the shop previews it.

@@ -149,25 +149,17 @@ void Level::UpdateRingWarningHint()
 
 void Level::DrawContent(Graphics& g)
 {
-    // 1. What the shop bought glows only in the set-up right after the purchase.
-    if (!ShopPreview)
-    {
-        if (PlayerProgress* progress = CurrentProgress())
-            progress->newItems.Clear();
-    }
-    UpdateRingWarningHint();
-
-    // 2, 3.
+    // The draw's list starts empty; the shop's preview draws smoothly. What a frame shows
+    // changes nothing of the play (the click rectangles are gathered by the update).
     DrawList.Clear();
-    ClickObjects.Clear();
     g.PushFilter(ShopPreview ? kFilterSmooth : kFilterNone);
     if (ShopPreview)
         g.filterOverride = kFilterSmooth;
 
-    // 4 to 8.
+    // The background, the fish, the scenery, the windmill and the water.
     DrawBackground(g);
 
-    // 9. The production buildings that stand, brightened by their flash, each with its place,
+    // The production buildings that stand, brightened by their flash, each with its place,
     // which flashes with it; the one the shop offers pulses with its place.
     // Shared owners of the level's buildings: a gc made from a bare pointer would own it alone
     // and delete the building at the end of the call.
@@ -189,10 +181,10 @@ void Level::DrawContent(Graphics& g)
             DrawPlace(g, place, offered);
         }
     }
-    // 10. Marta, where she is.
+    // Marta, where she is.
     if (Marta)
         Marta->Draw(&g);
-    // 11 to 15. The tiles, the entrance and the main area, the plant places' glows, the plant
+    // The tiles, the entrance and the main area, the plant places' glows, the plant
     // places' grass, the stone bed and the fruit sprayers. The grass lies under every plant.
     for (const gc<UpgradeObject*>& upgrade :
          {gc<UpgradeObject*>(Tiles), gc<UpgradeObject*>(Entrance), gc<UpgradeObject*>(MainArea)})
@@ -218,7 +210,7 @@ void Level::DrawContent(Graphics& g)
 
     List<gc<LiveObject*>> sorted;
 
-    // 16. The upper shelters are drawn after the grandfather and the well.
+    // The upper shelters are drawn after the grandfather and the well.
     if (UpShelter)
     {
         float behind = 0.0f;
@@ -239,17 +231,17 @@ void Level::DrawContent(Graphics& g)
         if (upper)
             sorted.Add(upper);
 
-    // 17. The well's place: its picture and status; its buckets go with the sorted objects.
+    // The well's place: its picture and status; its buckets go with the sorted objects.
     if (Places[kPlaceWell])
         Places[kPlaceWell]->DrawStatus(&g, false);
 
-    // 18. A field's place shows while the pen its crop feeds holds animals. The hay place draws
+    // A field's place shows while the pen its crop feeds holds animals. The hay place draws
     // its hay in the sort unless it flashes with its field.
     const std::pair<int, Field*> fieldPlaces[] = {
         {kPlaceGrain, GrainField.Get()}, {kPlaceClover, CloverField.Get()}, {kPlaceHay, HayField.Get()}};
     for (const auto& [index, field] : fieldPlaces)
     {
-        if (!Places[index] || field == nullptr || !FieldPenHasAnimals(field))
+        if (!Places[index] || !PlaceShown(index))
             continue;
         Places[index]->Flash = field->Flash;
         if (index != kPlaceHay || Places[index]->Flash > 0.0f)
@@ -263,17 +255,17 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 19. The fields, with the girl in her gap between them while she is on the building row.
+    // The fields, with the girl in her gap between them while she is on the building row.
     DrawFieldsAndGirl(g);
 
-    // 20. The well pulses while the shop previews an upgrade of it; the shop's preview shows its
+    // The well pulses while the shop previews an upgrade of it; the shop's preview shows its
     // well here, and a level sorts it with the others below.
     if (Well && Well->ShopPreview)
         DrawPulsing(g, gc<LiveObject*>(Well));
     else if (Well && ShopPreview)
         Well->Draw(&g);
 
-    // 21, 22. The vehicle, the pig, the lower shelters and grass. The flower boxes go just after
+    // The vehicle, the pig, the lower shelters and grass. The flower boxes go just after
     // the cow pen's shelters.
     if (Bike)
         sorted.Add(gc<LiveObject*>(Bike));
@@ -289,7 +281,7 @@ void Level::DrawContent(Graphics& g)
     if (UpFlowersShelter && CowUpShelter)
         UpFlowersShelter->DepthOffset = CowUpShelter->Position.y + CowUpShelter->DepthOffset + 10.0f;
 
-    // 23. The flower beds' glows and pools, their grass, and each hive (or its empty spot).
+    // The flower beds' glows and pools, their grass, and each hive (or its empty spot).
     for (int i = 0; i < kBeehives && i < FlowerBeds.Count(); ++i)
     {
         if (HiveShown(i) && FlowerBeds[i])
@@ -316,7 +308,7 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 24 to 27. The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
+    // The pens' empty signs; the pans, the well's place, the trees and tabs, the eggs
     // and honey; the pens' animals (the pens themselves in the preview); the girl, the
     // grandfather and the well, outside the preview.
     for (Corral* pen : KeptAnimalPens())
@@ -331,7 +323,7 @@ void Level::DrawContent(Graphics& g)
     for (int i = 0; i < Honeys.Count(); ++i)
         sorted.Add(gc<LiveObject*>(Honeys[i]));
 
-    // 27. Outside the preview the grandfather (unless he is drawn with the clover field) and the
+    // Outside the preview the grandfather (unless he is drawn with the clover field) and the
     // well are sorted with the others: the well's depth puts it first.
     if (Grand && !ShopPreview && Grand->DrawLayer < 0)
         sorted.Add(gc<LiveObject*>(Grand));
@@ -341,7 +333,7 @@ void Level::DrawContent(Graphics& g)
         sorted.Add(gc<LiveObject*>(Girl));
     CollectPlantPlaces(sorted);
 
-    // 28 to 30. What the objects handed over for this draw (a hive's bees, the pens' animals),
+    // What the objects handed over for this draw (a hive's bees, the pens' animals),
     // then all of them in depth order.
     if (ShopPreview)
     {
@@ -365,14 +357,14 @@ void Level::DrawContent(Graphics& g)
     if (FruitDefence && FruitDefence->shopHighlight)
         DrawPulsing(g, gc<LiveObject*>(FruitDefence));
 
-    // 31. The pans' pending marks; the vehicle's reserved slots.
+    // The pans' pending marks; the vehicle's reserved slots.
     for (const gc<Pan*>& pan : Pans)
         if (pan)
             pan->DrawPendingMarker(&g);
     if (Bike)
         Bike->DrawReservedSlots(&g);
 
-    // 32.
+    // The level's particles and the game's shared ones.
     for (int i = 0; i < Particles.Count(); ++i)
     {
         if (Particles[i])
@@ -387,7 +379,7 @@ void Level::DrawContent(Graphics& g)
         }
     }
 
-    // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
+    // The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
     DrawPreviewTrees(g);
     DrawPlantPlaceMarks(g);
@@ -402,11 +394,11 @@ void Level::DrawContent(Graphics& g)
     if (BikeArrow && !ShopPreview)
         BikeArrow->Draw(&g);
 
-    // 37. The foreground bushes stand on the bottom edge.
+    // The foreground bushes stand on the bottom edge.
     if (Vesk::Image* bushes = BushesImage(background))
         DrawPicture(g, bushes, 0.0f, static_cast<float>(kScreenLayoutHeight - bushes->GetHeight()));
 
-    // 38 to 42. The dust under the vehicle's goods (which come with it), the overlay layer
+    // The dust under the vehicle's goods (which come with it), the overlay layer
     // (money, goals, clock, buttons, hints) outside the preview, then the captions and trails
     // over it, and the blast cursor of the hovered pest that took the pointer.
     DrawEffects(g, true);
@@ -428,7 +420,7 @@ void Level::DrawContent(Graphics& g)
             pest->DrawBlastCursor(&g);
     }
 
-    // 43.
+    // The filter as it was before the draw.
     g.PopFilter();
     g.filterOverride = kNoFilterOverride;
 }
@@ -437,19 +429,19 @@ void Level::DrawBackground(Graphics& g)
 {
     const int background = Data ? Data->Background : 0;
     DrawPicture(g, BackgroundImage(background), 0.0f, 0.0f);
-    // 5. The fish shows while it jumps.
+    // The fish shows while it jumps.
     if (FishTimer < 0.0f && FishAnimation)
         FishAnimation->Draw(g, 0.0f, 0.0f, false);
-    // 6.
+    // The scenery, and the first level's bush.
     DrawPicture(g, IMAGE_ENVIRONMENT, 0.0f, kEnvironmentY);
     if (background == kFirstBackground)
         DrawPicture(g, IMAGE_FIRST_BUSH, kFirstBushX, kFirstBushY);
-    // 7. The windmill once built, or pulsing while the shop previews it.
+    // The windmill once built, or pulsing while the shop previews it.
     if (Windmill && Windmill->ShopPreview)
         DrawPulsing(g, gc<LiveObject*>(Windmill));
     else if (Windmill && Windmill->Present)
         DrawFlashing(g, false, gc<LiveObject*>(Windmill));
-    // 8. The water, and the windmill's particles over it once it is built.
+    // The water, and the windmill's particles over it once it is built.
     if (background == kWaterBackground && WaterAnimation)
         WaterAnimation->Draw(g, 0.0f, kWaterY, false);
     if (background == kWaterBackground && Windmill && Windmill->Present && Windmill->Enabled &&

@@ -15,22 +15,23 @@
 #include "homestead/SheepCorral.h"
 
 #include "animals/Egg.h"
+#include "engine/effects/ProgressRing.h"
 #include "game/app/Game.h"
 #include "gameplay/Girl.h"
 #include "gameplay/HintManager.h"
 #include "gameplay/JumpingLetters.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/Beehive.h"
 #include "homestead/Bike.h"
 #include "homestead/BikeArrow.h"
 #include "homestead/CloverField.h"
 #include "homestead/Eggs.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/GrainField.h"
 #include "homestead/HayField.h"
 #include "homestead/Honey.h"
 #include "homestead/Place.h"
 #include "homestead/Well.h"
-#include "homestead/Beehive.h"
-#include "homestead/FlowerBed.h"
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetTab.h"
 #include "platform/window/VirtualKeys.h"
@@ -191,6 +192,67 @@ gc<LiveObject*> Level::FindObjectAt(float x, float y)
     return gc<LiveObject*>::Weak(result);
 }
 
+bool Level::PlaceShown(int index) const
+{
+    switch (index)
+    {
+    case kPlaceWell:
+        return true;
+    case kPlaceGrain:
+        return FieldPenHasAnimals(GrainField.Get());
+    case kPlaceClover:
+        return FieldPenHasAnimals(CloverField.Get());
+    case kPlaceHay:
+        return FieldPenHasAnimals(HayField.Get());
+    case kPlaceBakery:
+        return Bakery && Bakery->Present;
+    case kPlaceCheese:
+        return Cheese && Cheese->Present;
+    case kPlaceCloth:
+        return Cloth && Cloth->Present;
+    default:
+        return false;
+    }
+}
+
+void Level::CollectClickObjects()
+{
+    ClickObjects.Clear();
+    const auto gather = [this](LiveObject* object) {
+        if (object == nullptr)
+            return;
+        if (const ProgressRing* ring = object->ClickRing())
+            ClickObjects.Add(ClickObject(object, ring->rect, ring->angle));
+    };
+    for (int i = 0; i < kDeliveryPlaces; ++i)
+    {
+        if (PlaceShown(i))
+            gather(Places[i].Get());
+    }
+    for (const gc<Veget*>& plant : FruitPlaces)
+        gather(plant.Get());
+    for (Corral* pen : {static_cast<Corral*>(GooseCorral.Get()), static_cast<Corral*>(SheepCorral.Get()),
+                        static_cast<Corral*>(CowCorral.Get()), static_cast<Corral*>(HareCorral.Get()),
+                        static_cast<Corral*>(RavenCorral.Get())})
+    {
+        if (pen == nullptr)
+            continue;
+        for (const gc<Animal>& animal : pen->animals)
+            gather(animal.Get());
+        for (const gc<Animal>& animal : pen->shopAnimals)
+            gather(animal.Get());
+        gather(pen->offeredAnimal.Get());
+    }
+    for (int i = 0; i < Eggs.Count(); ++i)
+        gather(Eggs[i].Get());
+    for (int i = 0; i < Honeys.Count(); ++i)
+        gather(Honeys[i].Get());
+    for (const gc<Pan*>& pan : Pans)
+        gather(pan.Get());
+    for (int i = 0; i < FlowerBeds.Count(); ++i)
+        gather(FlowerBeds[i].Get());
+}
+
 bool Level::FieldPenHasAnimals(const Field* field) const
 {
     Corral* pen = nullptr;
@@ -228,19 +290,16 @@ std::vector<Field*> Level::OfferedFields() const
 
 void Level::CollectPickCandidates(std::vector<LiveObject*>& out)
 {
-    // In this order, each only when present; each class adds its objects here:
-    // 1. for each fruit place its tree, or its tab while it holds none;
-    // 2. with the places gate: the well's place; the grain, clover and hay places while their
-    //    pen holds animals and their own gate is open; the production buildings' places once
-    //    their building is built;
-    // 3. the six pans; 4. every egg, then every honey;
-    // 5. the sheep and goats of the sheep pen, the cows of the cow pen (never the young, never
-    //    the geese);
-    // 6. the hares with their gate, the ravens with theirs; 7. the well with its gate;
-    // 8. the vehicle; 9. the grain, clover and hay fields as their places;
-    // 10. the pig, the vehicle's arrow; 11. the windmill and the three buildings once built,
-    //    each followed by its item objects; 12. the strong bull while shown; 13. the flower bed
-    //    of each bought hive.
+    // In this order, each only when present; each class adds its objects here: each fruit
+    // place's tree, or its tab while it holds none; with the places gate, the well's place, the
+    // grain, clover and hay places while their pen holds animals and their own gate is open,
+    // and the production buildings' places once their building is built; the six pans; every
+    // egg, then every honey; the sheep and goats of the sheep pen and the cows of the cow pen
+    // (never the young, never the geese); the hares with their gate and the ravens with theirs;
+    // the well with its gate; the vehicle; the grain, clover and hay fields as their places; the
+    // pig and the vehicle's arrow; the windmill and the three buildings once built, each
+    // followed by its item objects; the strong bull while shown; the flower bed of each bought
+    // hive.
     for (int i = 0; i < kFruitPlaces; ++i)
     {
         if (FruitPlaces[i])

@@ -136,7 +136,7 @@ void Level::Setup(bool preRoll)
     HintTarget = nullptr;
     RetiredObjects.Clear();
 
-    // 1. The day's state.
+    // The day's state.
     MoneyWarning = 0.0f;
     ClickedAfterEnd = false;
     FastForwardUsed = false;
@@ -175,41 +175,41 @@ void Level::Setup(bool preRoll)
     controls.Clear();
     std::fill(std::begin(Counters), std::end(Counters), 0);
 
-    // 2. The well's place, then the well, which fills it.
+    // The well's place, then the well, which fills it.
     SetupPlace(kPlaceWell);
     Well = gc<::Well*>(new ::Well(this, Places[kPlaceWell]));
-    // 3. The grandfather, at the well's work point.
+    // The grandfather, at the well's work point.
     Grand = gc<::Grand*>(new ::Grand(this));
-    // 4. The three fields, which the pens' animals read.
+    // The three fields, which the pens' animals read.
     GrainField = gc<::GrainField*>(new ::GrainField(this));
     CloverField = gc<::CloverField*>(new ::CloverField(this));
     HayField = gc<::HayField*>(new ::HayField(this));
 
-    // 5. The pig, a new one at every set-up.
+    // The pig, a new one at every set-up.
     Pig = gc<::Pig*>(new ::Pig(this));
-    // 6. The vehicle's arrow.
+    // The vehicle's arrow.
     BikeArrow = gc<::BikeArrow*>(new ::BikeArrow(this));
-    // 7, 8. The three pens with the player's animals, which read the fields.
+    // The three pens with the player's animals, which read the fields.
     GooseCorral = gc<::GooseCorral*>(new ::GooseCorral(this));
     SheepCorral = gc<::SheepCorral*>(new ::SheepCorral(this));
     CowCorral = gc<::CowCorral*>(new ::CowCorral(this));
 
-    // 9. The other six places, in index order.
+    // The other six places, in index order.
     for (int place = kPlaceGrain; place <= kPlaceCloth; ++place)
         SetupPlace(place);
 
-    // 10. The buildings, the bakery first: the windmill reads its recipe. Marta (step 12)
-    // comes after them, so each building puts itself into her stops once she is there.
+    // The buildings, the bakery first: the windmill reads its recipe. Marta comes after them,
+    // so each building puts itself into her stops once she is there.
     Marta = gc<::Marta*>();
     Bakery = gc<BakeryBuilding*>(new BakeryBuilding(this, Places[kPlaceBakery]));
     Windmill = gc<::Windmill*>(new ::Windmill(this));
     Cheese = gc<CheeseBuilding*>(new CheeseBuilding(this, Places[kPlaceCheese]));
     Cloth = gc<ClothBuilding*>(new ClothBuilding(this, Places[kPlaceCloth]));
-    // 11. The fields put their harvest on their places.
+    // The fields put their harvest on their places.
     GrainField->cropPlace = Places[kPlaceGrain];
     CloverField->cropPlace = Places[kPlaceClover];
     HayField->cropPlace = Places[kPlaceHay];
-    // 12. Marta where a building stands; the buildings then put themselves into her stops.
+    // Marta where a building stands; the buildings then put themselves into her stops.
     if (Bakery->Present || Windmill->Present || Cheese->Present || Cloth->Present)
     {
         Marta = gc<::Marta*>(new ::Marta(this));
@@ -218,23 +218,23 @@ void Level::Setup(bool preRoll)
         Cheese->Attach();
         Cloth->Attach();
     }
-    // 13. The six pans, each its pen's; eggs and honey on the ground start afresh.
+    // The six pans, each its pen's; eggs and honey on the ground start afresh.
     SetupPans();
     Eggs.Clear();
     Honeys.Clear();
 
-    // 14. The bought pan sizes, the hives and beds, the level's buttons, the tabs and the fruit
+    // The bought pan sizes, the hives and beds, the level's buttons, the tabs and the fruit
     // timers.
     SetupPurchasesAndButtons();
 
-    // 15. The pests' spawners; the ravens raid the fields of the pens that hold animals.
+    // The pests' spawners; the ravens raid the fields of the pens that hold animals.
     HareCorral = gc<::HareCorral*>(new ::HareCorral(this));
     HareCorral->makeHare = DefaultHareMaker();
     RavenCorral = gc<::RavenCorral*>(new ::RavenCorral(this));
     RavenCorral->makeRaven = DefaultRavenMaker();
     RavenCorral->SetFieldPens(GooseCorral.Get(), SheepCorral.Get(), CowCorral.Get());
 
-    // 16. The day clock.
+    // The day clock.
     DayClock.Release();
     if (game != nullptr && Data)
     {
@@ -245,21 +245,21 @@ void Level::Setup(bool preRoll)
                                                          std::numeric_limits<int>::max()))));
     }
 
-    // 17. The level money, at once and without a roll.
+    // The level money, at once and without a roll.
     if (progress != nullptr && Data)
         progress->extraMoney.Set(Data->Money);
 
-    // 18.
+    // The pulse, the day and the hints start over; the first update runs the fractional update.
     PulsePhase = 0.0f;
     DayOver = false;
     RunFractionalUpdate = true;
     if (HintManager* hints = Hints())
         hints->ResetForLevel();
 
-    // 19. The bought upgrades of the scenery.
+    // The bought upgrades of the scenery.
     SetupUpgrades();
 
-    // 20. The strong bull (owned or not), the girl and the vehicle; the equipment is worked out
+    // The strong bull (owned or not), the girl and the vehicle; the equipment is worked out
     // anew for them.
     if (player != nullptr)
         player->ApplyEquipment();
@@ -276,7 +276,7 @@ void Level::Setup(bool preRoll)
     // The vehicle after the girl, whose queue it reads; its kind follows the items owned.
     Bike = gc<::Bike*>(new ::Bike(this));
 
-    // 21.
+    // The effects and the start's countdown are gone; the money pulse waits its rest.
     Effects.Clear();
     StartStep = -1;
     StartTimer = 0.0f;
@@ -284,7 +284,7 @@ void Level::Setup(bool preRoll)
     MoneyPulseSpeed = 0.0f;
     MoneyPulseTimer = kMoneyPulseRest;
 
-    // 22, 23. The sparks of a goal done, the water and its fish: the game's particle texture
+    // The sparks of a goal done, the water and its fish: the game's particle texture
     // and animations are there only once a game has loaded them.
     Sparks.Release();
     WaterAnimation.Release();
@@ -298,11 +298,11 @@ void Level::Setup(bool preRoll)
             gc<Animation*>(new Animation(0.0f, 0.0f, GetAnimation(game->animationRegistry, kFishAnimation)));
     }
 
-    // 24.
+    // The fish waits its rest, somewhere on the water.
     FishTimer = kFishRest;
     PlaceFish();
 
-    // 25. The silent pre-roll over the finished homestead.
+    // The silent pre-roll over the finished homestead.
     if (preRoll)
     {
         StartStep = kPreRollStartStep;
@@ -315,13 +315,13 @@ void Level::Setup(bool preRoll)
         StartStep = -1;
     }
 
-    // 26. The click enables and the hint gates, after the pre-roll, which may have changed them.
+    // The click enables and the hint gates, after the pre-roll, which may have changed them.
     SetupGates();
 
-    // 27.
+    // No click has been picked through a click rectangle yet.
     PickedByClickRect = false;
 
-    // 28. A restart after the day's end: the win or game-over song gives way to the level's.
+    // A restart after the day's end: the win or game-over song gives way to the level's.
     // A first start gets its song from the screen switch, and a level song playing stays.
     if (game != nullptr && game->musicInterface != nullptr)
     {

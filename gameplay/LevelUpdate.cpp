@@ -152,7 +152,7 @@ void Level::RetireObject(const gc<LiveObject*>& object)
 
 void Level::Update()
 {
-    // 1, 2.
+    // The screen's own update; the level redraws every update, and stands still under its menu.
     GameWidget::Update();
     MarkDirty();
     if (IsMenuShown() || disabled)
@@ -160,48 +160,49 @@ void Level::Update()
     const int passes = ClickedAfterEnd ? kFastPasses : 1;
     HintManager* hints = Hints();
 
-    // 3. The windmill, its hover cleared.
+    // The windmill, its hover cleared.
     UpdateAndUnhover(Windmill);
     if (WaterAnimation)
         WaterAnimation->Update(kAnimationStep);
 
-    // 4.
+    // The pulse of the glows, and the money warning fading.
     PulsePhase += kPulseStep;
     MoneyWarning = std::max(0.0f, MoneyWarning - kMoneyWarningStep);
 
-    // 5. Past the tutorial (or with hints off) nothing is gated any more.
+    // Past the tutorial (or with hints off) nothing is gated any more.
     if ((hints == nullptr || !hints->HintsAllowed()) && (hints == nullptr || hints->CurrentId < 0))
     {
         std::fill(std::begin(Enabled), std::end(Enabled), true);
     }
 
-    // 6, 7.
+    // The effects (ten passes an update after a click at the day's end), then the start's
+    // countdown.
     UpdateEffects(passes);
     UpdateStartSequence();
 
-    // 8 to 14.
+    // The homestead's objects.
     UpdateHomestead();
 
-    // 15.
+    // The pens and the hints' pointers.
     UpdateCorralsAndHintPointers();
 
-    // 16. The mark stays set while the object draws and through its next update.
+    // The mark stays set while the object draws and through its next update.
     if (gc<LiveObject*> hovered = FindObjectAt(pointerX, pointerY))
         hovered->Hovered = true;
 
-    // 17 to 19.
+    // The day clock, the money pulse and the fish.
     UpdateDayClock();
     StepMoneyPulse();
     UpdateFish();
 
-    // 20, 21. A level whose goal panels are all gone closes any current hint at once, a click
+    // A level whose goal panels are all gone closes any current hint at once, a click
     // hint too, so that nothing holds its day's end.
     UpdateGoals();
     if (Goals.Count() == 0 && hints != nullptr)
         hints->CloseHint(hints->CurrentId);
 
-    // 22. Started by the last animal goal (2.5) or by the vehicle packing the last load (0.0001);
-    // once past 5 seconds it acts in every update.
+    // Started at 2.5 seconds by the last animal goal, or at 0.0001 by the vehicle packing the
+    // last load; once past 5 seconds it acts in every update.
     if (EndCountdown > 0.0f)
     {
         EndCountdown += kUpdateSeconds;
@@ -216,7 +217,7 @@ void Level::Update()
         }
     }
 
-    // 23. The vehicle cashes in on every update of a finished day, when it comes.
+    // The vehicle cashes in on every update of a finished day, when it comes.
     if (IsDayOver())
     {
         if (Bike)
@@ -232,7 +233,7 @@ void Level::Update()
         DayEndCash = progress->GetExtraMoney();
     }
 
-    // 24, 25.
+    // The particles, and the day's end counting its figures.
     UpdateParticles(passes);
     if (DayOver)
     {
@@ -240,9 +241,14 @@ void Level::Update()
             RunEndCountPass();
     }
 
-    // 26. The statistics screen opens here once EndDelay has run out.
+    // The statistics screen opens here once EndDelay has run out.
     if (DayOver)
         ShowStatistics();
+
+    // What a click or the pointer picks until the next update, and the warning of a ring past
+    // its half.
+    CollectClickObjects();
+    UpdateRingWarningHint();
 }
 
 void Level::UpdateEffects(int passes)
@@ -321,7 +327,7 @@ template <class T> void Level::UpdateLyingGoods(List<gc<T*>>& goods)
 
 void Level::UpdateHomestead()
 {
-    // 8. The fixed objects update in this order, the well, the fields, the pig and the vehicle's
+    // The fixed objects update in this order, the well, the fields, the pig and the vehicle's
     // arrow with their hover cleared after it: the flower and the animals' shelters, the main
     // area, the tiles, the entrance, the stone bed; the well; the vehicle's hover is cleared
     // without an update; the grain, clover and hay fields, the pig, the arrow; each place 0..6.
@@ -345,24 +351,24 @@ void Level::UpdateHomestead()
     for (gc<Place*>& place : Places)
         UpdateAndUnhover(place);
 
-    // 9. The hay place sorts by its own lower quarter, in front of the animals at the hay.
+    // The hay place sorts by its own lower quarter, in front of the animals at the hay.
     if (Places[kPlaceHay])
         Places[kPlaceHay]->DepthOffset =
             static_cast<float>(Places[kPlaceHay]->Bounds.height) * kHayPlaceDepthShare;
-    // 10. The six pans (hover cleared).
+    // The six pans (hover cleared).
     for (gc<Pan*>& pan : Pans)
         UpdateAndUnhover(pan);
 
-    // 11. Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
+    // Eggs, then honey, by index: each updates with its hover cleared, and one that is dead
     // loses the girl's actions on it and leaves Eggs (or Honeys) and play through RetireObject.
     UpdateLyingGoods(Eggs);
     UpdateLyingGoods(Honeys);
 
-    // 12. Fruit places: each tab updates; a place's plant learns its index, updates, and when it
+    // Fruit places: each tab updates; a place's plant learns its index, updates, and when it
     // has died leaves play through RetireObject and empties its place.
     UpdatePlantPlaces();
 
-    // 13. The strong bull, owned or not (its hover cleared); the three production buildings
+    // The strong bull, owned or not (its hover cleared); the three production buildings
     // (their hover cleared after all three); the fruit sprayer while it is bought.
     if (StrongBull)
     {
@@ -385,7 +391,7 @@ void Level::UpdateHomestead()
         FruitDefence->Update();
         FruitDefence->Hovered = false;
     }
-    // 14. For each beehive present on the field: the hive, then its flower bed (hover cleared).
+    // For each beehive present on the field: the hive, then its flower bed (hover cleared).
     for (int i = 0; i < kBeehives; ++i)
     {
         if (!HivePresent(i))
@@ -402,7 +408,7 @@ void Level::UpdateHomestead()
 
 void Level::UpdateCorralsAndHintPointers()
 {
-    // 15. Without a current hint the goose, sheep, cow, hare and raven pens update in this
+    // Without a current hint the goose, sheep, cow, hare and raven pens update in this
     // order. With one the animals stand still, except the hares for the hints 430 and 440 and
     // the ravens for 1110, and the current tutorial hint points at the last animal of its kind;
     // then every pen's hover is cleared. The kept animals' pens bring their steps with their

@@ -24,6 +24,7 @@
 
 class Graphics;
 class Level;
+class ProgressRing;
 class NaturalCubicSpline;
 
 namespace Vesk
@@ -104,6 +105,11 @@ public:
     // Inside Bounds, half-open.
     virtual bool HitTest(float x, float y);
     virtual void GetRect(FRect* out);
+    // The status ring by which a click picks the object, its rectangle laid out where the ring
+    // shows now; null while the object shows none. The level gathers these rings at each of its
+    // updates, so that what a click or the pointer picks never depends on when a frame was
+    // drawn (a played-back run draws its frames at other times). The base shows none.
+    virtual ProgressRing* ClickRing() { return nullptr; }
 
     // Layer i, 0..9; an index outside them gives an empty handle and stores nothing.
     gc<Animation> GetLayer(int i) const;

@@ -69,11 +69,11 @@ Marta::Marta(Level* level) : Grand(level)
         Graph.Edges.Add(Edge{i, i + 1});
     Graph.Build();
 
-    // 4. Her sprites face right.
+    // Her sprites face right.
     BootsDust = false;
     InvertMirror = true;
 
-    // 5.
+    // What she carries, and her walk.
     BreadAnimation = LoadAnimation(u"Marta\\MarthaBread_Right", 0.0f, 0.0f);
     FlourAnimation = LoadAnimation(u"Marta\\MarthaFlour_Right", 0.0f, 0.0f);
     SourCreamAnimation = LoadAnimation(u"Marta\\MarthaSourCream_Right", 0.0f, 0.0f);
@@ -91,10 +91,10 @@ Marta::Marta(Level* level) : Grand(level)
     WoolMittensAnimation = LoadAnimation(u"Marta\\MarthaWoolMittens_Right", 0.0f, 0.0f);
     YoghurtAnimation = LoadAnimation(u"Marta\\MarthaYoughurt_Right", 0.0f, 0.0f);
 
-    // 6.
+    // She starts walking.
     SetBodyAnimation(WalkAnimation);
 
-    // 7. Unseen inside the bakery.
+    // Unseen inside the bakery.
     IdleSitEnabled = false;
     InsideBuilding = true;
     SetPosition(Stops[kMartaBakery].Door);
@@ -206,7 +206,7 @@ void Marta::ProcessActions() {}
 
 void Marta::Update()
 {
-    // 1. The path's next point.
+    // The path's next point.
     if (Path.Count() > 0)
     {
         const FPoint& next = Path[0];
@@ -217,7 +217,7 @@ void Marta::Update()
                 MoveTo(static_cast<float>(Path[0].x), static_cast<float>(Path[0].y));
         }
     }
-    // 2. Now and then she looks around as she walks empty-handed.
+    // Now and then she looks around as she walks empty-handed.
     if (!InsideBuilding && Current && Current == WalkAnimation && Current->frame == 0 &&
         RandomInt(0, kLookAroundChance) == 0)
     {
@@ -227,11 +227,11 @@ void Marta::Update()
     {
         SetBodyAnimation(WalkAnimation);
     }
-    // 3. Nothing to bring back in: the return gives way to the jobs behind it.
+    // Nothing to bring back in: the return gives way to the jobs behind it.
     if (!CarriedItem && Actions.Count() > 1 && Actions[0].action == kMartaReturn &&
         FindStop(Actions[0].target))
         Actions.RemoveAt(0);
-    // 4.
+    // Then the grandfather's update: her walk and her queue.
     Grand::Update();
 }
 
@@ -283,15 +283,15 @@ int Marta::FindNearestEdge() const
 
 void Marta::WalkTo(int node, float x, float y)
 {
-    // 1. She comes out as soon as she sets off.
+    // She comes out as soon as she sets off.
     InsideBuilding = false;
-    // 2. The output places are reached straight.
+    // The output places are reached straight.
     if (node < 0)
     {
         MoveTo(x, y);
         return;
     }
-    // 3. She finishes the path she is on. A path whose next point she is not heading for is
+    // She finishes the path she is on. A path whose next point she is not heading for is
     // left over (she was put elsewhere, or arrived on its last point in the update that gave
     // her the next job) and would hold her still for good: she plans anew.
     if (Path.Count() > 0)
@@ -301,7 +301,7 @@ void Marta::WalkTo(int node, float x, float y)
             return;
         Path.Clear();
     }
-    // 4. Onto the graph at the better end of the nearest edge.
+    // Onto the graph at the better end of the nearest edge.
     int start = -1;
     const int e = FindNearestEdge();
     if (e >= 0)
@@ -354,14 +354,14 @@ void Marta::InsertFront(int& position, LiveObject* target, int action, const FPo
 
 void Marta::QueueBuildingTrip(bool toBakery, LiveObject* building)
 {
-    // 1. Busy: her queue waits while she is inside.
+    // Busy: her queue waits while she is inside.
     WorkState = kGrandAtWell;
     MartaStop* stop = FindStop(building);
     // Right behind the job she is doing, or at the front when none has started.
     int position = Actions.Count() > 0 && Actions[0].started ? 1 : 0;
     if (toBakery)
     {
-        // 2. Only the windmill's flour goes on to the bakery.
+        // Only the windmill's flour goes on to the bakery.
         if (stop != &Stops[kMartaWindmill])
             return;
         const MartaStop& bakery = Stops[kMartaBakery];
@@ -369,7 +369,7 @@ void Marta::QueueBuildingTrip(bool toBakery, LiveObject* building)
         InsertFront(position, bakery.Building, kMartaReturn, bakery.Door);
         return;
     }
-    // 3. The production is complete: the product to the place, then back in.
+    // The production is complete: the product to the place, then back in.
     WorkState = kGrandReady;
     if (stop == nullptr || stop->Place == nullptr)
         return;
@@ -379,19 +379,19 @@ void Marta::QueueBuildingTrip(bool toBakery, LiveObject* building)
 
 void Marta::QueueDelivery(LiveObject* building)
 {
-    // 1.
+    // Only while she is free, and the building's output place has room.
     MartaStop* stop = FindStop(building);
     if (WorkState != kGrandReady || stop == nullptr || stop->Place == nullptr)
         return;
     if (!stop->PlaceHasRoom || !stop->PlaceHasRoom())
         return;
-    // 2. Already due back there.
+    // Already due back there.
     for (int i = 0; i < Actions.Count(); ++i)
     {
         if (Actions[i].action == kMartaReturn && Actions[i].target == building)
             return;
     }
-    // 3.
+    // Last in her queue: into the building, the product to its place, and back in.
     int position = Actions.Count();
     InsertFront(position, stop->Building, kMartaCollect, stop->Door);
     InsertFront(position, stop->Place, kMartaStart, stop->PlacePoint);

@@ -343,10 +343,9 @@ float Bike::EntranceStep(int kind, float phase)
 
 Bike::Bike(Level* level) : LiveObject(level, kStartX, kStartY)
 {
-    // 1.
     MarkClass(ObjectClass::Bike);
     Anchor = PointF(0.0f, 0.0f);
-    // 2. The smoke runs only while the vehicle is away.
+    // The smoke runs only while the vehicle is away.
     PlayerProgress* progress = level != nullptr ? level->CurrentProgress() : nullptr;
     const int kind = KindOf(progress);
     if (level != nullptr && level->game != nullptr)
@@ -354,9 +353,8 @@ Bike::Bike(Level* level) : LiveObject(level, kStartX, kStartY)
         Smoke = gc<Ruv::ruvParticleSystem*>(new Ruv::ruvParticleSystem(kSmokeFile, 0.0f));
         Smoke->Stop();
     }
-    // 3.
     SetupAnimations(kind);
-    // 4. A vehicle just bought flashes for a while.
+    // A vehicle just bought flashes for a while.
     if (progress != nullptr)
     {
         for (const char16_t* item : kNewVehicleItems)
@@ -366,7 +364,7 @@ Bike::Bike(Level* level) : LiveObject(level, kStartX, kStartY)
         }
     }
     FlashScale = kFlashFrequency;
-    // 5.
+    // With the entrance it leaves without the rider mounting, and drives at the entrance's speeds.
     HasEntrance = HasItem(progress, u"entrance");
 }
 
@@ -374,11 +372,10 @@ Bike::~Bike() = default;
 
 void Bike::SetupAnimations(int kind)
 {
-    // 1.
     if (kind == Kind)
         return;
     Kind = kind;
-    // 2, 3.
+    // The kind's pictures, offsets, home, capacity and smoke point.
     const KindRow& row = RowOf(kind);
     StandBody = MakeAnimation(Owner, row.stand);
     Rider = MakeAnimation(Owner, row.rider);
@@ -394,16 +391,16 @@ void Bike::SetupAnimations(int kind)
     SetPosition(FPoint(row.home.x, row.home.y));
     Capacity = row.capacity;
     SmokePoint = FPoint(row.smoke.x, row.smoke.y);
-    // 4. The slots, in single precision, relative to the vehicle.
+    // The slots, in single precision, relative to the vehicle.
     PointF slots[kVehicleSlots];
     const int n = KindSlots(kind, slots);
     for (int i = 0; i < kVehicleSlots; ++i)
         Slots[i] = i < n ? FPoint(slots[i].x - Position.x, slots[i].y - Position.y) : FPoint();
-    // 5, 6.
+    // Parked at home; it sorts at one depth wherever it drives.
     SetParkedLayers();
     HomeX = Position.x;
     DepthOffset = kSortY - Position.y;
-    // 7.
+    // One update puts the pictures and the cargo in place.
     Update();
 }
 
@@ -481,13 +478,13 @@ int Bike::DoAction(int action)
 {
     if (action != kLoadCode || State != kVehicleParked || Owner == nullptr)
         return -1;
-    // 1. A coin that waits is cashed in before anything new goes on board.
+    // A coin that waits is cashed in before anything new goes on board.
     const bool coinWaited = static_cast<bool>(WaitingCoin);
     CashIn();
-    // 2.
+    // A full vehicle takes nothing more.
     if (Cargo.Count() >= Capacity)
         return -1;
-    // 3. Left hand first.
+    // The girl's hands give what it can carry, the left hand first.
     ::Girl* girl = Owner->Girl.Get();
     int loaded = 0;
     if (girl != nullptr)
@@ -507,7 +504,7 @@ int Bike::DoAction(int action)
             ++loaded;
         }
     }
-    // 4.
+    // Something went on board: its sound, the hint, the load's value in letters, and off once full.
     if (loaded > 0)
     {
         PlaySound(Owner, SOUND_BIKE_ITEM);
@@ -528,7 +525,7 @@ int Bike::DoAction(int action)
         if (Cargo.Count() >= Capacity)
             Depart();
     }
-    // 5.
+    // Nothing to load and no coin cashed in: the girl shakes her head.
     else if (!coinWaited && girl != nullptr)
     {
         girl->PlayNono();
@@ -544,17 +541,16 @@ void Bike::FadeLetters()
 
 void Bike::Depart()
 {
-    // 1.
     if (Cargo.Count() == 0 || State != kVehicleParked)
         return;
-    // 2.
+    // The loading hint and the load's letters go.
     if (HintManager* hints = HintsOf(Owner))
         hints->CloseHint(kHintLoaded);
     FadeLetters();
     const KindRow& row = RowOf(Kind);
     if (!HasEntrance)
     {
-        // 3. The rider mounts first.
+        // The rider mounts first.
         State = kVehicleMounting;
         if (Rider)
         {
@@ -567,7 +563,7 @@ void Bike::Depart()
     }
     else
     {
-        // 4.
+        // With the entrance it drives off at once.
         State = kVehicleAway;
         Phase = 0.0f;
         SetDrivingLayers();
@@ -597,19 +593,19 @@ void Bike::CashIn()
 
 void Bike::StepTrip()
 {
-    // 6.1 The motor vehicles' bodies show a still picture; the bike's rider pedals.
+    // The motor vehicles' bodies show a still picture; the bike's rider pedals.
     if (Kind != kVehicleBike)
         Restart(MovingBody);
-    // 6.2, 6.3
+    // One step along the trip, at the entrance's speeds where there is one.
     const float d = HasEntrance ? EntranceStep(Kind, Phase) : kPlainStep;
     const bool wasPastMarket = Phase > kPi;
     Phase += Speed * d;
-    // 6.4
+    // Across the screen and back on a sine: home, the market, home.
     const float previousX = Position.x;
     const float x = HomeX + kTripHalfWidth * (std::sin(Phase - kPi / 2.0f) + 1.0f);
     Position.x = x;
     Target.x = x;
-    // 6.5 A step that does not move keeps the wheels' delay; a delay is never below one update.
+    // A step that does not move keeps the wheels' delay; a delay is never below one update.
     const float moved = std::fabs(x - previousX);
     for (Animation* wheel : {Wheel1.Get(), Wheel2.Get()})
     {
@@ -624,7 +620,7 @@ void Bike::StepTrip()
     }
     if (Phase > kTwoPi)
     {
-        // 6.6 Home again.
+        // Home again.
         Position.x = HomeX;
         Target.x = HomeX;
         State = kVehicleParked;
@@ -633,7 +629,7 @@ void Bike::StepTrip()
             hints->ShowHint(kHintBack);
         return;
     }
-    // 6.7 At the market, once a trip.
+    // At the market, once a trip.
     if (!wasPastMarket && Phase > kPi && Cargo.Count() > 0)
         ReachMarket();
 }
@@ -675,24 +671,23 @@ void Bike::ReachMarket()
 
 void Bike::Update()
 {
-    // 1.
     LiveObject::Update();
-    // 2.
+    // Goals met: the load's letters fade.
     if (Owner != nullptr && Owner->GoalsMet)
         FadeLetters();
-    // 3.
+    // A load the girl is on her way to brings its action up to date.
     if (Owner != nullptr && Owner->Girl)
     {
         if (ObjectAction* pending = Owner->Girl->FindPendingAction(this))
             FillLoadAction(pending);
     }
-    // 4.
+    // Standing, the wheels stay at their first frame.
     if (State == kVehicleParked || State == kVehicleMounting)
     {
         Restart(Wheel1);
         Restart(Wheel2);
     }
-    // 5. The first trip step comes at the next update.
+    // The first trip step comes at the next update.
     if (State == kVehicleMounting)
     {
         if (!Rider || Rider->loops >= 1)
@@ -702,12 +697,12 @@ void Bike::Update()
             SetDrivingLayers();
         }
     }
-    // 6.
+    // Away: one step of the trip.
     else if (State == kVehicleAway)
     {
         StepTrip();
     }
-    // 7.
+    // The smoke follows the exhaust while the vehicle is out and stops once it is parked.
     if (Smoke)
     {
         if (State != kVehicleParked && SmokePoint.x > 0.0)
@@ -723,11 +718,11 @@ void Bike::Update()
             Smoke->Stop();
         }
     }
-    // 8.
+    // The coin's sparkle follows the waiting coin.
     if (WaitingCoin && Owner != nullptr && Owner->game != nullptr && Owner->game->coinParticles)
         Owner->game->coinParticles->MoveTo(WaitingCoin->Position.x + Position.x + kSparkleX,
                                            WaitingCoin->Position.y + Position.y + kSparkleY, true);
-    // 9.
+    // The letters jump until they die.
     for (gc<JumpingLetters*>* letters : {&PreviousLetters, &CurrentLetters})
     {
         if (!*letters)
@@ -736,10 +731,9 @@ void Bike::Update()
         if ((*letters)->Dead)
             *letters = gc<JumpingLetters*>();
     }
-    // 10.
     if (Smoke)
         Smoke->Update(kSmokeStep, false);
-    // 11.
+    // The goods ride in their slots.
     for (int i = 0; i < Cargo.Count() && i < kVehicleSlots; ++i)
     {
         if (!Cargo[i])
@@ -748,7 +742,6 @@ void Bike::Update()
         good.SetPosition(FPoint(Slots[i].x + Position.x + good.CargoOffset.x,
                                 Slots[i].y + Position.y + good.CargoOffset.y));
     }
-    // 12.
     UpdateRect();
 }
 
@@ -756,7 +749,7 @@ void Bike::Draw(Graphics* g)
 {
     if (g == nullptr)
         return;
-    // 1. The shop's preview draws it through the level's pulsing draw, which comes back here.
+    // The shop's preview draws it through the level's pulsing draw, which comes back here.
     if (Pulse && Owner != nullptr && Owner->Bike.Get() == this)
     {
         Pulse = false;
@@ -764,7 +757,7 @@ void Bike::Draw(Graphics* g)
         Pulse = true;
         return;
     }
-    // 2. Parked and hovered: the highlighted body under the picture.
+    // Parked and hovered: the highlighted body under the picture.
     if (State == kVehicleParked || State == kVehicleMounting)
     {
         if (State == kVehicleParked && Hovered && StandBody)
@@ -775,11 +768,11 @@ void Bike::Draw(Graphics* g)
         if (StandBody)
             StandBody->SetFrame(0);
     }
-    // 3.
+    // Vehicle pictures are drawn filtered, whatever the object asks.
     g->PushFilter(1);
     const int savedOverride = g->filterOverride;
     g->filterOverride = 1;
-    // 4.
+    // The body and wheels, then the pictures from the back to the front, the cargo and the coin between.
     LiveObject::Draw(g);
     DrawPicture(*g, BottomImage, Position.x + BottomOffset.x, Position.y + BottomOffset.y);
     DrawPicture(*g, BackImage, Position.x + BackOffset.x, Position.y + BackOffset.y);
@@ -795,7 +788,7 @@ void Bike::Draw(Graphics* g)
         DrawPicture(*g, WaitingCoin->ItemImage, WaitingCoin->Position.x + Position.x,
                     WaitingCoin->Position.y + Position.y);
     DrawPicture(*g, FrontImage, Position.x + FrontOffset.x, Position.y + FrontOffset.y);
-    // 5. The courier rides along as a still picture.
+    // The courier rides along as a still picture.
     if (State == kVehicleAway && Kind != kVehicleBike && Rider && Rider->data)
     {
         const int frames = Rider->GetFrameCount();
@@ -805,7 +798,7 @@ void Bike::Draw(Graphics* g)
         Rider->Draw(*g, Position.x, Position.y, true);
         Rider->SetFrame(kept);
     }
-    // 6.
+    // The smoke over everything.
     if (Smoke)
         Smoke->Render(*g, 0.0f, 0.0f);
     g->filterOverride = savedOverride;

@@ -183,16 +183,16 @@ ObjectAction* Building::GetGirlAction(ObjectAction* out)
 void Building::Update()
 {
     ::Girl* girl = Owner != nullptr ? Owner->Girl.Get() : nullptr;
-    // 1.
+    // A put the girl is on her way to brings its action up to date.
     if (girl != nullptr)
     {
         if (ObjectAction* pending = girl->FindPendingAction(this))
             GetGirlAction(pending);
     }
-    // 2, 3.
+    // The bounds follow the main picture.
     Bounds = FRect(Position.x, Position.y, PictureWidth(MainImage), PictureHeight(MainImage));
     float ratio = 1.0f;
-    // 4. Producing.
+    // Producing.
     if (Timer > 0.0f)
     {
         Timer -= kStep;
@@ -211,7 +211,7 @@ void Building::Update()
         if (Game* game = GameOf(Owner))
             game->PlaySharedSound(ProductionSound(), true, this);
     }
-    // 5. The slots.
+    // The slots.
     int emptySlot = -1;
     for (int i = 0; i < SlotCount; ++i)
     {
@@ -234,9 +234,8 @@ void Building::Update()
         }
         Visited[i] = false;
     }
-    // 6.
     ReminderFlash = std::max(0.0f, ReminderFlash - kStep);
-    // 7. The reminder: one slot of two or three has waited the level's remind time.
+    // The reminder: one slot of two or three has waited the level's remind time.
     if (emptySlot >= 0 && SlotCount >= 2)
     {
         ReminderTimer += kStep;
@@ -254,7 +253,7 @@ void Building::Update()
     {
         ReminderTimer = 0.0f;
     }
-    // 8. The production is complete.
+    // The production is complete.
     if (Timer < 0.0f)
     {
         Timer = 0.0f;
@@ -264,11 +263,11 @@ void Building::Update()
         else if (Ready)
             Complete();
     }
-    // 9, 10.
+    // The smoke's particles move, and the flash fades.
     if (Smoke)
         Smoke->Update(kStep, false);
     Flash = std::max(0.0f, Flash - kStep);
-    // 11.
+    // Stock waiting: Marta comes for it.
     if (Stock > 0 && Owner != nullptr && Owner->Marta)
         Owner->Marta->QueueDelivery(this);
 }
@@ -358,22 +357,21 @@ void Building::SetupMesh()
 
 bool Building::PutItem(gc<HandObject*> item)
 {
-    // 1.
+    // A recipe may take one good in two slots (the scarf's wool twice): a unit goes into the
+    // accepting slot that holds the fewest, the first of them on a tie, so that goods brought one
+    // at a time fill both slots; a full slot (nine units) takes no more, and one arrival puts at
+    // most one unit into each slot.
     int slot = -1;
     for (int i = 0; i < SlotCount; ++i)
     {
-        if (!Visited[i] && AcceptsItem(item, i))
-        {
+        if (Visited[i] || Counts[i] >= kBuildingSlotUnits || !AcceptsItem(item, i))
+            continue;
+        if (slot < 0 || Counts[i] < Counts[slot])
             slot = i;
-            break;
-        }
     }
     if (slot < 0)
         return false;
-    // 2.
-    if (Counts[slot] >= kBuildingSlotUnits)
-        return false;
-    // 3.
+    // The item's hints: the one for putting it, and those that asked for it closed.
     if (HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr)
     {
         if (item->IsA(ObjectClass::Grain))
@@ -395,12 +393,12 @@ bool Building::PutItem(gc<HandObject*> item)
             hints->CloseHint(kHintHenEgg);
         }
     }
-    // 4.
+    // The put's sound, and the slot counts it.
     if (Game* game = GameOf(Owner))
         game->PlaySound(SOUND_BUILDING_ACTIVE);
     ++Counts[slot];
     Visited[slot] = true;
-    // 5. Each put that completes the inputs queues one more production.
+    // Each put that completes the inputs queues one more production.
     bool full = true;
     for (int i = 0; i < SlotCount; ++i)
         full = full && Counts[i] > 0;
@@ -594,17 +592,17 @@ void Building::Draw(Graphics* g)
 {
     if (g == nullptr)
         return;
-    // 1. Turned by the tilt about the bounds' centre, then moved to the position.
+    // Turned by the tilt about the bounds' centre, then moved to the position.
     const float cx = static_cast<float>(Bounds.width) * 0.5f;
     const float cy = static_cast<float>(Bounds.height) * 0.5f;
     const Matrix local = Matrix::Translation(-cx, -cy, 0.0f) * Matrix::RotationZ(Tilt) *
                          Matrix::Translation(cx + Position.x, cy + Position.y, 0.0f);
     g->PushTransform(local * g->GetWorldTransform());
     g->PushFilter(1);
-    // 2.
+    // The shadow under the body.
     if (ShadowImage != nullptr)
         DrawPicture(*g, ShadowImage, ShadowPoint.x - Position.x, ShadowPoint.y - Position.y);
-    // 3, 4.
+    // Hovered, the outline; wobbling while it produces, through the mesh.
     const bool wobbles = Timer > 0.0f && Mesh;
     if (Hovered && wobbles && OutlineImage != nullptr && MainImage != nullptr && MainImage->mWidth > 0 &&
         MainImage->mHeight > 0)
@@ -628,19 +626,17 @@ void Building::Draw(Graphics* g)
         Mesh->Draw(g);
     else
         DrawPicture(*g, MainImage, 0.0, 0.0);
-    // 5.
     if (Smoke)
         Smoke->Render(*g, 0.0f, 0.0f);
-    // 6.
     g->PopFilter();
     g->PopTransform();
-    // 7.
+    // The girl's marker and the input column, except in the shop's preview.
     if (DrawsOwnColumn && (Owner == nullptr || !Owner->ShopPreview))
     {
         DrawGirlMarker(g);
         DrawInputSlots(g);
     }
-    // 8.
+    // The picture under the column.
     if (DownImage != nullptr)
         DrawPicture(*g, DownImage, DownPoint.x, DownPoint.y);
 }
@@ -667,9 +663,9 @@ void Building::DrawInputSlots(Graphics* g)
     for (int i = 0; i < SlotCount; ++i)
     {
         const double top = ColumnPoint.y + kBuildingSlotStep * i;
-        // 1.
+        // The slot's background.
         DrawPicture(*g, background, ColumnPoint.x, top);
-        // 2. The pulse: the add ring grows and fades.
+        // The pulse: the add ring grows and fades.
         if (Pulse[i] > 0.0f && Pulse[i] < 1.0f)
         {
             if (Vesk::MemoryImage* add = AsPicture(IMAGE_BUILDING_ITEM_ADD))
@@ -680,7 +676,7 @@ void Building::DrawInputSlots(Graphics* g)
                 g->PopFilter();
             }
         }
-        // 3.
+        // The slot's rings while it holds something.
         if (Counts[i] > 0)
         {
             g->PushAdditiveDrawMode();
@@ -688,7 +684,7 @@ void Building::DrawInputSlots(Graphics* g)
             g->PopDrawMode();
             EnabledRings[i]->Draw(*g, false);
         }
-        // 4. The icon, glowing on the reminder's slot.
+        // The icon, glowing on the reminder's slot.
         if (Vesk::Image* icon = Icons[i])
         {
             const double x = ColumnPoint.x - 2.0 + std::floor(bw / 2.0 - PictureWidth(icon) / 2.0 + 0.5);
@@ -710,7 +706,7 @@ void Building::DrawInputSlots(Graphics* g)
                 DrawPicture(*g, icon, x, y);
             }
         }
-        // 5. The count.
+        // The count.
         if (Counts[i] > 1 && game != nullptr && game->fontGameThin)
         {
             gc<Font> font = game->fontGameThin->CloneWithColor(kCountFontSize, Color::White);

@@ -184,6 +184,15 @@ bool LyingEgg::ShowsRing() const
     return true;
 }
 
+ProgressRing* LyingEgg::ClickRing()
+{
+    if (!Lying)
+        return HandObject::ClickRing();
+    if ((Owner != nullptr && Owner->EndPayOutDone) || !ShowsRing())
+        return nullptr;
+    return HandObject::ClickRing();
+}
+
 void LyingEgg::Draw(Graphics* g)
 {
     if (g == nullptr)

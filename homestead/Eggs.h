@@ -22,6 +22,9 @@ public:
     // Lying: its picture (the outline under the pointer), the girl's mark and its ring; in a
     // hand, the good's drawing. Nothing at all once the day's goods have been paid out.
     void Draw(Graphics* g) override;
+    // The ring as it is drawn: none while it lies once the day's goods are paid out, and on a
+    // hen's clutch only over its first egg.
+    ProgressRing* ClickRing() override;
     // Action 1 picks it up when it still lies and the girl has a free hand; always -1.
     int DoAction(int action) override;
     // Sends the girl to pick it up unless she is already on her way.

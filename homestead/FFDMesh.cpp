@@ -19,7 +19,7 @@ FFDMesh::FFDMesh(Vesk::Image* picture, bool shift) : image(picture)
 {
     const double w = picture != nullptr ? picture->mWidth : 0.0;
     const double h = picture != nullptr ? picture->mHeight : 0.0;
-    // 1. The nodes, a third of the picture apart, the last column and row exactly on its edge.
+    // The nodes, a third of the picture apart, the last column and row exactly on its edge.
     for (int i = 0; i < kMeshNodeColumns; ++i)
     {
         List<FFDNode> column;
@@ -36,13 +36,13 @@ FFDMesh::FFDMesh(Vesk::Image* picture, bool shift) : image(picture)
         }
         nodes.Add(column);
     }
-    // 2.
+    // Shifted, the third row of nodes moves up onto the second, in every column but the last.
     if (shift)
     {
         for (int i = 0; i < kMeshNodeColumns - 1; ++i)
             nodes[i][2].baseY = nodes[i][1].baseY;
     }
-    // 3. The vertices with their weights.
+    // The vertices with their weights.
     for (int a = 0; a < kMeshVertColumns; ++a)
     {
         List<Vert> column;

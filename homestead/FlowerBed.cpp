@@ -424,18 +424,24 @@ void FlowerBed::Draw(Graphics*)
         Owner->DrawList.Add(gc<LiveObject*>(tab));
 }
 
+ProgressRing* FlowerBed::ClickRing()
+{
+    if ((Owner != nullptr && Owner->GoalsMet) || state != kBedThirsty || InShopPreview() || !ring)
+        return nullptr;
+    const float ringWidth = static_cast<float>(ring->rect.width);
+    ring->rect.x = Bounds.x + Bounds.width / 2.0 - ringWidth / 2.0f + kRingDx;
+    ring->rect.y = Bounds.y - Bounds.height / 2.0;
+    return ring.Get();
+}
+
 void FlowerBed::DrawStatus(Graphics* g)
 {
     if (g == nullptr || (Owner != nullptr && Owner->GoalsMet))
         return;
-    if (state == kBedThirsty && !InShopPreview())
+    if (ClickRing() != nullptr)
     {
         const float ringWidth = static_cast<float>(ring->rect.width);
         const float ringHeight = static_cast<float>(ring->rect.height);
-        ring->rect.x = Bounds.x + Bounds.width / 2.0 - ringWidth / 2.0f + kRingDx;
-        ring->rect.y = Bounds.y - Bounds.height / 2.0;
-        if (Owner != nullptr)
-            Owner->ClickObjects.Add(ClickObject(this, ring->rect, ring->angle));
         const float rx = static_cast<float>(ring->rect.x);
         const float ry = static_cast<float>(ring->rect.y);
         if (Hovered)

@@ -101,6 +101,9 @@ public:
     bool TakeBucket();
     // The thirsty bed's ring with its icons, and the girl's mark.
     void DrawStatus(Graphics* g);
+    // The thirst ring of a bed waiting for water (not in the shop's preview, nor once the goals
+    // are met).
+    ProgressRing* ClickRing() override;
     // The water pool after a watering.
     void DrawFlash(Graphics* g);
     // The pool at pool time t: it grows from a fifth of its size for a second, then fades for a

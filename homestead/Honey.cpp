@@ -134,6 +134,15 @@ void Honey::OnClick()
     Owner->Girl->AddAction(this, 1, action.x, action.y);
 }
 
+ProgressRing* Honey::ClickRing()
+{
+    if (!Lying)
+        return HandObject::ClickRing();
+    if ((Owner != nullptr && Owner->EndPayOutDone) || CarriedBySwarm)
+        return nullptr;
+    return HandObject::ClickRing();
+}
+
 void Honey::Draw(Graphics* g)
 {
     if (g == nullptr)

@@ -28,6 +28,9 @@ public:
     // and the girl's mark; in a hand, the good's drawing. Then the hive's mask while the swarm
     // carries it, else its ring. Nothing while lying once the day's goods are paid out.
     void Draw(Graphics* g) override;
+    // The ring as it is drawn: none while the swarm carries it, nor while it lies once the day's
+    // goods are paid out.
+    ProgressRing* ClickRing() override;
     // Action 1 picks it up when it still lies and the girl has a free hand; always -1.
     int DoAction(int action) override;
     // Sends the girl to pick it up unless she is already on her way.

@@ -220,11 +220,20 @@ int Pan::DoAction(int code)
     return -1;
 }
 
+ProgressRing* Pan::ClickRing()
+{
+    if (!IsInUse() || (Owner != nullptr && Owner->GoalsMet) || !patienceRing || patienceRing->angle <= 0.0f)
+        return nullptr;
+    patienceRing->rect =
+        FRect(ringPoint.x, ringPoint.y, PictureWidth(IMAGE_ICON_BASE), PictureHeight(IMAGE_ICON_BASE));
+    return patienceRing.Get();
+}
+
 void Pan::DrawStatus(Graphics* g)
 {
     if (!IsInUse() || (Owner != nullptr && Owner->GoalsMet))
         return;
-    if (patienceRing->angle > 0.0f)
+    if (ClickRing() != nullptr)
     {
         WaitIcon icon{};
         if (WaitIconOf(occupant, &icon))
@@ -235,12 +244,8 @@ void Pan::DrawStatus(Graphics* g)
             DrawPicture(*g, IMAGE_ICON_SHEEP, FPoint(ringPoint.x - 18, ringPoint.y + 22));
 
         ProgressRing& ring = *patienceRing;
-        ring.rect =
-            FRect(ringPoint.x, ringPoint.y, PictureWidth(IMAGE_ICON_BASE), PictureHeight(IMAGE_ICON_BASE));
         if (Hovered)
             DrawPicture(*g, IMAGE_ICON_STROKE, FPoint(ringPoint.x - 2, ringPoint.y - 2));
-        if (Owner != nullptr)
-            Owner->ClickObjects.Add(ClickObject(this, ring.rect, ring.angle));
         ring.Draw(*g, false);
         if (Vesk::MemoryImage* in = AsPicture(IMAGE_ICON_IN);
             in != nullptr && in->mWidth > 0 && in->mHeight > 0)

@@ -56,6 +56,9 @@ public:
     // The overlay pass: the waiting ring with the waiting animal's icon (a click on the ring
     // reaches the pan), then the pending marker.
     void DrawStatus(Graphics* g);
+    // The patience ring of an animal waiting at a pan in use, while it runs (none once the goals
+    // are met).
+    ProgressRing* ClickRing() override;
     // The marker of the girl's queued, unmarked visit, hidden while she stands on it.
     void DrawPendingMarker(Graphics* g);
 

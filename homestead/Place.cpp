@@ -223,6 +223,14 @@ FRect Place::RingRect() const
     return FRect(Bounds.x + Bounds.width / 2 - width / 2, Bounds.y - height - kRingGap, width, height);
 }
 
+ProgressRing* Place::ClickRing()
+{
+    if (!ShowsStatus || Goods.Count() == 0 || !StatusRing || (Owner != nullptr && Owner->EndPayOutDone))
+        return nullptr;
+    StatusRing->rect = RingRect();
+    return StatusRing.Get();
+}
+
 void Place::DrawStatus(Graphics* g, bool withGoods)
 {
     if (g == nullptr)
@@ -236,13 +244,10 @@ void Place::DrawStatus(Graphics* g, bool withGoods)
         DrawImageAt(*g, picture, static_cast<float>(Bounds.x), static_cast<float>(Bounds.y));
     if (withGoods)
         DrawGoods(g);
-    if (!ShowsStatus || Goods.Count() == 0 || !StatusRing || (Owner != nullptr && Owner->EndPayOutDone))
+    if (ClickRing() == nullptr)
         return;
 
-    FRect ring = RingRect();
-    StatusRing->rect = ring;
-    if (Owner != nullptr)
-        Owner->ClickObjects.Add(ClickObject(this, ring, StatusRing->angle));
+    const FRect ring = StatusRing->rect;
     if (Hovered)
     {
         if (Vesk::MemoryImage* stroke = AsPicture(IMAGE_ICON_STROKE_YELLOW))

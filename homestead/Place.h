@@ -70,6 +70,8 @@ public:
 
     // Where the ring goes: centred 10 pixels above the bounds.
     FRect RingRect() const;
+    // The status ring while the place shows its goods' status.
+    ProgressRing* ClickRing() override;
 
     // Angle and speed stay 0: the ring only shows that a product waits.
     gc<ProgressRing> StatusRing;

@@ -64,19 +64,22 @@ protected:
             n += dynamic_cast<CowMilk*>(item.Get()) != nullptr ? 1 : 0;
         return n;
     }
-    // The cow drawn once (its click rectangle registered with the level).
+    // The cow drawn once.
     void Draw(Cow& cow)
     {
-        level().ClickObjects.Clear();
         homestead->Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { cow.Draw(&g); });
     }
-    bool HasClickRect(const Cow& cow)
+    // The cow's ring as the level gathers it (the test's pen is not the level's own), and
+    // whether there is one.
+    bool GatherRing(Cow& cow)
     {
-        for (int i = 0; i < level().ClickObjects.Count(); ++i)
-            if (level().ClickObjects[i].Object == &cow)
-                return true;
-        return false;
+        level().ClickObjects.Clear();
+        const ProgressRing* ring = cow.ClickRing();
+        if (ring != nullptr)
+            level().ClickObjects.Add(ClickObject(&cow, ring->rect, ring->angle));
+        return ring != nullptr;
     }
+    bool HasClickRect(Cow& cow) { return GatherRing(cow); }
 };
 
 TEST_F(CowTest, BothKindsHaveTheSameThirteenKeysAndDifferWhereTheirTablesDo)
@@ -322,6 +325,7 @@ TEST_F(CowTest, AClickOnTheRingQueuesTheMilkingOnceLikeAClickOnTheBody)
     MakeReady(*cow);
 
     Draw(*cow);
+    ASSERT_TRUE(GatherRing(*cow));
     const FRect ring = cow->patienceRing->rect;
     const float rx = static_cast<float>(ring.x + ring.width / 2);
     const float ry = static_cast<float>(ring.y + ring.height / 2);
@@ -492,8 +496,15 @@ TEST_F(CowTest, ABrownCowsMilkingPlaysThroughFromTheClickToTwoMilksInHerHands)
     MakeReady(*cow);
     Draw(*cow);
     const FRect ring = cow->patienceRing->rect;
-    homestead->Click(static_cast<float>(ring.x + ring.width / 2),
-                     static_cast<float>(ring.y + ring.height / 2));
+    // The click as the level takes it, on the ring it gathered in the update before.
+    const int rx = static_cast<int>(ring.x + ring.width / 2);
+    const int ry = static_cast<int>(ring.y + ring.height / 2);
+    level().MouseMove(rx, ry);
+    homestead->Update();
+    ASSERT_TRUE(GatherRing(*cow));
+    level().MouseDown(rx, ry, 1);
+    homestead->Update();
+    level().MouseUp(rx, ry, 1);
     ASSERT_EQ(girl().CountActions(cow.Get()), 1);
     int t = 0;
     bool ringGoneDuringWork = false;

@@ -3,6 +3,7 @@
 // signal. The program's map file is the only one read, and only when it carries the program's
 // build id.
 #include "crashreport/tests/support/CrashRun.h"
+#include "framework/app/DemoFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -131,6 +133,32 @@ INSTANTIATE_TEST_SUITE_P(EachWay, CrashChildTest, ::testing::ValuesIn(kWays),
 class CrashReportTextTest : public CrashChildTest
 {
 };
+
+// A recorded run that faults leaves its demo, ended by the reporter at the fault's update; the
+// demo played back reaches the same fault at the same update, through the recorded key.
+TEST_F(CrashReportTextTest, ACrashDemoPlaysBackToTheFault)
+{
+    const CrashRun recorded = Run({"recorded-key"});
+    ASSERT_TRUE(recorded.signalled) << recorded.errors;
+    EXPECT_EQ(recorded.signal, SIGSEGV);
+    EXPECT_NE(recorded.errors.find("fault at update 30\n"), std::string::npos) << recorded.errors;
+    const std::string demo = CrashTesting::ReadFile(mFolder.Path() / "child.dmo");
+    Vesk::DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(Vesk::ParseDemoFile(std::vector<std::uint8_t>(demo.begin(), demo.end()), "7.1", contents, error))
+        << error;
+    EXPECT_EQ(contents.endUpdate, 30) << "the crash record at the fault's update";
+
+    const CrashRun played = Run({"recorded-key", "--play"});
+    ASSERT_TRUE(played.signalled) << played.errors;
+    EXPECT_EQ(played.signal, SIGSEGV);
+    EXPECT_NE(played.errors.find("fault at update 30\n"), std::string::npos) << played.errors;
+    const int line = LineOf(kChildSource, "fault: null-write");
+    EXPECT_NE(played.crashFile.find("CrashChild.cpp line " + std::to_string(line) + " "), std::string::npos)
+        << played.crashFile;
+    EXPECT_NE(played.crashFile.find("PlayDemoRecords"), std::string::npos) << "the recorded key did it";
+    EXPECT_EQ(CrashTesting::ReadFile(mFolder.Path() / "child.dmo"), demo) << "a playback writes no demo";
+}
 
 TEST_F(CrashReportTextTest, ApplicationAddsItsLinesAndTheLibraryLine)
 {

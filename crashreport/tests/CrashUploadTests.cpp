@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
+
+#include <sys/random.h>
 
 namespace
 {
@@ -112,6 +115,37 @@ TEST_F(UploadTest, RetryIsByteIdenticalAndABoundaryInAValueIsDrawnAgain)
     EXPECT_NE(CrashReporter::Boundary(fields, &holding), kBoundary);
     CrashReporter::SetBoundary(kBoundary);
     EXPECT_EQ(CrashReporter::Boundary(fields, nullptr), kBoundary);
+}
+
+// The system's generator refusing every call, counted.
+int gRefusedDraws = 0;
+ssize_t RefusingSource(void*, std::size_t, unsigned int)
+{
+    ++gRefusedDraws;
+    errno = ENOSYS;
+    return -1;
+}
+
+TEST_F(UploadTest, AGeneratorThatKeepsFailingGivesWayToAnotherSource)
+{
+    struct Restore
+    {
+        ~Restore() { CrashReporter::boundaryRandomSource = ::getrandom; }
+    } restore;
+    CrashReporter::boundaryRandomSource = RefusingSource;
+    const std::vector<CrashReporter::UploadField> fields = CrashReporter::UploadFields();
+    const std::string first = CrashReporter::Boundary(fields, nullptr);
+    EXPECT_EQ(gRefusedDraws, 4) << "a few tries, then the other source";
+    ASSERT_EQ(first.size(), 27u + 24u);
+    EXPECT_EQ(first.find_first_not_of('-'), 27u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef", 27), std::string::npos);
+
+    // A report that holds it still gets another one, and the draws differ.
+    const std::string holding = "bytes " + first;
+    const std::string second = CrashReporter::Boundary(fields, &holding);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(holding.find(second), std::string::npos);
+    EXPECT_EQ(gRefusedDraws, 8);
 }
 
 TEST_F(UploadTest, FieldNamesWithQuotesOrLineBreaksAreRefused)

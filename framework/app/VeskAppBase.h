@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Vesk
 {
@@ -123,8 +124,14 @@ public:
     virtual void PopupW(const WString& text);
     virtual void Popup(const std::string& text);
     virtual void LogScreenSaverError(const std::string& text);
-    // Queues the widget for deletion once the loop is back at this nesting or shallower.
+    // Queues the widget for deletion once the loop is back at this nesting or shallower; a held
+    // widget no deeper than the nesting its hold began at.
     virtual void SafeDeleteWidget(Widget* widget);
+    // A widget that a caller goes on reading across nested loop steps (a dialog waiting for its
+    // result) is held: deleted, if it is queued meanwhile, no sooner than the loop is back at
+    // the nesting where the hold began. Holds are let go in the reverse order.
+    void HoldWidget(Widget* widget);
+    void ReleaseWidget(Widget* widget);
     virtual void URLOpenFailed(const std::string& address);
     virtual void URLOpenSucceeded(const std::string& address);
     virtual bool OpenURL(const std::string& address, bool shutdownAfter);
@@ -516,6 +523,7 @@ public:
     int cursorNumber = 0;
     SoundManager* soundManager = nullptr;
     std::list<SafeDeleteEntry> safeDeleteList;
+    std::vector<SafeDeleteEntry> heldWidgets;
     std::atomic<bool> mouseInWindow{false};
     bool running = false;
     bool active = true;

@@ -152,8 +152,8 @@ void VeskAppBase::HandleCommandLineParam(const std::string& param, const std::st
         if (back >= static_cast<int>(demos.size()))
         {
             PopupW(GetString("DEMO_FILE_NOT_FOUND", u"Demo file not found: ") +
-                   StringToWString(StrFormat("%s*%s, number %d of %d", prefix.c_str(), kDemoExtension,
-                                             back + 1, static_cast<int>(demos.size()))));
+                   StringToWString(StrFormat("%s*%s, number %d of %d", Platform::ResolvePath(prefix).c_str(),
+                                             kDemoExtension, back + 1, static_cast<int>(demos.size()))));
             DoExit(kFatalExitCode);
         }
         auto chosen = demos.rbegin();

@@ -387,7 +387,8 @@ bool VeskAppBase::ReadDemoFile(std::string& error)
     std::FILE* file = Platform::OpenFile(demoFileName, "rb");
     if (file == nullptr)
     {
-        error = "Demo file not found: " + demoFileName;
+        // The player reads the path as the system writes it, not in the program's mixed form.
+        error = "Demo file not found: " + Platform::ResolvePath(demoFileName);
         return false;
     }
     std::vector<std::uint8_t> bytes;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Vesk
 {
@@ -434,7 +435,30 @@ bool VeskAppBase::UpdateF(float fraction)
 
 void VeskAppBase::SafeDeleteWidget(Widget* widget)
 {
-    safeDeleteList.push_back(SafeDeleteEntry{stepNesting, widget});
+    int nesting = stepNesting;
+    for (const SafeDeleteEntry& held : heldWidgets)
+    {
+        if (held.widget == widget)
+            nesting = std::min(nesting, held.nesting);
+    }
+    safeDeleteList.push_back(SafeDeleteEntry{nesting, widget});
+}
+
+void VeskAppBase::HoldWidget(Widget* widget)
+{
+    heldWidgets.push_back(SafeDeleteEntry{stepNesting, widget});
+}
+
+void VeskAppBase::ReleaseWidget(Widget* widget)
+{
+    for (auto held = heldWidgets.rbegin(); held != heldWidgets.rend(); ++held)
+    {
+        if (held->widget == widget)
+        {
+            heldWidgets.erase(std::next(held).base());
+            return;
+        }
+    }
 }
 
 void VeskAppBase::ProcessSafeDeleteList()

@@ -2,10 +2,13 @@
 #include "framework/sound/AudioLibraryErrors.h"
 
 #include "framework/app/VeskAppBase.h"
+#include "platform/libraries/Library.h"
 #include "platform/system/Debug.h"
 #include "platform/window/MessageBox.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace Vesk
 {
@@ -18,9 +21,18 @@ void FatalAudioLibraryError(const std::string& text)
     std::exit(kFatalExitCode);
 }
 
-void ReportAbsentAudioLibrary(const std::string& text)
+void ReportAbsentAudioLibrary(const char* libraryName, const std::string& consequence)
 {
-    Platform::OutputDebugStringA((text + "\n").c_str());
+    // Every player made asks for its library again; the player hears of each absence once.
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    const std::string file = Platform::LibraryFileFor(libraryName);
+    {
+        std::lock_guard lock(mutex);
+        if (!told.insert(file).second)
+            return;
+    }
+    Platform::ReportProblem(file + " is missing from the game's folder: " + consequence + "\n");
 }
 
 } // namespace Vesk

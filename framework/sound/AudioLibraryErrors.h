@@ -11,7 +11,9 @@ namespace Vesk
 
 [[noreturn]] void FatalAudioLibraryError(const std::string& text);
 
-// Tells the debugger output that a library is absent and its feature is off.
-void ReportAbsentAudioLibrary(const std::string& text);
+// Tells the player, once a run for each library, that a library is absent from the game's
+// folder and what goes without it: a line on the debugger output and on standard error.
+// libraryName is the name the loader asked for ("bass.dll"); the line names its file.
+void ReportAbsentAudioLibrary(const char* libraryName, const std::string& consequence);
 
 } // namespace Vesk

@@ -39,7 +39,7 @@ BASS_INSTANCE* Load()
     Platform::HMODULE module = Platform::LoadLibraryA(kBassLibrary);
     if (module == nullptr)
     {
-        ReportAbsentAudioLibrary("Can't find bass.dll.");
+        ReportAbsentAudioLibrary(kBassLibrary, "the game plays without music");
         return nullptr;
     }
     auto* bass = new BASS_INSTANCE;

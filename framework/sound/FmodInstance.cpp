@@ -35,7 +35,7 @@ FMOD_INSTANCE* Load()
     Platform::HMODULE module = Platform::LoadLibraryA(kFmodLibrary);
     if (module == nullptr)
     {
-        ReportAbsentAudioLibrary("Can't find fmod.dll.");
+        ReportAbsentAudioLibrary(kFmodLibrary, "what it plays (its music, the sounds in MP3) stays silent");
         return nullptr;
     }
     auto* fmod = new FMOD_INSTANCE;

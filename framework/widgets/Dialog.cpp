@@ -343,6 +343,9 @@ int Dialog::WaitForResult(bool autoKill)
     VeskAppBase* app = Application();
     if (app == nullptr)
         return result;
+    // A handler inside the steps below may kill this dialog (its own button's, say): the hold
+    // keeps it until the wait's own step ends, since the wait reads it after every step.
+    app->HoldWidget(this);
     bool updated = false;
     while (!app->shutdown && widgetManager != nullptr && result == kDialogNoResult)
     {
@@ -350,6 +353,7 @@ int Dialog::WaitForResult(bool autoKill)
             break;
     }
     const int answer = result;
+    app->ReleaseWidget(this);
     if (autoKill)
         app->KillDialog(id);
     return answer;

@@ -76,7 +76,9 @@ public:
     void ButtonPress(int buttonId) override;
     void ButtonDownTick(int buttonId) override;
 
-    bool CanScroll() const { return pageSize < maxValue; }
+    // A range of nothing (a maximum of 0 or below) has nothing to scroll whatever the page; the
+    // thumb's size divides by the maximum.
+    bool CanScroll() const { return maxValue > 0 && pageSize < maxValue; }
 
     ScrollbuttonWidget* upButton;   // owned, a child, id 0
     ScrollbuttonWidget* downButton; // owned, a child, id 1

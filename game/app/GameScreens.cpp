@@ -4,7 +4,9 @@
 
 #include "framework/sound/MusicInterface.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/data/PlayerProgress.h"
 #include "game/ui/GameWidget.h"
+#include "gameplay/Level.h"
 
 namespace
 {
@@ -80,6 +82,13 @@ void Game::ExchangeScreen(const gc<GameWidget*>& screen)
 
     currentScreen = screen;
     StopSharedParticles();
+    // What the shop bought glows only in the level's set-up right after the purchase: once the
+    // level is on the screen, what was new is forgotten.
+    if (level && IsSameScreen(screen.Get(), level) && !level->ShopPreview)
+    {
+        if (PlayerProgress* progress = level->CurrentProgress())
+            progress->newItems.Clear();
+    }
 
     if (!screen)
         return;

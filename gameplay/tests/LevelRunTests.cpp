@@ -192,15 +192,18 @@ TEST_F(LevelRunTest, WhileInputIsGatedNothingIsHoveredOrPicked)
     level->Objects.Add(owner);
     level->pointerX = 100.0f;
     level->pointerY = 100.0f;
+    // The probe's ring is registered by hand before each look: an update gathers the rings of
+    // the level's own objects only.
     Register(*level, probe, 100, 100, 20, 20);
-
     level->Update();
     EXPECT_FALSE(probe->Hovered);
+    Register(*level, probe, 100, 100, 20, 20);
     EXPECT_FALSE(level->FindObjectAt(100, 100));
     level->MouseDown(100, 100, kLeftClick);
     EXPECT_EQ(probe->clicks, 0);
 
     level->Enabled[kGateInput] = true;
+    Register(*level, probe, 100, 100, 20, 20);
     level->Update();
     EXPECT_TRUE(probe->Hovered);
 }
@@ -572,28 +575,29 @@ TEST_F(LevelRunTest, TheRingWarningFollowsARingPastHalfAndClosesWithoutOne)
     level->Objects.Add(first);
     level->Objects.Add(second);
 
-    // The first draw has no rectangles from before.
-    Draw(*level);
+    // An update of a level without rings shows no warning.
+    level->Update();
     EXPECT_NE(hints().CurrentId, 620);
     EXPECT_EQ(level->HintTarget, nullptr);
 
-    Register(*level, static_cast<Probe*>(first.Get()), 100, 100, 20, 20, 2.0f);
-    Register(*level, static_cast<Probe*>(second.Get()), 300, 200, 40, 40, 3.5f);
-    Draw(*level);
+    // The rings the level gathered: the warning points at the first one past half.
+    const auto warn = [&](float firstAngle, float secondAngle) {
+        level->ClickObjects.Clear();
+        Register(*level, static_cast<Probe*>(first.Get()), 100, 100, 20, 20, firstAngle);
+        Register(*level, static_cast<Probe*>(second.Get()), 300, 200, 40, 40, secondAngle);
+        level->UpdateRingWarningHint();
+    };
+    warn(2.0f, 3.5f);
     EXPECT_EQ(hints().CurrentId, 620);
     EXPECT_EQ(level->HintTarget, second.Get());
     ASSERT_NE(hints().Current(), nullptr);
     EXPECT_FLOAT_EQ(hints().Current()->PointerX, 300 - 10);
     EXPECT_FLOAT_EQ(hints().Current()->PointerY, 180 + 5);
-    EXPECT_EQ(level->ClickObjects.Count(), 0) << "the draw starts the rectangles afresh";
 
     // It stays with its ring while that ring is past half, and closes once none is.
-    Register(*level, static_cast<Probe*>(first.Get()), 100, 100, 20, 20, 4.0f);
-    Register(*level, static_cast<Probe*>(second.Get()), 300, 200, 40, 40, 3.6f);
-    Draw(*level);
+    warn(4.0f, 3.6f);
     EXPECT_EQ(level->HintTarget, second.Get());
-    Register(*level, static_cast<Probe*>(second.Get()), 300, 200, 40, 40, 1.0f);
-    Draw(*level);
+    warn(1.0f, 1.0f);
     EXPECT_NE(hints().CurrentId, 620);
     EXPECT_EQ(level->HintTarget, nullptr);
 }

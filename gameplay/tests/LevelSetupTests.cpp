@@ -210,12 +210,17 @@ TEST_F(LevelSetupTest, ARestartGivesTheDayItsSetUpValuesAndKeepsTheLevel)
     Level& l = *level;
     const int track = l.MusicTrack;
     const bool hasGoals = l.HasGoals;
-    const Button* oldMenu = l.MenuButton.Get();
-    const Button* oldPlant = l.PlantButtons[0].Get();
-    const ProgressIndicator* oldClock = l.DayClock.Get();
-    const Ruv::ruvParticleSystem* oldSparks = l.Sparks.Get();
-    const Animation* oldWater = l.WaterAnimation.Get();
-    const Animation* oldFish = l.FishAnimation.Get();
+    // The day's objects worn by the day played: a restart that kept one would show its mark.
+    ASSERT_TRUE(l.MenuButton && l.PlantButtons[0] && l.DayClock && l.Sparks && l.WaterAnimation &&
+                l.FishAnimation);
+    l.MenuButton->glowLabel = true;
+    l.PlantButtons[0]->fireOnPress = false;
+    l.DayClock->duration = 1;
+    l.DayClock->ringOutCountdown = -1.0f;
+    l.Sparks->userTag = 77;
+    l.Sparks->timeScale = 3.0f;
+    l.WaterAnimation->step = -1;
+    l.FishAnimation->step = -1;
 
     // A day played and over.
     l.MoneyWarning = 3.0f;
@@ -275,17 +280,19 @@ TEST_F(LevelSetupTest, ARestartGivesTheDayItsSetUpValuesAndKeepsTheLevel)
     EXPECT_TRUE(l.BlastCursorEnabled);
     EXPECT_FALSE(l.ShopPreview);
 
-    // Every object is new, and the screen holds one set of controls: the menu and four plant
-    // buttons.
-    ASSERT_TRUE(l.MenuButton && l.DayClock && l.Sparks && l.WaterAnimation && l.FishAnimation);
-    EXPECT_NE(l.MenuButton.Get(), oldMenu);
-    EXPECT_NE(l.PlantButtons[0].Get(), oldPlant);
-    EXPECT_NE(l.DayClock.Get(), oldClock);
-    EXPECT_NE(l.Sparks.Get(), oldSparks);
-    EXPECT_NE(l.WaterAnimation.Get(), oldWater);
-    EXPECT_NE(l.FishAnimation.Get(), oldFish);
-    EXPECT_EQ(l.controls.Count(), 1 + kPlantButtons);
+    // Every object starts the day afresh, and the screen holds one set of controls: the menu and
+    // four plant buttons.
+    ASSERT_TRUE(l.MenuButton && l.PlantButtons[0] && l.DayClock && l.Sparks && l.WaterAnimation &&
+                l.FishAnimation);
+    EXPECT_FALSE(l.MenuButton->glowLabel);
+    EXPECT_TRUE(l.PlantButtons[0]->fireOnPress);
     EXPECT_EQ(l.DayClock->duration, 300 * 100);
+    EXPECT_EQ(l.DayClock->ringOutCountdown, 3.0f);
+    EXPECT_EQ(l.Sparks->userTag, 0);
+    EXPECT_EQ(l.Sparks->timeScale, 1.0f);
+    EXPECT_EQ(l.WaterAnimation->step, 1);
+    EXPECT_EQ(l.FishAnimation->step, 1);
+    EXPECT_EQ(l.controls.Count(), 1 + kPlantButtons);
 }
 
 TEST_F(LevelSetupTest, TheDayClockRunsTheDayTimeTheFailedAttemptsLengthen)

@@ -710,8 +710,7 @@ void Veget::Draw(Graphics* g)
     if (isTree && Owner != nullptr && Owner->FruitDefence && Owner->FruitDefence->present)
         Owner->FruitDefence->DrawSpray(g, placeIndex);
 
-    if (!InShopPreview() && (stage == 2 || stage == 5 || stage == 8) && !GoalsMet() &&
-        !(isTree && stage == 5 && OwnsItem(u"fruitdefence")))
+    if (ClickRing() != nullptr)
         DrawRing(g);
     if (!IsGirlsTarget())
         DrawPendingMarker(g);
@@ -735,17 +734,25 @@ FPoint Veget::RingPosition() const
     return FPoint(x, y);
 }
 
+ProgressRing* Veget::ClickRing()
+{
+    if (carried)
+        return HandObject::ClickRing();
+    if (!ring || InShopPreview() || !(stage == 2 || stage == 5 || stage == 8) || GoalsMet() ||
+        (isTree && stage == 5 && OwnsItem(u"fruitdefence")))
+        return nullptr;
+    const FPoint at = RingPosition();
+    ring->rect.x = static_cast<float>(at.x);
+    ring->rect.y = static_cast<float>(at.y);
+    return ring.Get();
+}
+
 void Veget::DrawRing(Graphics* g)
 {
     if (!ring)
         return;
-    const FPoint at = RingPosition();
-    const float fx = static_cast<float>(at.x);
-    const float fy = static_cast<float>(at.y);
-    ring->rect.x = fx;
-    ring->rect.y = fy;
-    if (Owner != nullptr)
-        Owner->ClickObjects.Add(ClickObject(this, ring->rect, ring->angle));
+    const float fx = static_cast<float>(ring->rect.x);
+    const float fy = static_cast<float>(ring->rect.y);
     if (Hovered)
     {
         if (Vesk::MemoryImage* stroke = Picture(IMAGE_ICON_STROKE))

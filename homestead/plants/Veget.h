@@ -71,6 +71,10 @@ struct VegetKindData
 class Veget : public HandObject
 {
 public:
+    // Carried, the ring of a good in the hand; on its place, the waiting ring of a thirsty, weedy
+    // or ripe plant (none in the shop's preview or once the goals are met, and none for the
+    // spraying of a tree that the sprayer sprays).
+    ProgressRing* ClickRing() override;
     // At (x, y) for the level (which may be null in pictures without a level): a random start
     // of growth, weeds with even odds, the weed animation and the two spray systems.
     Veget(Level* owner, float x, float y);

@@ -214,9 +214,7 @@ TEST_F(FlowerBedTest, InTheShopsPreviewTheFlowersCountAsWateredGrowFourTimesAsFa
     Run(b, 1);
     EXPECT_TRUE(b.flowers[0]->watered);
     EXPECT_GT(b.flowers[0]->GrowthFrame(), kFlowerBudFrame);
-    level().ClickObjects.Clear();
-    home->Draw(0, 0, 800, 600, Testing::kTestGround, [&](Graphics& g) { b.DrawStatus(&g); });
-    EXPECT_EQ(level().ClickObjects.Count(), 0) << "no ring to click";
+    EXPECT_EQ(b.ClickRing(), nullptr) << "no ring to click";
 }
 
 TEST_F(FlowerBedTest, AFlowerBelowItsLastFrameNeverKeepsABee)

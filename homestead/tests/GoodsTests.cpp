@@ -200,10 +200,9 @@ TEST_F(GoodsTest, TheRingShowsAndRegistersOnlyWhileTheGoodLiesOnTheField)
 {
     Cheese cheese(&level(), 100.0f, 100.0f);
     cheese.Bounds = FRect(100.0, 100.0, 30.0, 20.0);
-    level().ClickObjects.Clear();
     std::vector<std::uint32_t> none =
         homestead->Draw(0, 0, 200, 200, kGround, [&](Graphics& g) { cheese.DrawImage(&g); });
-    EXPECT_EQ(level().ClickObjects.Count(), 0);
+    EXPECT_EQ(cheese.ClickRing(), nullptr);
     for (std::uint32_t pixel : none)
         ASSERT_EQ(pixel, kGround) << "a good in a hand draws no ring";
 
@@ -213,10 +212,9 @@ TEST_F(GoodsTest, TheRingShowsAndRegistersOnlyWhileTheGoodLiesOnTheField)
     const double ringWidth = cheese.StatusRing->rect.width;
     const double ringHeight = cheese.StatusRing->rect.height;
     EXPECT_EQ(at, FPoint(115.0 - ringWidth / 2, 100.0 - ringHeight - 10.0));
-    homestead->Draw(0, 0, 200, 200, kGround, [&](Graphics& g) { cheese.DrawImage(&g); });
-    ASSERT_EQ(level().ClickObjects.Count(), 1);
-    EXPECT_EQ(level().ClickObjects[0].Object, &cheese);
-    EXPECT_EQ(level().ClickObjects[0].Rect, FRect(at.x, at.y, ringWidth, ringHeight));
+    const ProgressRing* ring = cheese.ClickRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->rect, FRect(at.x, at.y, ringWidth, ringHeight));
 }
 
 TEST_F(GoodsTest, GoodsLyingMatchTheirPicture)

@@ -155,11 +155,7 @@ TEST_F(LyingGoodsTest, AHensClutchShowsOneRingOverItsOldestEgg)
     LayEgg([&](Level* l) { return new HenEgg(l, 0, 160.0f, 300.0f, &hen); });
     gc<Egg*> other = LayEgg([&](Level* l) { return new HenEgg(l, 1, 300.0f, 300.0f, &otherHen); });
     gc<Egg*> goose = LayEgg([&](Level* l) { return new GooseEgg(l, 0, 400.0f, 300.0f, &hen); });
-    level().ClickObjects.Clear();
-    homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) {
-        for (int i = 0; i < level().Eggs.Count(); ++i)
-            level().Eggs[i]->Draw(&g);
-    });
+    level().CollectClickObjects();
     ASSERT_EQ(level().ClickObjects.Count(), 3);
     EXPECT_EQ(level().ClickObjects[0].Object, oldest.Get());
     EXPECT_EQ(level().ClickObjects[1].Object, other.Get());
@@ -184,9 +180,7 @@ TEST_F(LyingGoodsTest, HoneyTheSwarmCarriesCannotBeClickedDoesNotSpoilAndSortsDe
     EXPECT_EQ(honey->DepthOffset, lyingDepth + kCarriedHoneyDepth);
     EXPECT_FALSE(honey->HitTest(300.0f, 305.0f));
     EXPECT_EQ(honey->StatusRing->angle, angle);
-    level().ClickObjects.Clear();
-    homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) { honey->Draw(&g); });
-    EXPECT_EQ(level().ClickObjects.Count(), 0) << "no ring while the swarm carries it";
+    EXPECT_EQ(honey->ClickRing(), nullptr) << "no ring while the swarm carries it";
 
     // Put down, it can be picked up.
     honey->Clickable = true;
@@ -206,12 +200,12 @@ TEST_F(LyingGoodsTest, LyingGoodsDrawNothingAfterTheDaysPayOut)
     egg->Update();
     honey->Update();
     level().EndPayOutDone = true;
-    level().ClickObjects.Clear();
     std::vector<std::uint32_t> picture = homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) {
         egg->Draw(&g);
         honey->Draw(&g);
     });
-    EXPECT_EQ(level().ClickObjects.Count(), 0);
+    EXPECT_EQ(egg->ClickRing(), nullptr);
+    EXPECT_EQ(honey->ClickRing(), nullptr);
     for (std::uint32_t pixel : picture)
         ASSERT_EQ(pixel, kGround);
 }

@@ -149,27 +149,21 @@ TEST_F(PlaceTest, BreadOnTheBakeryPlaceShowsItsHintAndTheRing)
 {
     HintManager& hints = *homestead->game().hints;
     Place& bakery = place(kPlaceBakery);
-    level().ClickObjects.Clear();
-    homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) { bakery.DrawStatusWithExtra(&g); });
-    EXPECT_EQ(level().ClickObjects.Count(), 0) << "an empty place shows no ring";
+    EXPECT_EQ(bakery.ClickRing(), nullptr) << "an empty place shows no ring";
 
     bakery.AddGood(gc<LiveObject*>(new Bread(&level(), 170, 100)));
     EXPECT_EQ(hints.CurrentId, 1340);
-    homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) { bakery.DrawStatusWithExtra(&g); });
-    ASSERT_EQ(level().ClickObjects.Count(), 1);
-    const ClickObject& ring = level().ClickObjects[0];
-    EXPECT_EQ(ring.Object, &bakery);
+    const ProgressRing* ring = bakery.ClickRing();
+    ASSERT_NE(ring, nullptr);
     const double w = bakery.StatusRing->rect.width;
     const double h = bakery.StatusRing->rect.height;
-    EXPECT_EQ(ring.Rect, FRect(159 + 35.5 - w / 2, 99 - h - 10, w, h));
-    EXPECT_EQ(ring.Value, 0.0f) << "the place's ring never runs";
+    EXPECT_EQ(ring->rect, FRect(159 + 35.5 - w / 2, 99 - h - 10, w, h));
+    EXPECT_EQ(ring->angle, 0.0f) << "the place's ring never runs";
 
-    // A spot that shows no status never draws the ring.
-    level().ClickObjects.Clear();
+    // A spot that shows no status never shows the ring.
     Place& grain = place(kPlaceGrain);
     grain.AddGood(gc<LiveObject*>(new Grain(&level(), 270, 240)));
-    homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) { grain.DrawStatusWithExtra(&g); });
-    EXPECT_EQ(level().ClickObjects.Count(), 0);
+    EXPECT_EQ(grain.ClickRing(), nullptr);
 }
 
 TEST_F(PlaceTest, AfterTheDaysPayOutOnlyThePicturesAreDrawn)
@@ -177,14 +171,13 @@ TEST_F(PlaceTest, AfterTheDaysPayOutOnlyThePicturesAreDrawn)
     Place& bakery = place(kPlaceBakery);
     bakery.AddGood(gc<LiveObject*>(new Bread(&level(), 170, 100)));
     auto draw = [&] {
-        level().ClickObjects.Clear();
         return homestead->Draw(140, 40, 110, 110, kGround,
                                [&](Graphics& g) { bakery.DrawStatusWithExtra(&g); });
     };
     std::vector<std::uint32_t> full = draw();
     level().EndPayOutDone = true;
     std::vector<std::uint32_t> paid = draw();
-    EXPECT_EQ(level().ClickObjects.Count(), 0);
+    EXPECT_EQ(bakery.ClickRing(), nullptr);
     EXPECT_NE(full, paid);
     bakery.Goods.Clear();
     level().EndPayOutDone = false;

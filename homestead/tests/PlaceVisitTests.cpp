@@ -45,12 +45,7 @@ protected:
     Girl& girl() { return *level().Girl; }
     HintManager& hints() { return *homestead->game().hints; }
 
-    int RingsDrawn(Place& p)
-    {
-        level().ClickObjects.Clear();
-        homestead->Draw(0, 0, 800, 600, kGround, [&](Graphics& g) { p.DrawStatusWithExtra(&g); });
-        return level().ClickObjects.Count();
-    }
+    static int RingsShown(Place& p) { return p.ClickRing() != nullptr ? 1 : 0; }
 
     template <class T> gc<HandObject*> Make() { return gc<HandObject*>(new T(&level(), 0.0f, 0.0f)); }
 };
@@ -67,14 +62,14 @@ TEST_F(PlaceVisitTest, MartasBreadShowsItsHintAndRingUntilTheGirlTakesIt)
     EXPECT_EQ(bakery.Goods[0].Get(), bread.Get());
     EXPECT_FALSE(level().Marta->GetCarriedItem());
     EXPECT_EQ(hints().CurrentId, 1340);
-    EXPECT_EQ(RingsDrawn(bakery), 1);
+    EXPECT_EQ(RingsShown(bakery), 1);
 
     EXPECT_EQ(bakery.DoAction(kPlaceGirlAction), -1);
     EXPECT_EQ(bakery.Goods.Count(), 0);
     EXPECT_EQ(girl().GetRightHandItem().Get(), bread.Get());
     EXPECT_NE(hints().CurrentId, 1340);
     EXPECT_TRUE(hints().IsShown(1340));
-    EXPECT_EQ(RingsDrawn(bakery), 0);
+    EXPECT_EQ(RingsShown(bakery), 0);
 }
 
 TEST_F(PlaceVisitTest, MartaKeepsHerLoadAtASpotThatHoldsAGood)

@@ -8,7 +8,6 @@
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
 #include "graphics/images/DDImage.h"
-#include "platform/system/Clock.h"
 
 #include <string>
 
@@ -16,7 +15,7 @@ namespace
 {
 
 // Milliseconds per tick of the logo clock, and logo units per tick: one unit is 2/3 s.
-constexpr Platform::DWORD kLogoTickMs = 10;
+constexpr int kLogoTickMs = 10;
 constexpr float kLogoUnitsPerTick = 0.015f;
 // The logo's course in logo units.
 constexpr float kLogoFadedIn = 1.0f;
@@ -57,7 +56,7 @@ LoadScreen::LoadScreen(Game* game) : GameWidget(game)
     }
 
     flashLevel = 1.0f;
-    startTick = Platform::GetTickCount();
+    phaseUpdates = 0;
     skipOffset = 0.0f;
 }
 
@@ -66,18 +65,17 @@ LoadScreen::~LoadScreen() = default;
 void LoadScreen::Update()
 {
     MarkDirty();
+    ++phaseUpdates;
     if (InLoadingPhase())
         return;
 
-    const Platform::DWORD now = Platform::GetTickCount();
-    // Unsigned, so the difference is right across a wrap of the tick count.
-    const Platform::DWORD ticks = (now - startTick) / kLogoTickMs;
+    const int ticks = phaseUpdates * game->updatePeriod / kLogoTickMs;
     logoTime = static_cast<float>(ticks) * kLogoUnitsPerTick + skipOffset;
     if (logoTime >= kLogoOver)
-        NextLogo(now);
+        NextLogo();
 }
 
-void LoadScreen::NextLogo(Platform::DWORD now)
+void LoadScreen::NextLogo()
 {
     logoTime = 0.0f;
     logoImage.reset();
@@ -91,7 +89,7 @@ void LoadScreen::NextLogo(Platform::DWORD now)
             continue;
         }
         skipOffset = 0.0f;
-        startTick = now;
+        phaseUpdates = 0;
         // The time the picture took to load is not caught up in a burst of updates.
         game->timeBank = 0.0;
         image->mTextureFormatFlags = kLogoTextureHint;
@@ -103,7 +101,7 @@ void LoadScreen::NextLogo(Platform::DWORD now)
     if (!logoImage)
     {
         logoIndex = kLoadingPhaseIndex;
-        startTick = now;
+        phaseUpdates = 0;
         game->StartLoadingThread();
     }
 }
@@ -114,7 +112,7 @@ void LoadScreen::Skip()
         return;
     // A second skip of the same logo does not restart its clock.
     if (skipOffset == 0.0f)
-        startTick = Platform::GetTickCount();
+        phaseUpdates = 0;
     // Fading in: continue as a fade-out from the brightness reached (the fade is symmetric).
     if (logoTime < kLogoFadedIn)
         skipOffset = kLogoOver - logoTime;
@@ -200,7 +198,7 @@ void LoadScreen::DrawLoading(Graphics& g)
     }
     g.Flush();
 
-    const Platform::DWORD elapsed = Platform::GetTickCount() - startTick;
+    const int elapsed = phaseUpdates * game->updatePeriod;
     flashLevel = 1.0f - kFlashFadePerSecond * static_cast<float>(elapsed) / kMsPerSecond;
     if (flashLevel > 0.0f)
     {

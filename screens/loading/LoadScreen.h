@@ -4,15 +4,15 @@
 // a soft glow riding on the boundary, still clouds and the "LOADING" caption. The main menu,
 // built once loading has completed, takes the same picture, clouds and caption over.
 //
-// Logo times are counted in logo units of 2/3 s from the millisecond tick count, not in updates,
-// so a slow logo load or a stalled update never stretches a logo. Main thread only: the loading
-// thread's progress is read through the application.
+// Logo times are counted in logo units of 2/3 s of the game's own clock, its updates (the time a
+// logo took to load is not caught up in a burst of them): a recorded run and its playback, at any
+// speed, show each logo for the same updates and start the loading thread at the same one. Main
+// thread only: the loading thread's progress is read through the application.
 #pragma once
 
 #include "engine/core/List.h"
 #include "game/app/Cloud.h"
 #include "game/ui/GameWidget.h"
-#include "platform/system/WinTypes.h"
 #include "screens/loading/GlowBar.h"
 
 #include <memory>
@@ -50,13 +50,14 @@ public:
     std::unique_ptr<Vesk::DDImage> logoImage;
     GlowBar bar;
     float flashLevel = 1.0f;
-    Platform::DWORD startTick = 0;
+    // Updates since the current logo, or the loading phase, began.
+    int phaseUpdates = 0;
     List<Cloud> clouds;
 
 private:
     void Skip();
     // Drops the shown logo and loads the next one that exists; after the last, the loading phase.
-    void NextLogo(Platform::DWORD now);
+    void NextLogo();
     void DrawLogo(Graphics& g);
     void DrawLoading(Graphics& g);
 };

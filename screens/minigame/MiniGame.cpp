@@ -99,7 +99,7 @@ void MiniGame::Load()
 {
     PlayerProgress* progress = game != nullptr && game->player ? game->player->current : nullptr;
 
-    // 1. A clean start of the end sequence and of the money.
+    // A clean start of the end sequence and of the money.
     endTimer = 0.0f;
     finished = false;
     runOffSteps = 0;
@@ -112,7 +112,7 @@ void MiniGame::Load()
     if (progress != nullptr)
         progress->extraMoney.Set(0);
 
-    // 2. Nothing of the last game is left; a statistics panel still open goes too.
+    // Nothing of the last game is left; a statistics panel still open goes too.
     effects.Clear();
     darkness = false;
     items.Clear();
@@ -124,7 +124,7 @@ void MiniGame::Load()
     statistics = gc<LevelStat*>();
     problems.clear();
 
-    // 3. and 4. The file.
+    // The file.
     const std::string path = MiniGameFileName(name);
     const MiniGameFileContent content = ReadMiniGameFile(path);
     problems = content.problems;
@@ -207,7 +207,7 @@ void MiniGame::Load()
     for (const std::string& problem : problems)
         Report(problem);
 
-    // 5. Every thing flies to its group's icon.
+    // Every thing flies to its group's icon.
     for (gc<Item*>& item : items)
     {
         const FPoint slot = GetGroupSlot(item->group);
@@ -216,7 +216,7 @@ void MiniGame::Load()
         item->Update();
     }
 
-    // 6. and 7. The clock and the give-up button.
+    // The clock and the give-up button.
     clock = gc<ProgressIndicator*>(new ProgressIndicator(game, totalTime));
     giveUpButton =
         gc<Button*>(new Button(this, kGiveUpX, kGiveUpY, IMAGE_GUI_MINIGAME_BUTTON_NORMAL,
@@ -224,7 +224,7 @@ void MiniGame::Load()
     giveUpButton->handlers.Add(this, &MiniGame::OnGiveUp);
     controls.Add(gc<GUIObject*>(giveUpButton));
 
-    // 8. Misses and combos from now.
+    // Misses and combos from now.
     const Platform::DWORD now = Platform::GetTickCount();
     missCount = 0;
     missWindowStart = now;
@@ -232,11 +232,11 @@ void MiniGame::Load()
     comboCount = 1;
     comboPending = false;
 
-    // 9. The sparks of the slots.
+    // The sparks of the slots.
     slotSparks = NewSystem(kSparksFile);
     particles.Clear();
 
-    // 10. Only the first play of a bonus level pays.
+    // Only the first play of a bonus level pays.
     firstPlay = true;
     if (progress != nullptr && game->map)
         firstPlay = !progress->disabledLevels.Contains(game->map->selectedLevel);
@@ -244,7 +244,7 @@ void MiniGame::Load()
     unreadable = items.Count() == 0;
     moneyEligible = firstPlay && !unreadable;
 
-    // 11. The game's first hint.
+    // The game's first hint.
     if (game != nullptr && game->hints)
     {
         game->hints->ResetForLevel();

@@ -109,17 +109,35 @@ TEST_F(TitleScreensTest, TheLoadingScreenWaitsOutTheEmptyLogoPeriodThenShowsTheL
     EXPECT_TRUE(loading().InLoadingPhase());
     EXPECT_EQ(loading().logoIndex, LoadScreen::kLoadingPhaseIndex);
 
-    // Keys and clicks change nothing from now on.
-    const Platform::DWORD start = loading().startTick;
+    // Keys and clicks change nothing from now on: the two updates of the click count on.
     title->Key('A');
     title->Click(400, 300);
-    EXPECT_EQ(loading().startTick, start);
+    EXPECT_EQ(loading().phaseUpdates, 2);
     EXPECT_EQ(loading().skipOffset, 0.0f);
 
     // The white flash fades out within half a second.
     EXPECT_TRUE(FrameMatches(*title, "loading-flash"));
     EXPECT_GT(loading().flashLevel, 0.9f);
     title->Update(50);
+    title->Draw();
+    EXPECT_LE(loading().flashLevel, 0.0f);
+}
+
+// The logos keep the game's own time, its updates: however the clock runs meanwhile (a playback
+// racing to a jump, a long stall), the empty logo period is over at the same update.
+TEST_F(TitleScreensTest, TheLogosCountTheUpdatesNotTheClock)
+{
+    for (int i = 0; i < 100; ++i)
+        game().ReadyToUpdate();
+    title->clock().AdvanceMs(60000);
+    for (int i = 100; i + 1 < kEmptyLogoUpdates; ++i)
+        game().ReadyToUpdate();
+    EXPECT_FALSE(loading().InLoadingPhase());
+    game().ReadyToUpdate();
+    EXPECT_TRUE(loading().InLoadingPhase());
+    // The loading phase's flash fades by the updates too.
+    for (int i = 0; i < 50; ++i)
+        game().ReadyToUpdate();
     title->Draw();
     EXPECT_LE(loading().flashLevel, 0.0f);
 }
@@ -146,14 +164,12 @@ TEST_P(LogoSkip, TurnsTheLogoIntoItsFadeOut)
     // (A skip at the very start jumps straight to the end of the logo.)
     if (GetParam().offset != 0.0f && GetParam().offset < 3.9f)
     {
-        EXPECT_EQ(loading().startTick, Platform::GetTickCount());
+        EXPECT_EQ(loading().phaseUpdates, 0);
         title->Update(1);
         EXPECT_FLOAT_EQ(loading().logoTime, GetParam().offset + 0.015f);
-        // A second skip does not restart the clock.
-        const Platform::DWORD start = loading().startTick;
-        title->clock().AdvanceMs(50);
+        // A second skip does not restart the clock: the click's two updates count on.
         title->Click(10, 10);
-        EXPECT_EQ(loading().startTick, start);
+        EXPECT_EQ(loading().phaseUpdates, 3);
     }
 }
 

@@ -38,7 +38,7 @@ RoadPoint Centre(LiveObject* object)
     return Centre(rect);
 }
 
-RoadPoints FindRoadPoints(Level& level)
+RoadPoints FindRoadPlaces(Level& level)
 {
     RoadPoints points;
     // The first button: the pumpkin's, on an orchard the apple tree's.
@@ -59,6 +59,12 @@ RoadPoints FindRoadPoints(Level& level)
     points.bucketPlace = Centre(level.Places[kPlaceWell].Get());
     points.vehicle = Centre(level.Bike.Get());
     points.arrow = Centre(level.BikeArrow.Get());
+    return points;
+}
+
+RoadPoints FindRoadPoints(Level& level)
+{
+    RoadPoints points = FindRoadPlaces(level);
     if (HintManager* hints = level.Hints())
     {
         for (int i = 0; i < kStartUpdates && hints->CurrentId != kWelcomeHint; ++i)

@@ -44,5 +44,8 @@ RoadPoint Centre(LiveObject* object);
 // The points of the level, which it changes while it finds them (it chooses the pumpkin and
 // runs until the first hint shows): a level made for the purpose, thrown away afterwards.
 RoadPoints FindRoadPoints(Level& level);
+// The points of the level's objects alone (no hint's), read from the level as it stands; the
+// places' signs are given the first kind for the reading and have none again after it.
+RoadPoints FindRoadPlaces(Level& level);
 
 } // namespace Testing

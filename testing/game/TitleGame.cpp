@@ -89,20 +89,32 @@ TitleGame::TitleGame(const std::shared_ptr<TempFolder>& keep) : mFolder(keep)
     Start();
 }
 
+GameFolders::GameFolders(const TempFolder& folder)
+{
+    mWorkingFolder = std::filesystem::current_path().string();
+    // The game reads its loose properties files from the working folder, as in its own folder.
+    std::filesystem::current_path(TitleGame::BinFolder());
+    const std::filesystem::path data = folder.Path() / "data";
+    std::filesystem::create_directories(data);
+    Platform::SetRegistryFile((folder.Path() / "registry.dat").string());
+    WriteWindowedMode();
+    mDataHome = Env("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+}
+
+GameFolders::~GameFolders()
+{
+    Platform::SetRegistryFile(std::string());
+    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
+    std::filesystem::current_path(mWorkingFolder);
+}
+
 void TitleGame::Start()
 {
     if (!CanStart())
         throw std::runtime_error("the content set is made by scripts/build-content.sh");
     mClockScope = std::make_unique<Platform::ScopedClock>(mClock);
-    mWorkingFolder = std::filesystem::current_path().string();
-    // The game reads its loose properties files from the working folder, as in its own folder.
-    std::filesystem::current_path(BinFolder());
-    const std::filesystem::path data = mFolder->Path() / "data";
-    std::filesystem::create_directories(data);
-    Platform::SetRegistryFile((mFolder->Path() / "registry.dat").string());
-    WriteWindowedMode();
-    mDataHome = Env("XDG_DATA_HOME");
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    mFolders = std::make_unique<GameFolders>(*mFolder);
 
     mGame = std::make_unique<Game>();
     // The test runs the loading steps itself: the loading screen finds the thread started.
@@ -116,9 +128,7 @@ TitleGame::~TitleGame()
     // No loading thread ever ran: the game must not wait for one.
     mGame->loadingThreadCompleted = true;
     mGame.reset();
-    Platform::SetRegistryFile(std::string());
-    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-    std::filesystem::current_path(mWorkingFolder);
+    mFolders.reset();
 }
 
 bool TitleGame::LoadingStep()

@@ -34,6 +34,22 @@ inline int PanelButtonY(int i)
     return 170 + 54 * i + 23;
 }
 
+// The user's side of a start in a scratch folder: the registry file there, with the window (not
+// full screen) chosen; the user's data folder there; the build's bin folder as the working
+// folder, where the game reads its loose properties files. All put back when it goes.
+class GameFolders
+{
+public:
+    explicit GameFolders(const TempFolder& folder);
+    ~GameFolders();
+    GameFolders(const GameFolders&) = delete;
+    GameFolders& operator=(const GameFolders&) = delete;
+
+private:
+    std::string mDataHome;
+    std::string mWorkingFolder;
+};
+
 class TitleGame
 {
 public:
@@ -86,9 +102,7 @@ private:
     std::shared_ptr<TempFolder> mFolder;
     Platform::ManualClock mClock{1000000};
     std::unique_ptr<Platform::ScopedClock> mClockScope;
-    std::string mDataHome;
-    std::string mConfigHome;
-    std::string mWorkingFolder;
+    std::unique_ptr<GameFolders> mFolders;
     std::unique_ptr<Game> mGame;
     int mStep = 0;
 };

@@ -403,6 +403,11 @@ TEST_F(DemoFileReadTest, MissingAndForeignFilesAreRefused)
     std::string error;
     EXPECT_FALSE(mApp.ReadDemoFile(error));
     EXPECT_EQ(error, "Demo file not found: " + mFolder.Str() + "none.dmo");
+    // The program's own form of a path (the user's folder with '\\' after it) is told as the system
+    // writes it.
+    mApp.demoFileName = mFolder.Str() + "Hollowmere\\demos\\none.dmo";
+    EXPECT_FALSE(mApp.ReadDemoFile(error));
+    EXPECT_EQ(error, "Demo file not found: " + mFolder.Str() + "Hollowmere/demos/none.dmo");
 
     Vesk::DemoFileContents contents;
     contents.productVersion = "9.9";

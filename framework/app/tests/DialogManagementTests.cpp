@@ -41,7 +41,12 @@ public:
         if (onPress)
             onPress(id);
     }
-    void ButtonDepress(int id) override { depressed.push_back(id); }
+    void ButtonDepress(int id) override
+    {
+        depressed.push_back(id);
+        if (onDepress)
+            onDepress(id);
+    }
     void ModalOpen() override { hooks.push_back({"open", NewestModal()}); }
     void ModalClose() override { hooks.push_back({"close", NewestModal()}); }
     // The top of the widget manager's modal stack.
@@ -71,6 +76,7 @@ public:
     std::vector<int> depressed;
     std::vector<Hook> hooks;
     std::function<void(int)> onPress;
+    std::function<void(int)> onDepress;
     std::function<void()> onDraw;
 };
 
@@ -209,6 +215,56 @@ TEST_F(DialogTest, ADialogKilledFromItsOwnButtonLivesUntilTheUpdateEnds)
     EXPECT_TRUE(QueuedForDeletion(dialog));
     mApp.ProcessSafeDeleteList();
     EXPECT_TRUE(mApp.safeDeleteList.empty());
+}
+
+// A yes/no dialog that answers itself (its yes button released) at its third update, and
+// tells when it is gone.
+class SelfAnsweringDialog : public Dialog
+{
+public:
+    SelfAnsweringDialog(int id, bool* gone)
+        : Dialog(id, true, u"Leave?", u"", u"", Vesk::kDialogButtonsYesNo), mGone(gone)
+    {
+    }
+    ~SelfAnsweringDialog() override { *mGone = true; }
+    void Update() override
+    {
+        Dialog::Update();
+        if (++mUpdates == 3)
+            ButtonDepress(Vesk::kDialogYes);
+    }
+
+private:
+    bool* mGone;
+    int mUpdates = 0;
+};
+
+TEST_F(DialogTest, AWaitOutlivesAKillFromTheDialogsOwnButton)
+{
+    // The application's loop and deferred deletion, as they are: the answer's handler kills the
+    // dialog inside one of the wait's steps, which deletes what that step queued at its end.
+    for (bool autoKill : {false, true})
+    {
+        SCOPED_TRACE(autoKill ? "auto kill" : "kept");
+        bool gone = false;
+        auto* dialog = new SelfAnsweringDialog(9, &gone);
+        mApp.AddDialog(dialog);
+        mApp.onDepress = [this](int id) {
+            if (id == 2009)
+                mApp.KillDialog(9);
+        };
+        const int answer = dialog->WaitForResult(autoKill);
+        EXPECT_EQ(answer, Vesk::kDialogYes);
+        EXPECT_FALSE(gone) << "the wait read a deleted dialog";
+        EXPECT_EQ(mApp.GetDialog(9), nullptr);
+        EXPECT_TRUE(QueuedForDeletion(dialog));
+        EXPECT_TRUE(mApp.heldWidgets.empty());
+        // Back at the wait's own nesting, the deletion happens.
+        mApp.ProcessSafeDeleteList();
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(mApp.safeDeleteList.empty());
+        mApp.onDepress = nullptr;
+    }
 }
 
 TEST(DialogLifetime, TheApplicationDeletesTheDialogsStillOpen)

@@ -440,6 +440,7 @@ TEST_F(MusicTest, WithoutTheLibrariesMusicIsOffAndNothingBreaks)
     Write("zap.mp3", MusicTesting::MpegLayer1Tone(4));
     Testing::TempFolder empty;
     Platform::SetLibraryFolder(empty.Str());
+    testing::internal::CaptureStderr();
 
     Vesk::BassMusicInterface bass(kWindow);
     EXPECT_FALSE(bass.HasLibrary());
@@ -464,6 +465,17 @@ TEST_F(MusicTest, WithoutTheLibrariesMusicIsOffAndNothingBreaks)
     fmod.FadeOutAll(true, 0.1);
     fmod.Update();
     EXPECT_EQ(Peak(Pull(512)), 0);
+
+    // The player hears of each absent library once, however many players ask for it.
+    {
+        Vesk::BassMusicInterface again(kWindow);
+        Vesk::FModMusicInterface fmodAgain;
+        EXPECT_FALSE(again.HasLibrary());
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "bass.so is missing from the game's folder: the game plays without music\n"
+                    "fmod.so is missing from the game's folder: what it plays (its music, the sounds in MP3) "
+                    "stays silent\n");
 }
 
 } // namespace

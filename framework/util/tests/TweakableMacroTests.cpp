@@ -45,6 +45,8 @@ TEST(TweakableMacros, CallsGiveTheirValuesBeforeAndAfterTheReload)
 #else
     // A player's build: the literals themselves, and no file to read.
     EXPECT_EQ(Speed(), 5);
+    EXPECT_DOUBLE_EQ(Scale(), 0.25);
+    EXPECT_STREQ(Name(), "tweaked\tname");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Vesk::ReloadTweakableValues());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Files parsed: \r\n  none"), std::string::npos);

@@ -70,6 +70,10 @@ TEST_F(ScrollbarTest, ThumbSizeAndPosition)
         {10, 10, 5, 0, 16, false},
         {0, 0, 0, 0, 16, false},
         {0, 5, 3, 0, 16, false},
+        // A page below an empty or negative range: still nothing to scroll.
+        {0, -5, 0, 0, 16, false},
+        {0, -5, 3, 0, 16, false},
+        {-3, -5, 1, 0, 16, false},
     };
     for (const Case& c : cases)
     {

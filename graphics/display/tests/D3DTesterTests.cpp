@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -331,6 +333,249 @@ TEST_F(D3DTesterTest, ADemoCarriesTheOutcome)
     EXPECT_EQ(played.failureReason, recorded.failureReason);
     EXPECT_EQ(played.warning, recorded.warning);
     EXPECT_EQ(played.freshResult, recorded.freshResult);
+}
+
+// The stand-in's 3D device made faulty the ways a bad driver is: alpha blending that stays off
+// whatever is asked, and scenes that end with some pixels of the target painted over (colours
+// off by a chosen amount, or a column where the clip leaks). Every other call goes through.
+class FaultyDevice : public Platform::IDirect3DDevice7
+{
+public:
+    struct Paint
+    {
+        int x, y, width, height;
+        std::uint32_t colour;
+    };
+
+    FaultyDevice(Platform::IDirect3DDevice7* device, Platform::IDirectDrawSurface7* target)
+        : real(device), mTarget(target)
+    {
+    }
+
+    Platform::HRESULT QueryInterface(Platform::REFIID iid, void** object) override
+    {
+        return real->QueryInterface(iid, object);
+    }
+    Platform::ULONG AddRef() override { return real->AddRef(); }
+    Platform::ULONG Release() override { return real->Release(); }
+    Platform::HRESULT GetCaps(Platform::D3DDEVICEDESC7* desc) override { return real->GetCaps(desc); }
+    Platform::HRESULT EnumTextureFormats(Platform::LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                         void* context) override
+    {
+        return real->EnumTextureFormats(callback, context);
+    }
+    Platform::HRESULT BeginScene() override { return real->BeginScene(); }
+    Platform::HRESULT EndScene() override
+    {
+        const Platform::HRESULT result = real->EndScene();
+        if (!paints.empty())
+        {
+            Platform::DDSURFACEDESC2 locked;
+            locked.dwSize = Platform::kDDSurfaceDesc2Size;
+            if (mTarget->Lock(nullptr, &locked, Platform::DDLOCK_WAIT, nullptr) == 0)
+            {
+                auto* bytes = static_cast<std::uint8_t*>(locked.lpSurface);
+                for (const Paint& paint : paints)
+                    for (int y = paint.y; y < paint.y + paint.height; ++y)
+                        for (int x = paint.x; x < paint.x + paint.width; ++x)
+                            reinterpret_cast<std::uint32_t*>(bytes + y * locked.lPitch)[x] = paint.colour;
+                mTarget->Unlock(nullptr);
+            }
+        }
+        return result;
+    }
+    Platform::HRESULT SetRenderTarget(Platform::IDirectDrawSurface7* surface, DWORD flags) override
+    {
+        return real->SetRenderTarget(surface, flags);
+    }
+    Platform::HRESULT GetRenderTarget(Platform::IDirectDrawSurface7** surface) override
+    {
+        return real->GetRenderTarget(surface);
+    }
+    Platform::HRESULT Clear(DWORD count, const Platform::D3DRECT* rects, DWORD flags,
+                            Platform::D3DCOLOR color, Platform::D3DVALUE z, DWORD stencil) override
+    {
+        return real->Clear(count, rects, flags, color, z, stencil);
+    }
+    Platform::HRESULT SetTransform(Platform::D3DTRANSFORMSTATETYPE state,
+                                   const Platform::D3DMATRIX* matrix) override
+    {
+        return real->SetTransform(state, matrix);
+    }
+    Platform::HRESULT GetTransform(Platform::D3DTRANSFORMSTATETYPE state,
+                                   Platform::D3DMATRIX* matrix) override
+    {
+        return real->GetTransform(state, matrix);
+    }
+    Platform::HRESULT SetViewport(const Platform::D3DVIEWPORT7* viewport) override
+    {
+        return real->SetViewport(viewport);
+    }
+    Platform::HRESULT GetViewport(Platform::D3DVIEWPORT7* viewport) override
+    {
+        return real->GetViewport(viewport);
+    }
+    Platform::HRESULT SetRenderState(Platform::D3DRENDERSTATETYPE state, DWORD value) override
+    {
+        if (blendOff && state == Platform::D3DRENDERSTATE_ALPHABLENDENABLE)
+            value = Platform::FALSE;
+        return real->SetRenderState(state, value);
+    }
+    Platform::HRESULT GetRenderState(Platform::D3DRENDERSTATETYPE state, DWORD* value) override
+    {
+        return real->GetRenderState(state, value);
+    }
+    Platform::HRESULT DrawPrimitive(Platform::D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices,
+                                    DWORD count, DWORD flags) override
+    {
+        return real->DrawPrimitive(type, vertexFormat, vertices, count, flags);
+    }
+    Platform::HRESULT SetTexture(DWORD stage, Platform::IDirectDrawSurface7* texture) override
+    {
+        return real->SetTexture(stage, texture);
+    }
+    Platform::HRESULT GetTexture(DWORD stage, Platform::IDirectDrawSurface7** texture) override
+    {
+        return real->GetTexture(stage, texture);
+    }
+    Platform::HRESULT SetTextureStageState(DWORD stage, Platform::D3DTEXTURESTAGESTATETYPE state,
+                                           DWORD value) override
+    {
+        return real->SetTextureStageState(stage, state, value);
+    }
+    Platform::HRESULT GetTextureStageState(DWORD stage, Platform::D3DTEXTURESTAGESTATETYPE state,
+                                           DWORD* value) override
+    {
+        return real->GetTextureStageState(stage, state, value);
+    }
+
+    Platform::IDirect3DDevice7* real;
+    bool blendOff = false;
+    std::vector<Paint> paints;
+
+private:
+    Platform::IDirectDrawSurface7* mTarget;
+};
+
+// Each render test on a faulty device: what it answers, and the failure or warning it leaves.
+TEST_F(D3DTesterTest, AFaultyDeviceIsRefusedOrWarnedOf)
+{
+    using Test = bool (Vesk::D3DTester::*)();
+    struct Case
+    {
+        const char* what;
+        Test test;
+        bool blendOff;
+        std::vector<FaultyDevice::Paint> paints;
+        bool passes;
+        const char* failure;
+        const char* warning;
+    };
+    // The alpha blend's block should read 0x7F007F: a colour 768 away (16 in each channel) is
+    // still right, 801 away (one step more in blue) is wrong.
+    const Case cases[] = {
+        {"blend off", &Vesk::D3DTester::TestAlphaBlend, true, {}, false, "Alpha blend Not Supported", ""},
+        {"blend off, additive",
+         &Vesk::D3DTester::TestAdditiveBlend,
+         true,
+         {},
+         false,
+         "Additive blend not supported.",
+         ""},
+        {"blend off, modulated",
+         &Vesk::D3DTester::TestAlphaModulatedBlend,
+         true,
+         {},
+         false,
+         "AlphaModulated blend not supported.",
+         ""},
+        {"768 away", &Vesk::D3DTester::TestAlphaBlend, false, {{0, 0, 10, 10, 0x8F108F}}, true, "", ""},
+        {"801 away",
+         &Vesk::D3DTester::TestAlphaBlend,
+         false,
+         {{0, 0, 10, 10, 0x8F1090}},
+         false,
+         "Alpha blend Not Supported",
+         ""},
+        {"one pixel off by one",
+         &Vesk::D3DTester::TestAlphaBlend,
+         false,
+         {{0, 0, 10, 10, 0x7F007F}, {9, 9, 1, 1, 0x80007F}},
+         true,
+         "",
+         "Alpha blend test not uniform."},
+        {"a clip that leaks",
+         &Vesk::D3DTester::TestClipping,
+         false,
+         {{0, 0, 1, 62, 0xFFFFFF}},
+         true,
+         "",
+         "Clip problem detected."},
+        {"a clean clip", &Vesk::D3DTester::TestClipping, false, {}, true, "", ""},
+    };
+    DisplayHarness harness(Testing::k888, 64, 48, 0, 0, 1024, 768);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vesk::D3DTester tester;
+        tester.useRegistry = false;
+        tester.application = &harness.app;
+        ASSERT_TRUE(tester.TestDevice(nullptr, Testing::TestWindow()));
+        FaultyDevice faulty(tester.device, tester.renderTarget);
+        faulty.blendOff = c.blendOff;
+        faulty.paints = c.paints;
+        tester.device = &faulty;
+        EXPECT_EQ((tester.*c.test)(), c.passes);
+        tester.device = faulty.real;
+        EXPECT_EQ(tester.failureReason, c.failure);
+        EXPECT_EQ(tester.warning, c.warning);
+    }
+}
+
+// The read-back knows 32- and 16-bit targets only: a target of 24 bits, or of 8, fails the test
+// once the first scene has been drawn. (The stand-in makes no device on such a target: the
+// scene is drawn on a 32-bit one and read back from the other.)
+TEST_F(D3DTesterTest, TargetsOfOtherDepthsAreRefused)
+{
+    const struct
+    {
+        DWORD bits;
+        const char* failure;
+    } cases[] = {{24, "Can't test 24-bit mode."}, {8, "Invalid Color Depth"}};
+    DisplayHarness harness(Testing::k888, 64, 48, 0, 0, 1024, 768);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bits);
+        Vesk::D3DTester tester;
+        tester.useRegistry = false;
+        tester.application = &harness.app;
+        ASSERT_TRUE(tester.TestDevice(nullptr, Testing::TestWindow()));
+        Platform::DDSURFACEDESC2 desc;
+        desc.dwSize = Platform::kDDSurfaceDesc2Size;
+        desc.dwFlags =
+            Platform::DDSD_CAPS | Platform::DDSD_WIDTH | Platform::DDSD_HEIGHT | Platform::DDSD_PIXELFORMAT;
+        desc.ddsCaps.dwCaps = Platform::DDSCAPS_OFFSCREENPLAIN;
+        desc.dwWidth = desc.dwHeight = 100;
+        desc.ddpfPixelFormat.dwSize = sizeof(Platform::DDPIXELFORMAT);
+        desc.ddpfPixelFormat.dwFlags = Platform::DDPF_RGB;
+        desc.ddpfPixelFormat.dwRGBBitCount = c.bits;
+        if (c.bits == 24)
+        {
+            desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
+            desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
+            desc.ddpfPixelFormat.dwBBitMask = 0xFF;
+        }
+        Platform::IDirectDrawSurface7* other = nullptr;
+        ASSERT_EQ(tester.directDraw->CreateSurface(&desc, &other, nullptr), 0);
+        Platform::IDirectDrawSurface7* drawnOn = tester.renderTarget;
+        tester.renderTarget = other;
+        const unsigned long long before = Platform::Direct3DDrawCalls();
+        EXPECT_FALSE(tester.TestAlphaBlend());
+        EXPECT_GT(Platform::Direct3DDrawCalls(), before) << "the scene was drawn";
+        tester.renderTarget = drawnOn;
+        other->Release();
+        EXPECT_EQ(tester.failureReason, c.failure);
+    }
 }
 
 } // namespace

@@ -114,8 +114,10 @@ TEST_F(VegetPictureTest, EveryStageOfEachVegetable)
                     changed += picture[static_cast<std::size_t>(y) * width + x] != kSoil;
             EXPECT_GT(changed, 50) << kColumns[i].what;
         }
-        EXPECT_EQ(level->ClickObjects.Count(), 4)
-            << "the rings of water, hoe, ripe and hovered ripe are clickable";
+        int clickable = 0;
+        for (gc<Veget>& plant : plants)
+            clickable += plant->ClickRing() != nullptr ? 1 : 0;
+        EXPECT_EQ(clickable, 4) << "the rings of water, hoe, ripe and hovered ripe are clickable";
         Testing::ExpectGolden(kGoldenFolder, std::string("stages-") + k.name, width, kSheetHeight, picture);
     }
 }

@@ -22,8 +22,11 @@
 #include "homestead/Bike.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
+#include "homestead/CloverField.h"
 #include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
+#include "homestead/GrainField.h"
+#include "homestead/HayField.h"
 #include "homestead/Pan.h"
 #include "homestead/Place.h"
 #include "homestead/SheepCorral.h"
@@ -989,11 +992,17 @@ TEST_F(ShopTest, AnimalsBoughtIntoAnEmptyPenMakeItsFieldNew)
     Buy(shop, u"lamb");
     Progress().newItems.Clear();
     shop.OnMapButton(nullptr);
-    title->Update(kFadeUpdates);
     const List<String>& items = Progress().newItems;
     EXPECT_TRUE(items.Contains(u"grainfield"));
     EXPECT_FALSE(items.Contains(u"cloverfield"));
     EXPECT_FALSE(items.Contains(u"hayfield"));
+    // The level the shop leads to, set up behind its briefing, shows the new field glowing.
+    title->Update(kFadeUpdates);
+    ASSERT_TRUE(game().level);
+    EXPECT_GT(game().level->GrainField->Flash, 0.0f);
+    EXPECT_EQ(game().level->CloverField->Flash, 0.0f);
+    EXPECT_EQ(game().level->HayField->Flash, 0.0f);
+    EXPECT_TRUE(items.Contains(u"grainfield"));
 }
 
 TEST_F(ShopTest, ToolsAndFlowersComeAvailableWithWhatTheyServe)

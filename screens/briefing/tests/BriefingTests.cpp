@@ -360,7 +360,7 @@ TitleGame* BriefingTest::title = nullptr;
 
 TEST_F(BriefingTest, ReadsTheLevelsOwnRow)
 {
-    // Level 7's row has four pictures with arrows; level 12's first picture has none after it.
+    // Level 7's row has four pictures with arrows; level 31's first picture has none after it.
     gc<Briefing*> seven = Show(6);
     ASSERT_EQ(seven->pictures.Count(), 4);
     for (int i = 0; i < 4; ++i)
@@ -368,11 +368,11 @@ TEST_F(BriefingTest, ReadsTheLevelsOwnRow)
     EXPECT_TRUE(seven->pictures.At(0).arrowAfter);
     EXPECT_EQ(seven->pageText.id, u"BRIEFING 7");
 
-    gc<Briefing*> twelve = Show(11);
-    ASSERT_EQ(twelve->pictures.Count(), 2);
-    EXPECT_FALSE(twelve->pictures.At(0).arrowAfter);
-    EXPECT_TRUE(twelve->pictures.At(1).arrowAfter);
-    EXPECT_EQ(twelve->pageText.id, u"BRIEFING 12");
+    gc<Briefing*> thirtyOne = Show(30);
+    ASSERT_EQ(thirtyOne->pictures.Count(), 3);
+    EXPECT_FALSE(thirtyOne->pictures.At(0).arrowAfter);
+    EXPECT_TRUE(thirtyOne->pictures.At(1).arrowAfter);
+    EXPECT_EQ(thirtyOne->pageText.id, u"BRIEFING 31");
 }
 
 TEST_F(BriefingTest, PicturesAreCachedByTheirLowerCasedPath)
