@@ -1,6 +1,8 @@
 # Outside libraries, all from Debian's packages (scripts/install-deps.sh installs them).
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
+# Xlib's error handlers, under SDL's X11 video (platform/window/DisplayLoss.cpp).
+find_package(X11 REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -6,15 +6,16 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+    libsdl2-dev libx11-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
     libvorbisidec-dev libopenmpt-dev libmpg123-dev libopenjp2-7-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     # the peer that the blit benchmarks compare with
     libpixman-1-dev
     libcairo2-dev libvorbis-dev
-    # test tools: a virtual X display driven by xdotool, and an independent image decoder
-    xvfb xdotool imagemagick
+    # test tools: a virtual X display driven by xdotool, and an independent image decoder; a
+    # small window manager and the X utilities that look at windows
+    xvfb xdotool imagemagick openbox x11-utils
 )
 
 # How long to wait for another installation, in seconds, and how often to try again.

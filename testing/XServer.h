@@ -40,14 +40,15 @@ inline std::string Shell(const std::string& command)
 class XServer
 {
 public:
-    XServer()
+    // screen is the screen's size and depth as Xvfb takes it.
+    explicit XServer(const std::string& screen = "1280x1024x24")
     {
         int ready[2];
         if (pipe(ready) != 0)
             return;
         std::string fd = std::to_string(ready[1]);
         const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+                              screen.c_str(), "-nolisten",  "tcp",      nullptr};
         if (posix_spawnp(&mPid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             mPid = 0;
         close(ready[1]);
@@ -69,6 +70,10 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     const std::string& Display() const { return mDisplay; }
+
+    // Destroys a window of another client on this display, as a broken desktop might: false
+    // when the display cannot be reached.
+    bool DestroyWindow(unsigned long window) const;
 
 private:
     pid_t mPid = 0;

@@ -269,8 +269,15 @@ int VeskAppBase::InitDisplay()
     }
     if (result == RESULT_OK)
     {
-        drawOffset = Rect<int>((width - display->displayWidth) / 2, (height - display->displayHeight) / 2,
-                               display->displayWidth, display->displayHeight);
+        // A widescreen display shows the whole drawing surface scaled into its presentation
+        // rectangle: the frame is drawn at the surface's corner, and the pointer maps from that
+        // rectangle onto the frame. Centring the frame by the display's larger size would draw it
+        // past the surface's edges and show only its top-left part, magnified.
+        if (display->widescreen)
+            drawOffset = Rect<int>(0, 0, width, height);
+        else
+            drawOffset = Rect<int>((width - display->displayWidth) / 2, (height - display->displayHeight) / 2,
+                                   display->displayWidth, display->displayHeight);
         if (widgetManager != nullptr)
             widgetManager->Resize(drawOffset, display->presentationRect);
         PostDisplayHook();

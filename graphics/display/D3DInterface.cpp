@@ -224,9 +224,18 @@ void D3DInterface::UpdateViewport()
     POINT bottomRight{client.right, client.bottom};
     ClientToScreen(window, &topLeft);
     ClientToScreen(window, &bottomRight);
+    // The device draws on the drawing surface: a full-screen window bigger than it (a widescreen
+    // display mode) would make a viewport past the surface's edges, which magnifies the frame.
+    LONG shownWidth = std::max<LONG>(bottomRight.x - topLeft.x, 0);
+    LONG shownHeight = std::max<LONG>(bottomRight.y - topLeft.y, 0);
+    if (width > 0 && height > 0)
+    {
+        shownWidth = std::min<LONG>(shownWidth, width);
+        shownHeight = std::min<LONG>(shownHeight, height);
+    }
     viewport = D3DVIEWPORT7{};
-    viewport.dwWidth = static_cast<DWORD>(std::max<LONG>(bottomRight.x - topLeft.x, 0));
-    viewport.dwHeight = static_cast<DWORD>(std::max<LONG>(bottomRight.y - topLeft.y, 0));
+    viewport.dwWidth = static_cast<DWORD>(shownWidth);
+    viewport.dwHeight = static_cast<DWORD>(shownHeight);
     viewport.dvMinZ = 0.0f;
     viewport.dvMaxZ = 1.0f;
     if (device != nullptr)

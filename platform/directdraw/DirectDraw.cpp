@@ -3,6 +3,7 @@
 #include "platform/directdraw/DirectDraw.h"
 
 #include "platform/window/Desktop.h"
+#include "platform/window/Window.h"
 #include "platform/direct3d/Direct3D.h"
 #include "platform/directdraw/DirectDrawObjects.h"
 
@@ -341,17 +342,26 @@ private:
     {
         if (HRESULT injected = InjectedFailure("SetDisplayMode"); FAILED(injected))
             return injected;
-        std::lock_guard lock(StandInMutex());
-        if (!mDevice->FullScreen())
-            return DDERR_NOEXCLUSIVEMODE;
-        PixelLayout layout;
-        if (width == 0 || height == 0 || width > kMaxModeSide || height > kMaxModeSide ||
-            !ModeLayout(bitsPerPixel, layout))
-            return DDERR_INVALIDMODE;
-        mDevice->modeSet = true;
-        mDevice->modeWidth = static_cast<int>(width);
-        mDevice->modeHeight = static_cast<int>(height);
-        mDevice->modeLayout = layout;
+        HWND window = nullptr;
+        {
+            std::lock_guard lock(StandInMutex());
+            if (!mDevice->FullScreen())
+                return DDERR_NOEXCLUSIVEMODE;
+            PixelLayout layout;
+            if (width == 0 || height == 0 || width > kMaxModeSide || height > kMaxModeSide ||
+                !ModeLayout(bitsPerPixel, layout))
+                return DDERR_INVALIDMODE;
+            mDevice->modeSet = true;
+            mDevice->modeWidth = static_cast<int>(width);
+            mDevice->modeHeight = static_cast<int>(height);
+            mDevice->modeLayout = layout;
+            window = mDevice->window;
+        }
+        // The exclusive window covers the screen of the new mode: its client area takes the
+        // mode's size, which the window shows scaled over the whole desktop. (Outside the lock:
+        // the window's procedure hears of the change at once.)
+        if (IsWindow(window))
+            MoveWindow(window, 0, 0, static_cast<int>(width), static_cast<int>(height), TRUE);
         return DD_OK;
     }
 

@@ -25,11 +25,20 @@ struct WindowOutput
     int textureHeight = 0;
 };
 
+struct FrameSize
+{
+    int width = 0;
+    int height = 0;
+};
+
 struct Presenter
 {
     std::mutex mutex;
     PresentedFrame last;
     std::vector<std::uint32_t> spare; // the storage of the frame before last
+    // The size of the last frame shown in each window, which the pointer is mapped into; kept
+    // headless too, where no output exists.
+    std::map<HWND, FrameSize> shownSizes;
     // Touched only on the presenting thread.
     std::map<HWND, WindowOutput> outputs;
 };
@@ -47,20 +56,6 @@ void DestroyOutput(WindowOutput& output)
     if (output.renderer != nullptr)
         SDL_DestroyRenderer(output.renderer);
     output = WindowOutput();
-}
-
-// The frame scaled into the output keeping its shape, centred: black bars fill the rest.
-SDL_Rect Letterbox(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
-{
-    if (frameWidth <= 0 || frameHeight <= 0)
-        return SDL_Rect{0, 0, outputWidth, outputHeight};
-    long long scaledWidth = static_cast<long long>(outputHeight) * frameWidth / frameHeight;
-    if (scaledWidth <= outputWidth)
-        return SDL_Rect{static_cast<int>((outputWidth - scaledWidth) / 2), 0, static_cast<int>(scaledWidth),
-                        outputHeight};
-    long long scaledHeight = static_cast<long long>(outputWidth) * frameHeight / frameWidth;
-    return SDL_Rect{0, static_cast<int>((outputHeight - scaledHeight) / 2), outputWidth,
-                    static_cast<int>(scaledHeight)};
 }
 
 void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
@@ -93,12 +88,17 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
         output.textureHeight = frame.height;
         if (output.texture == nullptr)
             return;
+        // A frame scaled to a bigger or smaller window is smoothed rather than repeated pixel by
+        // pixel, which would make its lines and letters uneven; shown at its own size it is the
+        // same either way.
+        SDL_SetTextureScaleMode(output.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(output.texture, nullptr, frame.pixels.data(), frame.width * 4);
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(output.renderer, &outputWidth, &outputHeight);
-    SDL_Rect place = Letterbox(frame.width, frame.height, outputWidth, outputHeight);
+    const FramePlace placed = PlaceFrame(frame.width, frame.height, outputWidth, outputHeight);
+    const SDL_Rect place{placed.x, placed.y, placed.width, placed.height};
     SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
     SDL_RenderClear(output.renderer);
     SDL_RenderCopy(output.renderer, output.texture, nullptr, &place);
@@ -117,6 +117,8 @@ void ShowFrame(HWND window, PresentedFrame frame)
     }
     Presenter& presenter = ThePresenter();
     std::lock_guard lock(presenter.mutex);
+    if (frame.width > 0 && frame.height > 0)
+        presenter.shownSizes[window] = FrameSize{frame.width, frame.height};
     frame.count = presenter.last.count + 1;
     presenter.spare = std::move(presenter.last.pixels);
     presenter.last = std::move(frame);
@@ -139,11 +141,56 @@ PresentedFrame GetLastPresentedFrame()
 void ReleasePresentation(HWND window)
 {
     Presenter& presenter = ThePresenter();
+    {
+        std::lock_guard lock(presenter.mutex);
+        presenter.shownSizes.erase(window);
+    }
     auto it = presenter.outputs.find(window);
     if (it == presenter.outputs.end())
         return;
-    DestroyOutput(it->second);
+    // A window that no longer shows frames (its display lost it) has nothing left to let go on
+    // the display: SDL is not asked.
+    if (GetDisplayWindow(window).sdlWindow != nullptr)
+        DestroyOutput(it->second);
     presenter.outputs.erase(it);
+}
+
+FramePlace PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight)
+{
+    if (frameWidth <= 0 || frameHeight <= 0)
+        return FramePlace{0, 0, outputWidth, outputHeight};
+    const long long scaledWidth = static_cast<long long>(outputHeight) * frameWidth / frameHeight;
+    if (scaledWidth <= outputWidth)
+        return FramePlace{static_cast<int>((outputWidth - scaledWidth) / 2), 0, static_cast<int>(scaledWidth),
+                          outputHeight};
+    const long long scaledHeight = static_cast<long long>(outputWidth) * frameHeight / frameWidth;
+    return FramePlace{0, static_cast<int>((outputHeight - scaledHeight) / 2), outputWidth,
+                      static_cast<int>(scaledHeight)};
+}
+
+POINT WindowPointToFrame(HWND window, int windowWidth, int windowHeight, POINT point)
+{
+    FrameSize frame;
+    {
+        Presenter& presenter = ThePresenter();
+        std::lock_guard lock(presenter.mutex);
+        auto it = presenter.shownSizes.find(window);
+        if (it == presenter.shownSizes.end())
+            return point;
+        frame = it->second;
+    }
+    const FramePlace place = PlaceFrame(frame.width, frame.height, windowWidth, windowHeight);
+    if (place.width <= 0 || place.height <= 0 || (place.width == frame.width && place.height == frame.height))
+        return POINT{point.x - place.x, point.y - place.y};
+    // Rounded down on both sides of the frame's corner, so that each frame pixel takes the
+    // window points that show it and the bars map just outside.
+    auto scale = [](long long offset, int frameSide, int placeSide) {
+        const long long scaled = offset * frameSide;
+        const long long quotient = scaled / placeSide;
+        return static_cast<LONG>(scaled % placeSide < 0 ? quotient - 1 : quotient);
+    };
+    return POINT{scale(point.x - place.x, frame.width, place.width),
+                 scale(point.y - place.y, frame.height, place.height)};
 }
 
 } // namespace Platform

@@ -3,7 +3,10 @@
 // full screen. Each presented frame is kept in memory as 0xFFRRGGBB pixels (channels of fewer
 // than 8 bits widened by repeating their top bits, so 5-bit 31 becomes 255), where a test can
 // read it or save it. When the window has an SDL window, the frame is also uploaded to a
-// texture of its renderer and shown, letterboxed when the window's size differs.
+// texture of its renderer and shown scaled to fit the window, keeping its shape, centred
+// between black bars (letterboxed) when the window's shape differs: a full-screen window shows
+// the whole frame on the whole desktop, and so does a window whose size was changed from
+// outside. The pointer is mapped back through the same placement (WindowPointToFrame).
 //
 // Only the thread that made the DirectDraw object talks to SDL. A blit that another thread (the
 // cursor thread) makes onto the primary only marks the frame as changed; that thread's next
@@ -39,7 +42,25 @@ void ShowFrame(HWND window, PresentedFrame frame);
 // (empty at first): presenting allocates nothing once it runs.
 std::vector<std::uint32_t> TakeFrameStorage();
 
-// Drops the SDL renderer of a window that is about to be destroyed (on the presenting thread).
+// Drops the SDL renderer of a window that is about to be destroyed (on the presenting thread);
+// of a window that the display lost only what is known of it.
 void ReleasePresentation(HWND window);
+
+// Where a frame of frameWidth x frameHeight stands in an output of outputWidth x outputHeight:
+// scaled to fit, keeping its shape, centred.
+struct FramePlace
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+FramePlace PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
+
+// A point of the window in its own size (windowWidth x windowHeight, as its pointer events count
+// it) in the coordinates of the last frame shown in it: where the player sees that point of the
+// frame. Points on the black bars fall outside the frame. Unchanged while the window has shown
+// no frame.
+POINT WindowPointToFrame(HWND window, int windowWidth, int windowHeight, POINT point);
 
 } // namespace Platform

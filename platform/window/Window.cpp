@@ -6,6 +6,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Handles.h"
 #include "platform/system/Unicode.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/InputTranslator.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/VirtualKeys.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -52,6 +54,8 @@ public:
     std::u16string title;
     LONG_PTR userData = 0;
     SDL_Window* sdl = nullptr;
+    // The display lost the window (DisplayLoss.h): SDL is no longer asked to do anything with it.
+    bool lost = false;
     bool fullScreen = false;
     bool visible = false;
     bool minimized = false;
@@ -124,6 +128,12 @@ std::shared_ptr<WindowObject> Find(HWND window)
     return LookupHandleAs<WindowObject>(reinterpret_cast<HANDLE>(window));
 }
 
+// The window's SDL window while the display still has it.
+SDL_Window* Live(const WindowObject& object)
+{
+    return object.lost ? nullptr : object.sdl;
+}
+
 HWND FindBySdlId(Uint32 id)
 {
     SDL_Window* sdl = SDL_GetWindowFromID(id);
@@ -164,43 +174,66 @@ void Activate(HWND window)
         Post(window, WM_ACTIVATEAPP, TRUE, 0);
 }
 
+// Where the client area stands on the desktop that a windowed primary surface covers: where
+// the window is, but never past the desktop's edges, so that the whole frame is on the surface
+// also when the window is partly off the screen or shows its frame scaled down.
+POINT DesktopOrigin(const WindowObject& object)
+{
+    if (object.fullScreen)
+        return POINT{0, 0};
+    const int room = GetSystemMetrics(SM_CXSCREEN) - object.width;
+    const int roomDown = GetSystemMetrics(SM_CYSCREEN) - object.height;
+    return POINT{std::clamp(object.x, 0, std::max(room, 0)), std::clamp(object.y, 0, std::max(roomDown, 0))};
+}
+
+// The keyboard focus to a shown window: raised and focused on the display (without a window
+// manager nothing else gives a window the keyboard), and the program told.
+void TakeFocus(WindowObject& object)
+{
+    if (Live(object) != nullptr && object.visible)
+    {
+        SDL_RaiseWindow(object.sdl);
+        SDL_SetWindowInputFocus(object.sdl);
+    }
+    Activate(object.handle);
+}
+
 // Tells the desktop where the window is and what shows its frames (nothing headless).
 void Register(const WindowObject& object)
 {
     DisplayWindow info;
-    info.clientX = object.x;
-    info.clientY = object.y;
+    const POINT origin = DesktopOrigin(object);
+    info.clientX = origin.x;
+    info.clientY = origin.y;
     info.clientWidth = object.width;
     info.clientHeight = object.height;
-    info.sdlWindow = IsHeadless() ? nullptr : object.sdl;
+    info.sdlWindow = IsHeadless() ? nullptr : Live(object);
     SetDisplayWindow(object.handle, info);
 }
 
+// The client area's size is the program's: what it made the window with or moved it to (the
+// display stand-in moves a full-screen window to the size of the display mode it sets). A window
+// that the desktop gives another size (a window manager, a tiling desktop) shows its frame scaled
+// into what it got, and a full-screen window shows it scaled into the whole desktop.
 void StoreClientArea(WindowObject& object)
 {
-    if (object.sdl == nullptr)
+    if (Live(object) == nullptr)
     {
         Register(object);
         return;
     }
     int x = 0;
     int y = 0;
-    int w = 0;
-    int h = 0;
     SDL_GetWindowPosition(object.sdl, &x, &y);
-    SDL_GetWindowSize(object.sdl, &w, &h);
     object.x = x;
     object.y = y;
     if (object.fullScreen)
     {
-        // A full-screen window covers the desktop, whatever SDL's window says yet.
+        // A full-screen window's client area starts at the screen's corner, whatever SDL's
+        // window says yet.
         object.x = 0;
         object.y = 0;
-        w = GetSystemMetrics(SM_CXSCREEN);
-        h = GetSystemMetrics(SM_CYSCREEN);
     }
-    object.width = w;
-    object.height = h;
     Register(object);
 }
 
@@ -227,15 +260,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         }
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (object->width != event.data1 || object->height != event.data2)
-        {
-            object->width = event.data1;
-            object->height = event.data2;
-            object->needsPaint = true;
-            Register(*object);
-            Post(window, WM_SIZE, object->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                 MAKELPARAM(event.data1, event.data2));
-        }
+        // The client area keeps the program's size: the frame is shown again, scaled to the
+        // window's new size.
+        object->needsPaint = true;
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!object->minimized)
@@ -254,10 +281,15 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_RESTORED:
         if (object->minimized || object->maximized)
         {
+            const bool wasMinimized = object->minimized;
             object->minimized = false;
             object->maximized = false;
             object->needsPaint = true;
             Post(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(object->width, object->height));
+            // A window restored from its icon is the one the player turns to, as on Windows,
+            // unless another window of the program has the focus meanwhile.
+            if (wasMinimized && object->visible && state.active == nullptr)
+                TakeFocus(*object);
         }
         break;
     case SDL_WINDOWEVENT_ENTER:
@@ -327,6 +359,35 @@ bool IsMouseEvent(Uint32 type)
            type == SDL_MOUSEWHEEL;
 }
 
+// The pointer's events with their points moved from the SDL window into the frame the window
+// shows, which the display may have scaled and centred in it: the program counts its client
+// area in the frame's pixels.
+SDL_Event InFrameCoordinates(const SDL_Event& event, HWND window, const WindowObject& object)
+{
+    SDL_Event mapped = event;
+    int* x = nullptr;
+    int* y = nullptr;
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        x = &mapped.motion.x;
+        y = &mapped.motion.y;
+    }
+    else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+    {
+        x = &mapped.button.x;
+        y = &mapped.button.y;
+    }
+    if (x == nullptr || Live(object) == nullptr)
+        return mapped;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(object.sdl, &width, &height);
+    const POINT point = WindowPointToFrame(window, width, height, POINT{*x, *y});
+    *x = point.x;
+    *y = point.y;
+    return mapped;
+}
+
 void HandleSdlEvent(const SDL_Event& event)
 {
     WindowState& state = State();
@@ -356,15 +417,22 @@ void HandleSdlEvent(const SDL_Event& event)
     auto object = Find(window);
     if (!object)
         return;
+    // A press in a window that does not have the focus gives it the focus before the click
+    // arrives, as on Windows: after a restore without a window manager nobody else would, and
+    // the program ignores the clicks of a window without it.
+    if (event.type == SDL_MOUSEBUTTONDOWN && object->visible && state.active != window)
+        TakeFocus(*object);
+    const POINT origin = DesktopOrigin(*object);
     std::vector<MSG> messages;
-    state.translator.Translate(event, window, POINT{object->x, object->y}, GetTickCount(), messages);
+    state.translator.Translate(InFrameCoordinates(event, window, *object), window, origin, GetTickCount(),
+                               messages);
     if (messages.empty())
         return;
     if (IsMouseEvent(event.type))
     {
         POINT client = state.translator.LastClientPosition();
-        state.cursorX = object->x + client.x;
-        state.cursorY = object->y + client.y;
+        state.cursorX = origin.x + client.x;
+        state.cursorY = origin.y + client.y;
         // A pointer that moves in a window is in it, whatever the enter events said.
         if (event.type != SDL_MOUSEWHEEL && client.x >= 0 && client.y >= 0 && client.x < object->width &&
             client.y < object->height)
@@ -387,6 +455,36 @@ void HandleSdlEvent(const SDL_Event& event)
     }
 }
 
+// A window that the display lost is closed as the system closes a program's window: the
+// program saves and ends in order. The player reads why on standard error.
+void CloseLostWindows(WindowState& state)
+{
+    for (HWND window : state.windows)
+    {
+        auto object = Find(window);
+        if (!object || object->sdl == nullptr || object->lost)
+            continue;
+        const DisplayLoss loss = WatchedWindowLoss(object->sdl);
+        if (loss == DisplayLoss::Intact)
+            continue;
+        object->lost = true;
+        Register(*object);
+        SetMessageBoxParentWindow(nullptr);
+        if (state.active == window)
+            Activate(nullptr);
+        Post(window, WM_CLOSE, 0, 0);
+        static bool told = false;
+        if (!told)
+        {
+            told = true;
+            std::fprintf(stderr, "%s\n",
+                         loss == DisplayLoss::ConnectionBroken
+                             ? "The connection to the display ended: the game saves and ends."
+                             : "Another program destroyed the game's window: the game saves and ends.");
+        }
+    }
+}
+
 void PumpSdl()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -394,6 +492,7 @@ void PumpSdl()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         HandleSdlEvent(event);
+    CloseLostWindows(State());
 }
 
 bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
@@ -510,7 +609,7 @@ bool EnsureVideo()
 SDL_Window* GetSdlWindow(HWND window)
 {
     auto object = Find(window);
-    return object ? object->sdl : nullptr;
+    return object ? Live(*object) : nullptr;
 }
 
 // ---- Classes and windows ----
@@ -576,13 +675,19 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (object->fullScreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // A full-screen window is made as big as the desktop: without a window manager, nobody
+        // else gives it that size, and SDL would take the desktop's size for it all the same.
+        const int sdlWidth = object->fullScreen ? GetSystemMetrics(SM_CXSCREEN) : width;
+        const int sdlHeight = object->fullScreen ? GetSystemMetrics(SM_CYSCREEN) : height;
         object->sdl = SDL_CreateWindow(Utf16ToUtf8(object->title).c_str(), object->fullScreen ? 0 : x,
-                                       object->fullScreen ? 0 : y, width, height, flags);
+                                       object->fullScreen ? 0 : y, sdlWidth, sdlHeight, flags);
         if (object->sdl == nullptr)
         {
             SetLastError(ERROR_NOT_SUPPORTED);
             return nullptr;
         }
+        if (!IsHeadless())
+            WatchDisplay(object->sdl);
     }
 
     HWND window = reinterpret_cast<HWND>(RegisterHandle(object));
@@ -630,7 +735,11 @@ BOOL DestroyWindow(HWND window)
     {
         SetMessageBoxParentWindow(nullptr);
         ReleasePresentation(window);
-        SDL_DestroyWindow(object->sdl);
+        // SDL waits for the display to confirm that a window it destroys is hidden, which a
+        // lost display never does: a lost window is left to the end of the process.
+        ForgetWatchedWindow(object->sdl);
+        if (!object->lost)
+            SDL_DestroyWindow(object->sdl);
         object->sdl = nullptr;
     }
     RemoveDisplayWindow(window);
@@ -727,7 +836,7 @@ BOOL ShowWindow(HWND window, int command)
     switch (command)
     {
     case SW_HIDE:
-        if (object->sdl != nullptr)
+        if (Live(*object) != nullptr)
             SDL_HideWindow(object->sdl);
         object->visible = false;
         if (State().active == window)
@@ -735,7 +844,7 @@ BOOL ShowWindow(HWND window, int command)
         break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-        if (object->sdl != nullptr)
+        if (Live(*object) != nullptr)
         {
             SDL_ShowWindow(object->sdl);
             SDL_MinimizeWindow(object->sdl);
@@ -751,7 +860,7 @@ BOOL ShowWindow(HWND window, int command)
         break;
     default: {
         const bool activate = command != SW_SHOWNOACTIVATE;
-        if (object->sdl != nullptr)
+        if (Live(*object) != nullptr)
         {
             SDL_ShowWindow(object->sdl);
             if (object->minimized)
@@ -792,7 +901,7 @@ BOOL SetWindowTextW(HWND window, const char16_t* text)
     if (!object)
         return FALSE;
     object->title = text != nullptr ? text : u"";
-    if (object->sdl != nullptr)
+    if (Live(*object) != nullptr)
         SDL_SetWindowTitle(object->sdl, Utf16ToUtf8(object->title).c_str());
     return TRUE;
 }
@@ -808,21 +917,23 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
     auto object = Find(window);
     if (!object)
         return FALSE;
-    const bool moved = object->x != x || object->y != y;
+    const bool moved = !object->fullScreen && (object->x != x || object->y != y);
     const bool sized = object->width != width || object->height != height;
-    if (object->sdl != nullptr && !object->fullScreen)
+    if (Live(*object) != nullptr && !object->fullScreen)
     {
         SDL_SetWindowPosition(object->sdl, x, y);
         SDL_SetWindowSize(object->sdl, width, height);
     }
+    // A full-screen window keeps covering the desktop at its corner: only the size of the
+    // client area that it shows scaled changes.
     if (!object->fullScreen)
     {
         object->x = x;
         object->y = y;
-        object->width = width;
-        object->height = height;
-        Register(*object);
     }
+    object->width = width;
+    object->height = height;
+    Register(*object);
     if (repaint)
         object->needsPaint = true;
     if (moved)
@@ -896,13 +1007,7 @@ BOOL SetForegroundWindow(HWND window)
     auto object = Find(window);
     if (!object)
         return FALSE;
-    if (object->sdl != nullptr && object->visible)
-    {
-        SDL_RaiseWindow(object->sdl);
-        // Without a window manager nothing else gives a window the keyboard.
-        SDL_SetWindowInputFocus(object->sdl);
-    }
-    Activate(window);
+    TakeFocus(*object);
     return TRUE;
 }
 
@@ -947,8 +1052,9 @@ HWND WindowFromPoint(POINT point)
     auto object = Find(state.mouseWindow);
     if (!object || !object->visible)
         return nullptr;
-    const int left = object->x;
-    const int top = object->y;
+    const POINT origin = DesktopOrigin(*object);
+    const int left = origin.x;
+    const int top = origin.y;
     if (point.x < left || point.y < top || point.x >= left + object->width || point.y >= top + object->height)
         return nullptr;
     return state.mouseWindow;

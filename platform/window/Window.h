@@ -6,9 +6,12 @@
 // windows that need painting, only while nothing else is queued, as Windows does.
 //
 // A popup window without a caption and with WS_EX_TOPMOST stands for a full-screen window:
-// it becomes SDL's desktop full screen, and its client area is the whole desktop
-// (GetSystemMetrics; the display letterboxes the picture into it). A window frame has no size here: a
-// window's outer rectangle is its client area.
+// it becomes SDL's desktop full screen, made as big as the desktop, while its client area keeps
+// the size it was made with, or that the display stand-in gives it with the display mode it
+// sets, at the screen's corner. A client area is the program's size: a window that the desktop
+// shows at another size (full screen, or resized from outside by a window manager) shows its
+// frame scaled to fit, centred, and its pointer events count in the frame's pixels. A window
+// frame has no size here: a window's outer rectangle is its client area.
 //
 // Every window is registered with the desktop (Desktop.h) with its client area and, when it is
 // shown on a real display, its SDL window, which the display presents into.

@@ -33,7 +33,6 @@ using namespace XvfbRoad;
 using Testing::RoadPoint;
 using Testing::RoadPoints;
 
-inline const Placed kStatWindow{"data/data/images/gui/stat_window.png", 400 - 278, 300 - 176};
 inline const Placed kLargeHint{"data/data/images/hint/hint_large.png", 0, 0};
 inline const char* const kVegEnabled = "data/data/images/gui/gui_veg_enabled.png";
 // A player's look at the screen and the clicks it calls for take about this long.
@@ -77,26 +76,6 @@ protected:
     {
         const Placed face{kVegEnabled, points.pumpkinButton.x - 24, points.pumpkinButton.y - 24};
         return Shows(shot, face, {{3, 24}, {44, 24}, {24, 3}});
-    }
-    static bool ShowsStatistics(const Screenshot& shot)
-    {
-        return Shows(shot, kStatWindow, {{30, 30}, {30, 320}, {278, 20}, {520, 300}});
-    }
-    // The caption of a won day: many bright yellow pixels across the middle of the screen, with
-    // no statistics panel yet.
-    static bool ShowsYellowCaption(const Screenshot& shot)
-    {
-        if (!shot.Valid())
-            return false;
-        int yellow = 0;
-        for (int y = 200; y < 400; y += 2)
-            for (int x = 100; x < 700; x += 2)
-            {
-                const std::uint32_t c = shot.At(x, y);
-                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                yellow += r > 225 && g > 200 && b < 90 ? 1 : 0;
-            }
-        return yellow > 400;
     }
 
     // Whether the day has ended on the screen: its caption, or the statistics already over it.

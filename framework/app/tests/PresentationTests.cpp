@@ -1,17 +1,23 @@
 // Drawing and presentation headless, on a hand-driven clock: an unchanged screen is still
 // presented once a second, the frame-rate overlay is drawn into the frame, a lost display is
 // re-initialised and presents again, the idle pause stops drawing until input comes, and the
-// display settings a demo records read back as written.
+// display settings a demo records read back as written. Full screen on a desktop wider than the
+// frame shows the whole frame scaled between black bars, and the pointer maps onto it.
 #include "framework/app/tests/support/TestApp.h"
 #include "framework/app/tests/support/WindowApp.h"
 
+#include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDInterface.h"
-#include "platform/system/Clock.h"
+#include "graphics/draw/Graphics.h"
 #include "platform/directdraw/DirectDraw.h"
 #include "platform/directdraw/FramePresenter.h"
+#include "platform/system/Clock.h"
+#include "platform/window/Desktop.h"
 #include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -165,6 +171,92 @@ TEST_F(PresentationTest, TheDisplaySettingsRecordReadsBackAsWritten)
         readBack(c);
     }
     mApp.isWindowed = true;
+}
+
+// A widget that fills its area, and keeps the calls it gets.
+class FilledWidget : public Testing::RecordingWidget
+{
+public:
+    void Draw(Vesk::Graphics* g) override
+    {
+        g->SetColor(Vesk::Color(0x20, 0xC0, 0x40));
+        g->FillRect(0, 0, width, height);
+        g->SetColor(Vesk::Color(0xF0, 0x20, 0x20));
+        g->FillRect(700, 520, 40, 40);
+    }
+};
+
+// A 3D full screen on a 1280 x 800 desktop takes the desktop's mode and shows the 800 x 600
+// frame in (107, 0, 1066, 800): the whole frame, not its top-left part drawn past the surface's
+// edges, and a click where the player sees a frame point arrives at that point.
+TEST_F(PresentationTest, AWidescreenFullScreenShowsTheWholeFrameAndMapsThePointerOntoIt)
+{
+    SetDesktopMode(DesktopMode{1280, 800});
+    FilledWidget filled;
+    filled.Resize(0, 0, mApp.width, mApp.height);
+    mApp.widgetManager->AddWidget(&filled);
+    struct Cleanup
+    {
+        Testing::WindowApp& app;
+        FilledWidget& widget;
+        ~Cleanup()
+        {
+            app.widgetManager->RemoveWidget(&widget);
+            ResetDesktopMode();
+        }
+    } cleanup{mApp, filled};
+
+    mApp.display->is3D = true;
+    mApp.physicallyWindowed = false;
+    ASSERT_EQ(mApp.InitDisplay(), Vesk::RESULT_OK) << mApp.display->errorText;
+    ASSERT_TRUE(mApp.display->widescreen);
+    ASSERT_EQ(mApp.display->presentationRect, Vesk::Rect<int>(107, 0, 1066, 800));
+    // The 3D device draws on the 800 x 600 drawing surface, whatever the window's size.
+    ASSERT_NE(mApp.display->renderer, nullptr);
+    EXPECT_EQ(mApp.display->renderer->viewport.dwWidth, 800u);
+    EXPECT_EQ(mApp.display->renderer->viewport.dwHeight, 600u);
+    mApp.widgetManager->image = mApp.display->GetScreenImage();
+    mApp.widgetManager->MarkAllDirty();
+    ASSERT_TRUE(mApp.DrawDirty());
+
+    const PresentedFrame frame = GetLastPresentedFrame();
+    ASSERT_EQ(frame.width, 1280);
+    ASSERT_EQ(frame.height, 800);
+    auto at = [&](int x, int y) { return frame.pixels[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFFu; };
+    // The fill as the full-screen mode's 16-bit pixels keep it.
+    auto filledAt = [&](int x, int y) {
+        const std::uint32_t c = at(x, y);
+        return std::abs(static_cast<int>(c >> 16) - 0x20) <= 8 &&
+               std::abs(static_cast<int>((c >> 8) & 0xFF) - 0xC0) <= 8 &&
+               std::abs(static_cast<int>(c & 0xFF) - 0x40) <= 8;
+    };
+    // The frame's four corners inside the presentation rectangle, the bars beside it black.
+    for (auto [x, y] : {std::pair{109, 2}, std::pair{1170, 2}, std::pair{109, 797}, std::pair{1170, 797}})
+        EXPECT_TRUE(filledAt(x, y)) << x << ", " << y << ": " << std::hex << at(x, y);
+    // The red square at (700, 520, 40, 40) where the scaled frame shows it.
+    EXPECT_EQ(at(107 + 720 * 1066 / 800, 540 * 800 / 600) >> 16, 0xF7u);
+    EXPECT_TRUE(filledAt(107 + 690 * 1066 / 800, 540 * 800 / 600));
+    EXPECT_EQ(at(50, 400), 0u);
+    EXPECT_EQ(at(1230, 400), 0u);
+
+    // The frame's points (100, 100) and (700, 500) where the display shows them.
+    struct Click
+    {
+        int x, y, frameX, frameY;
+    };
+    for (Click c : {Click{107 + 1066 * 100 / 800 + 1, 800 * 100 / 600 + 1, 100, 100},
+                    Click{107 + 1066 * 700 / 800 + 1, 800 * 500 / 600 + 1, 700, 500}})
+    {
+        filled.calls.clear();
+        mApp.Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+        const auto downs = filled.Of("down");
+        ASSERT_EQ(downs.size(), 1u) << c.x << ", " << c.y;
+        EXPECT_EQ(downs[0].a, c.frameX);
+        EXPECT_EQ(downs[0].b, c.frameY);
+        // The release waits for the update after its press.
+        mApp.Update();
+        mApp.Deliver(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -215,9 +216,14 @@ TEST_F(WindowEventsTest, AltEnterSwitchesTheScreenModeButAltF4StillCloses)
     EXPECT_FALSE(mApp.isWindowed);
     EXPECT_FALSE(mApp.physicallyWindowed);
     mApp.Pump();
+    // The full-screen window covers the desktop and shows the display mode's frame in it.
     RECT client;
     GetClientRect(mApp.mainWindow, &client);
-    EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(client.right, mApp.width);
+    EXPECT_EQ(client.bottom, mApp.height);
+    int shownWidth = 0;
+    SDL_GetWindowSize(GetSdlWindow(mApp.mainWindow), &shownWidth, nullptr);
+    EXPECT_EQ(shownWidth, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(mApp.muteCount, 0);
 
     mApp.Deliver(WM_SYSKEYDOWN, VK_RETURN, kKeyAltDownBit);

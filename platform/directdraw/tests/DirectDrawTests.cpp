@@ -5,7 +5,9 @@
 #include "platform/directdraw/FramePresenter.h"
 #include "platform/libraries/Library.h"
 #include "platform/window/Desktop.h"
+#include "platform/window/Window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -338,6 +340,75 @@ TEST_F(DirectDrawTest, FullScreenFlipShowsTheBackBuffer)
     EXPECT_EQ(Read(back), std::vector<DWORD>(8, 0)) << "the old front is the new back buffer";
     back->Release();
     primary->Release();
+}
+
+// A frame fills as much of its window as its shape allows, centred between black bars.
+TEST(FramePlacement, FramesAreScaledToFitAndCentred)
+{
+    struct Case
+    {
+        int frameWidth, frameHeight, outputWidth, outputHeight;
+        FramePlace place;
+    };
+    const Case cases[] = {
+        {800, 600, 800, 600, {0, 0, 800, 600}},      {800, 600, 1280, 1024, {0, 32, 1280, 960}},
+        {800, 600, 1920, 1080, {240, 0, 1440, 1080}}, {800, 600, 500, 700, {0, 162, 500, 375}},
+        {800, 600, 400, 300, {0, 0, 400, 300}},       {1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases)
+    {
+        const FramePlace place = PlaceFrame(c.frameWidth, c.frameHeight, c.outputWidth, c.outputHeight);
+        EXPECT_EQ(place.x, c.place.x) << c.outputWidth << " x " << c.outputHeight;
+        EXPECT_EQ(place.y, c.place.y) << c.outputWidth << " x " << c.outputHeight;
+        EXPECT_EQ(place.width, c.place.width) << c.outputWidth << " x " << c.outputHeight;
+        EXPECT_EQ(place.height, c.place.height) << c.outputWidth << " x " << c.outputHeight;
+    }
+}
+
+LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A full-screen window shows the display mode that the program set, scaled over the whole
+// desktop: its client area takes the mode's size (as the exclusive window covers the new mode's
+// screen) and the pointer on the desktop counts in the mode's pixels.
+TEST_F(DirectDrawTest, AFullScreenModeIsTheWindowsSizeAndThePointersPixels)
+{
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.lpszClassName = u"FullScreenTest";
+    RegisterClassExW(&windowClass);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, u"FullScreenTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+
+    IDirectDrawSurface7* primary = Primary(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX, 1);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(GetLastPresentedFrame().width, 640);
+
+    // The SDL window is the desktop's size; its middle is the mode's middle, its last pixel the
+    // mode's last.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(GetSdlWindow(window), &width, &height);
+    const FramePlace place = PlaceFrame(640, 480, width, height);
+    const POINT middle = WindowPointToFrame(window, width, height, POINT{width / 2, height / 2});
+    EXPECT_EQ(middle.x, 320);
+    EXPECT_EQ(middle.y, 240);
+    const POINT last =
+        WindowPointToFrame(window, width, height, POINT{place.x + place.width - 1, place.y + place.height - 1});
+    EXPECT_EQ(last.x, 639);
+    EXPECT_EQ(last.y, 479);
+    primary->Release();
+    ASSERT_EQ(dd->SetCooperativeLevel(FakeWindow(1), DDSCL_NORMAL), DD_OK);
+    DestroyWindow(window);
 }
 
 TEST_F(DirectDrawTest, AnotherThreadsChangeWaitsForThePresentingThread)

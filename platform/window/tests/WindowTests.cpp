@@ -1,6 +1,7 @@
 // Windows and the message queue on SDL's dummy driver: classes and procedures, SDL events as
 // queued messages, activation, timers and painting that wait for an empty queue, Alt+F4 through
 // the default handling, the characters of TranslateMessage, and full-screen windows.
+#include "platform/directdraw/FramePresenter.h"
 #include "platform/system/Clock.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
@@ -253,6 +254,132 @@ TEST_F(WindowTest, SdlEventsBecomeQueuedMessages)
     EXPECT_EQ(cursor.x, 5);
 }
 
+// After the focus went elsewhere (a minimise and restore without a window manager leaves it
+// nowhere) a press in the window gives it the focus back before the click itself, as on Windows;
+// a program that ignores clicks without the focus takes this one.
+TEST_F(WindowTest, APressInAWindowWithoutTheFocusActivatesItFirst)
+{
+    ShowWindow(mWindow, SW_SHOW);
+    Drain();
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.windowID = SdlId();
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(lost);
+    Drain();
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = SdlId();
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    Push(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    Push(click);
+    std::vector<UINT> seen;
+    for (const MSG& msg : Drain())
+    {
+        if (msg.message != WM_PAINT)
+            seen.push_back(msg.message);
+    }
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_ACTIVATEAPP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(GetActiveWindow(), mWindow);
+
+    // A press in the window that has the focus is only a press.
+    click.type = SDL_MOUSEBUTTONDOWN;
+    Push(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    Push(click);
+    seen.clear();
+    for (const MSG& msg : Drain())
+        seen.push_back(msg.message);
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+// A window manager or a tiling desktop may give the window another size than the program's: the
+// client area keeps the program's size, the frame is shown scaled to fit, and the pointer counts
+// in the frame's pixels, so that a click lands on what the player sees under it.
+TEST_F(WindowTest, AWindowResizedFromOutsideKeepsItsClientAreaAndCountsThePointerInItsFrame)
+{
+    ShowWindow(mWindow, SW_SHOW);
+    Drain();
+    PresentedFrame frame;
+    frame.width = 320;
+    frame.height = 240;
+    frame.pixels.assign(320 * 240, 0xFF000000u);
+    ShowFrame(mWindow, frame);
+
+    // 640 x 600: the frame is doubled to 640 x 480, between bars of 60 rows above and below.
+    SDL_SetWindowSize(GetSdlWindow(mWindow), 640, 600);
+    for (const MSG& msg : Drain())
+        EXPECT_NE(msg.message, static_cast<UINT>(WM_SIZE)) << "the client area did not change";
+    RECT client;
+    GetClientRect(mWindow, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 240);
+
+    struct Case
+    {
+        int windowX, windowY;
+        int frameX, frameY;
+    };
+    const Case cases[] = {
+        {0, 60, 0, 0},       {1, 61, 0, 0},       {2, 62, 1, 1},   {639, 539, 319, 239},
+        {320, 300, 160, 120}, {100, 59, 50, -1}, {100, 30, 50, -15}, {100, 540, 50, 240},
+    };
+    for (const Case& c : cases)
+    {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SdlId();
+        motion.motion.x = c.windowX;
+        motion.motion.y = c.windowY;
+        Push(motion);
+        std::vector<MSG> messages = Drain();
+        ASSERT_FALSE(messages.empty());
+        const MSG& move = messages.front();
+        ASSERT_EQ(move.message, static_cast<UINT>(WM_MOUSEMOVE));
+        EXPECT_EQ(GET_X_LPARAM(move.lParam), c.frameX) << c.windowX << "," << c.windowY;
+        EXPECT_EQ(GET_Y_LPARAM(move.lParam), c.frameY) << c.windowX << "," << c.windowY;
+        POINT cursor;
+        GetCursorPos(&cursor);
+        ScreenToClient(mWindow, &cursor);
+        EXPECT_EQ(cursor.x, c.frameX);
+        EXPECT_EQ(cursor.y, c.frameY);
+    }
+}
+
+// The client area's place on the desktop stays on it, so that a windowed primary surface (the
+// desktop) holds the whole frame of a window partly off the screen; the pointer and the
+// desktop agree on that place.
+TEST_F(WindowTest, TheClientAreaStaysOnTheDesktopWhereverTheWindowIs)
+{
+    ShowWindow(mWindow, SW_SHOW);
+    MoveWindow(mWindow, GetSystemMetrics(SM_CXSCREEN) - 100, -50, 320, 240, FALSE);
+    Drain();
+    RECT outer;
+    GetWindowRect(mWindow, &outer);
+    EXPECT_EQ(outer.left, GetSystemMetrics(SM_CXSCREEN) - 100) << "the window itself is where it was put";
+    POINT origin{0, 0};
+    ClientToScreen(mWindow, &origin);
+    EXPECT_EQ(origin.x, GetSystemMetrics(SM_CXSCREEN) - 320);
+    EXPECT_EQ(origin.y, 0);
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SdlId();
+    motion.motion.x = 5;
+    motion.motion.y = 6;
+    Push(motion);
+    Drain();
+    POINT cursor;
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, origin.x + 5);
+    EXPECT_EQ(cursor.y, origin.y + 6);
+    EXPECT_EQ(WindowFromPoint(cursor), mWindow);
+}
+
 TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem)
 {
     WNDCLASSEXW plainClass;
@@ -303,18 +430,29 @@ TEST_F(WindowTest, AltF4ClosesThroughTheDefaultHandling)
     EXPECT_FALSE(IsWindow(mWindow));
 }
 
-TEST_F(WindowTest, TopmostPopupsWithoutCaptionFillTheDesktop)
+TEST_F(WindowTest, TopmostPopupsWithoutCaptionFillTheDesktopAtTheSizeTheyWereMadeWith)
 {
-    HWND full = CreateWindowExW(WS_EX_TOPMOST, u"TestWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
+    HWND full = CreateWindowExW(WS_EX_TOPMOST, u"TestWindow", u"", WS_POPUP | WS_VISIBLE, 30, 40, 800, 600,
                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(full, nullptr);
     EXPECT_TRUE(IsWindowVisible(full));
     EXPECT_EQ(GetActiveWindow(), full);
+    // The SDL window covers the desktop; the client area is the program's, at the corner.
+    SDL_Window* sdl = GetSdlWindow(full);
+    EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(height, GetSystemMetrics(SM_CYSCREEN));
     RECT client;
     GetClientRect(full, &client);
-    EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_EQ(client.bottom, GetSystemMetrics(SM_CYSCREEN));
-    EXPECT_NE(SDL_GetWindowFlags(GetSdlWindow(full)) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(client.right, 800);
+    EXPECT_EQ(client.bottom, 600);
+    POINT origin{0, 0};
+    ClientToScreen(full, &origin);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
     DestroyWindow(full);
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "graphics/imagefiles/ImageLib.h"
+#include "platform/directdraw/FramePresenter.h"
 #include "platform/registry/Registry.h"
 #include "testing/TempFolder.h"
 #include "testing/XServer.h"
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +73,9 @@ inline int InGameMenuButtonY(int i)
     return 193 + 43 * i + 22;
 }
 
-// The exit box's picture, centred on the screen.
+// The exit box's picture, centred on the screen; the statistics' panel is the same picture.
 inline const Placed kExitWindow{"data/data/images/gui/stat_window.png", 400 - 278, 300 - 176};
+inline const Placed kStatWindow = kExitWindow;
 
 // A screen point of the main menu's buttons once the panel has settled.
 inline constexpr int kPanelButtonX = 680;
@@ -81,18 +84,50 @@ inline int PanelButtonY(int i)
     return 193 + 54 * i;
 }
 
+// The game's 800 x 600 frame in a screenshot of its window, where the window shows it: at its own
+// size in an 800 x 600 window, scaled to fit and centred in a full-screen window or one resized
+// from outside. Points are the frame's.
+inline constexpr int kFrameWidth = 800;
+inline constexpr int kFrameHeight = 600;
+
 class Screenshot
 {
 public:
-    explicit Screenshot(std::unique_ptr<ImageLib::Image> image) : mImage(std::move(image)) {}
+    explicit Screenshot(std::unique_ptr<ImageLib::Image> image,
+                        Platform::FramePlace place = Platform::FramePlace{0, 0, kFrameWidth, kFrameHeight})
+        : mImage(std::move(image)), mPlace(place)
+    {
+    }
     bool Valid() const
     {
-        return mImage != nullptr && mImage->GetWidth() >= 800 && mImage->GetHeight() >= 600;
+        return mImage != nullptr && mPlace.width > 0 && mPlace.height > 0 && mPlace.x >= 0 && mPlace.y >= 0 &&
+               mImage->GetWidth() >= mPlace.x + mPlace.width &&
+               mImage->GetHeight() >= mPlace.y + mPlace.height;
     }
-    std::uint32_t At(int x, int y) const { return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu; }
+    // The screenshot's pixel at the middle of the frame's pixel.
+    std::uint32_t At(int x, int y) const
+    {
+        return mImage->GetBits()[ShotY(y) * mImage->GetWidth() + ShotX(x)] & 0xFFFFFFu;
+    }
+    // Where in the frame that pixel of the screenshot takes its colour from, in frame pixels (a
+    // whole number at the frame's own size; between two pixels, which the display blends, where
+    // the frame is scaled).
+    double SourceX(int x) const { return (ShotX(x) + 0.5 - mPlace.x) * kFrameWidth / mPlace.width - 0.5; }
+    double SourceY(int y) const { return (ShotY(y) + 0.5 - mPlace.y) * kFrameHeight / mPlace.height - 0.5; }
+    // The screenshot's own pixel, bars included.
+    std::uint32_t Raw(int x, int y) const
+    {
+        return mImage->GetBits()[y * mImage->GetWidth() + x] & 0xFFFFFFu;
+    }
+    int Width() const { return mImage != nullptr ? mImage->GetWidth() : 0; }
+    int Height() const { return mImage != nullptr ? mImage->GetHeight() : 0; }
 
 private:
+    int ShotX(int x) const { return mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth); }
+    int ShotY(int y) const { return mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight); }
+
     std::unique_ptr<ImageLib::Image> mImage;
+    Platform::FramePlace mPlace;
 };
 
 // The screen pixel against the picture's, also when a veil has darkened the screen (a child
@@ -139,14 +174,16 @@ protected:
         if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool") || !Testing::OnPath("import"))
             GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
         ASSERT_TRUE(Testing::TitleGame::CanStart()) << "the content set is made by scripts/build-content.sh";
-        mServer = std::make_unique<Testing::XServer>();
+        mServer = std::make_unique<Testing::XServer>(mScreen);
         ASSERT_FALSE(mServer->Display().empty());
         fs::create_directories(mFolder.Path() / "data");
         fs::create_directories(mFolder.Path() / "config" / "hollowmere");
         mShots = fs::path(HM_BINARY_DIR) / mShotsName;
         fs::create_directories(mShots);
         // A window rather than the first start's full screen, so that the screenshots are the
-        // 800 x 600 picture itself.
+        // 800 x 600 picture itself (unless the test asks for the first start's full screen).
+        if (!mWindowed)
+            return;
         Platform::SetRegistryFile((mFolder.Path() / "config" / "hollowmere" / "registry.dat").string());
         Platform::HKEY key = nullptr;
         ASSERT_EQ(Platform::RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Hollowmere", 0, nullptr, 0,
@@ -211,6 +248,7 @@ protected:
             << "no window on " << mServer->Display() << ": "
             << Shell("DISPLAY=" + mServer->Display() + " xwininfo -root -tree 2>&1") << "\n"
             << Testing::TempFolder::Read(mLog);
+        FollowTheWindowsSize();
     }
 
     // The program's window; SDL may make it anew for its first frame, so it is looked up again
@@ -227,6 +265,23 @@ protected:
     void Xdo(const std::string& arguments)
     {
         Shell("DISPLAY=" + mServer->Display() + " timeout 10 xdotool " + arguments + " 2>/dev/null");
+    }
+
+    // Where the window shows the frame from now on: read from the window's size, which the
+    // desktop (full screen, a window manager, a resize from outside) may have changed.
+    void FollowTheWindowsSize()
+    {
+        FindWindow();
+        const std::string shape = Shell("DISPLAY=" + mServer->Display() +
+                                        " xdotool getwindowgeometry --shell " + mWindow + " 2>/dev/null");
+        auto value = [&](const std::string& name) {
+            const std::size_t at = shape.find(name + "=");
+            return at == std::string::npos ? 0 : std::atoi(shape.c_str() + at + name.size() + 1);
+        };
+        const int width = value("WIDTH");
+        const int height = value("HEIGHT");
+        if (width > 0 && height > 0)
+            mPlace = Platform::PlaceFrame(kFrameWidth, kFrameHeight, width, height);
     }
 
     Screenshot Shoot(const std::string& name)
@@ -247,20 +302,57 @@ protected:
             fs::copy_file(file, mShots / "series" / (number + name + ".png"),
                           fs::copy_options::overwrite_existing, ignored);
         }
-        return Screenshot(ImageLib::LoadPng(file.string()));
+        return Screenshot(ImageLib::LoadPng(file.string()), mPlace);
+    }
+
+    // The picture of the content set, read once.
+    static const ImageLib::Image* Picture(const Placed& picture)
+    {
+        static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
+        std::unique_ptr<ImageLib::Image>& image = pictures[picture.file];
+        if (image == nullptr)
+            image = ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture.file).string());
+        return image.get();
     }
 
     // The pixel of the picture at its own point (px, py), as the screen should show it there.
     static std::uint32_t Expected(const Placed& picture, int px, int py)
     {
-        // Each picture is read once.
-        static std::map<std::string, std::unique_ptr<ImageLib::Image>> pictures;
-        std::unique_ptr<ImageLib::Image>& image = pictures[picture.file];
-        if (image == nullptr)
-            image = ImageLib::LoadPng((fs::path(HM_BINARY_DIR) / "content" / picture.file).string());
+        const ImageLib::Image* image = Picture(picture);
         if (image == nullptr)
             return 0xFFFFFFFFu;
         return image->GetBits()[py * image->GetWidth() + px] & 0xFFFFFFu;
+    }
+
+    // The picture's colour as the screenshot should show it at its point (px, py): its own pixel
+    // at the frame's size, and where the window shows the frame scaled, the blend of the pixels
+    // around it that the display's smoothing makes there.
+    static std::uint32_t Expected(const Screenshot& shot, const Placed& picture, int px, int py)
+    {
+        const ImageLib::Image* image = Picture(picture);
+        if (image == nullptr)
+            return 0xFFFFFFFFu;
+        const double u = std::clamp(shot.SourceX(picture.screenX + px) - picture.screenX, 0.0,
+                                    static_cast<double>(image->GetWidth() - 1));
+        const double v = std::clamp(shot.SourceY(picture.screenY + py) - picture.screenY, 0.0,
+                                    static_cast<double>(image->GetHeight() - 1));
+        const int x0 = static_cast<int>(u);
+        const int y0 = static_cast<int>(v);
+        const int x1 = std::min(x0 + 1, image->GetWidth() - 1);
+        const int y1 = std::min(y0 + 1, image->GetHeight() - 1);
+        const double fx = u - x0;
+        const double fy = v - y0;
+        std::uint32_t blended = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            auto channel = [&](int x, int y) {
+                return static_cast<double>((image->GetBits()[y * image->GetWidth() + x] >> shift) & 0xFF);
+            };
+            const double top = channel(x0, y0) * (1 - fx) + channel(x1, y0) * fx;
+            const double bottom = channel(x0, y1) * (1 - fx) + channel(x1, y1) * fx;
+            blended |= static_cast<std::uint32_t>(top * (1 - fy) + bottom * fy + 0.5) << shift;
+        }
+        return blended;
     }
 
     // Whether the screenshot shows each of the picture's sample points (all opaque in it), also
@@ -275,7 +367,7 @@ protected:
         for (auto [px, py] : points)
         {
             const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
-            if (!NearDimmed(shown, Expected(picture, px, py), 16, 0.05))
+            if (!NearDimmed(shown, Expected(shot, picture, px, py), 16, 0.05))
                 return false;
         }
         return true;
@@ -288,7 +380,7 @@ protected:
             return false;
         for (auto [px, py] : points)
         {
-            const std::uint32_t want = Expected(picture, px, py);
+            const std::uint32_t want = Expected(shot, picture, px, py);
             const std::uint32_t shown = shot.At(picture.screenX + px, picture.screenY + py);
             if (!(dimmedToo ? NearDimmed(shown, want, 24) : Near(shown, want, 24)))
                 return false;
@@ -335,7 +427,10 @@ protected:
     void MovePointer(int x, int y)
     {
         FindWindow();
-        Xdo("mousemove --window " + mWindow + " " + std::to_string(x) + " " + std::to_string(y));
+        // The window point that shows the frame's pixel, where the window shows the frame scaled.
+        const int windowX = mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth);
+        const int windowY = mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight);
+        Xdo("mousemove --window " + mWindow + " " + std::to_string(windowX) + " " + std::to_string(windowY));
     }
 
     void Click(int x, int y)
@@ -357,6 +452,25 @@ protected:
         Xdo("key " + name);
     }
 
+    static bool ShowsStatistics(const Screenshot& shot)
+    {
+        return Shows(shot, kStatWindow, {{30, 30}, {30, 320}, {278, 20}, {520, 300}});
+    }
+    // The caption of a won day: many bright yellow pixels across the middle of the screen.
+    static bool ShowsYellowCaption(const Screenshot& shot)
+    {
+        if (!shot.Valid())
+            return false;
+        int yellow = 0;
+        for (int y = 200; y < 400; y += 2)
+            for (int x = 100; x < 700; x += 2)
+            {
+                const std::uint32_t c = shot.At(x, y);
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                yellow += r > 225 && g > 200 && b < 90 ? 1 : 0;
+            }
+        return yellow > 400;
+    }
     static bool ShowsComic1(const Screenshot& shot)
     {
         return Shows(shot, kComicPage1, {{100, 220}, {60, 380}, {430, 450}, {300, 250}});
@@ -473,6 +587,11 @@ protected:
 
     // The folder below the build folder where the screenshots go.
     std::string mShotsName = "xvfb-title-road";
+    // False for a test of the first start's full screen, set before SetUp.
+    bool mWindowed = true;
+    // The X screen's size and depth, set before SetUp.
+    std::string mScreen = "1280x1024x24";
+    Platform::FramePlace mPlace{0, 0, kFrameWidth, kFrameHeight};
     int mShotNumber = 0;
     Testing::TempFolder mFolder;
     std::unique_ptr<Testing::XServer> mServer;

@@ -228,14 +228,20 @@ protected:
         }
         ASSERT_FALSE(file.empty()) << "no player file";
         Quit();
+        mPlayerFile = file;
+        EditPlayer(edit);
+    }
 
+    // Changes the prepared player's saved file while the program is not running (hints off
+    // unless `edit` turns them on).
+    void EditPlayer(const std::function<void(Player&)>& edit)
+    {
         Testing::TestHomestead homestead;
         gc<Player*> player(new Player(&homestead.game()));
-        ASSERT_TRUE(player->Load(WidenString(file.string())));
+        ASSERT_TRUE(player->Load(WidenString(mPlayerFile.string())));
         player->showHints = false;
         edit(*player);
         ASSERT_TRUE(player->Save());
-        mPlayerFile = file;
     }
 
     // Ends the running program at once, as a player's machine might (no save on the way out).
