@@ -59,6 +59,10 @@ LoadScreen::LoadScreen(Game* game) : GameWidget(game)
     flashLevel = 1.0f;
     startTick = Platform::GetTickCount();
     skipOffset = 0.0f;
+    // The first logo fades in from the first frame: a start that waited out a blank period first
+    // showed a black window for almost three seconds. Only a set without logos waits it out.
+    if (FindLogo(startTick))
+        logoTime = 0.0f;
 }
 
 LoadScreen::~LoadScreen() = default;
@@ -81,31 +85,31 @@ void LoadScreen::NextLogo(Platform::DWORD now)
 {
     logoTime = 0.0f;
     logoImage.reset();
+    if (!FindLogo(now))
+    {
+        logoIndex = kLoadingPhaseIndex;
+        startTick = now;
+        game->StartLoadingThread();
+    }
+}
 
+bool LoadScreen::FindLogo(Platform::DWORD now)
+{
     while (logoIndex < kLogoCount)
     {
-        std::unique_ptr<Vesk::DDImage> image(game->GetImage("logo\\logo" + std::to_string(logoIndex), true));
+        std::unique_ptr<Vesk::DDImage> image(game->GetImage("logo\\logo" + std::to_string(logoIndex++), true));
         if (!image)
-        {
-            ++logoIndex;
             continue;
-        }
         skipOffset = 0.0f;
         startTick = now;
         // The time the picture took to load is not caught up in a burst of updates.
         game->timeBank = 0.0;
         image->mTextureFormatFlags = kLogoTextureHint;
         logoImage = std::move(image);
-        break;
+        return true;
     }
     ++logoIndex;
-
-    if (!logoImage)
-    {
-        logoIndex = kLoadingPhaseIndex;
-        startTick = now;
-        game->StartLoadingThread();
-    }
+    return false;
 }
 
 void LoadScreen::Skip()

@@ -57,6 +57,8 @@ private:
     void Skip();
     // Drops the shown logo and loads the next one that exists; after the last, the loading phase.
     void NextLogo(Platform::DWORD now);
+    // Loads the next logo file that exists, its clock starting at `now`; false when none is left.
+    bool FindLogo(Platform::DWORD now);
     void DrawLogo(Graphics& g);
     void DrawLoading(Graphics& g);
 };

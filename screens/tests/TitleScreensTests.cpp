@@ -40,8 +40,9 @@ using Testing::TitleGame;
 constexpr const char* kFixtures = "screens/tests/fixtures/";
 constexpr int kKeyEscape = 27;
 constexpr int kKeyEnter = 13;
-// The empty period before the first logo: 4 logo units of 0.015 per 10 ms.
-constexpr int kEmptyLogoUpdates = 267;
+// The content set's one logo, from the first frame on: 4 logo units of 0.015 per 10 ms; then
+// loading starts.
+constexpr int kLogoUpdates = 267;
 
 ::testing::AssertionResult FrameMatches(TitleGame& title, const std::string& name)
 {
@@ -69,7 +70,7 @@ protected:
     // Loading to its end, then the update that makes the main menu current.
     void ToMainMenu()
     {
-        title->Update(kEmptyLogoUpdates);
+        title->Update(kLogoUpdates);
         title->FinishLoading();
         title->Update(1);
         ASSERT_TRUE(game().mainMenu);
@@ -91,7 +92,7 @@ protected:
     std::unique_ptr<TitleGame> title;
 };
 
-TEST_F(TitleScreensTest, TheLoadingScreenWaitsOutTheEmptyLogoPeriodThenShowsTheLoadingWithItsFlash)
+TEST_F(TitleScreensTest, TheLoadingScreenShowsItsLogoFromTheFirstFrameThenTheLoadingWithItsFlash)
 {
     ASSERT_TRUE(game().loadScreen);
     EXPECT_FALSE(game().autoStartLoadingThread);
@@ -100,10 +101,15 @@ TEST_F(TitleScreensTest, TheLoadingScreenWaitsOutTheEmptyLogoPeriodThenShowsTheL
         EXPECT_FLOAT_EQ(loading().clouds.At(i).x, 50.0f + 100.0f * i);
     ASSERT_TRUE(loading().bar.HasMask());
 
-    // No logo files: the screen stays empty for about 2.67 seconds.
-    title->Update(kEmptyLogoUpdates - 1);
+    // The logo is there before the first update and fades in from it: no blank period first.
+    ASSERT_TRUE(loading().logoImage);
+    EXPECT_FLOAT_EQ(loading().logoTime, 0.0f);
+    title->Update(100);
+    EXPECT_TRUE(FrameMatches(*title, "loading-logo"));
+    // It lasts about 2.67 seconds, and no other logo follows.
+    title->Update(kLogoUpdates - 101);
     EXPECT_FALSE(loading().InLoadingPhase());
-    EXPECT_FALSE(loading().logoImage);
+    EXPECT_TRUE(loading().logoImage);
     title->Update(1);
     EXPECT_TRUE(loading().InLoadingPhase());
     EXPECT_EQ(loading().logoIndex, LoadScreen::kLoadingPhaseIndex);
@@ -162,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Times, LogoSkip,
 
 TEST_F(TitleScreensTest, TheLoadingPictureFillsFromTheBottomAsTheResourcesLoad)
 {
-    title->Update(kEmptyLogoUpdates);
+    title->Update(kLogoUpdates);
     title->Update(60); // past the flash
     EXPECT_TRUE(FrameMatches(*title, "loading-0"));
 
@@ -183,7 +189,7 @@ TEST_F(TitleScreensTest, TheLoadingPictureFillsFromTheBottomAsTheResourcesLoad)
 
 TEST_F(TitleScreensTest, TheMainMenuPlaysItsIntroAndTakesTheLoadingScreensCloudsOver)
 {
-    title->Update(kEmptyLogoUpdates);
+    title->Update(kLogoUpdates);
     title->FinishLoading();
     List<Cloud> clouds = loading().clouds;
     title->Update(1);

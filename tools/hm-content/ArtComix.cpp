@@ -313,11 +313,25 @@ void Page1(cairo_t* cr)
         RoundRect(cr, 40 + i * 80, 440, 70, 26, 6);
         FillInk(cr, Hex(0x8E6A42), 1.5);
     }
+    // The broken fence: wooden posts, two of them leaning, one rail still up and one fallen.
     for (int i = 0; i < 5; ++i)
     {
-        Polygon(cr, {240.0 + i * 26, 520, 246.0 + i * 26, 470.0 + (i % 2) * 16, 252.0 + i * 26, 520});
-        FillInk(cr, Hex(0xD6C092), 1.2);
+        const double x = 232.0 + i * 28, lean = i == 1 ? -0.25 : i == 3 ? 0.2 : 0.0;
+        cairo_save(cr);
+        cairo_translate(cr, x, 520);
+        cairo_rotate(cr, lean);
+        RoundRect(cr, -4, -44 + (i % 2) * 8, 8, 44 - (i % 2) * 8, 2);
+        FillInk(cr, Palette::Wood, 1.4);
+        cairo_restore(cr);
     }
+    RoundRect(cr, 228, 486, 64, 6, 2);
+    FillInk(cr, Palette::Wood, 1.2);
+    cairo_save(cr);
+    cairo_translate(cr, 300, 512);
+    cairo_rotate(cr, 0.18);
+    RoundRect(cr, 0, 0, 60, 6, 2);
+    FillInk(cr, Palette::WoodDark, 1.2);
+    cairo_restore(cr);
     Barn(cr, 230, 340, 110, 90);
     PersonRight(cr, Art::Person::Girl, 250, 585, 1.1, View::BackLeft);
     cairo_restore(cr);
