@@ -258,6 +258,7 @@ void Level::UpdateEffects(int passes)
             else
                 ++i;
         }
+        JumpingLetters::ClearTheLine(Effects);
     }
 }
 

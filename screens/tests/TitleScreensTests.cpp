@@ -220,7 +220,8 @@ TEST_F(TitleScreensTest, TheMainMenuPlaysItsIntroAndTakesTheLoadingScreensClouds
     EXPECT_TRUE(menu().children.At(0) == game().newPlayer);
     EXPECT_FALSE(menu().newPlayerRequest);
     EXPECT_FLOAT_EQ(menu().PanelX(menu().introTime), 560.0f);
-    EXPECT_EQ(menu().controls.At(0)->rect.x, 594.0);
+    // The buttons stand in the middle of the 240 pixels wide panel.
+    EXPECT_EQ(menu().controls.At(0)->rect.x + menu().controls.At(0)->rect.width / 2, 680.0);
     EXPECT_EQ(menu().controls.At(5)->rect.y, 440.0);
     EXPECT_GE(menu().clouds.Count(), MainMenu::kMinimumClouds);
 }

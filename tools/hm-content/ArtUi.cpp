@@ -315,9 +315,24 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
             Window(cr, w, h - 16, 14);
             return true;
         }
-        if (a == "window" || a == "options" || a == "profile" || a == "hint" || a == "description")
+        if (a == "window" || a == "options" || a == "profile" || a == "hint" || a == "description" ||
+            a == "menu")
         {
-            Window(cr, w, h, a == "description" ? 8 : 14);
+            // The profile's buttons stand side by side across almost all of its width: its frame
+            // is narrower.
+            Window(cr, w, h, a == "description" || a == "profile" ? 8 : 14);
+            if (a == "profile")
+            {
+                // The name field and the list with its scrollbar, where the profile screen puts
+                // them on this panel: the field framed as a field, the list on dark wood, where
+                // its yellow names read.
+                RoundRect(cr, 149, 45, 206, 34, 6);
+                FillInk(cr, Palette::White, 1.8);
+                RoundRect(cr, 152, 48, 200, 4, 2);
+                FillOnly(cr, Hex(0xD9D2C2));
+                RoundRect(cr, 149, 87, 226, 158, 6);
+                FillInk(cr, Hex(0x8A6A45), 1.5);
+            }
             if (a == "options")
             {
                 // The grooves the two sliders' knobs run along and the frames of the two check
@@ -327,9 +342,10 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
                     RoundRect(cr, 182, y - 5, 243, 10, 5);
                     FillInk(cr, Hex(0xC9A46A), 1.2);
                 }
-                for (double y : {107.0, 155.0})
+                // The second frame ends within the panel, which ends above the OK button.
+                for (double y : {107.0, 152.0})
                 {
-                    RoundRect(cr, 402, y, 34, 34, 6);
+                    RoundRect(cr, 402, y, 32, 32, 6);
                     FillInk(cr, Palette::White, 1.5);
                 }
             }
@@ -343,19 +359,32 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
             FillInk(cr, Palette::White, 1.5);
             return true;
         }
-        if (a == "row-over" || a == "line" || a == "tab")
+        if (a == "line")
+        {
+            // The ruled line a record is written on: its top edge lies under the letters.
+            cairo_move_to(cr, 2, 3);
+            cairo_line_to(cr, w - 2, 3);
+            SetColor(cr, Hex(0x8FA6C8));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            for (double x = 8; x < w - 4; x += 14)
+            {
+                Ellipse(cr, x, 9, 1.2, 1.2);
+                FillOnly(cr, Hex(0xB9C6DA));
+            }
+            return true;
+        }
+        if (a == "tab")
+        {
+            // A ribbon tucked into the fold at the paper's left edge, clear of the records.
+            Polygon(cr, {2, 4, 50, 4, 50, h - 4, 26, h - 14, 2, h - 4});
+            FillInk(cr, Palette::Red, 1.5);
+            return true;
+        }
+        if (a == "row-over")
         {
             RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.5);
-            FillOnly(cr,
-                     a == "row-over" ? Hex(0xFFE58A)
-                     : a == "tab"    ? Hex(0xE9C98B)
-                                     : Hex(0xF2DFB4),
-                     a == "row-over" ? 0.8 : 1.0);
-            if (a != "row-over")
-            {
-                RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.5);
-                StrokeInk(cr, 1.2);
-            }
+            FillOnly(cr, Hex(0xFFE58A), 0.8);
             return true;
         }
         if (a == "money")
