@@ -169,7 +169,8 @@ public:
     bool busy = false;
     bool fedEnough = false;
     std::map<String, gc<DirectionSet>> directionSets;
-    // A resource image, not owned.
+    // The outline over the hovered animal: while its product waits, and while it waits at a
+    // hovered empty pan. A resource image, not owned.
     Vesk::Image* waitIcon = nullptr;
     List<String> idleKeys;
 

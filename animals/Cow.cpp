@@ -291,7 +291,7 @@ void Cow::Update()
         ++milkTimer;
     if (milkTimer > kCowMilkReadyAfter && corral != nullptr)
     {
-        const int index = corral->FindFreeWaitPoint();
+        const int index = corral->TakeFreeWaitPoint();
         if (index >= 0)
         {
             waitPointIndex = index;
@@ -335,7 +335,7 @@ bool Cow::CanRejoinCorral()
         return true;
     if (corral == nullptr)
         return false;
-    waitPointIndex = corral->FindFreeWaitPoint();
+    waitPointIndex = corral->TakeFreeWaitPoint();
     if (waitPointIndex < 0)
         return false;
     MakeMilkReady();

@@ -117,7 +117,7 @@ Goat::Goat(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
     Shadow = AsPicture(IMAGE_SHADOW_SHEEP);
     jumpStep = 1.25f;
     panicStep = 1.25f;
-    strokeImage = IMAGE_GOAT_STROKE;
+    waitIcon = IMAGE_GOAT_STROKE;
     hopsInARow = true;
     eatLoops = 6;
     waterPoint = FPoint(225.0, 432.0);
@@ -321,7 +321,7 @@ bool Goat::HitTest(float x, float y)
 void Goat::Draw(Graphics* g)
 {
     UpdateRect();
-    strokeImage = milkReady ? IMAGE_GOAT_MILK_STROKE : IMAGE_GOAT_STROKE;
+    waitIcon = milkReady ? IMAGE_GOAT_MILK_STROKE : IMAGE_GOAT_STROKE;
     const float x = Position.x;
     const float y = Position.y;
     const float w = Current ? Current->GetFrameWidth() : 0.0f;
@@ -330,7 +330,7 @@ void Goat::Draw(Graphics* g)
         return;
     if (milkReady && Hovered && currentKey == kStand && milkingStep == 0)
     {
-        if (Vesk::MemoryImage* stroke = AsPicture(strokeImage))
+        if (Vesk::MemoryImage* stroke = AsPicture(waitIcon))
             DrawImageAt(*g, stroke, x - w / 2.0f - 2.0f, y - h - 2.0f);
     }
     Animal::Draw(g);

@@ -59,9 +59,6 @@ public:
     bool milkReady = false;
     // 1 while the girl milks.
     int milkingStep = 0;
-    // The outline drawn over the hovered goat; not owned.
-    Vesk::Image* strokeImage = nullptr;
-
 private:
     void BuildWhiteAnimations();
     void BuildBrownAnimations();

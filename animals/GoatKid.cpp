@@ -97,7 +97,7 @@ GoatKid::GoatKid(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
     Shadow = AsPicture(IMAGE_SHADOW_LAMB);
     jumpStep = 1.25f;
     panicStep = 1.25f;
-    strokeImage = IMAGE_GOATKID_STROKE;
+    waitIcon = IMAGE_GOATKID_STROKE;
     hopsInARow = true;
     hopCount = 0;
     eatLoops = 6;

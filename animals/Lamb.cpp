@@ -93,13 +93,13 @@ Lamb::Lamb(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
 void Lamb::BuildWhiteAnimations()
 {
     BuildSpeciesTable(this, kWhiteTable);
-    strokeImage = IMAGE_LAMB_STROKE;
+    waitIcon = IMAGE_LAMB_STROKE;
 }
 
 void Lamb::BuildBrownAnimations()
 {
     BuildSpeciesTable(this, kBrownTable);
-    strokeImage = IMAGE_LAMB_STROKE;
+    waitIcon = IMAGE_LAMB_STROKE;
 }
 
 void Lamb::Update()

@@ -29,9 +29,6 @@ public:
 
     int hopCount = 0;
     float idleSoundCountdown = 0.0f;
-    // The outline drawn over the hovered lamb; not owned.
-    Vesk::Image* strokeImage = nullptr;
-
 private:
     void BuildWhiteAnimations();
     void BuildBrownAnimations();

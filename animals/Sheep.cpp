@@ -149,7 +149,7 @@ Sheep::Sheep(Level* level, Corral* pen, bool isBrown) : Animal(level, pen)
     Shadow = AsPicture(IMAGE_SHADOW_SHEEP);
     jumpStep = 1.25f;
     panicStep = 1.25f;
-    strokeImage = IMAGE_SHEEP_STROKE;
+    waitIcon = IMAGE_SHEEP_STROKE;
     hopsInARow = true;
     eatLoops = 6;
     waterPoint = FPoint(225.0, 432.0);
@@ -260,7 +260,7 @@ void Sheep::BecomeWoolly()
     Target = Position;
     PlayAnimation(kStand);
     Direction = kFacingRight;
-    strokeImage = IMAGE_WOOLSHEEP_STROKE;
+    waitIcon = IMAGE_WOOLSHEEP_STROKE;
     SetDirection(kFacingRight);
     patienceRing = gc<ProgressRing>(
         new ProgressRing(AsPicture(IMAGE_ICON_BASE), AsPicture(IMAGE_ICON_MASK), 0.0f, 0.0f));
@@ -274,7 +274,7 @@ void Sheep::BecomeShorn()
     directionSets = shornSets;
     idleKeys = shornIdleKeys;
     PlayAnimation(kStand);
-    strokeImage = IMAGE_SHEEP_STROKE;
+    waitIcon = IMAGE_SHEEP_STROKE;
     patienceRing = gc<ProgressRing>();
 }
 
@@ -402,7 +402,7 @@ bool Sheep::TakeFreeWaitPoint(Animal* animal)
 {
     if (animal->corral == nullptr)
         return false;
-    animal->waitPointIndex = animal->corral->FindFreeWaitPoint();
+    animal->waitPointIndex = animal->corral->TakeFreeWaitPoint();
     return animal->waitPointIndex >= 0;
 }
 
@@ -468,7 +468,7 @@ void Sheep::Draw(Graphics* g)
     const float h = Current ? Current->GetFrameHeight() : 0.0f;
     if (woolly && Hovered && currentKey == kStand && shearingStep == 0)
     {
-        if (Vesk::MemoryImage* stroke = AsPicture(strokeImage))
+        if (Vesk::MemoryImage* stroke = AsPicture(waitIcon))
             DrawImageAt(*g, stroke, x - w / 2.0f - 2.0f, y - h - 2.0f);
     }
     Animal::Draw(g);

@@ -71,9 +71,6 @@ public:
     std::map<String, gc<DirectionSet>> woollySets;
     List<String> shornIdleKeys;
     List<String> woollyIdleKeys;
-    // The outline drawn over the hovered sheep; not owned.
-    Vesk::Image* strokeImage = nullptr;
-
 private:
     void BuildWhiteAnimations();
     void BuildBrownAnimations();

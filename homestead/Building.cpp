@@ -451,8 +451,11 @@ int Building::DoAction(int action)
         }
         break;
     case kBuildingMartaFlour:
-        // Flour the bakery cannot take is lost.
+        // Flour the bakery cannot take is lost. Either way her hands are empty now: flour she
+        // kept would count as a good still to pay out when the day ends.
         PutItem(gc<HandObject*>(new Flour(Owner)));
+        if (marta != nullptr && dynamic_cast<Flour*>(marta->GetCarriedItem().Get()) != nullptr)
+            marta->SetCarriedItem(gc<HandObject*>());
         break;
     case kBuildingMartaReturns:
         if (marta == nullptr)

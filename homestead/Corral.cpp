@@ -272,6 +272,14 @@ int Corral::FindFreeWaitPoint() const
     return -1;
 }
 
+int Corral::TakeFreeWaitPoint()
+{
+    const int index = FindFreeWaitPoint();
+    if (index >= 0)
+        waitPoints[index].freeTicks = 0;
+    return index;
+}
+
 void Corral::ClearHover()
 {
     for (const gc<Animal>& animal : animals)

@@ -118,6 +118,9 @@ public:
     // preview).
     bool IsEmpty();
     int FindFreeWaitPoint() const;
+    // A free wait point, marked taken at once so that another animal asking in the same update
+    // finds another one; -1 when none is free.
+    int TakeFreeWaitPoint();
     void ClearHover();
     // The shop's preview: one update of every animal it shows, each kept from getting hungry.
     void DelayHunger();

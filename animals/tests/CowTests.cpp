@@ -469,6 +469,21 @@ TEST_F(CowTest, ALostCowWithWaitingMilkRejoinsOnlyToAFreeWaitPoint)
     cows->waitPoints[0].freeTicks = 10;
     EXPECT_TRUE(cow->CanRejoinCorral());
     EXPECT_EQ(cow->waitPointIndex, 0);
+
+    // Two lost cows with milk waiting, asked one after the other in one update: the second
+    // finds the point the first took.
+    cows->animals.Clear();
+    cows->waitPoints[0].freeTicks = 10;
+    gc<Cow> other = AddCow(true);
+    MakeReady(*other);
+    cows->animals.Clear();
+    for (Corral::WaitPoint& point : cows->waitPoints)
+        point.freeTicks = 0;
+    cows->waitPoints[0].freeTicks = 10;
+    EXPECT_TRUE(cow->CanRejoinCorral());
+    EXPECT_EQ(cow->waitPointIndex, 0);
+    EXPECT_FALSE(other->CanRejoinCorral());
+    EXPECT_EQ(other->waitPointIndex, -1);
 }
 
 TEST_F(CowTest, ABrownCowsMilkingPlaysThroughFromTheClickToTwoMilksInHerHands)

@@ -16,12 +16,15 @@
 #include <type_traits>
 
 // The block every owner of one object shares: the count, the object as it was made, and the
-// deletion of that type.
+// deletion of that type, which also deletes the block. The last owner hands both to that call:
+// a gc never frees the block itself, so an optimiser that cannot tell the count of one copy
+// from another's (two gcs sharing a block, inlined one after the other) never sees a free
+// followed by a read, and has no false use after free to report.
 struct GcCount
 {
     int owners;
     void* object;
-    void (*destroy)(void*);
+    void (*destroy)(GcCount*);
 };
 
 template <class T> class gc
@@ -108,12 +111,7 @@ public:
         mPtr = nullptr;
         mCount = nullptr;
         if (count != nullptr && --count->owners == 0)
-        {
-            void* object = count->object;
-            void (*destroy)(void*) = count->destroy;
-            delete count;
-            destroy(object);
-        }
+            count->destroy(count);
     }
 
     T* Get() const { return mPtr; }
@@ -135,8 +133,15 @@ private:
     static GcCount* CreateCount(T* p)
     {
         static_assert(sizeof(T) > 0, "a gc is made from an object of a complete type");
-        return new GcCount{1, const_cast<void*>(static_cast<const volatile void*>(p)),
-                           [](void* object) { delete static_cast<T*>(object); }};
+        return new GcCount{1, const_cast<void*>(static_cast<const volatile void*>(p)), &DestroyLast};
+    }
+    // The block goes before the object: whatever the object's destructor lets go of no longer
+    // finds this count.
+    static void DestroyLast(GcCount* count)
+    {
+        T* object = static_cast<T*>(count->object);
+        delete count;
+        delete object;
     }
     void AddOwner()
     {

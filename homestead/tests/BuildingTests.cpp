@@ -201,6 +201,18 @@ TEST_F(BuildingTest, GrainBecomesFlourInTheBakeryAndBreadOnItsPlace)
     EXPECT_FALSE(bakery().Ready);
 }
 
+TEST_F(BuildingTest, MartasHandsAreEmptyOnceTheFlourIsInTheBakery)
+{
+    Start({u"windmill", u"bakery"});
+    ASSERT_TRUE(windmill().PutItem(gc<HandObject*>(new Grain(&level(), 0.0f, 0.0f))));
+    ASSERT_TRUE(RunUntil([&] { return bakery().Counts[0] == 1; }));
+    EXPECT_FALSE(level().Marta->GetCarriedItem()) << "flour kept in her hands";
+    ASSERT_TRUE(RunUntil([&] { return level().Marta->Actions.Count() == 0; }));
+    EXPECT_FALSE(level().Marta->GetCarriedItem());
+    // Nothing is left for the day's end to pay out, so a won day need not wait for coins.
+    EXPECT_EQ(level().PayOutCarriedItems(false), 0);
+}
+
 TEST_F(BuildingTest, TheProductComesOutOnlyWithTheBuildingAtRest)
 {
     Start({u"windmill", u"bakery"});
