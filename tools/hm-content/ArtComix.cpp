@@ -219,16 +219,23 @@ void DrawVoice(cairo_t* cr, const ComixBalloon& balloon, const Voice& v)
         FillOnly(cr, Palette::WoodDark);
         return;
     case Speech::Thought:
-        for (int i = 0; i < 3; ++i)
-        {
-            const double k = (i + 1) / 4.0;
-            Ellipse(cr, cx + (v.tailX - cx) * k, cy + h / 2 * (1 - k) + (v.tailY - cy - h / 2) * k * 1.0,
-                    7 - i * 1.6, 7 - i * 1.6);
-            FillInk(cr, Palette::White, 2);
-        }
+    {
         RoundRect(cr, x, y, w, h, std::min(w, h) / 2);
         FillInk(cr, Palette::White, 2.5);
+        // The bubbles rise from the thinker to the balloon, all of them outside it: they start
+        // past the box around the balloon on the way to the tail's point.
+        const double dx = v.tailX - cx, dy = v.tailY - cy;
+        const double edge = std::min(dx != 0 ? w / 2 / std::abs(dx) : 1e9, dy != 0 ? h / 2 / std::abs(dy) : 1e9);
+        if (edge >= 1)
+            return;
+        for (int i = 0; i < 3; ++i)
+        {
+            const double k = edge + (1 - edge) * (0.2 + 0.35 * i);
+            Ellipse(cr, cx + dx * k, cy + dy * k, 7 - i * 1.6, 7 - i * 1.6);
+            FillInk(cr, Palette::White, 2);
+        }
         return;
+    }
     case Speech::Balloon:
         break;
     }

@@ -383,8 +383,10 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         }
         if (a == "row-over")
         {
-            RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.5);
-            FillOnly(cr, Hex(0xFFE58A), 0.8);
+            // A faint sheen over the list's top line: the list draws its names first, so a
+            // filled bar here would hide the first of them.
+            RoundRect(cr, 1, 1, w - 2, h * 0.45, h / 4.0);
+            FillOnly(cr, Palette::White, 0.22);
             return true;
         }
         if (a == "money")
@@ -565,10 +567,14 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
     }
     if (f == "light")
     {
+        // The hint's light is drawn in the shade's colour, beside the shade's rectangles: it is
+        // the shade with a soft round hole, clear in the middle and whole at its edges and
+        // corners, so that no box shows where it meets the rectangles.
         cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
-        cairo_pattern_add_color_stop_rgba(p, 0.7, 1, 1, 1, 0.9);
-        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 1);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
         cairo_set_source(cr, p);
         cairo_paint(cr);
         cairo_pattern_destroy(p);
@@ -657,12 +663,19 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
     }
     if (f == "bar")
     {
-        RoundRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
         if (a == "light")
         {
-            FillOnly(cr, Hex(0xFFF6B0), 0.8);
+            // The glint the briefing squeezes onto the bar's moving end: a round glow that is
+            // brightest in its middle, whatever size it is drawn at, and no box.
+            for (int i = 0; i < 3; ++i)
+            {
+                const double k = 1.0 - i * 0.3;
+                Ellipse(cr, w / 2.0, h / 2.0, w / 2.0 * k - 1, h / 2.0 * k - 1);
+                FillOnly(cr, Hex(0xFFF6B0), 0.3);
+            }
             return true;
         }
+        RoundRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
         FillInk(cr, Hex(0x79C257), 1.5);
         return true;
     }
