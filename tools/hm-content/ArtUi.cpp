@@ -111,8 +111,40 @@ void Window(cairo_t* cr, double w, double h, double frame = 12)
         }
 }
 
+// The faint ruled lines of a paper; a half sheet's lie half a line from its bottom edge, so
+// that they run on evenly into its mirrored half.
+void PaperLines(cairo_t* cr, double w, double h, bool half = false)
+{
+    for (double y = half ? h - 13 : 30; half ? y > 20 : y < h - 10; y += half ? -26 : 26)
+    {
+        cairo_move_to(cr, 20, y);
+        cairo_line_to(cr, w - 20, y);
+    }
+    SetColor(cr, Hex(0xE6D3A6), 0.7);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 void Paper(cairo_t* cr, double w, double h, bool torn)
 {
+    if (!torn)
+    {
+        // The large paper is the upper half of one sheet, drawn again mirrored below it: its
+        // paper reaches the picture's bottom edge, which has no outline, so the two halves
+        // join without a seam.
+        cairo_rectangle(cr, 4, 4, w - 8, h - 4);
+        FillOnly(cr, Palette::Paper);
+        cairo_move_to(cr, 4, h);
+        cairo_line_to(cr, 4, 4);
+        cairo_line_to(cr, w - 4, 4);
+        cairo_line_to(cr, w - 4, h);
+        SetColor(cr, Palette::Ink);
+        cairo_set_line_width(cr, 1.5);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        PaperLines(cr, w, h, true);
+        return;
+    }
     cairo_move_to(cr, 4, 4);
     for (double x = 4; x <= w - 4; x += 16)
         cairo_line_to(cr, x, 4 + (torn ? std::sin(x * 0.7) * 2 : 0));
@@ -121,14 +153,7 @@ void Paper(cairo_t* cr, double w, double h, bool torn)
         cairo_line_to(cr, x, h - 4 + (torn ? std::sin(x * 0.5) * 2 : 0));
     cairo_close_path(cr);
     FillInk(cr, Palette::Paper, 1.5);
-    for (double y = 30; y < h - 10; y += 26)
-    {
-        cairo_move_to(cr, 20, y);
-        cairo_line_to(cr, w - 20, y);
-    }
-    SetColor(cr, Hex(0xE6D3A6), 0.7);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    PaperLines(cr, w, h);
 }
 
 void Arrow(cairo_t* cr, double w, double h, double angle, Rgb colour, const std::string& state)
