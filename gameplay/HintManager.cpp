@@ -136,8 +136,10 @@ HintManager::HintManager(Game* owner) : game(owner) {}
 
 HintManager::~HintManager() = default;
 
-void HintManager::Load(const String& fileName)
+GameFileProblem HintManager::Load(const String& fileName)
 {
+    GameFileProblem problem;
+    problem.file = NarrowString(fileName);
     DisplayTime = 10.0f;
     HintsOn = true;
     CurrentId = -1;
@@ -149,7 +151,7 @@ void HintManager::Load(const String& fileName)
     {
         // Without the file there are no hints, and every request for one does nothing.
         Vesk::OutputDebug(u"There is no hints file %s: the game runs without hints\n", fileName.c_str());
-        return;
+        return problem;
     }
     Vesk::XMLElement element;
     while (parser.NextElement(&element))
@@ -196,11 +198,14 @@ void HintManager::Load(const String& fileName)
     }
     if (parser.HasFailed())
     {
-        // The hints before the damage stay; the start goes on.
+        // The hints before the damage stay.
         Vesk::OutputDebug(u"The hints file %s could not be read whole (%s, line %d)\n", fileName.c_str(),
                           parser.GetErrorText().c_str(), parser.GetCurrentLineNum());
+        problem.error = parser.GetErrorText();
+        problem.line = parser.GetCurrentLineNum();
     }
     CurrentId = -1;
+    return problem;
 }
 
 void HintManager::ResetForLevel()

@@ -30,6 +30,7 @@
 #include "engine/core/FRect.h"
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
+#include "game/data/FileProblems.h"
 #include "game/data/TextRecord.h"
 
 #include <map>
@@ -100,9 +101,11 @@ public:
     HintManager(const HintManager&) = delete;
     HintManager& operator=(const HintManager&) = delete;
 
-    // Reads the hints file (above); no hint is current afterwards. The game reads it before any
-    // archive is added, so it is always the loose file.
-    void Load(const String& fileName = kFileName);
+    // Reads the hints file (above); no hint is current afterwards. The game reads it from the
+    // working folder before any archive is added, so it is always the loose file. What went
+    // wrong with a damaged file (the hints before the damage are kept); a missing file is no
+    // fault: the game runs without hints.
+    GameFileProblem Load(const String& fileName = kFileName);
     // A new level (or bonus game): nothing current, nothing shown, each hint a fresh hand; the
     // label fonts are made anew from the game's thin font.
     void ResetForLevel();

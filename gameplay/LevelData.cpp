@@ -311,11 +311,14 @@ bool LevelData::ApplyAttribute(const String& element, const String& key, const S
     return true;
 }
 
-void LevelData::Load(const String& fileName)
+GameFileProblem LevelData::Load(const String& fileName)
 {
+    GameFileProblem problem;
+    problem.file = NarrowString(fileName);
     Vesk::XMLParser parser;
-    // A file that cannot be opened delivers no element: the record keeps what it had.
-    parser.OpenFile(NarrowString(fileName));
+    // A file that cannot be opened delivers no element: the record keeps what it had. A level
+    // without a file of its own plays with the shared values, so that is no fault.
+    const bool opened = parser.OpenFile(problem.file);
     Vesk::XMLElement element;
     while (parser.NextElement(&element))
     {
@@ -336,13 +339,23 @@ void LevelData::Load(const String& fileName)
         }
     }
     std::copy(std::begin(GoalTargets), std::end(GoalTargets), std::begin(InitialGoalTargets));
+    if (opened && parser.HasFailed())
+    {
+        problem.error = parser.GetErrorText();
+        problem.line = parser.GetCurrentLineNum();
+    }
+    return problem;
 }
 
-gc<LevelData> LevelData::LoadMapPoint(int levelIndex)
+gc<LevelData> LevelData::LoadMapPoint(int levelIndex, GameFileProblem* problem)
 {
     gc<LevelData> data(new LevelData());
-    data->Load(kGlobalLevelFile);
-    data->Load(LevelFileName(levelIndex));
+    for (const String& file : {String(kGlobalLevelFile), LevelFileName(levelIndex)})
+    {
+        GameFileProblem found = data->Load(file);
+        if (problem != nullptr && found.Failed() && !problem->Failed())
+            *problem = found;
+    }
     data->LevelIndex = levelIndex;
     return data;
 }

@@ -64,6 +64,7 @@
 #include "engine/core/List.h"
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
+#include "game/data/FileProblems.h"
 #include "game/data/NeedItem.h"
 
 #include <map>
@@ -138,13 +139,15 @@ public:
     // Every default; no needs, no bonus game.
     LevelData();
     // The record of a map point (0-based): the defaults, globals.xml over them, the level's own
-    // file over that, and the index.
-    static gc<LevelData> LoadMapPoint(int levelIndex);
+    // file over that, and the index. The first of the two files that is damaged, when given
+    // somewhere to put it.
+    static gc<LevelData> LoadMapPoint(int levelIndex, GameFileProblem* problem = nullptr);
 
     // Reads one level file over the record and then copies GoalTargets to InitialGoalTargets.
-    // It never fails as a whole: a file that cannot be opened changes nothing else, a damaged
-    // one keeps what was read before the damage.
-    void Load(const String& fileName);
+    // It never fails as a whole: a file that cannot be opened changes nothing else (and is no
+    // fault), a damaged one keeps what was read before the damage and is answered with the
+    // parser's error.
+    GameFileProblem Load(const String& fileName);
     // Whether the level needs the item (in any letter case). Young animals are needed under
     // their adult's name: a need for "gosling" is found as "goose".
     bool Find(const String& name) const;

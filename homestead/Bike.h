@@ -12,6 +12,7 @@
 #include "engine/core/FRect.h"
 #include "engine/core/List.h"
 #include "engine/core/gc.h"
+#include "game/data/FileProblems.h"
 #include "gameplay/LiveObject.h"
 
 #include <string>
@@ -67,9 +68,10 @@ extern float BikeOutSpeeds[kVehicleSpeedEntries];
 inline constexpr const char* kBikesFile = "properties\\bikes.xml";
 
 // Reads the speeds file into the two tables (the defaults first). A missing or unreadable file
-// leaves the defaults; a speed that would not carry the vehicle forward (-100 hundredths or
-// less) is refused with a line of debug output and its default stays.
-void LoadBikes(const std::string& fileName = kBikesFile);
+// leaves the defaults, a damaged one the speeds before the damage and is answered with the
+// parser's error; a speed that would not carry the vehicle forward (-100 hundredths or less) is
+// refused with a line of debug output and its default stays.
+GameFileProblem LoadBikes(const std::string& fileName = kBikesFile);
 
 class Bike : public LiveObject
 {

@@ -31,12 +31,14 @@ void ResetSpeeds()
 float BikeInSpeeds[kVehicleSpeedEntries] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f};
 float BikeOutSpeeds[kVehicleSpeedEntries] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f};
 
-void LoadBikes(const std::string& fileName)
+GameFileProblem LoadBikes(const std::string& fileName)
 {
+    GameFileProblem problem;
+    problem.file = fileName;
     ResetSpeeds();
     Vesk::XMLParser parser;
     if (!parser.OpenFile(fileName))
-        return;
+        return problem;
     Vesk::XMLElement element;
     int kind = kVehicleBike;
     while (parser.NextElement(&element))
@@ -80,7 +82,12 @@ void LoadBikes(const std::string& fileName)
         }
     }
     if (parser.HasFailed())
+    {
         Vesk::OutputDebug(u"The vehicle speeds %s could not be read whole (%s, line %d)\n",
                           WidenString(fileName).c_str(), parser.GetErrorText().c_str(),
                           parser.GetCurrentLineNum());
+        problem.error = parser.GetErrorText();
+        problem.line = parser.GetCurrentLineNum();
+    }
+    return problem;
 }

@@ -92,16 +92,21 @@ Vesk::Image* BuildingInputIcon(const String& lowerCaseName)
     return nullptr;
 }
 
-void LoadBuildings()
+GameFileProblem LoadBuildings()
 {
-    LoadBuildingsFrom(kBuildingsFile);
+    return LoadBuildingsFrom(kBuildingsFile);
 }
 
-void LoadBuildingsFrom(const String& fileName)
+GameFileProblem LoadBuildingsFrom(const String& fileName)
 {
+    GameFileProblem problem;
+    problem.file = NarrowString(fileName);
     Vesk::XMLParser parser;
-    if (!parser.OpenFile(NarrowString(fileName)))
-        return;
+    if (!parser.OpenFile(problem.file))
+    {
+        problem.error = parser.GetErrorText();
+        return problem;
+    }
     String kind;
     List<Vesk::Image*> icons;
     float time = kDefaultRecipeTime;
@@ -148,4 +153,10 @@ void LoadBuildingsFrom(const String& fileName)
             time = kDefaultRecipeTime;
         }
     }
+    if (parser.HasFailed())
+    {
+        problem.error = parser.GetErrorText();
+        problem.line = parser.GetCurrentLineNum();
+    }
+    return problem;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/List.h"
 #include "engine/core/String.h"
+#include "game/data/FileProblems.h"
 
 #include <map>
 
@@ -32,10 +33,11 @@ std::map<String, BuildingRecipe>& BuildingRecipes();
 // integer).
 const BuildingRecipe& FindBuildingRecipe(const String& kind);
 // Reads "properties\buildings.xml" into the table. A missing or unreadable file leaves the
-// table as it is (empty at the start of a run). Call after the images are bound: the icons
-// are looked up as the file is read.
-void LoadBuildings();
+// table as it is (empty at the start of a run), a damaged one keeps the recipes before the
+// damage; either is answered with the parser's error. Call after the images are bound: the
+// icons are looked up as the file is read.
+GameFileProblem LoadBuildings();
 // The same from another file, for the tests and the fuzz target.
-void LoadBuildingsFrom(const String& fileName);
+GameFileProblem LoadBuildingsFrom(const String& fileName);
 // The icon an input name of the file stands for; null for a name that is none.
 Vesk::Image* BuildingInputIcon(const String& lowerCaseName);

@@ -145,6 +145,11 @@ bool FileExists(const String& path)
     return true;
 }
 
+bool EntryExists(const String& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 void OpenFileForWrite(const String& path, HANDLE& file)
 {
     file = CreateReplacingFileA(NarrowString(path).c_str());

@@ -55,6 +55,9 @@ Platform::HANDLE CreateFileAt(const String& path, Platform::DWORD access, Platfo
                               Platform::DWORD creationDisposition);
 // True when the file can be opened for no access with full sharing; false for a folder.
 bool FileExists(const String& path);
+// True when the path names anything at all: a file, a folder, a named pipe, a link (even one
+// that leads nowhere). A name taken by something that is no file is still taken.
+bool EntryExists(const String& path);
 
 // Opens the path for writing, replacing it when the handle is closed. The handle is stored in
 // `file` in every case; when the file cannot be made this throws the engine's failure signal.

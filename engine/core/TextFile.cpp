@@ -11,6 +11,7 @@ bool WriteTextFile(const String& path, const char16_t* what,
     if (path.empty())
     {
         Vesk::OutputDebug(u"The %s has no path to be written to\n", what);
+        Platform::SetLastError(Platform::ERROR_PATH_NOT_FOUND);
         return false;
     }
     Platform::HANDLE file = Platform::INVALID_HANDLE_VALUE;
@@ -21,7 +22,10 @@ bool WriteTextFile(const String& path, const char16_t* what,
     }
     catch (...)
     {
+        // Giving the file up must not lose why it failed: the caller tells the player.
+        const Platform::DWORD reason = Platform::GetLastError();
         AbandonFileHandle(file);
+        Platform::SetLastError(reason);
         Vesk::OutputDebug(u"Could not write the %s %s; the previous file is kept\n", what, path.c_str());
         return false;
     }

@@ -10,7 +10,7 @@
 // Opens the path for writing, lets `write` write the lines, and puts the file in place only
 // when every line went out; a failed write (or anything `write` throws) leaves the previous
 // file as it was. False, with a line of debugger output naming `what`, when nothing was
-// replaced.
+// replaced; the last error (Platform::GetLastError) then says why.
 bool WriteTextFile(const String& path, const char16_t* what,
                    const std::function<void(Platform::HANDLE file)>& write);
 

@@ -358,7 +358,8 @@ public:
     // The procedure of both window classes: answers Windows and queues every input message.
     static Platform::LRESULT WindowProc(Platform::HWND window, Platform::UINT message,
                                         Platform::WPARAM wParam, Platform::LPARAM lParam);
-    // Handles the oldest queued event; true while more remain.
+    // Handles the oldest queued event; true while more remain. False also while the oldest
+    // waits for the next update (a release in the update of its press): the events stay queued.
     bool ProcessQueuedEvent();
     // Recomputes hasFocus from active and minimized and reports a change once.
     void RehupFocus();
@@ -656,6 +657,11 @@ private:
     void RecordMouse(int x, int y);
     void HandleMouseEvent(const QueuedEvent& event);
     void PointerTest();
+    // Whether the event at the front of the queue waits for the next update: a button's
+    // release that came in the same update as a press (a tap), while updates run.
+    bool HoldsReleaseForUpdate(const QueuedEvent& event) const;
+    // The update in which the last press was handed to the widgets.
+    int mLastPressUpdate = -1;
     // Shared images whose file is being read by one thread while another asks for them.
     std::mutex mSharedLoadMutex;
     std::condition_variable mSharedLoadDone;

@@ -65,6 +65,9 @@ constexpr std::size_t kKeyTableAlt = VK_MENU;
 
 constexpr int kBytesPerKilobyte = 1024;
 
+// The step mode in which updates run by themselves (not halted or stepped one at a time).
+constexpr int kUpdatesRunOnTheirOwn = 0;
+
 // The debug keys that write files (the screenshot, and the image dump, which replaces a folder's
 // files) exist only in builds for development; a player's build treats F11 as any other key.
 #ifdef HM_DEBUG_KEYS
@@ -356,9 +359,29 @@ void VeskAppBase::RecordMouse(int x, int y)
     demoMouseY = y;
 }
 
+bool VeskAppBase::HoldsReleaseForUpdate(const QueuedEvent& event) const
+{
+    const UINT message = event.message;
+    if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP)
+        return false;
+    // A playback's buttons come from its records, at their own updates; and while no update
+    // runs (paused, stepped, idle) nothing would ever let the release go.
+    if (playingDemo || crashed || shutdown || paused || idlePause || updateMultiplier <= 0.0 ||
+        stepMode != kUpdatesRunOnTheirOwn)
+        return false;
+    return mLastPressUpdate == updateCount;
+}
+
 bool VeskAppBase::ProcessQueuedEvent()
 {
     if (eventQueue.empty())
+        return false;
+    // A tap's press and release reach the program together. The screens take a click from
+    // what their last update saw of the pointer (a button fires on release when it was over
+    // it): the release, and everything after it in order, waits for the update that follows
+    // the press. The recorder stamps the release with the update it is handed over in, so a
+    // playback hands it over there too.
+    if (HoldsReleaseForUpdate(eventQueue.front()))
         return false;
     const QueuedEvent event = eventQueue.front();
     eventQueue.pop_front();
@@ -562,6 +585,7 @@ void VeskAppBase::HandleMouseEvent(const QueuedEvent& event)
     }
     if (IsButtonDown(event.message))
     {
+        mLastPressUpdate = updateCount;
         SetCapture(event.window);
         widgetManager->MouseDown(x, y, code);
     }

@@ -132,7 +132,8 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
         return false;
     BassMusicInfo song;
     const std::string extension = Extension(fileName);
-    if (extension == "wav" || extension == "ogg" || extension == "mp3")
+    // ".oga" is the other name Ogg audio files go by.
+    if (extension == "wav" || extension == "ogg" || extension == "oga" || extension == "mp3")
     {
         // The library reads a loose file itself; a song kept in an archive is handed over as a
         // copy of its bytes.

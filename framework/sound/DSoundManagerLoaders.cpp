@@ -30,6 +30,9 @@ namespace
 constexpr int kDefaultChannels = 1;
 constexpr int kDefaultFrameRate = 22050;
 constexpr int kDefaultBits = 16;
+// The characters a chunk's tag is made of.
+constexpr std::uint8_t kFirstTagCharacter = 0x20;
+constexpr std::uint8_t kLastTagCharacter = 0x7E;
 // A "dep " name is read up to this length; a longer one never matches.
 constexpr std::size_t kMaxDependencyName = 255;
 // The byte every cached sound's data is scrambled with.
@@ -44,6 +47,10 @@ constexpr std::uint32_t kDependencyFixedBytes = 2 + 8 + 4;
 constexpr std::uint32_t kAuHeaderBytes = 24;
 constexpr std::uint32_t kAuMuLaw = 1;
 constexpr std::uint32_t kAuLinear8 = 2;
+// The data size of a file whose writer did not know it (a stream): the data runs to the end.
+constexpr std::uint32_t kAuUnknownSize = 0xFFFFFFFF;
+// What mu-law adds to every magnitude before its segment's shift, and takes away after.
+constexpr int kMuLawBias = 0x84;
 // Ogg Vorbis is decoded in blocks of this size.
 constexpr int kOggReadBlock = 4096;
 
@@ -158,31 +165,17 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
     Put16(out, value >> 16);
 }
 
-// The 16-bit sample of a mu-law byte: the magnitude by the first row that holds for
-// m = b | 0x80, times 4, positive for bytes from 0x80 up. The last row reaches down to 0x80
-// itself, the two loudest codes.
+// The 16-bit sample of a mu-law byte as the telephone standard decodes it, the form every
+// writer encodes to: the byte is stored inverted; its top bit is the sign (set: negative), then
+// three bits of segment and four of step, each segment twice the size of the one before. The
+// value is the middle of the step's interval, not its edge nearer zero.
 std::int16_t MuLawSample(std::uint8_t b)
 {
-    const int m = b | 0x80;
-    int magnitude = 0;
-    if (m > 0xEF)
-        magnitude = (0xFF - m) * 2;
-    else if (m > 0xDF)
-        magnitude = (0xF7 - m) * 4;
-    else if (m > 0xCF)
-        magnitude = (0xEB - m) * 8;
-    else if (m > 0xBF)
-        magnitude = (0xDD - m) * 16;
-    else if (m > 0xAF)
-        magnitude = (0xCE - m) * 32;
-    else if (m > 0x9F)
-        magnitude = 12192 - 64 * m;
-    else if (m > 0x8F)
-        magnitude = 22368 - 128 * m;
-    else
-        magnitude = 40672 - 256 * m;
-    const int sign = b >= 0x80 ? 1 : -1;
-    return static_cast<std::int16_t>(sign * magnitude * 4);
+    const int u = ~b & 0xFF;
+    const int segment = (u >> 4) & 0x07;
+    const int step = u & 0x0F;
+    const int magnitude = (((step << 3) + kMuLawBias) << segment) - kMuLawBias;
+    return static_cast<std::int16_t>((u & 0x80) != 0 ? -magnitude : magnitude);
 }
 
 // ---- Tremor's callbacks over the pak layer ----
@@ -332,6 +325,16 @@ bool DSoundManager::LoadWAVSound(unsigned int id, const std::string& fileName)
         }
         if (!file.Seek(next))
             return false;
+        // Chunks of an odd size are followed by a pad byte, except in the cached copies, whose
+        // writer leaves it out: a tag is made of printable characters, a pad byte is not one.
+        if ((chunkSize & 1) != 0 && file.Left() > 0)
+        {
+            std::uint8_t pad = 0;
+            if (!file.ReadU8(pad))
+                return false;
+            if (pad >= kFirstTagCharacter && pad <= kLastTagCharacter && !file.Seek(next))
+                return false;
+        }
     }
 }
 
@@ -417,8 +420,15 @@ bool DSoundManager::LoadAUSound(unsigned int id, const std::string& fileName)
         return false;
     const std::uint32_t bits = encoding == kAuMuLaw ? 16 : 8;
     if (!PlayableFormat(channels, bits, frameRate) || offset < kAuHeaderBytes ||
-        std::int64_t(offset) > file.Size() || std::int64_t(size) > file.Size() - std::int64_t(offset) ||
-        !file.Seek(offset))
+        std::int64_t(offset) > file.Size())
+        return false;
+    if (size == kAuUnknownSize)
+    {
+        // Whole frames up to the end of the file.
+        const std::int64_t rest = file.Size() - std::int64_t(offset);
+        size = static_cast<std::uint32_t>(std::min<std::int64_t>(rest - rest % channels, kAuUnknownSize - 1));
+    }
+    if (std::int64_t(size) > file.Size() - std::int64_t(offset) || !file.Seek(offset))
         return false;
     std::vector<std::uint8_t> bytes(size);
     if (!file.Read(bytes.data(), bytes.size()))

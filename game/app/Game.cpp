@@ -8,6 +8,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/data/FileProblems.h"
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "game/resources/ResourceBinding.h"
@@ -15,6 +16,8 @@
 #include "gameplay/HintManager.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
+#include "platform/files/Files.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/Random.h"
 #include "platform/window/Cursor.h"
 #include "profiles/shop/Shop.h"
@@ -64,8 +67,8 @@ void SetTextureFlags(Vesk::Image* image, int flags)
 
 Game::Game() : animationRegistry(this), playerFiles(this, strings)
 {
-    // The string and price tables were read by their members' construction, before any archive
-    // is added: they are always the loose files beside the program.
+    // A new start tells every problem with the files again.
+    ForgetToldFileProblems();
     cheatMode = false;
     for (const char16_t* word : kCheatWords)
         cheatWords.Add(String(word));
@@ -89,13 +92,16 @@ Game::Game() : animationRegistry(this), playerFiles(this, strings)
     if (!RegistryReadInteger("ScreenMode", screenMode))
         RegistryWriteBoolean("ScreenMode", true);
 
-    // Before the framework adds any archive: the hints, like the tables above, are always the
-    // loose file beside the program.
-    hints = gc<HintManager*>(new HintManager(this));
-    hints->Load();
-
+    // The string and price tables and the hints are read once the working folder is set
+    // (ChangeDirHook, inside Init).
     Init();
 
+    // The settings store was read, and written, before there was a window: a store set aside
+    // is told under its own name, a write that failed as every failed save is.
+    if (const std::string damage = Platform::RegistryDamage(); !damage.empty())
+        TellFileProblem(Platform::GetRegistryFile(), damage);
+    if (const std::string failure = Platform::RegistryWriteFailure(); !failure.empty())
+        TellFileProblem(kSaveProblem, SaveProblemText(failure, Platform::GetRegistryFile()));
     settings = gc<Settings*>(new Settings());
     settings->Load();
     {
@@ -297,6 +303,37 @@ void Game::LoadSettings()
     Vesk::VeskAppBase::LoadSettings();
 }
 
+bool Game::ChangeDirHook(const std::string& folder)
+{
+    // The game's own loose files are the working folder's, read before any archive is added:
+    // a start from another folder, or with "-changedir", reads them where the archives are.
+    // A folder that cannot be entered is ignored, as the framework ignores it.
+    Platform::SetCurrentDirectoryA(folder.c_str());
+    // A stop here ends the process at once (the main loop does not run yet).
+    strings = StringTable(StringTable::kFileName);
+    StopForGameFile(strings.GetProblem());
+    prices = Prices(Prices::kFileName);
+    StopForGameFile(prices.GetProblem());
+    // The hints read their texts from the string table.
+    hints = gc<HintManager*>(new HintManager(this));
+    StopForGameFile(hints->Load());
+    return true;
+}
+
+bool Game::StopForGameFile(const GameFileProblem& problem)
+{
+    if (!problem.Failed())
+        return false;
+    StopForGameFile(GameFileProblemText(problem));
+    return true;
+}
+
+void Game::StopForGameFile(const std::string& text)
+{
+    LogFileProblem(text);
+    FatalStop(text);
+}
+
 void Game::LoadPlayers(List<gc<Player*>>& out)
 {
     playerFiles.LoadPlayers(out);
@@ -307,9 +344,9 @@ gc<Player*> Game::CreatePlayer(const String& name)
     return playerFiles.CreatePlayer(name);
 }
 
-void Game::DeletePlayer(gc<Player*> record)
+bool Game::DeletePlayer(gc<Player*> record)
 {
-    playerFiles.DeletePlayer(record);
+    return playerFiles.DeletePlayer(record);
 }
 
 const MarketTable* Game::GetMarket() const

@@ -1,13 +1,13 @@
 // Game: the application object, the one instance of the program. It starts the game in a fixed
-// order (the string and price tables, the registry values, the framework's start-up, the
-// settings and player files, "data.pak", the manifest, the drawing context, the music tracks,
-// the start-up fonts, resource group "Intro" and its binding), drives the loading thread that
-// registers every sprite animation and loads and binds resource group "Game", and, once loading
-// has ended, builds what needs the loaded resources: the fonts, the shared particle systems and
-// presets, the splines, the current player. It owns the long-lived screens, the current player,
-// the localised texts, the prices, the fonts that every screen draws with, the store of loaded
-// animations and the typed words that switch the cheat mode; screens and level objects reach
-// all of them through the Game pointer they keep.
+// order (the registry values, the framework's start-up with, once the working folder is set, the
+// string and price tables and the hints, the settings and player files, "data.pak", the manifest,
+// the drawing context, the music tracks, the start-up fonts, resource group "Intro" and its
+// binding), drives the loading thread that registers every sprite animation and loads and binds
+// resource group "Game", and, once loading has ended, builds what needs the loaded resources: the
+// fonts, the shared particle systems and presets, the splines, the current player. It owns the
+// long-lived screens, the current player, the localised texts, the prices, the fonts that every
+// screen draws with, the store of loaded animations and the typed words that switch the cheat
+// mode; screens and level objects reach all of them through the Game pointer they keep.
 //
 // A fatal stop (a manifest or resource group that does not load, a resource the bindings cannot
 // find, a font that is not an image font, a particle preset that is missing) shows its message
@@ -29,11 +29,12 @@
 #include "engine/effects/NaturalCubicSpline.h"
 #include "engine/effects/ParticlePreset.h"
 #include "engine/effects/ProgressIndicator.h"
+#include "game/data/FileProblems.h"
 #include "game/data/PlayerFiles.h"
 #include "game/data/PlayerHost.h"
 #include "game/data/Prices.h"
-#include "game/resources/MusicTracks.h"
 #include "game/data/StringTable.h"
+#include "game/resources/MusicTracks.h"
 
 #include <atomic>
 #include <map>
@@ -95,6 +96,10 @@ public:
     // The registry values, then the settings file with the current player's name.
     void SaveSettings() override;
     void LoadSettings() override;
+    // Makes the folder the working folder, then reads the string and price tables and the
+    // hints from it: a damaged (or missing) table or a damaged hints file stops the start with
+    // its message. Always takes the folder.
+    bool ChangeDirHook(const std::string& folder) override;
 
     // One step of the loading thread. Step 0 registers every animation of the animation table
     // and starts resource group "Game"; every step then loads one resource. True when a resource
@@ -106,7 +111,8 @@ public:
     // the next free file, and the deletion that renumbers the later files.
     void LoadPlayers(List<gc<Player*>>& out);
     gc<Player*> CreatePlayer(const String& name);
-    void DeletePlayer(gc<Player*> player);
+    // False when the file could not be deleted or a later one could not be moved.
+    bool DeletePlayer(gc<Player*> player);
 
     // PlayerHost: what a player record asks of the running game.
     const MarketTable* GetMarket() const override;
@@ -184,7 +190,8 @@ public:
     gc<LevelData*> levelData;
     gc<Map*> map;
     gc<Shop*> shop;
-    // Made and read at start, before any archive is added; lives for the whole run.
+    // Made and read at start, once the working folder is set and before any archive is added;
+    // lives for the whole run.
     gc<HintManager*> hints;
     gc<Briefing*> briefing;
     gc<MainMenu*> mainMenu;
@@ -235,6 +242,10 @@ private:
     // Shows the text and ends the run with the fatal-stop code: at once before the main loop
     // runs, otherwise through the main loop's shut-down, so the run's files are still written.
     void FatalStop(const std::string& text);
+    // A fatal stop, with the text in the log too, when one of the game's own files failed;
+    // true when it did.
+    bool StopForGameFile(const GameFileProblem& problem);
+    void StopForGameFile(const std::string& text);
     // The engine font over the framework font, which the engine draws only when it is an image
     // font; any other font is a fatal stop. Null for a null font.
     gc<Font*> MakeImageFont(Vesk::Font* face, const char* id, int textureFlags);

@@ -5,17 +5,18 @@
 
 #include "animals/Hare.h"
 #include "animals/Raven.h"
+#include "animals/SpeciesCatalogue.h"
+#include "engine/animation/AnimationRegistry.h"
+#include "engine/core/EngineFailure.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
+#include "framework/files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameData.h"
 #include "game/data/Player.h"
 #include "game/resources/AnimationTable.h"
 #include "game/resources/ResourceBinding.h"
-#include "animals/SpeciesCatalogue.h"
-#include "engine/animation/AnimationRegistry.h"
-#include "engine/core/EngineFailure.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "graphics/fonts/ImageFont.h"
@@ -157,6 +158,15 @@ void Game::LoadingThreadCompleted()
 
 void Game::SetUpLoadedGame()
 {
+    // A damaged animation pack was refused whole: its animations would be missing in play.
+    if (!animationRegistry.GetLoadErrors().empty())
+    {
+        StopForGameFile("The game's animation pack " +
+                        NarrowString(animationRegistry.GetLoadErrors().front()) +
+                        "; the game cannot start without it.");
+        return;
+    }
+
     // Animals are made inside a level's update too (pests, grown adults), where a sprite name
     // that the packs lack could not stop the game cleanly: every name is asked for here, and a
     // missing one is shown with the registry's own message and ends the start.
@@ -204,10 +214,19 @@ void Game::SetUpLoadedGame()
     Ruv::ruvParticleSystem::LoadPreset(kCoinTrailPreset, coinTrailPreset);
     Ruv::ruvParticleSystem::LoadPreset(kSparksPreset, sparksPreset);
 
-    // A spline file that is missing leaves its spline empty; the game goes on with it.
+    // A spline file that is missing leaves its spline empty; the game goes on with it. One
+    // that is there but does not read would leave the clock without its track unnoticed.
     {
         NaturalCubicSpline clockTrack;
-        clockTrack.LoadFile(NarrowString(kClockTrack));
+        if (!clockTrack.LoadFile(NarrowString(kClockTrack)))
+        {
+            if (PakFile* present = PakFOpen(NarrowString(kClockTrack).c_str(), "rb"))
+            {
+                PakFClose(present);
+                StopForGameFile("The clock's track " + NarrowString(kClockTrack) + " is damaged.");
+                return;
+            }
+        }
         splineCache[String(kClockTrack)] = clockTrack;
     }
     // The pests' tracks, the ravens' first: a pest on a missing track would start at the
@@ -232,7 +251,8 @@ void Game::SetUpLoadedGame()
     }
 
     // The vehicles' speeds; a missing file leaves the defaults.
-    LoadBikes();
+    if (StopForGameFile(LoadBikes()))
+        return;
 
     // A name is asked for only when nobody has played here before: no player was named by the
     // settings and no player file exists.
@@ -252,7 +272,8 @@ void Game::SetUpLoadedGame()
     // pre-roll: nothing is shown of it before a level is started.
     // The buildings' recipes name their input icons, which the binding has loaded by now; the
     // first level's buildings already read them.
-    LoadBuildings();
+    if (StopForGameFile(LoadBuildings()))
+        return;
     levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
     level = gc<Level*>(new Level(this, false, 0, levelData));
     // The screens that allow it open this in-game menu with Escape.
@@ -270,6 +291,10 @@ void Game::SetUpLoadedGame()
 
     player->SetArcadeMode(true);
     map = gc<Map*>(new Map(this));
+    // The map reads every level's files: a damaged one would play with the values before the
+    // damage.
+    if (StopForGameFile(map->levelFileProblem))
+        return;
     // No screen is current yet: the switch completes at the next update, without a fade.
     SetScreen(mainMenu);
     mainMenu->newPlayerRequest = needName;

@@ -6,10 +6,12 @@
 #include "framework/files/XMLParser.h"
 #include "framework/util/Common.h"
 #include "framework/util/Debug.h"
+#include "game/data/FileProblems.h"
 #include "game/data/MarketTable.h"
 #include "game/data/PlayerFiles.h"
 #include "game/data/PlayerHost.h"
 #include "game/data/Settings.h"
+#include "platform/files/Files.h"
 
 #include <span>
 
@@ -165,14 +167,18 @@ void Player::Apply()
     }
 }
 
-bool Player::Load(const String& path)
+bool Player::Load(const String& path, std::string* problem)
 {
     filePath = path;
     Vesk::XMLParser parser;
     // The game writes its files in UTF-8, with no declaration to say so.
     parser.SetUTF8Encoding();
     if (!parser.OpenFile(NarrowString(path)))
+    {
+        if (problem != nullptr)
+            *problem = "it cannot be opened";
         return false;
+    }
 
     bool isPlayerFile = false;
     Vesk::XMLElement element;
@@ -227,13 +233,21 @@ bool Player::Load(const String& path)
     }
     if (parser.HasFailed())
     {
-        Vesk::OutputDebug(u"Player file %s is damaged (%s, line %d); it is left as it is\n", path.c_str(),
-                          parser.GetErrorText().c_str(), parser.GetCurrentLineNum());
+        // A caller that asks for the problem tells it, with what it does with the file.
+        if (problem != nullptr)
+            *problem =
+                NarrowString(parser.GetErrorText()) + ", line " + std::to_string(parser.GetCurrentLineNum());
+        else
+            Vesk::OutputDebug(u"Player file %s is damaged (%s, line %d); it is left as it is\n", path.c_str(),
+                              parser.GetErrorText().c_str(), parser.GetCurrentLineNum());
         return false;
     }
     if (!isPlayerFile)
     {
-        Vesk::OutputDebug(u"%s is no player file; it is left as it is\n", path.c_str());
+        if (problem != nullptr)
+            *problem = "it holds no player";
+        else
+            Vesk::OutputDebug(u"%s is no player file; it is left as it is\n", path.c_str());
         return false;
     }
     return true;
@@ -244,9 +258,10 @@ bool Player::Save() const
     if (filePath.empty())
     {
         Vesk::OutputDebug(u"Player \"%s\" has no file to be saved to\n", name.c_str());
+        TellFileProblem(kSaveProblem, SaveProblemText("the player has no file", std::string()));
         return false;
     }
-    return WriteTextFile(filePath, u"player file", [this](Platform::HANDLE file) {
+    const bool written = WriteTextFile(filePath, u"player file", [this](Platform::HANDLE file) {
         WriteFileLine(file, u"<Player>");
         WriteFileLine(file, ValueLine(u"Name", AttributeText(name)));
         WriteFileLine(file, ValueLine(u"SoundVolume", FloatToString(soundVolume)));
@@ -260,4 +275,8 @@ bool Player::Save() const
         WriteFileLine(file, u"</Casual>");
         WriteFileLine(file, u"</Player>");
     });
+    if (!written)
+        TellFileProblem(kSaveProblem,
+                        SaveProblemText(LastErrorReason(), Platform::ResolvePath(NarrowString(filePath))));
+    return written;
 }

@@ -6,6 +6,8 @@
 #include "engine/core/String.h"
 #include "game/data/PlayerProgress.h"
 
+#include <string>
+
 class PlayerFiles;
 class PlayerHost;
 
@@ -40,12 +42,14 @@ public:
     void Apply();
 
     // Reads the player file at the path into this record and keeps the path. False when the
-    // file cannot be opened, is damaged, or is no player file: such a record must never be
-    // saved over the file, which may hold more than was read.
-    bool Load(const String& path);
+    // file cannot be opened, is damaged, or is no player file, with what is wrong in `problem`
+    // when given (the caller tells it, with what became of the file), else in the log: such a
+    // record must never be saved over the file, which may hold more than was read.
+    bool Load(const String& path, std::string* problem = nullptr);
     // Writes this record to its file through a temporary file that replaces the old one only
-    // when the whole file was written. False (with a line of debugger output) when there is no
-    // file to write or writing failed; the previous file is then kept as it was.
+    // when the whole file was written. False when there is no file to write or writing failed:
+    // the previous file is then kept as it was, and the player is told why (TellFileProblem,
+    // one box a start).
     bool Save() const;
 
     PlayerProgress arcade;

@@ -4,8 +4,11 @@
 #include "engine/core/FileSystem.h"
 #include "framework/util/Common.h"
 #include "framework/util/Debug.h"
+#include "game/data/FileProblems.h"
 #include "game/data/Player.h"
 #include "game/data/StringTable.h"
+#include "platform/files/DamagedFiles.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 
@@ -80,16 +83,45 @@ void PlayerFiles::Forget(Player* player)
 void PlayerFiles::LoadPlayers(List<gc<Player*>>& out)
 {
     EnsureSaveFolder();
-    for (int number = 1;; ++number)
+    // A number is taken by whatever its name holds: a folder or a link to nothing there does not
+    // end the list, or every later player would be hidden and a new one written over a name.
+    for (int number = 1; EntryExists(GetPlayerFile(number)); ++number)
     {
-        String path = GetPlayerFile(number);
-        if (!FileExists(path))
-            break;
-        gc<Player*> player(new Player(mGame));
-        if (!player->Load(path))
+        const String path = GetPlayerFile(number);
+        const std::string native = Platform::ResolvePath(NarrowString(path));
+        const std::string unreadable = Platform::WhyNotReadable(native);
+        if (!unreadable.empty())
+        {
+            TellFileProblem(native, "The player file " + native + " cannot be read: " + unreadable +
+                                        ". It is left as it is, and its profile is not listed.");
             continue;
-        Bind(*player, number);
-        out.Add(player);
+        }
+        gc<Player*> player(new Player(mGame));
+        std::string problem;
+        if (player->Load(path, &problem))
+        {
+            Bind(*player, number);
+            out.Add(player);
+            continue;
+        }
+        // A damaged file is never written over: it goes aside, and the later files move down so
+        // that the numbers stay without a gap.
+        std::string text = "The player file " + native;
+        if (!player->name.empty())
+            text += " of the profile \"" + NarrowString(player->name) + "\"";
+        text += " is damaged (" + problem + ")";
+        std::error_code error;
+        const std::string aside = Platform::SetAsideDamagedFile(native, error);
+        if (error)
+        {
+            TellFileProblem(native, text + "; it could not be set aside (" + error.message() +
+                                        ") and is left as it is. Its profile is not listed.");
+            continue;
+        }
+        // Told under the copy's name: the next file, moved down into this name, may be damaged too.
+        TellFileProblem(aside, text + "; it was set aside as " + aside + ", and its profile is not listed.");
+        if (CloseGap(number))
+            --number; // the next file has this number now
     }
 }
 
@@ -97,7 +129,7 @@ gc<Player*> PlayerFiles::CreatePlayer(const String& name, bool* saved)
 {
     EnsureSaveFolder();
     int number = 1;
-    while (FileExists(GetPlayerFile(number)))
+    while (EntryExists(GetPlayerFile(number)))
         ++number;
     gc<Player*> player(new Player(mGame));
     player->name = name;
@@ -136,10 +168,15 @@ bool PlayerFiles::DeletePlayer(const gc<Player*>& player)
         Unbind(*record);
 
     EnsureSaveFolder();
-    for (int number = deleted + 1; FileExists(GetPlayerFile(number)); ++number)
+    return CloseGap(deleted);
+}
+
+bool PlayerFiles::CloseGap(int number)
+{
+    for (int later = number + 1; EntryExists(GetPlayerFile(later)); ++later)
     {
-        String from = GetPlayerFile(number);
-        String to = GetPlayerFile(number - 1);
+        String from = GetPlayerFile(later);
+        String to = GetPlayerFile(later - 1);
         if (!MoveFileTo(from, to))
         {
             Vesk::OutputDebug(u"Could not move the player file %s to %s\n", from.c_str(), to.c_str());
@@ -147,9 +184,9 @@ bool PlayerFiles::DeletePlayer(const gc<Player*>& player)
         }
         for (Player* bound : mBound)
         {
-            if (bound->fileNumber == number)
+            if (bound->fileNumber == later)
             {
-                bound->fileNumber = number - 1;
+                bound->fileNumber = later - 1;
                 bound->filePath = to;
             }
         }

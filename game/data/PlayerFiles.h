@@ -38,13 +38,16 @@ public:
     // The file of number N in the save folder.
     String GetPlayerFile(int number) const;
 
-    // Appends one record per player file, in file-number order, up to the first missing number.
-    // A file that cannot be read whole is left out (and left as it is), so no later save can
-    // write over it; the next numbers are still read.
+    // Appends one record per player file, in file-number order, up to the first number whose
+    // name holds nothing. A name that holds no readable file (a folder, a named pipe, a link to
+    // nothing, a file the user may not read) is left as it is and its number stays taken; a
+    // damaged file is set aside ("playerN.xml.damaged-K") and the later files move down by one.
+    // Either way the player is told (TellFileProblem, once a start for each file), the record
+    // is left out and the next numbers are still read.
     void LoadPlayers(List<gc<Player*>>& out);
-    // A new player of that name in the first free file, written at once. When the file cannot
-    // be written the record is handed back bound to no file (and `saved`, when given, is false),
-    // so no later save of it can leave a gap among the numbers.
+    // A new player of that name in the first number whose name holds nothing, written at once.
+    // When the file cannot be written the record is handed back bound to no file (and `saved`,
+    // when given, is false), so no later save of it can leave a gap among the numbers.
     gc<Player*> CreatePlayer(const String& name, bool* saved = nullptr);
     // Deletes the player's file and moves the later files down by one; the records in memory
     // follow their files. A record that is bound to no file deletes nothing. False, with a line
@@ -56,6 +59,9 @@ private:
     friend class Player;
 
     void EnsureSaveFolder() const;
+    // Moves every file after the number down by one, the records bound to them following;
+    // false when a file could not be moved (the files from there on stay where they are).
+    bool CloseGap(int number);
     void Bind(Player& player, int number);
     void Unbind(Player& player);
     // Called by a bound record that is being destroyed.

@@ -15,6 +15,7 @@ constexpr const char16_t* kRootName = u"Prices";
 
 Prices::Prices(const std::string& fileName)
 {
+    mProblem.file = fileName;
     Vesk::XMLParser parser;
     if (parser.OpenFile(fileName))
     {
@@ -46,8 +47,10 @@ Prices::Prices(const std::string& fileName)
     {
         mFailed = true;
         mErrorText = parser.GetErrorText();
+        mProblem.error = mErrorText;
+        mProblem.line = parser.GetCurrentLineNum();
         Vesk::OutputDebug(u"The price table %s could not be read whole (%s, line %d)\n",
-                          WidenString(fileName).c_str(), mErrorText.c_str(), parser.GetCurrentLineNum());
+                          WidenString(fileName).c_str(), mErrorText.c_str(), mProblem.line);
     }
 }
 

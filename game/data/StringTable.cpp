@@ -72,8 +72,16 @@ const Value& FindOr(const Map& map, const Key& key, const Value& fallback)
 
 } // namespace
 
-StringTable::StringTable(const std::string& fileName)
+StringTable::StringTable()
 {
+    mFallback.text = kFallbackText;
+    mFallbackMarket.name = mFallback;
+    mFallbackMarket.description = mFallback;
+}
+
+StringTable::StringTable(const std::string& fileName) : StringTable()
+{
+    mProblem.file = fileName;
     Vesk::XMLParser parser;
     bool firstEntry = true;
     if (parser.OpenFile(fileName))
@@ -133,17 +141,20 @@ StringTable::StringTable(const std::string& fileName)
             }
             File(record);
         }
+        // A file that reads whole but holds no entry (an empty one, say) names no language
+        // either: every text would be the fallback.
+        if (firstEntry && !parser.HasFailed())
+            EndWithLanguageError(kNoLanguageText);
     }
     if (parser.HasFailed())
     {
         mFailed = true;
         mErrorText = parser.GetErrorText();
+        mProblem.error = mErrorText;
+        mProblem.line = parser.GetCurrentLineNum();
         Vesk::OutputDebug(u"The string table %s could not be read whole (%s, line %d)\n",
-                          WidenString(fileName).c_str(), mErrorText.c_str(), parser.GetCurrentLineNum());
+                          WidenString(fileName).c_str(), mErrorText.c_str(), mProblem.line);
     }
-    mFallback.text = kFallbackText;
-    mFallbackMarket.name = mFallback;
-    mFallbackMarket.description = mFallback;
 }
 
 void StringTable::File(const TextRecord& record)

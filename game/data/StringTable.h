@@ -1,6 +1,7 @@
-// StringTable: every text the game shows, read once from "properties\strings.xml" before any
-// archive is added (so always the loose file), and read-only afterwards. Its first entry names
-// the language, whose character-type locale it sets for the whole program.
+// StringTable: every text the game shows, read once from "properties\strings.xml" in the
+// working folder before any archive is added (so always the loose file), and read-only
+// afterwards. Its first entry names the language, whose character-type locale it sets for the
+// whole program.
 //
 // The file: an optional declaration (encoding="utf-8" switches the reader to UTF-8), the root
 // "strings", and "string" entries directly inside it with the attributes "id", "text" and,
@@ -18,6 +19,7 @@
 #pragma once
 
 #include "engine/core/String.h"
+#include "game/data/FileProblems.h"
 #include "game/data/TextRecord.h"
 
 #include <map>
@@ -28,11 +30,13 @@ class StringTable
 public:
     static constexpr const char* kFileName = "properties\\strings.xml";
 
+    // An empty table: every lookup gives the fallback record.
+    StringTable();
     // Reads the table. When the first entry is not the language entry, or names a language
-    // this program does not know, a message says so and the program ends. A missing file
-    // leaves the table empty, a damaged one keeps the entries before the damage: HasFailed
-    // tells both, with a line of debugger output.
-    explicit StringTable(const std::string& fileName = kFileName);
+    // this program does not know, or a file that reads whole holds no entry at all, a message
+    // says so and the program ends. A missing file leaves the table empty, a damaged one keeps
+    // the entries before the damage: HasFailed tells both, with a line of debugger output.
+    explicit StringTable(const std::string& fileName);
 
     // The record of the key in any letter case, or the fallback record (text "ERROR", no id).
     const TextRecord& Get(const String& key) const;
@@ -46,6 +50,8 @@ public:
     const std::string& GetLocale() const { return mLocale; }
     bool HasFailed() const { return mFailed; }
     const String& GetErrorText() const { return mErrorText; }
+    // The failure with the file's name and the line; no error when the file read whole.
+    const GameFileProblem& GetProblem() const { return mProblem; }
 
 private:
     void File(const TextRecord& record);
@@ -60,4 +66,5 @@ private:
     std::string mLocale;
     bool mFailed = false;
     String mErrorText;
+    GameFileProblem mProblem;
 };

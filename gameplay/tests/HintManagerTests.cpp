@@ -211,8 +211,10 @@ TEST(HintFileTest, EveryKeptDamagedFileLoadsWithItsRulesHeld)
     EXPECT_GE(files, 4);
 
     HintManager cut(nullptr);
-    cut.Load(WidenString((folder / "cut-in-tag.xml").string()));
+    const GameFileProblem problem = cut.Load(WidenString((folder / "cut-in-tag.xml").string()));
     EXPECT_EQ(cut.Hints.size(), 1u) << "the hints before the damage stay";
+    EXPECT_EQ(problem.error, u"Unexpected End of File") << "and the damage is answered";
+    EXPECT_GT(problem.line, 0);
     HintManager ranges(nullptr);
     ranges.Load(WidenString((folder / "bad-bytes-and-ranges.xml").string()));
     ASSERT_EQ(ranges.Hints.count(9), 1u);
@@ -222,7 +224,7 @@ TEST(HintFileTest, EveryKeptDamagedFileLoadsWithItsRulesHeld)
 
 TEST_F(HintManagerTest, WithoutAFileEveryRequestDoesNothing)
 {
-    hints->Load(WidenString(folder.Str() + "none.xml"));
+    EXPECT_FALSE(hints->Load(WidenString(folder.Str() + "none.xml")).Failed()) << "the game may do without";
     EnterLevel(0, 1);
     EXPECT_TRUE(hints->Hints.empty());
     hints->ShowHint(310);

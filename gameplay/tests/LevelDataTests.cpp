@@ -407,24 +407,33 @@ TEST_F(LevelDataTest, MissingFilesOnlyRefreshTheInitialGoals)
     LevelData data;
     LoadText(data, "<level><goal breads=\"5\"/><time value=\"90\"/></level>");
     data.GoalTargets[16] = 1;
-    data.Load(WidenString(folder.Str() + "absent.xml"));
+    EXPECT_FALSE(data.Load(WidenString(folder.Str() + "absent.xml")).Failed())
+        << "a level may do without a file of its own";
     EXPECT_EQ(data.GoalTargets[16], 1);
     EXPECT_EQ(data.InitialGoalTargets[16], 1);
     EXPECT_EQ(data.Time, 90);
 }
 
-TEST_F(LevelDataTest, ASyntaxErrorKeepsWhatWasReadBeforeIt)
+TEST_F(LevelDataTest, ASyntaxErrorKeepsWhatWasReadBeforeItAndIsAnswered)
 {
     LevelData data;
-    LoadText(data, "<level>\n<goal breads=\"5\"/>\n<time value=\"90\"/>\n<money value=\"7\"\n"
-                   "<background value=\"2\"/>\n</level>\n");
+    const GameFileProblem problem = data.Load(
+        Write("level.xml", "<level>\n<goal breads=\"5\"/>\n<time value=\"90\"/>\n<money value=\"7\"\n"
+                           "<background value=\"2\"/>\n</level>\n"));
+    EXPECT_EQ(problem.file, folder.Str() + "level.xml");
+    EXPECT_EQ(problem.error, u"Unexpected '<'");
+    EXPECT_EQ(problem.line, 5);
     EXPECT_EQ(data.GoalTargets[16], 5);
     EXPECT_EQ(data.InitialGoalTargets[16], 5);
     EXPECT_EQ(data.Time, 90);
     EXPECT_EQ(data.Background, 1) << "nothing after the damage is read";
 
+    // Cut short inside a tag, and between two elements with the root still open.
     LevelData cut;
-    LoadText(cut, "<level><goal breads=\"5\"/><need><goose/><hen");
+    EXPECT_EQ(cut.Load(Write("cut.xml", "<level><goal breads=\"5\"/><need><goose/><hen")).error,
+              u"Unexpected End of File");
+    EXPECT_EQ(LevelData().Load(Write("open.xml", "<level>\n<goal breads=\"5\"/>\n")).error,
+              u"Unexpected End of File");
     EXPECT_EQ(cut.GoalTargets[16], 5);
     ASSERT_EQ(cut.NeedItems.Count(), 1);
     EXPECT_EQ(cut.NeedItems[0].name, u"goose");
@@ -474,7 +483,20 @@ TEST_F(LevelDataTest, MapPointsReadGlobalsThenTheirOwnFile)
     gc<LevelData> eleventh = LevelData::LoadMapPoint(10);
     gc<LevelData> ninth = LevelData::LoadMapPoint(8);
     gc<LevelData> first = LevelData::LoadMapPoint(0);
+    GameFileProblem none;
+    LevelData::LoadMapPoint(8, &none);
+    // The first damaged file of the two is kept: here globals.xml, read before the level's own.
+    folder.Write("properties/level09.xml", "<level><money value=\"90\"</level>");
+    GameFileProblem own;
+    LevelData::LoadMapPoint(8, &own);
+    folder.Write("properties/globals.xml", "<level><time value=\"150\"/>");
+    GameFileProblem both;
+    LevelData::LoadMapPoint(8, &both);
     std::filesystem::current_path(previous);
+    EXPECT_FALSE(none.Failed());
+    EXPECT_EQ(own.file, "properties\\level09.xml");
+    EXPECT_TRUE(own.Failed());
+    EXPECT_EQ(both.file, "properties\\globals.xml");
     EXPECT_EQ(eleventh->LevelIndex, 10);
     EXPECT_EQ(eleventh->Money, 80);
     EXPECT_EQ(eleventh->Time, 150);

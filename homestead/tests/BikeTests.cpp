@@ -615,7 +615,7 @@ TEST(BikeSpeedsTest, TheFileFillsTheTablesByItsRules)
             EXPECT_FLOAT_EQ(BikeInSpeeds[k], 0.5f + 0.1f * static_cast<float>(k)) << k;
         }
     }
-    LoadBikes(folder.Str() + "missing.xml");
+    EXPECT_FALSE(LoadBikes(folder.Str() + "missing.xml").Failed()) << "the defaults serve";
     EXPECT_FLOAT_EQ(BikeInSpeeds[4], 0.9f);
 }
 
@@ -659,6 +659,8 @@ TEST(BikeSpeedsTest, DamagedFilesLeaveOnlySpeedsThatBringTheVehicleBack)
     EXPECT_FLOAT_EQ(BikeOutSpeeds[kVehicleScooter], 0.6f);
     LoadBikes((folder / "repeated-and-second-root.xml").string());
     EXPECT_FLOAT_EQ(BikeInSpeeds[kVehicleBike], 0.07f);
+    const GameFileProblem cut = LoadBikes((folder / "cut-in-value.xml").string());
+    EXPECT_EQ(cut.error, u"Unexpected End of File") << "a damaged file is answered";
     Platform::SetDebugOutputSink(nullptr);
     LoadBikes("no-such-folder\\bikes.xml");
 }

@@ -98,6 +98,23 @@ TEST_F(RecipeReaderTest, AMissingFileLeavesTheTableEmpty)
     EXPECT_TRUE(BuildingRecipes().empty());
 }
 
+TEST_F(RecipeReaderTest, AMissingOrDamagedFileIsAnsweredWithTheParsersError)
+{
+    // Without them the buildings would produce with whatever came before the damage.
+    const GameFileProblem missing = LoadBuildingsFrom(WidenString(folder.Str() + "none.xml"));
+    EXPECT_EQ(missing.file, folder.Str() + "none.xml");
+    EXPECT_EQ(missing.error, WidenString("Unable to open file " + folder.Str() + "none.xml"));
+    const std::string path = folder.Str() + "buildings.xml";
+    std::ofstream(path) << "<buildings>\n<windmill><item value=\"grain\"/></windmill>\n<bakery><item";
+    const GameFileProblem cut = LoadBuildingsFrom(WidenString(path));
+    EXPECT_EQ(cut.error, u"Unexpected End of File");
+    EXPECT_EQ(cut.line, 3);
+    EXPECT_NE(Find(u"windmill"), nullptr) << "what came before the damage is kept";
+    std::ofstream(path, std::ios::trunc)
+        << "<buildings><windmill><item value=\"grain\"/></windmill></buildings>";
+    EXPECT_FALSE(LoadBuildingsFrom(WidenString(path)).Failed());
+}
+
 TEST_F(RecipeReaderTest, DamagedFilesKeepTheTablesRules)
 {
     // Hand-made malformed inputs and the fuzz target's findings: each is read to its end and

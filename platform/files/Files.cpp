@@ -909,6 +909,32 @@ int OpenRegularFile(const std::string& nativePath, int accessFlags)
     return fd;
 }
 
+std::string WhyNotReadable(const std::string& nativePath)
+{
+    struct stat entry;
+    if (::lstat(nativePath.c_str(), &entry) != 0)
+        return errno == ENOENT ? "it does not exist" : DescribeError(ErrorFromErrno(errno));
+    struct stat target;
+    if (::stat(nativePath.c_str(), &target) != 0)
+    {
+        const int err = errno;
+        if (err == ELOOP)
+            return "it is a link that leads round in a loop";
+        if (err == ENOENT)
+            return "it is a link to nothing";
+        return DescribeError(ErrorFromErrno(err));
+    }
+    if (S_ISDIR(target.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(target.st_mode))
+        return "it is not a plain file";
+    const int fd = OpenRegularFile(nativePath, O_RDONLY);
+    if (fd < 0)
+        return DescribeError(GetLastError());
+    ::close(fd);
+    return std::string();
+}
+
 ULONGLONG FileTimeToU64(const FILETIME& time)
 {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;

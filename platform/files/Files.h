@@ -29,6 +29,10 @@ std::FILE* OpenFile(const std::string& programPath, const char* mode);
 // as OpenFile reads them; the descriptor, or -1 with the last error and errno set (EINVAL for
 // what is not a plain file).
 int OpenRegularFile(const std::string& nativePath, int accessFlags);
+// Why the file at the native path cannot be read as a plain file, in a few words for the
+// player ("it is a folder", "it is a link to nothing", "access is denied"); empty when it can.
+// Waits on nothing (a named pipe is not opened).
+std::string WhyNotReadable(const std::string& nativePath);
 
 // 100-nanosecond intervals since 1601-01-01 UTC, split as Windows splits it.
 struct FILETIME

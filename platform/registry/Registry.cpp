@@ -85,6 +85,10 @@ struct Store
     bool loaded = false;
     std::unique_ptr<Key> root;
     std::string problem;
+    // What the damaged store that was set aside is told with; "" when it was sound.
+    std::string damage;
+    // Why the last write failed, in words; "" once a write goes through.
+    std::string writeFailure;
     std::uintptr_t nextHandle = kFirstKeyHandle;
     std::map<std::uintptr_t, OpenKey> handles;
 };
@@ -379,6 +383,7 @@ void EnsureLoaded(Store& store)
     store.problem += renameError ? "it could not be set aside (" + renameError.message() + ")"
                                  : "it was set aside as " + aside;
     store.problem += ", and the settings start empty.";
+    store.damage = store.problem;
     ReportProblem(store.problem + "\n");
 }
 
@@ -390,9 +395,12 @@ LONG Commit(Store& store, const std::vector<BYTE>& before)
     std::error_code folderError;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
     if (WriteNativeFileAtomically(path, bytes.data(), bytes.size()))
+    {
+        store.writeFailure.clear();
         return ERROR_SUCCESS;
-    store.problem =
-        "The settings could not be written to " + path + " (error " + std::to_string(GetLastError()) + ").";
+    }
+    store.writeFailure = DescribeError(GetLastError());
+    store.problem = "The settings could not be written to " + path + " (" + store.writeFailure + ").";
     std::string ignored;
     store.root = StoreReader(before).Read(&ignored);
     if (!store.root)
@@ -687,6 +695,8 @@ void SetRegistryFile(const std::string& nativePath)
     store.loaded = false;
     store.root.reset();
     store.problem.clear();
+    store.damage.clear();
+    store.writeFailure.clear();
 }
 
 std::string GetRegistryFile()
@@ -702,6 +712,21 @@ std::string RegistryProblem()
     std::lock_guard lock(store.mutex);
     EnsureLoaded(store);
     return store.problem;
+}
+
+std::string RegistryDamage()
+{
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    EnsureLoaded(store);
+    return store.damage;
+}
+
+std::string RegistryWriteFailure()
+{
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    return store.writeFailure;
 }
 
 } // namespace Platform

@@ -68,5 +68,11 @@ std::string GetRegistryFile();
 // The last problem met with the store file ("" when none): a damaged file set aside, or a
 // write that failed.
 std::string RegistryProblem();
+// The damaged store that was set aside when it was first read, as RegistryProblem told it; ""
+// when the store was sound or missing.
+std::string RegistryDamage();
+// Why the last write of the store failed, in words ("the disk is full"); "" when it went
+// through, or none was made.
+std::string RegistryWriteFailure();
 
 } // namespace Platform

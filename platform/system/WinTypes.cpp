@@ -56,6 +56,8 @@ DWORD ErrorFromErrno(int errnoValue)
     case ENOSPC:
     case EDQUOT:
         return ERROR_DISK_FULL;
+    case EFBIG:
+        return ERROR_FILE_TOO_LARGE;
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
     case ENOTEMPTY:
@@ -71,6 +73,46 @@ DWORD ErrorFromErrno(int errnoValue)
 void SetLastErrorFromErrno(int errnoValue)
 {
     SetLastError(ErrorFromErrno(errnoValue));
+}
+
+std::string DescribeError(DWORD error)
+{
+    switch (error)
+    {
+    case ERROR_SUCCESS:
+        return "no error";
+    case ERROR_FILE_NOT_FOUND:
+        return "the file does not exist";
+    case ERROR_PATH_NOT_FOUND:
+        return "the folder does not exist";
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return "too many files are open";
+    case ERROR_ACCESS_DENIED:
+        return "access is denied";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "there is not enough memory";
+    case ERROR_WRITE_FAULT:
+        return "the disk could not be written";
+    case ERROR_READ_FAULT:
+        return "the disk could not be read";
+    case ERROR_SHARING_VIOLATION:
+        return "the file is in use";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return "the file exists already";
+    case ERROR_DISK_FULL:
+        return "the disk is full";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "the name is too long";
+    case ERROR_FILE_TOO_LARGE:
+        return "the file is larger than the system allows";
+    case ERROR_DIRECTORY:
+        return "the name is not a folder";
+    case ERROR_CANTWRITE:
+        return "the file cannot be written";
+    default:
+        return "error " + std::to_string(error);
+    }
 }
 
 } // namespace Platform

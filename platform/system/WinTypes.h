@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Platform
 {
@@ -65,6 +66,7 @@ inline constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr DWORD ERROR_BAD_PATHNAME = 161;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 inline constexpr DWORD ERROR_MORE_DATA = 234;
 inline constexpr DWORD ERROR_DIRECTORY = 267;
 inline constexpr DWORD ERROR_INVALID_ADDRESS = 487;
@@ -124,5 +126,8 @@ void SetLastError(DWORD error);
 DWORD ErrorFromErrno(int errnoValue);
 // SetLastError(ErrorFromErrno(errnoValue)).
 void SetLastErrorFromErrno(int errnoValue);
+// What a last-error code means, in a few words for the player ("the disk is full"), as the
+// system's message for it would say; a code without words of its own gives its number.
+std::string DescribeError(DWORD error);
 
 } // namespace Platform

@@ -96,6 +96,37 @@ bool EnvSet(const char* name)
     return value && *value;
 }
 
+// The characters of a UTF-8 text: every byte but the continuation bytes.
+std::size_t CharacterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+// A word longer than a line, cut after folder separators into pieces that fit where it can.
+std::vector<std::string_view> WordPieces(std::string_view word, std::size_t columns)
+{
+    std::vector<std::string_view> pieces;
+    while (CharacterCount(word) > columns)
+    {
+        std::size_t cut = std::string_view::npos;
+        for (std::size_t at = word.find_first_of("/\\"); at != std::string_view::npos;
+             at = word.find_first_of("/\\", at + 1))
+        {
+            if (at + 1 < word.size() && CharacterCount(word.substr(0, at + 1)) <= columns)
+                cut = at + 1;
+        }
+        if (cut == std::string_view::npos)
+            break; // nowhere to cut: the word stays whole
+        pieces.push_back(word.substr(0, cut));
+        word.remove_prefix(cut);
+    }
+    pieces.push_back(word);
+    return pieces;
+}
+
 // Shows the box with SDL; false when it could not be shown.
 bool ShowWithSdl(const std::string& text, const std::string& caption, UINT type, SDL_Window* parent,
                  int* answer)
@@ -117,7 +148,8 @@ bool ShowWithSdl(const std::string& text, const std::string& caption, UINT type,
     box.flags = SdlIcon(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = parent;
     box.title = caption.c_str();
-    box.message = text.c_str();
+    const std::string shown = WrapMessageBoxText(text);
+    box.message = shown.c_str();
     box.numbuttons = static_cast<int>(data.size());
     box.buttons = data.data();
     int pressed = -1;
@@ -163,6 +195,55 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type)
 int MessageBoxW(HWND, const char16_t* text, const char16_t* caption, UINT type)
 {
     return Show(text ? Utf16ToUtf8(text) : "", caption ? Utf16ToUtf8(caption) : "", type);
+}
+
+std::string WrapMessageBoxText(std::string_view text, std::size_t columns)
+{
+    std::string wrapped;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size())
+    {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = text.size();
+        std::string line;
+        std::size_t lineLength = 0;
+        std::size_t wordStart = lineStart;
+        while (wordStart < lineEnd)
+        {
+            std::size_t wordEnd = text.find(' ', wordStart);
+            if (wordEnd == std::string_view::npos || wordEnd > lineEnd)
+                wordEnd = lineEnd;
+            for (std::string_view piece : WordPieces(text.substr(wordStart, wordEnd - wordStart), columns))
+            {
+                const std::size_t length = CharacterCount(piece);
+                if (length == 0)
+                    continue;
+                if (lineLength > 0 && lineLength + 1 + length > columns)
+                {
+                    wrapped += line + '\n';
+                    line.clear();
+                    lineLength = 0;
+                }
+                // The pieces of one word join without a space.
+                const bool joins = !line.empty() && piece.data() != text.data() + wordStart;
+                if (lineLength > 0 && !joins)
+                {
+                    line += ' ';
+                    ++lineLength;
+                }
+                line += piece;
+                lineLength += length;
+            }
+            wordStart = wordEnd + 1;
+        }
+        wrapped += line;
+        if (lineEnd == text.size())
+            break;
+        wrapped += '\n';
+        lineStart = lineEnd + 1;
+    }
+    return wrapped;
 }
 
 bool IsHeadless()

@@ -7,7 +7,9 @@
 
 #include "platform/system/WinTypes.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform
@@ -51,6 +53,12 @@ inline constexpr int IDCONTINUE = 11;
 // 8-bit texts are UTF-8; 16-bit texts are UTF-16.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type);
+
+// The text as a box shows it: lines of at most `columns` characters, broken at spaces (a word
+// longer than a line, such as a path, after one of its folder separators), its own line breaks
+// kept. SDL's box does not break lines, so a long message would run off both sides of the screen.
+inline constexpr std::size_t kMessageBoxColumns = 72;
+std::string WrapMessageBoxText(std::string_view text, std::size_t columns = kMessageBoxColumns);
 
 // True when no window may be shown (tests, CI): HM_HEADLESS is set and not empty, or SDL's
 // video driver is "dummy", or there is no display (neither DISPLAY nor WAYLAND_DISPLAY).

@@ -6,9 +6,9 @@
 #include "framework/files/XMLParser.h"
 #include "framework/util/Common.h"
 #include "framework/util/Debug.h"
+#include "game/data/FileProblems.h"
 #include "platform/files/DamagedFiles.h"
 #include "platform/files/Files.h"
-#include "platform/system/Debug.h"
 
 #include <algorithm>
 
@@ -149,6 +149,9 @@ bool HighScoreTable::Save() const
     });
     lastProblem =
         written ? std::string() : "The high scores could not be written to " + NarrowString(filePath);
+    if (!written)
+        TellFileProblem(kSaveProblem,
+                        SaveProblemText(LastErrorReason(), Platform::ResolvePath(NarrowString(filePath))));
     return written;
 }
 
@@ -202,5 +205,5 @@ void HighScoreTable::ReportDamaged(const std::string& shownPath, const std::stri
     {
         lastProblem += "the high scores start empty.";
     }
-    Platform::ReportProblem(lastProblem + "\n");
+    TellFileProblem(native, lastProblem);
 }

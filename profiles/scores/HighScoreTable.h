@@ -6,8 +6,9 @@
 // The file is written whole, through a temporary file that replaces the old one only once it
 // has been written completely: a failed write keeps the old file, and the tables in memory keep
 // their entries. A file that cannot be read (not well-formed XML, unreadable) is set aside beside
-// itself as "scores.xml.damaged-N", reported, and the tables start empty; a file that could not
-// be set aside is never written over during the run.
+// itself as "scores.xml.damaged-N", and the tables start empty; a file that could not be set
+// aside is never written over during the run. The player is told of both, and of a failed write
+// (TellFileProblem).
 //
 // Main thread only.
 #pragma once
@@ -60,7 +61,8 @@ public:
     // Reads the entries of one section (the parser is inside its start tag) into the table up
     // to the section's end tag, then sorts and trims the table. `modeName` is lower case.
     void LoadSection(Vesk::XMLParser& parser, List<Item>& table, const String& modeName);
-    // Writes both tables. False, with a line of debugger output, when the file was not replaced.
+    // Writes both tables. False, with a line of debugger output, when the file was not replaced;
+    // a failed write is told to the player.
     bool Save() const;
     // One line per entry of the table.
     void SaveSection(Platform::HANDLE file, const List<Item>& table) const;

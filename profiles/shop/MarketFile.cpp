@@ -2,8 +2,8 @@
 #include "profiles/shop/MarketFile.h"
 
 #include "framework/files/XMLParser.h"
+#include "game/data/FileProblems.h"
 #include "game/data/StringTable.h"
-#include "platform/system/Debug.h"
 
 namespace
 {
@@ -28,9 +28,8 @@ int* FieldOf(MarketItem& item, const String& attribute)
 
 void Report(const String& text)
 {
-    // Both outputs, once each: the debugger's for a developer, standard error for a player's
-    // terminal.
-    Platform::ReportProblem(NarrowString(text) + "\n");
+    // In a box for the player, and in the log.
+    TellFileProblem(MarketFile::kFileName, NarrowString(text));
 }
 
 } // namespace

@@ -249,7 +249,7 @@ Map::Map(Game* owner) : GameWidget(owner)
     controls.Add(playButton);
 
     for (int i = 0; i < pointCount; ++i)
-        levels.Add(gc<LevelData*>(LevelData::LoadMapPoint(i)));
+        levels.Add(gc<LevelData*>(LevelData::LoadMapPoint(i, &levelFileProblem)));
 
     selectedLevel = ClampOpenLevels(kMapLevelCount) - 1;
     if (PlayerProgress* progress = Progress())

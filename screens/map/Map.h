@@ -13,6 +13,7 @@
 #include "engine/core/List.h"
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
+#include "game/data/FileProblems.h"
 #include "game/data/NeedItem.h"
 #include "game/ui/GameWidget.h"
 
@@ -147,6 +148,9 @@ public:
     NeedCounts selectedNeeds;
     NeedCounts newestNeeds;
     List<gc<LevelData*>> levels;
+    // The first damaged level file met while the records were read (the game does not start
+    // with it); no error when every file read whole.
+    GameFileProblem levelFileProblem;
 
 private:
     // The open-level count of the progress brought into 1 to the bound.

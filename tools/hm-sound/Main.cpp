@@ -41,7 +41,7 @@ bool (Vesk::DSoundManager::*LoaderFor(const std::string& name))(unsigned int, co
     };
     if (endsWith(".wav"))
         return &Vesk::DSoundManager::LoadWAVSound;
-    if (endsWith(".ogg"))
+    if (endsWith(".ogg") || endsWith(".oga"))
         return &Vesk::DSoundManager::LoadOGGSound;
     if (endsWith(".au"))
         return &Vesk::DSoundManager::LoadAUSound;

@@ -364,7 +364,7 @@ void CheckHints(const Content::HomesteadFiles& files, const Report& report)
     if (parser.HasFailed())
         report.At(file, parser.GetCurrentLineNum(),
                   "does not parse: " + Vesk::WStringToString(parser.GetErrorText()));
-    const StringTable strings;
+    const StringTable strings(StringTable::kFileName);
     for (const std::string& text : ids)
     {
         int id = 0;

@@ -52,7 +52,7 @@ std::map<std::string, int> ReadMarket()
 std::vector<Content::HintRecord> ReadHints(const Report& report)
 {
     std::vector<Content::HintRecord> hints;
-    const StringTable strings;
+    const StringTable strings(StringTable::kFileName);
     Vesk::XMLParser parser;
     if (!parser.OpenFile(Content::kHintsFile))
     {
@@ -172,7 +172,7 @@ void CheckLevels(const std::string& contentFolder, Vesk::ResourceManager& manage
         set.levels.push_back(LevelData::LoadMapPoint(i));
     const Content::HomesteadFiles files(contentFolder);
     set.recipes = ReadRecipeTable(files);
-    const Prices prices;
+    const Prices prices(Prices::kFileName);
     std::set<std::string> keys;
     for (const auto& [good, source] : tables.goodSources)
         keys.insert(good);

@@ -263,7 +263,7 @@ struct Economy
 
 void CheckEconomy(const Tables& t, const std::map<std::string, Recipe>& recipes, const Report& report)
 {
-    const Prices prices;
+    const Prices prices(Prices::kFileName);
     const std::string file = Prices::kFileName;
     if (prices.HasFailed())
         report(file + " does not read whole: " + NarrowString(prices.GetErrorText()));

@@ -820,7 +820,7 @@ std::vector<std::string> Screens::Run()
     Load(src.vocabulary, Content::LoadVocabulary, vocabulary);
     Load(src.shopIds, Content::LoadShopIds, shopIds);
     if (ctx.stringsUsable)
-        strings = std::make_unique<StringTable>();
+        strings = std::make_unique<StringTable>(StringTable::kFileName);
     CheckLayoutPictures();
     CheckLevelPoints();
     CheckBriefings();

@@ -442,6 +442,17 @@ void ExpectScriptReachedTheWidgets(const RunResult& recorded)
     EXPECT_TRUE(has("clip:recorded clip"));
     EXPECT_TRUE(has(" key 68")); // D reached the widgets
     EXPECT_FALSE(has(" key 119")) << "F8 was taken by the program";
+    // The release of a press in the same update waits for the next update; the recording
+    // keeps it there, and the playback (compared line by line) hands it over there.
+    auto updateOf = [&](const std::string& text) {
+        for (const std::string& line : recorded.log)
+        {
+            if (line.find(text) != std::string::npos)
+                return std::stoi(line);
+        }
+        return -1;
+    };
+    EXPECT_EQ(updateOf(" up 300 300 1"), updateOf(" down 110 95 1") + 1);
 }
 
 TEST_F(DemoReplayTest, APlayedBackRunGivesTheSameCallsUpdatesAndFrame)

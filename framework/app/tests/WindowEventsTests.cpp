@@ -1,6 +1,6 @@
 // The main window headless: the event queue's coalescing, window messages as widget-manager
-// calls (click codes, wheel steps, capture), focus and minimise muting, Alt+Enter, and the
-// window the application makes.
+// calls (click codes, wheel steps, capture), a tap's release held for the next update, focus
+// and minimise muting, Alt+Enter, and the window the application makes.
 #include "framework/app/tests/support/WindowApp.h"
 
 #include "platform/system/Clock.h"
@@ -105,6 +105,8 @@ TEST_F(WindowEventsTest, MouseMessagesReachTheWidgetsWithTheirClickCodes)
     };
     for (const Case& c : cases)
     {
+        // Each in an update of its own: a release waits for the update after its press.
+        mApp.Update();
         mApp.widget.calls.clear();
         mApp.Deliver(c.message, 0, MAKELPARAM(120, 45));
         std::vector<Testing::RecordingWidget::Call> calls = mApp.widget.Of(c.kind);
@@ -131,10 +133,48 @@ TEST_F(WindowEventsTest, TheCaptureStaysWhileAnotherButtonIsHeld)
     mApp.Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     EXPECT_EQ(GetCapture(), mApp.mainWindow);
     mApp.Deliver(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(10, 10));
+    mApp.Update();
     mApp.Deliver(WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(10, 10));
     EXPECT_EQ(GetCapture(), mApp.mainWindow);
     mApp.Deliver(WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(WindowEventsTest, AReleaseInTheUpdateOfItsPressWaitsForTheNextUpdateWithWhatFollows)
+{
+    using Call = Testing::RecordingWidget::Call;
+    auto kinds = [this] {
+        std::vector<std::string> seen;
+        for (const Call& call : mApp.widget.calls)
+            seen.push_back(call.kind);
+        return seen;
+    };
+    // A tap: the pointer comes, the button goes down and up, a key follows, all before an update.
+    mApp.Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(30, 40));
+    mApp.Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40));
+    mApp.Deliver(WM_LBUTTONUP, 0, MAKELPARAM(30, 40));
+    mApp.Deliver(WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"down"}));
+    EXPECT_EQ(Queued(), (std::vector<UINT>{WM_LBUTTONUP, WM_KEYDOWN})) << "they wait, in their order";
+    mApp.Pump();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"down"})) << "still no update";
+    mApp.Update();
+    mApp.Pump();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"down", "up", "key"}));
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // A press held over an update is released at once; so is any release while no update runs.
+    mApp.widget.calls.clear();
+    mApp.Deliver(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 40));
+    mApp.Update();
+    mApp.Deliver(WM_RBUTTONUP, 0, MAKELPARAM(30, 40));
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"down", "up"}));
+    mApp.paused = true;
+    mApp.widget.calls.clear();
+    mApp.Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40));
+    mApp.Deliver(WM_LBUTTONUP, 0, MAKELPARAM(30, 40));
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"down", "up"})) << "paused, nothing would let it go";
+    mApp.paused = false;
 }
 
 TEST_F(WindowEventsTest, LosingTheFocusOrMinimisingMutesOnce)

@@ -241,16 +241,29 @@ public:
     }
     bool Seek(std::uint64_t frame) override
     {
-        if (ov_pcm_seek(&mVorbis, static_cast<ogg_int64_t>(frame)) != 0)
+        // Past the links that play there is nothing to play.
+        if (frame > Length() || ov_pcm_seek(&mVorbis, static_cast<ogg_int64_t>(frame)) != 0)
             return false;
         mEnded = false;
         mPosition = frame;
         return true;
     }
+    // What plays: the links up to the first in another format, where the stream ends.
     std::uint64_t Length() override
     {
-        const ogg_int64_t total = ov_pcm_total(&mVorbis, -1);
-        return total > 0 ? std::uint64_t(total) : 0;
+        std::uint64_t total = 0;
+        const long links = ov_streams(&mVorbis);
+        for (long link = 0; link < links; ++link)
+        {
+            vorbis_info* info = ov_info(&mVorbis, int(link));
+            if (info == nullptr || info->channels != mChannels || info->rate != mRate)
+                break;
+            const ogg_int64_t frames = ov_pcm_total(&mVorbis, int(link));
+            if (frames < 0)
+                return 0;
+            total += std::uint64_t(frames);
+        }
+        return total;
     }
 
 private:

@@ -243,6 +243,25 @@ TEST_F(MusicTest, BassTellsStreamsFromModulesByTheLowerCaseExtension)
     EXPECT_EQ(music.FindSong(2)->streamHandle, 0u);
 }
 
+TEST_F(MusicTest, BassPlaysOggUnderEitherNameAndAChainAsFarAsItsFirstFormat)
+{
+    const std::string mono = ReadFixture("ogg/tone-mono-22050.ogg");
+    Write("tone.oga", mono);
+    // A chain (links of their own serial numbers) whose second link is in another format ends
+    // where that link begins.
+    Write("chain.ogg", ReadFixture("ogg/chain-mono-then-stereo.ogg"));
+    Vesk::BassMusicInterface music(kWindow);
+    ASSERT_TRUE(music.LoadMusic(1, "tone.oga"));
+    ASSERT_NE(music.FindSong(1)->streamHandle, 0u) << "\".oga\" is a stream";
+    ASSERT_TRUE(music.LoadMusic(2, "chain.ogg"));
+    const std::uint32_t chain = music.FindSong(2)->streamHandle;
+    ASSERT_NE(chain, 0u);
+    ASSERT_NE(Vesk::gBASS, nullptr);
+    const std::uint64_t single = Vesk::gBASS->BASS_ChannelGetLength(music.FindSong(1)->streamHandle);
+    EXPECT_GT(single, 0u);
+    EXPECT_EQ(Vesk::gBASS->BASS_ChannelGetLength(chain), single) << "the length is what plays";
+}
+
 // ---- FMOD ----
 
 class FmodMusicTest : public MusicTest

@@ -103,7 +103,7 @@ TEST_F(SoundManagerTest, TheCachedCopyHasTheLayoutOfAWavWithItsSourceStamp)
     std::string data = cached.substr(stamp + 29);
     for (char& b : data)
         b ^= key;
-    EXPECT_EQ(data, Samples16({31616, -31616, 0}));
+    EXPECT_EQ(data, Samples16({32124, -32124, 0}));
 }
 
 TEST_F(SoundManagerTest, ACachedCopyIsUsedUntilItsSourceChanges)
@@ -178,6 +178,12 @@ TEST_F(SoundManagerTest, WavChunksInAnyOrderWithUnknownOnesSkipped)
                             Chunk("xor ", "\x0F") + Chunk("data", std::string("\x8F\x0F\x8F\x0F", 4))));
     ASSERT_TRUE(manager->LoadWAVSound(2, "keyed.wav"));
     EXPECT_EQ(PlayAndPull(2, 4), (Samples{0, -32768, 0, -32768}));
+    // The same chunk with the pad byte that the format asks for after a chunk of odd size, as
+    // other programs write it.
+    Write("padded.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 44100, 8)) + Chunk("LIST", "abc") +
+                             std::string(1, '\0') + Chunk("data", std::string("\x8F\x0F\x8F\x0F", 4))));
+    ASSERT_TRUE(manager->LoadWAVSound(4, "padded.wav"));
+    EXPECT_EQ(PlayAndPull(4, 2), (Samples{3840, -28928}));
     // A longer "fmt " chunk (with extra format bytes) is stepped over by its size.
     Write("long-fmt.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 44100, 16) + std::string("\x00\x00", 2)) +
                                Chunk("data", Samples16({-5, 6}))));
@@ -185,14 +191,27 @@ TEST_F(SoundManagerTest, WavChunksInAnyOrderWithUnknownOnesSkipped)
     EXPECT_EQ(PlayAndPull(3, 2), (Samples{-5, 6}));
 }
 
-TEST_F(SoundManagerTest, MuLawDecodesByItsTableAndTheLoudestCodesByItsLastRow)
+TEST_F(SoundManagerTest, MuLawDecodesAsTheTelephoneStandardDoes)
 {
+    // Each code at the middle of its step, as the reference decoder gives it (the loudest codes
+    // 0x80 and 0x00 too); a decode at the steps' edges would give 16256 for 0x8F, half a step low.
     const std::string codes = std::string("\x80\x00\xFF\x7F\xF0\x9F\xC0\x8F\xB5", 9);
     Write("mu.au", Au(1, codes));
     ASSERT_TRUE(manager->LoadAUSound(1, "mu.au"));
-    // 0x80: 40672 - 256 * 0x80 = 7904, * 4; 0xF0: (0xFF - 0xF0) * 2 * 4; 0x9F: (22368 - 128 * 0x9F) * 4;
-    // 0xC0: (0xDD - 0xC0) * 16 * 4; 0x8F: (40672 - 256 * 0x8F) * 4; 0xB5: (0xCE - 0xB5) * 32 * 4.
-    EXPECT_EQ(PlayAndPull(1, 9), (Samples{31616, -31616, 0, 0, 120, 8064, 1856, 16256, 3200}));
+    EXPECT_EQ(PlayAndPull(1, 9), (Samples{32124, -32124, 0, 0, 120, 8316, 1884, 16764, 3260}));
+}
+
+TEST_F(SoundManagerTest, SunAudioOfUnknownSizeRunsToTheEndOfTheFile)
+{
+    // A streaming writer does not know the size when it writes the header.
+    Write("stream.au",
+          Au(2, std::string("\x10\x20\x30\x40", 4), Platform::kMixerOutputRate, 1, 24, 0xFFFFFFFF));
+    ASSERT_TRUE(manager->LoadAUSound(1, "stream.au"));
+    EXPECT_EQ(PlayAndPull(1, 4), (Samples{4096, 8192, 12288, 16384}));
+    // Whole frames only: the odd byte of a stereo file is left out.
+    Write("stereo.au",
+          Au(2, std::string("\x10\x20\x30\x40\x50", 5), Platform::kMixerOutputRate, 2, 24, 0xFFFFFFFF));
+    EXPECT_TRUE(manager->LoadAUSound(2, "stereo.au"));
 }
 
 TEST_F(SoundManagerTest, EightBitSunAudioIsSigned)
@@ -284,7 +303,7 @@ TEST_F(SoundManagerTest, MalformedSunAudioFilesAreRefused)
         {"offset inside the header", Au(1, "abcd", 8000, 1, 24).replace(4, 4, std::string("\0\0\0\x10", 4))},
         {"offset past the end", Au(1, "abcd", 8000, 1, 24).replace(4, 4, std::string("\x7F\0\0\0", 4))},
         {"size past the end", Au(1, "abcd", 8000, 1, 24, 5)},
-        {"unknown size", Au(1, "abcd", 8000, 1, 24, 0xFFFFFFFF)},
+        {"unknown size and no data", Au(1, "", 8000, 1, 24, 0xFFFFFFFF)},
         {"no channels", Au(1, "abcd", 8000, 0)},
         {"three channels", Au(1, "abcd", 8000, 3)},
         {"no rate", Au(1, "abcd", 0)},
@@ -316,6 +335,7 @@ TEST_F(SoundManagerTest, MalformedOggFilesAreRefused)
         {"damaged setup header", damagedSetup},
         // A chained stream whose second link has another format would play at the wrong rate.
         {"links of two formats", good + stereo},
+        {"a chain of two formats", ReadFixture("ogg/chain-mono-then-stereo.ogg")},
     };
     for (const Malformed& c : cases)
     {

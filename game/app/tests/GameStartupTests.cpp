@@ -1,7 +1,8 @@
 // The game's start-up on the content set that the build made: the application object built in
 // the build's bin folder, the loading step run call by call to its end, every binding global and
-// every row of the animation table checked, then the end of loading; and a shut-down asked for
-// while the animations register.
+// every row of the animation table checked, then the end of loading; a shut-down asked for while
+// the animations register; and the tables and hints read beside the program from wherever it
+// starts.
 #include "engine/core/FileSystem.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/text/Font.h"
@@ -9,15 +10,19 @@
 #include "game/app/Game.h"
 #include "game/app/tests/support/GameFolder.h"
 #include "game/data/Player.h"
+#include "game/data/Prices.h"
 #include "game/data/Settings.h"
+#include "game/data/StringTable.h"
 #include "game/resources/AnimationTable.h"
 #include "game/resources/ResourceBinding.h"
+#include "gameplay/HintManager.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
-#include "homestead/PartsCoin.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
+#include "homestead/PartsCoin.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/CommandLine.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +212,51 @@ TEST_F(GameStartupTest, LoadsTheWholeContentSetBindsEveryIdAndBuildsTheLoadedGam
     EXPECT_FALSE(game.level->ShopPreview);
     EXPECT_EQ(game.level->StartStep, -1);
     EXPECT_TRUE(game.level->Sparks);
+}
+
+TEST_F(GameStartupTest, TheTablesAndTheHintsAreReadBesideTheProgramFromAnyFolder)
+{
+    const std::filesystem::path bin = GameTesting::BinFolder();
+    const StringTable strings((bin / "properties" / "strings.xml").string());
+    const Prices prices((bin / "properties" / "prices.xml").string());
+    ASSERT_FALSE(strings.HasFailed());
+    ASSERT_FALSE(prices.HasFailed());
+    std::filesystem::create_directories(folder.Path() / "elsewhere" / "properties");
+    // What a folder's own tables would say, were they read from the folder the game starts in.
+    folder.Write("elsewhere/properties/strings.xml",
+                 "<strings><string id=\"LANGUAGE\" text=\"English\"/><string id=\"ARCADE\" text=\"Wrong\"/>"
+                 "</strings>");
+
+    struct Case
+    {
+        std::filesystem::path start;
+        std::string argument; // empty: none
+    };
+    const Case cases[] = {
+        {folder.Path() / "elsewhere", ""},
+        {"/", "-changedir=" + bin.string()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start.string() + " " + c.argument);
+        ASSERT_EQ(chdir(c.start.c_str()), 0);
+        const char* argv[] = {"hollowmere", c.argument.c_str()};
+        Platform::SetCommandLineArguments(c.argument.empty() ? 1 : 2, argv);
+        {
+            Game game;
+            EXPECT_EQ(std::filesystem::current_path(), bin);
+            EXPECT_EQ(game.strings.Get(u"ARCADE").text, strings.Get(u"ARCADE").text);
+            EXPECT_NE(game.strings.Get(u"PLAY MAP").text, u"ERROR");
+            EXPECT_EQ(game.prices.GetTable().size(), prices.GetTable().size());
+            EXPECT_EQ(game.prices.GetPrice(u"wool").sell, prices.GetPrice(u"wool").sell);
+            EXPECT_GT(game.prices.GetPrice(u"wool").sell, 0);
+            ASSERT_TRUE(game.hints);
+            EXPECT_FALSE(game.hints->Hints.empty());
+            EXPECT_EQ(game.playerFiles.GetSaveFolder(),
+                      WidenString(Vesk::GetAppDataFolder()) + strings.Get(u"SAVE DIR").text + u"\\");
+        }
+        Platform::SetCommandLineArguments(0, nullptr);
+    }
 }
 
 TEST_F(GameStartupTest, AShutDownDuringRegistrationEndsTheLoadingWithoutAFailure)

@@ -1,17 +1,23 @@
 // The player files of the save folder: listing, creating, deleting with renumbering (and the
-// records in memory following their files), the save folder's name, and a writer stopped
-// after each of its writes.
+// records in memory following their files), damaged files set aside and names that hold no
+// readable file passed over (each told once), a failed save told, the save folder's name, and a
+// writer stopped after each of its writes.
+#include "game/data/FileProblems.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerFiles.h"
 #include "game/data/StringTable.h"
 #include "game/data/tests/support/FakeGame.h"
 #include "game/data/tests/support/SaveFolder.h"
-#include "testing/FileSizeLimit.h"
 #include "game/data/tests/support/StoppedWriter.h"
+#include "platform/window/MessageBox.h"
+#include "testing/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,24 +87,122 @@ TEST_F(PlayerFilesTest, PlayersAreListedUpToTheFirstGap)
     EXPECT_EQ(Names(players), (std::vector<std::string>{"Ann", "Bo", "Cy", "Dee"}));
 }
 
-TEST_F(PlayerFilesTest, AFileThatCannotBeReadIsLeftOutAndNeverWrittenOver)
+TEST_F(PlayerFilesTest, ADamagedFileIsSetAsideToldAndTheLaterFilesMoveDown)
 {
     WritePlayer(1, "Ann");
-    temp.Write("Saves/player2.xml", "<Player>\r\n\t<Name Value=\"Bo\"/>\r\n<Arcade>\r\n\t<money count=\"9");
-    WritePlayer(3, "Cy");
-    std::string damaged = Read("Saves/player2.xml");
+    const std::string damaged = "<Player>\r\n\t<Name Value=\"Bo\"/>\r\n<Arcade>\r\n\t<money count=\"9";
+    temp.Write("Saves/player2.xml", damaged);
+    // The next one, moved down into the same name, is damaged too and told too.
+    temp.Write("Saves/player3.xml", "<Player>");
+    WritePlayer(4, "Cy");
+    List<gc<Player*>> early; // a record bound before the damage was found follows its file
+    files->LoadPlayers(early);
 
-    List<gc<Player*>> players;
-    files->LoadPlayers(players);
-    EXPECT_EQ(Names(players), (std::vector<std::string>{"Ann", "Cy"})) << "the next number is still read";
-    EXPECT_EQ(players.At(1)->fileNumber, 3);
-    EXPECT_NE(debugOutput.find("player2.xml is damaged"), std::string::npos) << debugOutput;
+    EXPECT_EQ(Names(early), (std::vector<std::string>{"Ann", "Cy"})) << "the next number is still read";
+    EXPECT_EQ(early.At(1)->fileNumber, 2);
+    EXPECT_EQ(NameIn(2), "Cy");
+    EXPECT_FALSE(Exists("Saves/player3.xml"));
+    EXPECT_EQ(Read("Saves/player2.xml.damaged-1"), damaged) << "nothing of the damaged file is lost";
+    EXPECT_EQ(Read("Saves/player2.xml.damaged-2"), "<Player>");
+    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 2u);
+    EXPECT_NE(Platform::ShownMessageBoxes()[1].text.find("set aside as " +
+                                                         Native("Saves/player2.xml.damaged-2").string()),
+              std::string::npos);
+    const std::string& told = Platform::ShownMessageBoxes()[0].text;
+    for (const std::string& part :
+         {Native("Saves/player2.xml").string() + " of the profile \"Bo\" is damaged",
+          std::string("Unexpected End of File, line 4"),
+          "set aside as " + Native("Saves/player2.xml.damaged-1").string()})
+        EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
+    EXPECT_NE(debugOutput.find(told), std::string::npos) << "the box's text is in the log too";
+    EXPECT_EQ(debugOutput.find("left as it is"), std::string::npos)
+        << "the log does not say the file stayed where it was set aside:\n" << debugOutput;
 
-    // Saving every listed player and creating a new one never touch the damaged file.
-    for (const gc<Player*>& player : players)
+    // Saving every listed player and creating a new one never touch the set-aside copy.
+    for (const gc<Player*>& player : early)
         EXPECT_TRUE(player->Save());
-    EXPECT_EQ(files->CreatePlayer(u"Dee")->fileNumber, 4);
-    EXPECT_EQ(Read("Saves/player2.xml"), damaged);
+    EXPECT_EQ(files->CreatePlayer(u"Dee")->fileNumber, 3);
+    EXPECT_EQ(Read("Saves/player2.xml.damaged-1"), damaged);
+    List<gc<Player*>> again;
+    files->LoadPlayers(again);
+    EXPECT_EQ(Names(again), (std::vector<std::string>{"Ann", "Cy", "Dee"}));
+    EXPECT_EQ(Platform::ShownMessageBoxes().size(), 2u) << "nothing is left to tell";
+}
+
+TEST_F(PlayerFilesTest, ANameThatHoldsNoReadableFileKeepsItsNumberAndHidesNoLaterPlayer)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+         "it is a folder"},
+        {"a named pipe", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "it is not a plain file"},
+        {"a link to nothing",
+         [](const std::filesystem::path& at) { std::filesystem::create_symlink(at.string() + ".gone", at); },
+         "it is a link to nothing"},
+        {"a link loop", [](const std::filesystem::path& at) { std::filesystem::create_symlink(at, at); },
+         "it is a link that leads round in a loop"},
+        {"a file nobody may read",
+         [this](const std::filesystem::path& at) {
+             temp.Write("Saves/player1.xml", "<Player><Name Value=\"Locked\"/></Player>");
+             std::filesystem::permissions(at, std::filesystem::perms::none);
+         },
+         "access is denied"},
+    };
+    for (const Case& c : cases)
+    {
+        if (std::string(c.what) == "a file nobody may read" && ::geteuid() == 0)
+            continue; // the superuser reads it anyway
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Native("Saves"));
+        std::filesystem::create_directories(Native("Saves"));
+        Platform::ClearShownMessageBoxes();
+        ForgetToldFileProblems();
+        const std::filesystem::path first = Native("Saves/player1.xml");
+        c.make(first);
+        WritePlayer(2, "Bo");
+
+        List<gc<Player*>> players;
+        files->LoadPlayers(players);
+        EXPECT_EQ(Names(players), std::vector<std::string>{"Bo"});
+        ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+        EXPECT_NE(Platform::ShownMessageBoxes()[0].text.find(first.string() + " cannot be read: " + c.told),
+                  std::string::npos)
+            << Platform::ShownMessageBoxes()[0].text;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(first))) << "left as it is";
+        EXPECT_EQ(files->CreatePlayer(u"Cy")->fileNumber, 3) << "the taken name is not written over";
+        files->LoadPlayers(players);
+        EXPECT_EQ(Platform::ShownMessageBoxes().size(), 1u) << "one box a start for the same file";
+    }
+}
+
+TEST_F(PlayerFilesTest, AFailedSaveIsToldOnceAndKeepsTheOldFile)
+{
+    gc<Player*> player = files->CreatePlayer(u"Ann");
+    const std::string before = Read("Saves/player1.xml");
+    player->arcade.levels = 5;
+    {
+        // The file being written runs out of room at once, as on a full disk.
+        Testing::FileSizeLimit full(0);
+        EXPECT_FALSE(player->Save());
+        EXPECT_FALSE(player->Save());
+    }
+    EXPECT_EQ(Read("Saves/player1.xml"), before);
+    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u) << "one box a start for a failed save";
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].text,
+              "Your progress could not be saved: the file is larger than the system allows (" +
+                  Native("Saves/player1.xml").string() + ").");
+    std::size_t logged = 0;
+    for (std::size_t at = debugOutput.find("Your progress could not be saved"); at != std::string::npos;
+         at = debugOutput.find("Your progress could not be saved", at + 1))
+        ++logged;
+    EXPECT_EQ(logged, 2u) << "every failure is in the log";
+    EXPECT_TRUE(player->Save()) << "with room again the save goes through";
 }
 
 TEST_F(PlayerFilesTest, DeletingFileTwoOfFourMovesTheLaterFilesDown)

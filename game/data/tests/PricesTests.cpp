@@ -79,6 +79,11 @@ TEST_F(PricesTest, MissingAndDamagedFiles)
     EXPECT_TRUE(damaged.HasFailed());
     EXPECT_TRUE((damaged.GetPrice(u"cheese") == Price{30, 0})) << "entries before the damage are kept";
     EXPECT_NE(debugOutput.find("prices.xml could not be read whole"), std::string::npos) << debugOutput;
+    EXPECT_EQ(damaged.GetProblem().file, temp.Str() + "prices.xml");
+    EXPECT_EQ(damaged.GetProblem().error, u"End 'Prices' Doesn't Match Start 'Milk'");
+    EXPECT_TRUE(missing.GetProblem().Failed());
+    EXPECT_FALSE(Read("<Prices><Cheese buy=\"30\"/></Prices>").GetProblem().Failed());
+    EXPECT_FALSE(Prices().GetProblem().Failed()) << "a table that read nothing yet";
 }
 
 } // namespace

@@ -1,23 +1,25 @@
-// The settings file: where it lives, reading it in any letter case, writing it whole or not at
-// all, and the name the game keeps when its registry values are written.
+// The settings file: where it lives, reading it in any letter case, a file that cannot be read
+// whole set aside and told, writing it whole or not at all (a failed write told), and the name
+// the game keeps when its registry values are written.
+#include "game/data/FileProblems.h"
 #include "game/data/Player.h"
 #include "game/data/Settings.h"
 #include "game/data/tests/support/SaveFolder.h"
-#include "testing/FileSizeLimit.h"
 #include "game/data/tests/support/StoppedWriter.h"
+#include "platform/window/MessageBox.h"
+#include "testing/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace
 {
 
 constexpr const char* kFile = "properties/settings.xml";
 
-class SettingsTest : public GameDataTesting::SaveFolderTest
-{
-};
+using SettingsTest = GameDataTesting::SaveFolderTest;
 
 TEST_F(SettingsTest, AFirstStartMakesTheFolderAndWritesNothing)
 {
@@ -62,14 +64,53 @@ TEST_F(SettingsTest, NamesInAnyLetterCaseDirectlyInsideTheRoot)
     EXPECT_EQ(last.playerName, u"Last") << "the last player element wins";
 }
 
-TEST_F(SettingsTest, ADamagedFileIsReportedAndKeepsWhatWasRead)
+TEST_F(SettingsTest, AFileThatCannotBeReadWholeIsSetAsideAndTold)
 {
-    temp.Write(kFile, "<Settings>\r\n\t<Player Value=\"Cy\"/>\r\n</Sett");
-    Settings settings;
-    EXPECT_FALSE(settings.Load());
-    EXPECT_EQ(settings.playerName, u"Cy");
-    EXPECT_NE(debugOutput.find("settings.xml is damaged"), std::string::npos) << debugOutput;
-    EXPECT_EQ(Read(kFile), "<Settings>\r\n\t<Player Value=\"Cy\"/>\r\n</Sett") << "reading changes nothing";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* told;
+        const char16_t* name; // what was read before the damage
+    };
+    const std::filesystem::path file = Native(kFile);
+    const Case cases[] = {
+        {"cut short", [this] { temp.Write(kFile, "<Settings>\r\n\t<Player Value=\"Cy\"/>\r\n</Sett"); },
+         "(Unexpected End of File, line 3)", u"Cy"},
+        {"empty", [this] { temp.Write(kFile, ""); }, "(it holds no settings)", u""},
+        {"another file", [this] { temp.Write(kFile, "<Player><Name Value=\"Ann\"/></Player>"); },
+         "(it holds no settings)", u""},
+        {"a folder", [&] { std::filesystem::create_directories(file); }, "(it is a folder)", u""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Native("properties"));
+        std::filesystem::create_directories(Native("properties"));
+        c.make();
+        Platform::ClearShownMessageBoxes();
+        ForgetToldFileProblems();
+
+        Settings settings;
+        EXPECT_FALSE(settings.Load());
+        EXPECT_EQ(settings.playerName, c.name);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << "it went aside";
+        EXPECT_TRUE(std::filesystem::exists(Native("properties/settings.xml.damaged-1")));
+        ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+        const std::string& told = Platform::ShownMessageBoxes()[0].text;
+        EXPECT_EQ(told, "The settings file " + file.string() + " could not be read " + c.told +
+                            "; it was set aside as " + file.string() +
+                            ".damaged-1, and the game does not know who played last.");
+        EXPECT_NE(debugOutput.find(told), std::string::npos);
+
+        // The next save writes a new file and the next start reads it without a word.
+        settings.playerName = u"Dee";
+        ASSERT_TRUE(settings.Save());
+        Settings next;
+        EXPECT_TRUE(next.Load());
+        EXPECT_EQ(next.playerName, u"Dee");
+        EXPECT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+    }
 }
 
 TEST_F(SettingsTest, NothingIsWrittenBeforeLoadOrWhenTheWriteFails)
@@ -91,6 +132,10 @@ TEST_F(SettingsTest, NothingIsWrittenBeforeLoadOrWhenTheWriteFails)
     }
     EXPECT_EQ(Read(kFile), before);
     EXPECT_NE(debugOutput.find("settings.xml; the previous file is kept"), std::string::npos) << debugOutput;
+    ASSERT_EQ(Platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Platform::ShownMessageBoxes()[0].text,
+              "Your progress could not be saved: the file is larger than the system allows (" +
+                  Native(kFile).string() + ").");
 }
 
 TEST_F(SettingsTest, TheEndOfARunKeepsTheCurrentPlayersName)

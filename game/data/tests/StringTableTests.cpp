@@ -130,8 +130,14 @@ TEST_F(StringTableTest, TheDeclarationChoosesUtf8)
 
 TEST_F(StringTableTest, MissingAndDamagedFiles)
 {
+    const StringTable unread;
+    EXPECT_FALSE(unread.HasFailed()) << "a table that read nothing yet";
+    EXPECT_EQ(unread.Get(u"LANGUAGE").text, u"ERROR");
+
     StringTable missing(temp.Str() + "none.xml");
     EXPECT_TRUE(missing.HasFailed());
+    EXPECT_EQ(missing.GetProblem().file, temp.Str() + "none.xml");
+    EXPECT_EQ(missing.GetProblem().error, WidenString("Unable to open file " + temp.Str() + "none.xml"));
     EXPECT_TRUE(missing.GetLocale().empty()) << "the locale is left alone";
     EXPECT_EQ(missing.Get(u"LANGUAGE").text, u"ERROR");
 
@@ -144,6 +150,8 @@ TEST_F(StringTableTest, MissingAndDamagedFiles)
     EXPECT_EQ(damaged.Get(u"A").text, u"a");
     EXPECT_EQ(damaged.Get(u"B").text, u"ERROR");
     EXPECT_NE(debugOutput.find("could not be read whole"), std::string::npos) << debugOutput;
+    EXPECT_EQ(damaged.GetProblem().error, u"Unexpected '<'");
+    EXPECT_EQ(damaged.GetProblem().line, 1);
 }
 
 TEST_F(StringTableTest, TheLanguageEntrySetsAUtf8Locale)
@@ -166,6 +174,14 @@ TEST_F(StringTableDeathTest, TheFirstEntryMustNameTheLanguage)
     temp.Write("strings.xml", "<strings><string id=\"LANGUAGE\" text=\"Klingon\"/></strings>");
     EXPECT_EXIT(StringTable(temp.Str() + "strings.xml"), ::testing::ExitedWithCode(1),
                 "\\[Language error\\] Language information is invalid");
+    // A file that reads whole with no entry at all names no language either.
+    for (const char* empty : {"", "<strings></strings>", "<?xml version=\"1.0\"?>\n<strings/>\n"})
+    {
+        temp.Write("strings.xml", empty);
+        EXPECT_EXIT(StringTable(temp.Str() + "strings.xml"), ::testing::ExitedWithCode(1),
+                    "\\[Language error\\] string.xml must contains language information")
+            << empty;
+    }
 }
 
 TEST(TextLocaleTest, LanguagesBecomeUtf8Locales)

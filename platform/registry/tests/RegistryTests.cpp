@@ -271,6 +271,7 @@ TEST_F(RegistryTest, DamagedStoresAreSetAsideAndStartEmpty)
             << what;
         const fs::path aside = NewestSetAside();
         EXPECT_NE(RegistryProblem().find(aside.string()), std::string::npos) << what;
+        EXPECT_EQ(RegistryDamage(), RegistryProblem()) << what;
         EXPECT_EQ(Testing::TempFolder::Read(aside), bytes) << what;
         EXPECT_FALSE(fs::exists(mStore)) << what;
     }
@@ -404,8 +405,17 @@ TEST_F(RegistryTest, WritesThatFailAreReportedAndUndone)
               ERROR_CANTWRITE);
     EXPECT_EQ(blocked, nullptr);
     EXPECT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Top", 0, REG_SZ, AsBytes("x"), 2), ERROR_CANTWRITE);
-    EXPECT_NE(RegistryProblem().find("could not be written"), std::string::npos);
+    // Said in words, for the player's box.
+    EXPECT_EQ(RegistryWriteFailure(), "the folder does not exist");
+    EXPECT_NE(RegistryProblem().find("could not be written to " + (mTemp.Path() / "blocker").string() +
+                                     "/registry.dat (the folder does not exist)."),
+              std::string::npos)
+        << RegistryProblem();
     EXPECT_EQ(Query(HKEY_CURRENT_USER, "Top").first, REG_NONE); // undone
+    // Once a write goes through there is no failure left to tell.
+    fs::remove(mTemp.Path() / "blocker");
+    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Top", 0, REG_SZ, AsBytes("x"), 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryWriteFailure(), "");
     SetRegistryFile(mStore.string());
     EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Game\\Kept").second, (Bytes{'o', 'l', 'd', 0}));
 }

@@ -1,9 +1,11 @@
 // Message boxes headless: the text on standard error, scripted answers, default buttons, the
-// record of every box, and what counts as headless.
+// record of every box, what counts as headless, and the lines a shown box breaks its text into.
 #include "platform/window/MessageBox.h"
 #include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace
 {
@@ -118,3 +120,51 @@ TEST(MessageBox, WhatCountsAsHeadless)
 }
 
 } // namespace
+
+// SDL's box shows every line of its text in one row: a long message breaks into lines that fit,
+// a long path after its folder separators (a part without one stays whole), and the text's own
+// breaks stay.
+TEST(MessageBox, ALongTextBreaksIntoLinesThatFit)
+{
+    struct Case
+    {
+        const char* text;
+        std::size_t columns;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"short text", 20, "short text"},
+        {"one two three four five", 9, "one two\nthree\nfour five"},
+        {"exactly nine", 12, "exactly nine"},
+        {"first line\nsecond", 40, "first line\nsecond"},
+        {"a\n\nb\n", 40, "a\n\nb\n"},
+        {"set aside as /home/ann/.local/share/game/player1.xml.damaged-1.", 20,
+         "set aside as\n/home/ann/.local/\nshare/game/\nplayer1.xml.damaged-1."},
+        {"unbreakable-word-longer-than-the-line end", 10, "unbreakable-word-longer-than-the-line\nend"},
+        // Characters, not bytes: five two-byte letters fit a line of five.
+        {"\xd0\x9d\xd0\xb5 \xd0\xbd\xd0\xb0\xd0\xb9", 6, "\xd0\x9d\xd0\xb5 \xd0\xbd\xd0\xb0\xd0\xb9"},
+        {"", 10, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapMessageBoxText(c.text, c.columns), c.shown) << c.text;
+}
+
+TEST(MessageBox, EveryLineOfARealProblemFitsTheBox)
+{
+    const std::string text =
+        "The player file /home/ann/.local/share/Hollowmere/Hollowmere/player1.xml of the profile \"Ann\" "
+        "is damaged (Unexpected End of File, line 4); it was set aside as "
+        "/home/ann/.local/share/Hollowmere/Hollowmere/player1.xml.damaged-1, and its profile is not listed.";
+    std::istringstream shown(WrapMessageBoxText(text));
+    std::string joined;
+    for (std::string line; std::getline(shown, line);)
+    {
+        EXPECT_LE(line.size(), kMessageBoxColumns) << line;
+        joined += line;
+    }
+    // Only breaks were added: no character of the text is lost.
+    std::string compact = text;
+    std::erase(compact, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, compact);
+}

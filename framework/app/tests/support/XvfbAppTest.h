@@ -1,6 +1,7 @@
 // The fixture of the tests that run the application's window on a virtual X display of their
 // own (Xvfb) and drive it with xdotool: the server, the started application with its window
-// found and focused, pumping until the X server has delivered, and xdotool commands. A test
+// found and focused, pumping (and updating) until the X server has delivered, and xdotool
+// commands. A test
 // program includes this from its one test file.
 #pragma once
 
@@ -48,12 +49,14 @@ protected:
     void Xdo(const std::string& arguments) { Shell("xdotool " + arguments); }
 
     // Pumps until the condition holds, for at most the given number of rounds of about 10 ms
-    // (the X server delivers on its own time).
+    // (the X server delivers on its own time). Each round ends with an update, as the main loop
+    // runs them between its passes of events (a release in the update of its press waits for it).
     bool PumpUntil(const std::function<bool()>& done, int rounds = 300)
     {
         for (int i = 0; i < rounds; ++i)
         {
             mApp->Pump();
+            mApp->Update();
             if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -79,19 +79,49 @@ void GameFolder::PackTree(const std::string& tree, const std::function<void(cons
 
 GameRun GameFolder::Run() const
 {
+    return Run(RunOptions{});
+}
+
+fs::path GameFolder::UserFolder() const
+{
     const fs::path home = mFolder.Path() / ("user-" + std::to_string(gRunCounter++));
     fs::create_directories(home / "data");
     fs::create_directories(home / "config");
+    return home;
+}
+
+GameRun GameFolder::Run(const RunOptions& options) const
+{
+    const fs::path home = options.userFolder.empty() ? UserFolder() : options.userFolder;
+    const fs::path working = options.workingFolder.empty() ? mGame : options.workingFolder;
     const fs::path out = home / "stdout.txt";
     const fs::path err = home / "stderr.txt";
-    const std::string command =
-        "cd " + Quoted(mGame) + " && HM_EXIT_AFTER_LOADING=1 HM_HEADLESS=1 " +
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + Quoted(home / "data") +
-        " XDG_CONFIG_HOME=" + Quoted(home / "config") + " ./hollowmere >" + Quoted(out) + " 2>" + Quoted(err);
-    const int status = std::system(command.c_str());
+    const std::string program =
+        "HM_EXIT_AFTER_LOADING=1 HM_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" +
+        Quoted(home / "data") + " XDG_CONFIG_HOME=" + Quoted(home / "config") + " " +
+        Quoted(mGame / "hollowmere") + " " + options.arguments;
     GameRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Testing::TempFolder::Read(out);
+    if (options.fileSizeLimitKiB <= 0)
+    {
+        const std::string command =
+            "cd " + Quoted(working) + " && " + program + " >" + Quoted(out) + " 2>" + Quoted(err);
+        const int status = std::system(command.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = Testing::TempFolder::Read(out);
+    }
+    else
+    {
+        // The limit is the program's alone: its standard error goes through a pipe to a
+        // writer without one, and its exit code to a file far smaller than the limit. The
+        // shell's ulimit counts 512-byte blocks.
+        const fs::path code = home / "exit-code.txt";
+        const std::string command = "cd " + Quoted(working) + " && ( trap '' XFSZ; ulimit -f " +
+                                    std::to_string(options.fileSizeLimitKiB * 2) + "; " + program +
+                                    " 2>&1 >/dev/null; echo $? >" + Quoted(code) + " ) | cat >" + Quoted(err);
+        std::system(command.c_str());
+        const std::string written = Testing::TempFolder::Read(code);
+        run.exitCode = written.empty() ? -1 : std::stoi(written);
+    }
     run.err = Testing::TempFolder::Read(err);
     return run;
 }

@@ -27,6 +27,20 @@ struct GameRun
     std::string err;
 };
 
+// How a run starts: from which folder, with which arguments, with which user folders.
+struct RunOptions
+{
+    // Empty: the game's own folder.
+    std::filesystem::path workingFolder;
+    // Passed to the program as they stand (quote what the shell must keep together).
+    std::string arguments;
+    // The user folder with "data" and "config" in it (see UserFolder); empty: a new one.
+    std::filesystem::path userFolder;
+    // The largest file the program may write, in KiB, as a full disk stops a write (the write
+    // fails, the program goes on); 0: no limit. With a limit standard output is not kept.
+    int fileSizeLimitKiB = 0;
+};
+
 class GameFolder
 {
 public:
@@ -40,6 +54,10 @@ public:
     // Runs the program headless until the end of loading has built the game, with user folders
     // of its own; its standard output and error are kept.
     GameRun Run() const;
+    GameRun Run(const RunOptions& options) const;
+    // A new user folder for runs: its "data" is the data home (the game's own folder and save
+    // folder below it), "config" the settings home.
+    std::filesystem::path UserFolder() const;
 
     const std::filesystem::path& Path() const { return mGame; }
 

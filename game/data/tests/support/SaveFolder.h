@@ -1,10 +1,13 @@
 // A scratch application-data folder for the data layer's tests, with helpers for the files in
-// it, and a capture of the debugger output.
+// it, a capture of the debugger output, and a fresh start for the problems told to the player
+// (no cause told yet, no box shown).
 #pragma once
 
 #include "engine/core/String.h"
 #include "framework/util/Common.h"
+#include "game/data/FileProblems.h"
 #include "platform/system/Debug.h"
+#include "platform/window/MessageBox.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +25,12 @@ protected:
     {
         Vesk::SetAppDataFolder(temp.Str());
         Platform::SetDebugOutputSink([this](const std::string& text) { debugOutput += text; });
+        ForgetToldFileProblems();
+        Platform::ClearShownMessageBoxes();
     }
     ~SaveFolderTest() override
     {
+        ForgetToldFileProblems();
         Platform::SetDebugOutputSink({});
         Vesk::SetAppDataFolder("");
     }
