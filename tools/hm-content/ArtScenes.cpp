@@ -546,8 +546,9 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
             cairo_stroke_preserve(cr);
             StrokeInk(cr, 2.5);
             cairo_save(cr);
-            cairo_translate(cr, w * 0.1, h * 0.72);
-            Title(cr, w * 0.8, h * 0.26);
+            // The board wide enough for the name to end before the leaves on its corner.
+            cairo_translate(cr, w * 0.05, h * 0.72);
+            Title(cr, w * 0.9, h * 0.26);
             cairo_restore(cr);
             return true;
         }
