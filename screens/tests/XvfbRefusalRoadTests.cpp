@@ -129,6 +129,26 @@ protected:
             << "she did not shake her head";
     }
 
+    // The whole road: found headless, then played in the real program by a player who owns
+    // what `own` gives (nothing when null).
+    void PlayTheRoad(const Testing::TestHomestead::Options& options, const std::vector<RoadClick>& road,
+                     void (*own)(PlayerProgress&), const std::string& step)
+    {
+        FindTheShake(options, road);
+        ASSERT_FALSE(HasFatalFailure());
+        PreparePlayer([own](Player& player) {
+            if (own == nullptr)
+                return;
+            own(player.arcade);
+            if (player.arcade.savedState)
+                own(*player.arcade.savedState);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        EnterNewestLevel();
+        ASSERT_FALSE(HasFatalFailure());
+        WatchTheShake(step);
+    }
+
     static constexpr std::size_t kLeastPoints = 15;
     struct Area
     {
@@ -172,48 +192,23 @@ void OwnTheWindmill(PlayerProgress& progress)
 // Empty hands bring the vehicle nothing to load, and no coin waits on it.
 TEST_F(XvfbRefusalRoadTest, TheVehicleRefusesHerEmptyHands)
 {
-    FindTheShake(PreparedLevel(0, nullptr), {{VehicleAt, 600}});
-    ASSERT_FALSE(HasFatalFailure());
-    PreparePlayer([](Player&) {});
-    ASSERT_FALSE(HasFatalFailure());
-    EnterNewestLevel();
-    ASSERT_FALSE(HasFatalFailure());
-    WatchTheShake("c1-vehicle");
+    PlayTheRoad(PreparedLevel(0, nullptr), {{VehicleAt, 600}}, nullptr, "c1-vehicle");
 }
 
 // Two buckets from the well fill both her hands; the third is not for her to take.
 TEST_F(XvfbRefusalRoadTest, HerFullHandsTakeNoThirdBucket)
 {
-    FindTheShake(PreparedLevel(0, nullptr), {{WellAt, 900},
-                                             {BucketPlaceAt, 600},
-                                             {WellAt, 900},
-                                             {BucketPlaceAt, 600},
-                                             {WellAt, 900},
-                                             {BucketPlaceAt, 600}});
-    ASSERT_FALSE(HasFatalFailure());
-    PreparePlayer([](Player&) {});
-    ASSERT_FALSE(HasFatalFailure());
-    EnterNewestLevel();
-    ASSERT_FALSE(HasFatalFailure());
-    WatchTheShake("c2-third-bucket");
+    PlayTheRoad(PreparedLevel(0, nullptr),
+                {{WellAt, 900}, {BucketPlaceAt, 600}, {WellAt, 900}, {BucketPlaceAt, 600}, {WellAt, 900},
+                 {BucketPlaceAt, 600}},
+                nullptr, "c2-third-bucket");
 }
 
 // Empty hands bring the goslings' drinking pan nothing to pour.
 TEST_F(XvfbRefusalRoadTest, ThePanRefusesHerEmptyHands)
 {
     const auto panAt = [](Level& level) { return ClickablePoint(level, level.GooseCorral->waterPan.Get()); };
-    const Testing::TestHomestead::Options options = PreparedLevel(kGoslingsLevel, OwnTwoGoslings);
-    FindTheShake(options, {{panAt, 900}});
-    ASSERT_FALSE(HasFatalFailure());
-    PreparePlayer([](Player& player) {
-        OwnTwoGoslings(player.arcade);
-        if (player.arcade.savedState)
-            OwnTwoGoslings(*player.arcade.savedState);
-    });
-    ASSERT_FALSE(HasFatalFailure());
-    EnterNewestLevel();
-    ASSERT_FALSE(HasFatalFailure());
-    WatchTheShake("c3-pan");
+    PlayTheRoad(PreparedLevel(kGoslingsLevel, OwnTwoGoslings), {{panAt, 900}}, OwnTwoGoslings, "c3-pan");
 }
 
 // Empty hands bring the windmill no grain.
@@ -222,17 +217,7 @@ TEST_F(XvfbRefusalRoadTest, TheWindmillRefusesHerEmptyHands)
     const auto windmillAt = [](Level& level) { return ClickablePoint(level, level.Windmill.Get()); };
     Testing::TestHomestead::Options options = PreparedLevel(kBakeryLevel, OwnTheWindmill);
     options.items = {u"windmill", u"bakery"};
-    FindTheShake(options, {{windmillAt, 900}});
-    ASSERT_FALSE(HasFatalFailure());
-    PreparePlayer([](Player& player) {
-        OwnTheWindmill(player.arcade);
-        if (player.arcade.savedState)
-            OwnTheWindmill(*player.arcade.savedState);
-    });
-    ASSERT_FALSE(HasFatalFailure());
-    EnterNewestLevel();
-    ASSERT_FALSE(HasFatalFailure());
-    WatchTheShake("c4-windmill");
+    PlayTheRoad(options, {{windmillAt, 900}}, OwnTheWindmill, "c4-windmill");
 }
 
 } // namespace
