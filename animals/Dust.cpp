@@ -6,12 +6,24 @@
 #include "game/app/Game.h"
 #include "gameplay/Level.h"
 
+namespace
+{
+
+constexpr const char16_t* kDustAnimation = u"Dust";
+
+} // namespace
+
+void Dust::ListNames(std::vector<String>* out)
+{
+    out->push_back(kDustAnimation);
+}
+
 Dust::Dust(Level* level, float x, float y, float cloudOpacity)
     : LiveObject(level, x, y), opacity(cloudOpacity)
 {
     gc<AnimationData> data;
     if (level != nullptr && level->game != nullptr)
-        data = GetAnimation(level->game->animationRegistry, u"Dust");
+        data = GetAnimation(level->game->animationRegistry, kDustAnimation);
     if (data)
         animation = gc<Animation>(new Animation(0.0f, 0.0f, data));
     Current = animation;

@@ -3,8 +3,11 @@
 // leaves one at the pointer, the grandmother's field work fainter ones.
 #pragma once
 
+#include "engine/core/String.h"
 #include "engine/core/gc.h"
 #include "gameplay/LiveObject.h"
+
+#include <vector>
 
 class Animation;
 
@@ -13,6 +16,9 @@ class Dust : public LiveObject
 public:
     Dust(Level* level, float x, float y, float opacity);
     ~Dust() override;
+
+    // The animation the dust looks up, for the check at the end of loading.
+    static void ListNames(std::vector<String>* out);
 
     // Marks the dust dead once its animation has played, then runs the live object's update.
     void Update() override;

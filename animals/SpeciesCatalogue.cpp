@@ -4,6 +4,7 @@
 #include "animals/Calf.h"
 #include "animals/Chicken.h"
 #include "animals/Cow.h"
+#include "animals/Dust.h"
 #include "animals/Goat.h"
 #include "animals/GoatKid.h"
 #include "animals/Goose.h"
@@ -14,6 +15,7 @@
 #include "animals/Pig.h"
 #include "animals/Raven.h"
 #include "animals/Sheep.h"
+#include "animals/TreeBug.h"
 #include "animals/Turkey.h"
 #include "animals/TurkeyKid.h"
 #include "engine/animation/AnimationRegistry.h"
@@ -37,6 +39,8 @@ void ListAnimalResourceNames(std::vector<String>* out)
     Hare::ListNames(out);
     Pig::ListNames(out);
     Raven::ListNames(out);
+    TreeBug::ListNames(out);
+    Dust::ListNames(out);
 }
 
 String FindMissingAnimalResource(const AnimationRegistry& registry)

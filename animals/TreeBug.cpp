@@ -58,6 +58,12 @@ gc<DirectionSet> MakeSet(Level* level)
 
 } // namespace
 
+void TreeBug::ListNames(std::vector<String>* out)
+{
+    for (const BugSprite& sprite : kSprites)
+        out->push_back(sprite.name);
+}
+
 TreeBug::TreeBug(Level* level, Tree* tree)
     : Animal(level, tree != nullptr ? tree->bugs.Get() : nullptr),
       crown(tree != nullptr ? tree->bugs.Get() : nullptr)

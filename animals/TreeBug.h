@@ -7,6 +7,9 @@
 
 #include "animals/Animal.h"
 #include "engine/core/FRect.h"
+#include "engine/core/String.h"
+
+#include <vector>
 
 class Tree;
 class TreeCorral;
@@ -20,6 +23,9 @@ class TreeBug : public Animal
 public:
     TreeBug(Level* level, Tree* tree);
     ~TreeBug() override;
+
+    // The sprites the bug looks up, for the check at the end of loading.
+    static void ListNames(std::vector<String>* out);
 
     // One crawling step, the growth, the rest and the next point, and the fading once its tree
     // no longer waits to be sprayed.

@@ -11,7 +11,6 @@
 #include "game/data/PlayerProgress.h"
 #include "gameplay/Level.h"
 #include "profiles/shop/Shop.h"
-#include "screens/map/Map.h"
 #include "testing/game/TitleGame.h"
 
 #include <benchmark/benchmark.h>
@@ -39,8 +38,7 @@ Testing::TitleGame* StartedShop()
     progress.lambs = 1;
     progress.cows = 1;
     progress.money.Set(800);
-    game.map = gc<Map*>(new Map(&game));
-    game.shop = gc<Shop*>(new Shop(&game, List<String>()));
+    game.CreateMapAndShop();
     game.SetScreen(gc<GameWidget*>(game.shop));
     title->Update(120);
     return title.get();

@@ -231,6 +231,10 @@ public:
     // Where the nozzle of her spray is, with side -1 (front-left) or 1 (front-right); outside
     // a spray (-100, -100) and side 0. Returns out.
     FPoint* GetSprayPoint(FPoint* out, int* side);
+    // A point of her current work animation given along its frame strip (x from the strip's
+    // left, a frame's width further per frame), on the play field for the current frame; a
+    // frame past the table's end takes its last entry, as a frame of its own.
+    FPoint PointOnWorkStrip(const FPoint* table, int count) const;
 
     // ---- Walking ----
 

@@ -47,13 +47,8 @@ constexpr float kIdleWait = 2.0f;
 constexpr float kUpdateSeconds = 0.01f;
 
 // Where the scissors cut in each frame of the shearing, along the animation's frame strip.
-struct StripPoint
-{
-    float x;
-    float y;
-};
-constexpr StripPoint kShearTable[] = {{8, 52},   {89, 52},  {174, 53}, {260, 55},
-                                      {349, 57}, {438, 58}, {526, 58}, {613, 58}};
+constexpr FPoint kShearTable[] = {{8, 52},   {89, 52},  {174, 53}, {260, 55},
+                                  {349, 57}, {438, 58}, {526, 58}, {613, 58}};
 constexpr int kShearFrames = static_cast<int>(sizeof(kShearTable) / sizeof(kShearTable[0]));
 
 constexpr const char16_t* kRazorItem = u"razor";
@@ -488,11 +483,8 @@ void Girl::WorkStep()
         if (Current)
         {
             // A frame past the table's end cuts where its last frame did.
-            int f = std::clamp(Current->frame, 0, kShearFrames - 1);
-            float x = static_cast<float>(Bounds.x) + Current->x +
-                      (kShearTable[f].x - Current->GetFrameWidth() * static_cast<float>(Current->frame));
-            float y = static_cast<float>(Bounds.y) + Current->y + kShearTable[f].y;
-            Follow(ShearParticles, x, y);
+            const FPoint cut = PointOnWorkStrip(kShearTable, kShearFrames);
+            Follow(ShearParticles, static_cast<float>(cut.x), static_cast<float>(cut.y));
         }
         int needed = OwnsItem(kRazorItem) ? kRazorShearCycles : kShearCycles;
         if (CompletedCycles(Current) >= needed)

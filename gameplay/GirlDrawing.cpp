@@ -48,15 +48,10 @@ constexpr float kFrontLeftStreamX = 244.0f;
 constexpr float kFrontLeftStreamY = 377.0f;
 
 // Where the nozzle is in each frame of the two sprays, along the animation's frame strip.
-struct StripPoint
-{
-    float x;
-    float y;
-};
-constexpr StripPoint kSprayLeftTable[] = {{10, 57},  {72, 58},  {135, 60}, {198, 62}, {259, 63}, {319, 63},
-                                          {379, 63}, {439, 63}, {500, 61}, {558, 58}, {619, 57}, {680, 57}};
-constexpr StripPoint kSprayRightTable[] = {{30, 60},  {84, 60},  {139, 62}, {191, 63}, {243, 65}, {294, 66},
-                                           {346, 67}, {398, 68}, {450, 66}, {504, 65}, {558, 63}, {612, 62}};
+constexpr FPoint kSprayLeftTable[] = {{10, 57},  {72, 58},  {135, 60}, {198, 62}, {259, 63}, {319, 63},
+                                      {379, 63}, {439, 63}, {500, 61}, {558, 58}, {619, 57}, {680, 57}};
+constexpr FPoint kSprayRightTable[] = {{30, 60},  {84, 60},  {139, 62}, {191, 63}, {243, 65}, {294, 66},
+                                       {346, 67}, {398, 68}, {450, 66}, {504, 65}, {558, 63}, {612, 62}};
 constexpr int kSprayFrames = 12;
 constexpr float kNoSprayPoint = -100.0f;
 
@@ -212,9 +207,27 @@ void Girl::DrawWaterFlow(Graphics* g)
     }
 }
 
+FPoint Girl::PointOnWorkStrip(const FPoint* table, int count) const
+{
+    if (!Current || table == nullptr || count <= 0)
+        return FPoint(kNoSprayPoint, kNoSprayPoint);
+    // The entry and the frame it is measured from are one: a frame past the end would
+    // otherwise take the last entry a frame's width or more to the left of its frame. The
+    // strip's frames are all as wide; a frame past the animation's own has no width of its own.
+    const int f = std::clamp(Current->frame, 0, count - 1);
+    const int frames = Current->GetFrameCount();
+    const float width = frames > 0 && Current->data
+                            ? static_cast<float>(Current->data->frames.At(std::clamp(f, 0, frames - 1)).width)
+                            : 0.0f;
+    const float x = static_cast<float>(Bounds.x) + Current->x +
+                    (static_cast<float>(table[f].x) - width * static_cast<float>(f));
+    const float y = static_cast<float>(Bounds.y) + Current->y + static_cast<float>(table[f].y);
+    return FPoint(x, y);
+}
+
 FPoint* Girl::GetSprayPoint(FPoint* out, int* side)
 {
-    const StripPoint* table = nullptr;
+    const FPoint* table = nullptr;
     int s = 0;
     if (Current && Current == Work[kWorkSprayFrontLeft])
     {
@@ -227,15 +240,9 @@ FPoint* Girl::GetSprayPoint(FPoint* out, int* side)
         s = 1;
     }
     FPoint p(kNoSprayPoint, kNoSprayPoint);
+    // A frame past the table's end sprays from its last frame's point.
     if (table != nullptr)
-    {
-        // A frame past the table's end sprays from its last frame's point.
-        int f = std::clamp(Current->frame, 0, kSprayFrames - 1);
-        float x = static_cast<float>(Bounds.x) + Current->x +
-                  (table[f].x - Current->GetFrameWidth() * static_cast<float>(Current->frame));
-        float y = static_cast<float>(Bounds.y) + Current->y + table[f].y;
-        p = FPoint(x, y);
-    }
+        p = PointOnWorkStrip(table, kSprayFrames);
     if (side != nullptr)
         *side = s;
     if (out != nullptr)

@@ -25,16 +25,7 @@ constexpr float kScaleTop = 0.5f;
 constexpr float kScaleBottomY = 255.0f;
 constexpr float kScaleBottom = 1.0f;
 
-// The action points of the building row. The buildings and their places stand at these points
-// in every level; the mill on the water levels stands further right.
-constexpr FPoint kWindmillPoint{104.0, 161.0};
-constexpr FPoint kWatermillPoint{146.0, 151.0};
-constexpr FPoint kBakeryPlacePoint{195.0, 150.0};
-constexpr FPoint kBakeryPoint{281.0, 138.0};
-constexpr FPoint kCheesePlacePoint{437.0, 136.0};
-constexpr FPoint kCheesePoint{515.0, 128.0};
-constexpr FPoint kClothPlacePoint{674.0, 185.0};
-constexpr FPoint kClothPoint{729.0, 156.0};
+// The junctions of the paths that lead down from the building row to the homestead.
 constexpr FPoint kJunctions[] = {{246.0, 260.0}, {327.0, 220.0}, {421.0, 213.0}, {522.0, 236.0}};
 // On the water levels the mill's way down to the homestead is the water: it is reached only
 // through the bakery's place.
@@ -173,13 +164,13 @@ void Girl::BuildGraph()
 {
     const LevelData* data = Owner != nullptr ? Owner->Data.Get() : nullptr;
     bool water = data != nullptr && data->Background == kWaterBackground;
-    Graph.Nodes.Add(water ? kWatermillPoint : kWindmillPoint);
-    Graph.Nodes.Add(kBakeryPlacePoint);
-    Graph.Nodes.Add(kBakeryPoint);
-    Graph.Nodes.Add(kCheesePlacePoint);
-    Graph.Nodes.Add(kCheesePoint);
-    Graph.Nodes.Add(kClothPlacePoint);
-    Graph.Nodes.Add(kClothPoint);
+    // The building row where the level's buildings and places stand (the set-up makes them
+    // before her): the mill's door, then each building's place and door in turn.
+    std::array<FPoint, kBuildingRowPoints> row{};
+    if (Owner != nullptr)
+        row = Owner->BuildingRowPoints();
+    for (const FPoint& p : row)
+        Graph.Nodes.Add(p);
     for (const FPoint& p : kJunctions)
         Graph.Nodes.Add(p);
 

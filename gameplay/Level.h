@@ -20,6 +20,7 @@
 
 #include "gameplay/Goal.h"
 #include "gameplay/LevelData.h"
+#include <array>
 #include <functional>
 
 #include <vector>
@@ -104,6 +105,8 @@ inline constexpr int kLevelGates = 8;
 inline constexpr int kProductCounters = 30;
 inline constexpr int kBeehives = 2;
 inline constexpr int kFishPoints = 11;
+// The building row's action points that the girl's and Marta's walk graphs start with.
+inline constexpr int kBuildingRowPoints = 7;
 
 // The level's background that makes it an orchard level, with fruit trees in the plant places.
 inline constexpr int kOrchardBackground = 3;
@@ -243,7 +246,14 @@ public:
     // updated, a plant that died is retired and frees its place; each empty place's tab is
     // updated. Hover flags are cleared after the update.
     void UpdatePlantPlaces();
-    // Appends what each planting place offers (its plant, or its tab when empty) to the list.
+    // The action points of the building row, in the order of the walkers' graphs: the mill's
+    // door, then the bakery's, the dairy's and the workshop's place and door in turn. Taken from
+    // the buildings and places the set-up makes before the walkers; (0, 0) for one it lacks.
+    std::array<FPoint, kBuildingRowPoints> BuildingRowPoints() const;
+    // The pulsing draw of the trees in the plant places while the shop's preview offers a crop.
+    void DrawPreviewTrees(Graphics& g);
+    // Appends what each planting place shows to the depth-sorted list: its plant, or in a level
+    // its tab while it holds none.
     void CollectPlantPlaces(List<gc<LiveObject*>>& list) const;
     // Under the sorted objects: the six tabs' bed glows and the plants' water pools. Over them:
     // the weeds and the pending marker of the plant the girl works on.

@@ -168,23 +168,25 @@ void Level::DrawContent(Graphics& g)
     DrawBackground(g);
 
     // 9. The production buildings that stand, brightened by their flash, each with its place,
-    // which flashes with it.
+    // which flashes with it; the one the shop offers pulses with its place.
     // Shared owners of the level's buildings: a gc made from a bare pointer would own it alone
     // and delete the building at the end of the call.
     const std::pair<gc<Building*>, int> buildings[] = {
         {Bakery, kPlaceBakery}, {Cheese, kPlaceCheese}, {Cloth, kPlaceCloth}};
     for (const auto& [building, place] : buildings)
     {
-        if (!building || !building->Present)
+        if (!building || !(building->Present || building->ShopPreview))
             continue;
-        if (building->ShopPreview)
+        const bool offered = building->ShopPreview;
+        if (offered)
             DrawPulsing(g, gc<LiveObject*>(building));
         else
             DrawFlashing(g, false, building);
         if (Places[place])
         {
-            Places[place]->Flash = building->Flash;
-            DrawPlace(g, place, false);
+            if (!offered)
+                Places[place]->Flash = building->Flash;
+            DrawPlace(g, place, offered);
         }
     }
     // 10. Marta, where she is.
@@ -387,6 +389,7 @@ void Level::DrawContent(Graphics& g)
 
     // 33 to 36. The shop's previewed trees, the girl's target plant's state, the pans' and beds'
     // status rings (which register their click rectangles) and the vehicle's arrow.
+    DrawPreviewTrees(g);
     DrawPlantPlaceMarks(g);
     for (const gc<Pan*>& pan : Pans)
         if (pan)
@@ -475,8 +478,9 @@ void Level::DrawSorted(Graphics& g, List<gc<LiveObject*>>& sorted)
         LiveObject* object = sorted[i].Get();
         const auto* upgrade = dynamic_cast<const UpgradeObject*>(object);
         const auto* pan = dynamic_cast<const Pan*>(object);
-        const bool pulse = (object->IsA(ObjectClass::Animal) && object->Highlight) ||
-                           (upgrade != nullptr && upgrade->shopPreview) ||
+        const bool marked =
+            object->IsA(ObjectClass::Animal) || dynamic_cast<const Flower*>(object) != nullptr;
+        const bool pulse = (marked && object->Highlight) || (upgrade != nullptr && upgrade->shopPreview) ||
                            (pan != nullptr && pan->shopPreview);
         if (pulse)
             DrawPulsing(g, sorted[i]);

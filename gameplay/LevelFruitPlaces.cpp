@@ -13,6 +13,8 @@
 #include "homestead/GooseCorral.h"
 #include "homestead/Pan.h"
 #include "homestead/SheepCorral.h"
+#include "homestead/Windmill.h"
+#include "homestead/plants/Trees.h"
 #include "homestead/plants/VegetTab.h"
 #include "homestead/plants/Vegetables.h"
 
@@ -120,14 +122,15 @@ void Level::UpdateFruitPlaces()
             {
                 FruitTimers[i] -= kFruitTimerStep;
             }
-            else
-            {
+            // A plant made just now takes its first step in the same call.
+            if (FruitPlaces[i])
                 FruitPlaces[i]->Update();
-            }
         }
     }
 
-    // The windmill updates here when it comes.
+    // The rotor turns (the watermill's water falls) as in a level.
+    if (Windmill)
+        Windmill->Update();
     PulsePhase += kPulseStep;
     // Each flower bed animates while its hive is present or offered, and stands upright
     // otherwise.
@@ -187,13 +190,24 @@ void Level::UpdatePlantPlaces()
 
 void Level::CollectPlantPlaces(List<gc<LiveObject*>>& list) const
 {
+    // The preview's places are planted by its own update: it shows no tabs.
     for (int i = 0; i < kFruitPlaces; ++i)
     {
         if (FruitPlaces[i])
             list.Add(FruitPlaces[i]);
-        else if (Tabs[i])
+        else if (Tabs[i] && !ShopPreview)
             list.Add(Tabs[i]);
     }
+}
+
+void Level::DrawPreviewTrees(Graphics& g)
+{
+    // The trees of the fruit the shop offers pulse over everything else, the vegetables not.
+    if (PreviewFruit.empty())
+        return;
+    for (int i = 0; i < kFruitPlaces; ++i)
+        if (FruitPlaces[i] && dynamic_cast<Tree*>(FruitPlaces[i].Get()) != nullptr)
+            DrawPulsing(g, gc<LiveObject*>(FruitPlaces[i]));
 }
 
 void Level::DrawPlantPlaceGlows(Graphics& g)

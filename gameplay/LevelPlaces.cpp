@@ -1,10 +1,15 @@
 // The level's seven storage places: where each lies, its picture, how many goods the girl may
-// leave there, where she stands to use it, and which goods each takes from her hands.
+// leave there, where she stands to use it, and which goods each takes from her hands; and the
+// building row's action points that the walkers' graphs are made of.
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/HandObject.h"
 #include "gameplay/Level.h"
+#include "homestead/BakeryBuilding.h"
+#include "homestead/CheeseBuilding.h"
+#include "homestead/ClothBuilding.h"
 #include "homestead/Goods.h"
 #include "homestead/Place.h"
+#include "homestead/Windmill.h"
 
 namespace
 {
@@ -94,4 +99,24 @@ void Level::SetupPlace(int index)
     if (index == kPlaceHay)
         place->DepthOffset = kHayPlaceDepth;
     Places[index] = place;
+}
+
+std::array<FPoint, kBuildingRowPoints> Level::BuildingRowPoints() const
+{
+    // Where the girl and Marta act on each building is the building's own work point, and on
+    // its product place the place's.
+    std::array<FPoint, kBuildingRowPoints> points{};
+    auto placePoint = [this](int index) { return Places[index] ? Places[index]->WorkPoint : FPoint(); };
+    if (Windmill)
+        points[0] = Windmill->WorkPoint;
+    points[1] = placePoint(kPlaceBakery);
+    if (Bakery)
+        points[2] = Bakery->WorkPoint;
+    points[3] = placePoint(kPlaceCheese);
+    if (Cheese)
+        points[4] = Cheese->WorkPoint;
+    points[5] = placePoint(kPlaceCloth);
+    if (Cloth)
+        points[6] = Cloth->WorkPoint;
+    return points;
 }

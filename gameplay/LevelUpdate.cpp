@@ -224,8 +224,11 @@ void Level::Update()
         if (!DayOver)
             RunDayEnd();
     }
-    else if (PlayerProgress* progress = CurrentProgress())
+    else if (PlayerProgress* progress = CurrentProgress(); progress != nullptr && !DayOver)
     {
+        // Once the day is over its cash stays the base of the extra money, also on an update
+        // whose test answers "not over" (a click hint, or coins still flying after an arcade
+        // clock has run out): what comes after the end is extra, for the caption and the panel.
         DayEndCash = progress->GetExtraMoney();
     }
 

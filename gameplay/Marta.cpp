@@ -2,6 +2,7 @@
 // queues, her carrying animations and her drawing.
 #include "gameplay/Marta.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/animation/Animation.h"
@@ -9,24 +10,13 @@
 #include "engine/core/Vector3.h"
 #include "gameplay/HandObject.h"
 #include "gameplay/Level.h"
-#include "gameplay/LevelData.h"
 #include "homestead/Goods.h"
 #include "homestead/Place.h"
 
 namespace
 {
 
-// The buildings' doors and their output places' points, in play-field pixels. The windmill
-// stands elsewhere on the water scenery, where it is a watermill.
-constexpr float kWindmillDoor[2] = {104.0f, 161.0f};
-constexpr float kWatermillDoor[2] = {146.0f, 151.0f};
-constexpr float kBakeryPlace[2] = {195.0f, 150.0f};
-constexpr float kBakeryDoor[2] = {281.0f, 138.0f};
-constexpr float kCheesePlace[2] = {437.0f, 136.0f};
-constexpr float kCheeseDoor[2] = {515.0f, 128.0f};
-constexpr float kClothPlace[2] = {674.0f, 185.0f};
-constexpr float kClothDoor[2] = {729.0f, 156.0f};
-constexpr int kWatermillBackground = 3;
+static_assert(kMartaNodes == kBuildingRowPoints, "her graph is the building row");
 
 // Her walk is slower than the grandfather's.
 constexpr float kMartaStep = 1.0f;
@@ -34,11 +24,6 @@ constexpr float kMartaStep = 1.0f;
 constexpr float kEdgeReach = 10.0f;
 // About one update in twenty of the walk's first frame she looks around.
 constexpr int kLookAroundChance = 10;
-
-FPoint PointOf(const float (&p)[2])
-{
-    return FPoint(p[0], p[1]);
-}
 
 float DistanceTo(const PointF& from, const FPoint& to)
 {
@@ -51,19 +36,19 @@ float DistanceTo(const PointF& from, const FPoint& to)
 
 Marta::Marta(Level* level) : Grand(level)
 {
-    // 3. Her graph: the windmill's door, then each building's place and door in turn.
-    const bool watermill = level != nullptr && level->Data && level->Data->Background == kWatermillBackground;
-    Stops[kMartaWindmill].Door = PointOf(watermill ? kWatermillDoor : kWindmillDoor);
+    // Her graph: the windmill's door, then each building's place and door in turn, where the
+    // level's buildings and places stand.
+    std::array<FPoint, kBuildingRowPoints> row{};
+    if (level != nullptr)
+        row = level->BuildingRowPoints();
+    Stops[kMartaWindmill].Door = row[0];
     Stops[kMartaWindmill].Node = 0;
-    Stops[kMartaBakery].Door = PointOf(kBakeryDoor);
-    Stops[kMartaBakery].Node = 2;
-    Stops[kMartaBakery].PlacePoint = PointOf(kBakeryPlace);
-    Stops[kMartaCheese].Door = PointOf(kCheeseDoor);
-    Stops[kMartaCheese].Node = 4;
-    Stops[kMartaCheese].PlacePoint = PointOf(kCheesePlace);
-    Stops[kMartaCloth].Door = PointOf(kClothDoor);
-    Stops[kMartaCloth].Node = 6;
-    Stops[kMartaCloth].PlacePoint = PointOf(kClothPlace);
+    for (int i = kMartaBakery; i <= kMartaCloth; ++i)
+    {
+        Stops[i].PlacePoint = row[static_cast<std::size_t>(2 * i - 1)];
+        Stops[i].Door = row[static_cast<std::size_t>(2 * i)];
+        Stops[i].Node = 2 * i;
+    }
     // The output places are the level's; the buildings put themselves in when they stand.
     const int placeIndex[kMartaBuildings] = {-1, kPlaceBakery, kPlaceCheese, kPlaceCloth};
     for (int i = kMartaBakery; i <= kMartaCloth; ++i)

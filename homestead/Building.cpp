@@ -358,22 +358,20 @@ void Building::SetupMesh()
 
 bool Building::PutItem(gc<HandObject*> item)
 {
-    // 1.
+    // A recipe may take one good in two slots (the scarf's wool twice): a unit goes into the
+    // accepting slot that holds the fewest, the first of them on a tie, so that goods brought one
+    // at a time fill both slots; a full slot (nine units) takes no more, and one arrival puts at
+    // most one unit into each slot.
     int slot = -1;
     for (int i = 0; i < SlotCount; ++i)
     {
-        if (!Visited[i] && AcceptsItem(item, i))
-        {
+        if (Visited[i] || Counts[i] >= kBuildingSlotUnits || !AcceptsItem(item, i))
+            continue;
+        if (slot < 0 || Counts[i] < Counts[slot])
             slot = i;
-            break;
-        }
     }
     if (slot < 0)
         return false;
-    // 2.
-    if (Counts[slot] >= kBuildingSlotUnits)
-        return false;
-    // 3.
     if (HintManager* hints = Owner != nullptr ? Owner->Hints() : nullptr)
     {
         if (item->IsA(ObjectClass::Grain))
@@ -395,12 +393,11 @@ bool Building::PutItem(gc<HandObject*> item)
             hints->CloseHint(kHintHenEgg);
         }
     }
-    // 4.
     if (Game* game = GameOf(Owner))
         game->PlaySound(SOUND_BUILDING_ACTIVE);
     ++Counts[slot];
     Visited[slot] = true;
-    // 5. Each put that completes the inputs queues one more production.
+    // Each put that completes the inputs queues one more production.
     bool full = true;
     for (int i = 0; i < SlotCount; ++i)
         full = full && Counts[i] > 0;

@@ -80,7 +80,8 @@ public:
     void FlashAnimalsFor(const Vesk::Image* icon);
     // The first slot that takes the good when this building makes a goal product; else -1.
     int FindGoalSlot(gc<HandObject*> item);
-    // One unit into the first slot not yet visited this update that takes the good.
+    // One unit into a slot that takes the good, is not full and was not visited this update:
+    // of those, the one holding the fewest units (the first on a tie).
     bool PutItem(gc<HandObject*> item);
     // The slots and time of the kind's recipe; a kind the table lacks gives no slots and 1 s.
     void LoadRecipe(const String& kind);

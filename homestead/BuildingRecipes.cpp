@@ -4,6 +4,7 @@
 #include "framework/files/XMLParser.h"
 #include "framework/util/Debug.h"
 #include "game/resources/ResourceBinding.h"
+#include "platform/system/Debug.h"
 
 namespace
 {
@@ -134,11 +135,18 @@ GameFileProblem LoadBuildingsFrom(const String& fileName)
                 {
                     if (ToLower(attribute) != u"value" || icons.Count() >= kMaxRecipeInputs)
                         continue;
-                    // A resource that did not load still names an input: the slot shows no icon.
+                    // A resource that did not load still names an input: the slot shows no icon
+                    // and takes nothing, so the building can never produce. Said at once (the
+                    // table is read at the end of loading), not met silently in a level.
                     for (const InputName& input : kInputNames)
                     {
-                        if (ToLower(value) == input.name)
-                            icons.Add(*input.icon);
+                        if (ToLower(value) != input.name)
+                            continue;
+                        icons.Add(*input.icon);
+                        if (*input.icon == nullptr)
+                            Platform::ReportProblem("buildings: the input \"" + NarrowString(value) +
+                                                    "\" of \"" + NarrowString(kind) +
+                                                    "\" has no picture: its slot takes nothing\n");
                     }
                 }
             }

@@ -414,8 +414,12 @@ void FlowerBed::Draw(Graphics*)
 {
     if (Owner == nullptr)
         return;
+    // The bed on offer in the shop's preview pulses through its flowers, which the level draws.
     for (const gc<Flower*>& flower : flowers)
+    {
+        flower->Highlight = Highlight;
         Owner->DrawList.Add(gc<LiveObject*>(flower));
+    }
     if (replant)
         Owner->DrawList.Add(gc<LiveObject*>(tab));
 }

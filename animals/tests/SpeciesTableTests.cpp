@@ -1,10 +1,11 @@
 // The species tables built into an animal from a registry the test fills: which facings a set
 // ends with, where completion and alignment put each frame, a key built twice, the weight of
 // repeated idle keys, action lists before sets, the anchor correction, the names a table lists
-// and a name the registry lacks.
+// and a name the registry lacks, and the start-up check of every name the animals look up.
 #include "animals/Animal.h"
 #include "animals/Goat.h"
 #include "animals/Sheep.h"
+#include "animals/SpeciesCatalogue.h"
 #include "animals/SpeciesTable.h"
 #include "engine/animation/AnimationRegistry.h"
 #include "platform/system/Random.h"
@@ -341,6 +342,26 @@ TEST(SpeciesTableTest, TheSpeciesTablesListTheirNamesAsThePacksSpellThem)
     // Mirrored facings are made, never looked up.
     for (const String& name : names)
         EXPECT_EQ(name.find(u"_Left"), String::npos) << NarrowString(name);
+}
+
+TEST(SpeciesTableTest, TheStartUpCheckFindsEveryNameTheAnimalsLookUp)
+{
+    std::vector<String> names;
+    ListAnimalResourceNames(&names);
+    // The tree bug's sprites and the dust cloud are looked up inside a level, like the species'.
+    for (const char16_t* missing :
+         {u"TreeBug\\TreeBug_LeftFront", u"Dust", u"BrownGoat\\GoatWalk_RightFront"})
+    {
+        Packs packs;
+        for (const String& name : names)
+            if (name != missing)
+                packs.Add(name.c_str(), 10, 10);
+        EXPECT_EQ(FindMissingAnimalResource(packs.registry), String(missing)) << NarrowString(missing);
+    }
+    Packs all;
+    for (const String& name : names)
+        all.Add(name.c_str(), 10, 10);
+    EXPECT_EQ(FindMissingAnimalResource(all.registry), String());
 }
 
 } // namespace

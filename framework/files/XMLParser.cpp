@@ -44,6 +44,12 @@ void XMLParser::SetUTF8Encoding()
     mGetCharFunc = &XMLParser::ReadUTF8Char;
 }
 
+void XMLParser::SetByteEncoding()
+{
+    mForcedEncoding = true;
+    mGetCharFunc = &XMLParser::ReadByteChar;
+}
+
 void XMLParser::Fail(const WString& errorText)
 {
     mHasFailed = true;

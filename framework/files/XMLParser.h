@@ -62,6 +62,10 @@ public:
     bool OpenFile(const std::string& fileName);
     // Read the next file as UTF-8 whatever its first bytes are (call before OpenFile).
     void SetUTF8Encoding();
+    // Read the next file one byte a character, whatever its first bytes are (call before
+    // OpenFile): a byte from 0x80 in the locale's 8-bit code page, as Latin-1 where the locale
+    // has none.
+    void SetByteEncoding();
     // False at the end of the input or on a failure (HasFailed tells them apart), and on every
     // call after a failure.
     bool NextElement(XMLElement* element);

@@ -339,9 +339,9 @@ void Game::LoadPlayers(List<gc<Player*>>& out)
     playerFiles.LoadPlayers(out);
 }
 
-gc<Player*> Game::CreatePlayer(const String& name)
+gc<Player*> Game::CreatePlayer(const String& name, bool* saved)
 {
-    return playerFiles.CreatePlayer(name);
+    return playerFiles.CreatePlayer(name, saved);
 }
 
 bool Game::DeletePlayer(gc<Player*> record)

@@ -108,11 +108,15 @@ public:
     static bool LoadingStep(Game* game, int step);
 
     // The player files of the save folder: every player in file-number order, a new player in
-    // the next free file, and the deletion that renumbers the later files.
+    // the next free file (saved, when given, false when its file could not be written), and the
+    // deletion that renumbers the later files (false when a file could not be deleted or moved).
     void LoadPlayers(List<gc<Player*>>& out);
-    gc<Player*> CreatePlayer(const String& name);
-    // False when the file could not be deleted or a later one could not be moved.
+    gc<Player*> CreatePlayer(const String& name, bool* saved = nullptr);
     bool DeletePlayer(gc<Player*> player);
+
+    // A new level map for the current progress, then a new shop for it (with nothing needed),
+    // each in place of the one before: after loading, and whenever the player picks a mode.
+    void CreateMapAndShop();
 
     // PlayerHost: what a player record asks of the running game.
     const MarketTable* GetMarket() const override;

@@ -1,6 +1,6 @@
 // The loading thread's work and the end of loading: the loading step with its animation table,
 // the loading-thread body, and the set-up that the loading-completed hook runs on the main
-// thread.
+// thread, which also makes the level map and the shop.
 #include "game/app/Game.h"
 
 #include "animals/Hare.h"
@@ -27,6 +27,7 @@
 #include "platform/window/MessageBox.h"
 #include "profiles/options/Options.h"
 #include "profiles/scores/Scores.h"
+#include "profiles/shop/Shop.h"
 #include "screens/help/Help.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/mainmenu/MainMenu.h"
@@ -274,6 +275,14 @@ void Game::SetUpLoadedGame()
     // first level's buildings already read them.
     if (StopForGameFile(LoadBuildings()))
         return;
+    // The map and the shop for the player's progress (a player starts in the arcade one): the
+    // shop's market table gives the equipment its values, and the shop's preview homestead
+    // reads the buildings' recipes.
+    CreateMapAndShop();
+    // The map reads every level's files: a damaged one would play with the values before the
+    // damage.
+    if (StopForGameFile(map->levelFileProblem))
+        return;
     levelData = gc<LevelData*>(LevelData::LoadMapPoint(0));
     level = gc<Level*>(new Level(this, false, 0, levelData));
     // The screens that allow it open this in-game menu with Escape.
@@ -289,12 +298,8 @@ void Game::SetUpLoadedGame()
     scores->Load();
     help->returnScreen = gc<GameWidget*>(mainMenu);
 
+    // The arcade progress is current, its equipment worked out from the shop's market table.
     player->SetArcadeMode(true);
-    map = gc<Map*>(new Map(this));
-    // The map reads every level's files: a damaged one would play with the values before the
-    // damage.
-    if (StopForGameFile(map->levelFileProblem))
-        return;
     // No screen is current yet: the switch completes at the next update, without a fade.
     SetScreen(mainMenu);
     mainMenu->newPlayerRequest = needName;
@@ -302,4 +307,13 @@ void Game::SetUpLoadedGame()
 
     if (loadScreen && widgetManager != nullptr)
         widgetManager->RemoveWidget(loadScreen.Get());
+}
+
+void Game::CreateMapAndShop()
+{
+    // The shop's preview homestead is the map's selected level: the map comes first, and no
+    // homestead is built from a level file it found damaged (the start stops on that file).
+    map = gc<Map*>(new Map(this));
+    if (!map->levelFileProblem.Failed())
+        shop = gc<Shop*>(new Shop(this, List<String>()));
 }

@@ -877,21 +877,40 @@ TEST_F(GirlTest, TheSprayPointFollowsTheNozzleAndStaysInItsTable)
     EXPECT_EQ(p, FPoint(-100.0, -100.0));
     EXPECT_EQ(side, 0);
 
-    girl->StartSpraying(true);
-    girl->UpdateRect();
-    girl->GetSprayPoint(&p, &side);
-    EXPECT_EQ(side, -1);
-    EXPECT_FLOAT_EQ(static_cast<float>(p.x), static_cast<float>(girl->Bounds.x) - 10.0f + 10.0f);
-    EXPECT_FLOAT_EQ(static_cast<float>(p.y), static_cast<float>(girl->Bounds.y) + 5.0f + 57.0f);
-    // A frame past the table's end uses its last entry.
-    girl->Current->frame = 20;
-    girl->GetSprayPoint(&p, &side);
-    EXPECT_FLOAT_EQ(static_cast<float>(p.y), static_cast<float>(girl->Bounds.y) + 5.0f + 57.0f);
-    EXPECT_TRUE(std::isfinite(p.x));
-
-    girl->StartSpraying(false);
-    girl->GetSprayPoint(&p, &side);
-    EXPECT_EQ(side, 1);
+    // The nozzle along each spray's frame strip: the first and last entries of its table, and a
+    // frame past the end, which takes the last entry in the last entry's own frame.
+    struct Case
+    {
+        bool left;
+        int frame;
+        int entry;
+        FPoint strip;
+        int side;
+    };
+    const Case cases[] = {
+        {true, 0, 0, {10, 57}, -1}, {true, 11, 11, {680, 57}, -1}, {true, 20, 11, {680, 57}, -1},
+        {false, 0, 0, {30, 60}, 1}, {false, 11, 11, {612, 62}, 1}, {false, 30, 11, {612, 62}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        girl->StartSpraying(c.left);
+        girl->UpdateRect();
+        ASSERT_TRUE(girl->Current);
+        girl->Current->frame = c.frame;
+        girl->GetSprayPoint(&p, &side);
+        EXPECT_EQ(side, c.side);
+        // Every frame of the strip is as wide as the first.
+        ASSERT_GT(girl->Current->GetFrameCount(), 0);
+        const float w = static_cast<float>(girl->Current->data->frames.At(0).width);
+        ASSERT_GT(w, 0.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(p.x), static_cast<float>(girl->Bounds.x) + girl->Current->x +
+                                                     static_cast<float>(c.strip.x) -
+                                                     w * static_cast<float>(c.entry))
+            << (c.left ? "left" : "right") << " frame " << c.frame;
+        EXPECT_FLOAT_EQ(static_cast<float>(p.y),
+                        static_cast<float>(girl->Bounds.y) + girl->Current->y + static_cast<float>(c.strip.y))
+            << (c.left ? "left" : "right") << " frame " << c.frame;
+    }
 }
 
 TEST_F(GirlTest, OnceTheGoalsAreMetNewJobsGoBeforeSheWalks)

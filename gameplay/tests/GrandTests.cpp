@@ -2,6 +2,7 @@
 // walk along his track and back, the seat, the work at each kind of well and at the fields, the
 // head shake and his pictures at work, compared with golden pictures (HM_UPDATE_GOLDEN=1
 // writes new ones after a deliberate change of the drawing). His updates are driven one by one.
+#include "animals/Dust.h"
 #include "engine/animation/Animation.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/tests/support/RenderFixtures.h"
@@ -451,7 +452,15 @@ TEST_F(GrandTest, CuttingEndsAfterTheThirdLoopWithOnePuffPerSwing)
         ASSERT_EQ(grand().Current, grand().ScytheAnimation);
         EXPECT_FLOAT_EQ(grand().ScytheAnimation->speed, 1.5f);
         grand().Update();
-        EXPECT_EQ(grand().OwnEffects.Count(), 1) << "the first puff comes at once";
+        ASSERT_EQ(grand().OwnEffects.Count(), 1) << "the first puff comes at once";
+        // A faint cloud of the dust's own size beside his feet: the 0.33 is its opacity.
+        auto* puff = dynamic_cast<Dust*>(grand().OwnEffects.At(0).Get());
+        ASSERT_NE(puff, nullptr);
+        EXPECT_FLOAT_EQ(puff->opacity, 0.33f);
+        EXPECT_FLOAT_EQ(puff->ScaleX, 1.0f);
+        EXPECT_FLOAT_EQ(puff->ScaleY, 1.0f);
+        EXPECT_FLOAT_EQ(puff->Position.x, grand().Position.x - 50.0f);
+        EXPECT_FLOAT_EQ(puff->Position.y, grand().Position.y - 20.0f);
         Ruv::ruvParticleSystem& crop = clover ? *grand().ShaveParticles : *grand().GrainParticles;
         EXPECT_TRUE(crop.IsRunning());
         const int sound = clover ? SOUND_CLOVER : SOUND_GRAIN;

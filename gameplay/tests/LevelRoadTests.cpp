@@ -470,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelRoadTest,
                                            RoadCase{"FirstCasual", 0, false, 3, 80, 0},
                                            RoadCase{"SecondArcade", 1, true, 5, 120, 0},
                                            // The second homestead: the windmill and the bakery.
-                                           RoadCase{"BakeryCasual", 12, false, 0, 300, 4}),
+                                           RoadCase{"BakeryCasual", 12, false, 0, 290, 4}),
                          [](const ::testing::TestParamInfo<RoadCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -11,12 +11,15 @@
 #include "engine/effects/ProgressRing.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
+#include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
 #include "game/resources/MusicTracks.h"
 #include "gameplay/Girl.h"
 #include "gameplay/JumpingLetters.h"
+#include "gameplay/LevelStatistics.h"
 #include "gameplay/LiveObject.h"
 #include "gameplay/Marta.h"
+#include "homestead/CoinTrail.h"
 #include "homestead/Eggs.h"
 #include "homestead/Goods.h"
 #include "homestead/plants/Vegetables.h"
@@ -484,6 +487,49 @@ TEST_F(LevelRunTest, AClickDuringTheMoneyCountRunsTheEffectsTenPassesAnUpdate)
     level->ClickedAfterEnd = false;
     level->MouseDown(400, 300, kLeftClick);
     EXPECT_FALSE(level->ClickedAfterEnd);
+}
+
+// The extra money is what came after the day's end: the caption and the panel count it from the
+// cash the day ended with, also when the day's-end test answers "not over" again while the end
+// count runs (an arcade clock run out with a goal left and coins still flying).
+TEST_F(LevelRunTest, TheExtraMoneyCountsFromTheCashTheDayEndedWith)
+{
+    // A money goal a little above the start cash, the day ended before it: its panel stays.
+    gc<LevelData*> data = MakeData(kOrdinaryLevel);
+    for (int k = 0; k < kGoalKinds; ++k)
+        data->GoalTargets[k] = 0;
+    data->GoalTargets[kMoneyGoalKind] = data->Money + 1;
+    std::unique_ptr<Level> level = RunningLevel(data);
+    level->DayClock->ring->angle = 5.0f;
+    level->GoalsMet = true;
+    level->Update();
+    ASSERT_TRUE(level->DayOver);
+    ASSERT_EQ(level->Goals.Count(), 1) << "the money goal is left on the panel";
+    const int dayEnd = level->DayEndCash;
+    RunOutTheClock(*level);
+    // Coins of the day's end on their way, and money that lands meanwhile.
+    level->Effects.Add(gc<GameObject*>(new CoinTrail(level.get(), 400.0f, 300.0f, 26, true)));
+    ASSERT_FALSE(level->IsDayOver()) << "the coins hold the day's-end test open";
+    level->CurrentProgress()->AddExtraMoney(26);
+    int updates = 0;
+    int shown = 0;
+    while (!level->StatisticsOpened && updates < 20000)
+    {
+        level->Update();
+        game().player->StepCounters();
+        if (level->ExtraMoneyCaption)
+            shown = level->ExtraShown;
+        ++updates;
+    }
+    ASSERT_TRUE(level->StatisticsOpened);
+    EXPECT_EQ(level->DayEndCash, dayEnd) << "the base of the extra money moved after the day's end";
+    const int extra = level->CurrentProgress()->GetExtraMoney() - dayEnd;
+    EXPECT_GE(extra, 26);
+    EXPECT_EQ(shown, extra) << "the caption";
+    ASSERT_GT(level->children.Count(), 0);
+    auto* panel = dynamic_cast<LevelStatistics*>(level->children.At(level->children.Count() - 1).Get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Items[LevelStatistics::kRowExtraMoney]->Value, extra) << "the panel";
 }
 
 TEST_F(LevelRunTest, TheFishJumpsOnlyOnTheSecondSceneryEightToTwentySecondsApart)

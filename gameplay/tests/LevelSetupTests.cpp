@@ -20,6 +20,8 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LiveObject.h"
+#include "homestead/Windmill.h"
+#include "homestead/plants/Veget.h"
 #include "platform/registry/Registry.h"
 #include "testing/TempFolder.h"
 
@@ -694,6 +696,38 @@ TEST_F(LevelSetupTest, OnlyThePreviewCountsDownToPlanting)
         }
         // The rest of the homestead moves either way (after the pre-roll's update).
         EXPECT_FLOAT_EQ(level.PulsePhase, 0.3f);
+    }
+}
+
+TEST_F(LevelSetupTest, ThePreviewTurnsItsMillAndStepsEachPlantFromTheCallThatMakesIt)
+{
+    // The mill on the ordinary scenery and the water wheel on the water scenery.
+    for (int background : {2, 3})
+    {
+        SCOPED_TRACE(background);
+        Level level(&game(), true, 1, MakeData(5, background));
+        level.ShuffleFruitTimers(u"");
+        ASSERT_TRUE(level.Windmill);
+        level.Windmill->Enabled = true;
+        const float angle = level.Windmill->RotorAngle;
+        int planted = 0;
+        for (int call = 0; call < 400; ++call)
+        {
+            bool empty[kFruitPlaces];
+            for (int i = 0; i < kFruitPlaces; ++i)
+                empty[i] = !level.FruitPlaces[i];
+            level.UpdateFruitPlaces();
+            for (int i = 0; i < kFruitPlaces; ++i)
+            {
+                if (!empty[i] || !level.FruitPlaces[i])
+                    continue;
+                ++planted;
+                EXPECT_FLOAT_EQ(level.FruitPlaces[i]->wobbleTime, 0.01f) << "place " << i << " stepped once";
+            }
+        }
+        EXPECT_EQ(planted, kFruitPlaces);
+        // 0.01 a call at rest.
+        EXPECT_NEAR(level.Windmill->RotorAngle - angle, 4.0f, 0.05f);
     }
 }
 

@@ -5,9 +5,12 @@
 // deliberate change of the drawing). Her updates are driven one by one.
 #include "engine/animation/Animation.h"
 #include "engine/render/tests/support/RenderFixtures.h"
+#include "gameplay/Girl.h"
 #include "gameplay/HandObject.h"
 #include "gameplay/Marta.h"
+#include "homestead/BakeryBuilding.h"
 #include "homestead/Goods.h"
+#include "homestead/Place.h"
 #include "testing/game/TestHomestead.h"
 
 #include <gtest/gtest.h>
@@ -435,6 +438,31 @@ TEST_F(MartaTest, TheWindmillsFlourGoesToTheBakery)
     EXPECT_EQ(bakery.flourTaken, 1);
     EXPECT_EQ(bakery.stock, 0) << "flour is no product of the bakery";
     EXPECT_TRUE(marta().InsideBuilding);
+}
+
+TEST_F(MartaTest, BothWalkersGraphsStandWhereTheLevelsBuildingsAndPlacesStand)
+{
+    // A building and a place moved: the graphs made afterwards follow them.
+    ASSERT_TRUE(level().Bakery);
+    ASSERT_TRUE(level().Places[kPlaceCheese]);
+    level().Bakery->WorkPoint = FPoint(290.0, 141.0);
+    level().Places[kPlaceCheese]->WorkPoint = FPoint(440.0, 131.0);
+    const std::array<FPoint, kBuildingRowPoints> row = level().BuildingRowPoints();
+    EXPECT_EQ(row[2], FPoint(290.0, 141.0));
+    EXPECT_EQ(row[3], FPoint(440.0, 131.0));
+
+    gc<Marta*> keeper(new Marta(&level()));
+    ASSERT_EQ(keeper->Graph.Nodes.Count(), kMartaNodes);
+    for (int n = 0; n < kMartaNodes; ++n)
+        EXPECT_EQ(keeper->Graph.Nodes[n], row[static_cast<std::size_t>(n)]) << "node " << n;
+    EXPECT_EQ(keeper->Stops[kMartaBakery].Door, FPoint(290.0, 141.0));
+    EXPECT_EQ(keeper->Stops[kMartaCheese].PlacePoint, FPoint(440.0, 131.0));
+    EXPECT_EQ(keeper->Position, PointF(290.0f, 141.0f)) << "she starts at the bakery's door";
+
+    gc<Girl*> girl(new Girl(&level()));
+    ASSERT_GE(girl->Graph.Nodes.Count(), kBuildingRowPoints);
+    for (int n = 0; n < kBuildingRowPoints; ++n)
+        EXPECT_EQ(girl->Graph.Nodes[n], row[static_cast<std::size_t>(n)]) << "node " << n;
 }
 
 TEST_F(MartaTest, CarryingBreadSheLooksAsBefore)

@@ -1,7 +1,11 @@
 // The buildings' recipe table and its reader: names folded to lower case, at most three inputs,
 // the later of two kinds, a time before the first kind, refused times that are not positive
-// whole numbers, a missing file, and damaged files kept as fixtures.
+// whole numbers, an input whose picture did not load, a missing file, and damaged files kept as
+// fixtures.
 #include "homestead/BuildingRecipes.h"
+#include "game/resources/ResourceBinding.h"
+#include "graphics/images/MemoryImage.h"
+#include "platform/system/Debug.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +93,26 @@ TEST_F(RecipeReaderTest, RefusesTimesThatAreNotPositiveWholeNumbers)
         EXPECT_EQ(Find(u"windmill")->Time, kDefaultRecipeTime) << bad;
         EXPECT_EQ(Find(u"windmill")->Icons.Count(), 1) << bad;
     }
+}
+
+TEST_F(RecipeReaderTest, AnInputWhosePictureDidNotLoadIsReported)
+{
+    // Flour's picture loaded, water's did not: the water slot would take nothing.
+    Vesk::MemoryImage flour(nullptr);
+    Vesk::Image* const savedFlour = IMAGE_BUILDING_ITEM_FLOUR;
+    Vesk::Image* const savedWater = IMAGE_BUILDING_ITEM_WATER;
+    IMAGE_BUILDING_ITEM_FLOUR = &flour;
+    IMAGE_BUILDING_ITEM_WATER = nullptr;
+    std::string said;
+    Platform::SetDebugOutputSink([&said](const std::string& text) { said += text; });
+    Read("<buildings><bakery><item value=\"flour\"/><item value=\"Water\"/></bakery></buildings>");
+    Platform::SetDebugOutputSink(nullptr);
+    IMAGE_BUILDING_ITEM_FLOUR = savedFlour;
+    IMAGE_BUILDING_ITEM_WATER = savedWater;
+    ASSERT_NE(Find(u"bakery"), nullptr);
+    EXPECT_EQ(Find(u"bakery")->Icons.Count(), 2) << "the input is kept, as the recipe names it";
+    EXPECT_NE(said.find("\"Water\" of \"bakery\" has no picture"), std::string::npos) << said;
+    EXPECT_EQ(said.find("flour"), std::string::npos) << said;
 }
 
 TEST_F(RecipeReaderTest, AMissingFileLeavesTheTableEmpty)

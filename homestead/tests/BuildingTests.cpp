@@ -217,6 +217,49 @@ TEST_F(BuildingTest, OneUnitPerSlotAndArrivalAndNineAtMost)
     EXPECT_EQ(level().Marta->CountPendingActions(&mill), kBuildingSlotUnits);
 }
 
+TEST_F(BuildingTest, AGoodTheRecipeTakesTwiceFillsBothSlotsWhenBroughtOneAtATime)
+{
+    // The scarf takes wool in both of its slots: the girl brings one wool a visit, as a player
+    // shears one sheep at a time, and every scarf's two wools go in.
+    Start({u"windmill", u"bakery", u"scarf"}, 3);
+    Building& workshop = *level().Cloth;
+    ASSERT_TRUE(workshop.Present);
+    ASSERT_EQ(workshop.SlotCount, 2);
+    ASSERT_EQ(workshop.Icons[0], IMAGE_BUILDING_ITEM_WOOL);
+    ASSERT_EQ(workshop.Icons[1], IMAGE_BUILDING_ITEM_WOOL);
+    const auto bringOne = [&] {
+        workshop.Update();
+        EXPECT_TRUE(girl().PickUp(gc<HandObject>(new Wool(&level()))));
+        EXPECT_EQ(workshop.DoAction(kBuildingGirlPuts), -1);
+        return !girl().GetLeftHandItem() && !girl().GetRightHandItem();
+    };
+    EXPECT_TRUE(bringOne());
+    EXPECT_EQ(workshop.Counts[0], 1);
+    EXPECT_EQ(workshop.Counts[1], 0);
+    EXPECT_FALSE(workshop.Ready);
+    EXPECT_TRUE(bringOne()) << "the second wool is refused";
+    EXPECT_EQ(workshop.Counts[1], 1);
+    EXPECT_TRUE(workshop.Ready);
+    // Each further wool goes where fewer lie, up to nine in each: eighteen in all, then none.
+    for (int i = 2; i < 2 * kBuildingSlotUnits; ++i)
+        EXPECT_TRUE(bringOne()) << "wool " << i + 1;
+    EXPECT_EQ(workshop.Counts[0], kBuildingSlotUnits);
+    EXPECT_EQ(workshop.Counts[1], kBuildingSlotUnits);
+    EXPECT_FALSE(bringOne()) << "a nineteenth wool has no room";
+    // Two at once go into the two slots in one visit.
+    workshop.Counts[0] = 3;
+    workshop.Counts[1] = 3;
+    girl().ReleaseLeftHandItem();
+    girl().ReleaseRightHandItem();
+    workshop.Update();
+    ASSERT_TRUE(girl().PickUp(gc<HandObject>(new Wool(&level()))));
+    ASSERT_TRUE(girl().PickUp(gc<HandObject>(new Wool(&level()))));
+    workshop.DoAction(kBuildingGirlPuts);
+    EXPECT_EQ(workshop.Counts[0], 4);
+    EXPECT_EQ(workshop.Counts[1], 4);
+    EXPECT_FALSE(girl().GetLeftHandItem() || girl().GetRightHandItem());
+}
+
 TEST_F(BuildingTest, GrainBecomesFlourInTheBakeryAndBreadOnItsPlace)
 {
     Start({u"windmill", u"bakery"});

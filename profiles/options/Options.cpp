@@ -6,6 +6,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
+#include "gameplay/HintManager.h"
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
 #include "game/ui/CheckBox.h"
@@ -87,6 +88,9 @@ Options::~Options() = default;
 
 bool Options::HintsShown() const
 {
+    // The hint manager's switch is the one in effect; the player's record follows the box.
+    if (game->hints)
+        return game->hints->HintsOn;
     return game->player ? game->player->showHints : true;
 }
 

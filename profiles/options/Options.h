@@ -36,7 +36,7 @@ public:
     void OnHintsChanged(GUIObject* sender);
     void OnOkButton(GUIObject* sender);
 
-    // The hint switch as the game holds it: the current player's.
+    // The hint switch in effect: the hint manager's (the player's without one).
     bool HintsShown() const;
 
     gc<Slider*> soundSlider;

@@ -1,7 +1,9 @@
 // The profile screen: the list of players, choosing, creating and deleting them.
 #include "profiles/profile/Profile.h"
 
+#include "engine/core/Matrix.h"
 #include "engine/render/Graphics.h"
+#include "engine/text/Font.h"
 #include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
@@ -15,6 +17,8 @@
 #include "profiles/newplayer/PlayerNameRules.h"
 #include "screens/map/Map.h"
 #include "screens/message/Message.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -41,6 +45,15 @@ constexpr float kPanelY = 129.0f;
 constexpr int kOverlayX = 300;
 constexpr int kOverlayY = 220;
 constexpr Color kQuestionTint{1.0f, 0.85f, 0.85f, 1.0f};
+// What went wrong: on the panel above the name field, for four seconds, its last half second
+// fading.
+constexpr float kProblemSize = 26.0f;
+constexpr double kProblemY = 154.0;
+constexpr double kScreenWidth = 800.0;
+constexpr float kProblemSeconds = 4.0f;
+constexpr float kProblemFadeSeconds = 0.5f;
+constexpr float kUpdateSeconds = 0.01f;
+constexpr Color kProblemColour{0.75f, 0.15f, 0.05f, 1.0f};
 constexpr float kQuestionImageScale = 0.75f;
 
 const Vesk::Color kInvisible(255, 255, 255, 0);
@@ -200,6 +213,11 @@ void Profile::Update()
     okButton->label = game->strings.Get(selected ? u"OK" : u"CREATE");
     okButton->visible = !editBox->text.empty();
     cancelButton->visible = list->GetLineCount() > 0;
+    if (problemTime > 0.0f)
+        problemTime = std::max(0.0f, problemTime - kUpdateSeconds);
+    // The message goes when its time is over or the name is edited.
+    if (problem != nullptr && (problemTime <= 0.0f || editBox->text != problemText))
+        problem = nullptr;
     MarkDirty();
 }
 
@@ -220,6 +238,21 @@ void Profile::DrawContent(Graphics& g)
     DrawImageAtOffset(g, IMAGE_PROFILE, kPanelX, kPanelY, kWholeImage);
     for (const gc<GUIObject*>& control : controls)
         control->Draw(g);
+    if (problem != nullptr && game->fontGame)
+    {
+        Color colour = kProblemColour;
+        colour.a *= std::min(1.0f, problemTime / kProblemFadeSeconds);
+        game->strings.Get(problem).DrawInRect(g, kTextCentreX | kTextCentreY, Matrix::Identity,
+                                              FRect(0.0, kProblemY, kScreenWidth, 0.0),
+                                              game->fontGame->CloneWithColor(kProblemSize, colour));
+    }
+}
+
+void Profile::ShowProblem(const char16_t* key)
+{
+    problem = key;
+    problemTime = kProblemSeconds;
+    problemText = editBox->text;
 }
 
 void Profile::RefreshList()
@@ -290,13 +323,22 @@ void Profile::OnOkButton(GUIObject*)
         return;
     }
     const String name = CleanPlayerName(selectedName);
-    if (name.empty() || CheckNewPlayerName(name, players) != PlayerNameProblem::kNone)
-        return;
-    if (gc<Player*> created = game->CreatePlayer(name))
+    if (const PlayerNameProblem refused = CheckNewPlayerName(name, players);
+        refused != PlayerNameProblem::kNone)
     {
-        MakeCurrent(created);
-        closeRequested = true;
+        ShowProblem(refused == PlayerNameProblem::kTaken ? u"NAME TAKEN" : u"NAME EMPTY");
+        return;
     }
+    bool saved = false;
+    gc<Player*> created = game->CreatePlayer(name, &saved);
+    // A player without a file would lose everything it plays: the screen stays as it was.
+    if (!created || !saved)
+    {
+        ShowProblem(u"PLAYER NOT SAVED");
+        return;
+    }
+    MakeCurrent(created);
+    closeRequested = true;
 }
 
 void Profile::OnCancelButton(GUIObject*)
@@ -330,10 +372,14 @@ void Profile::OnDeleteAnswer(int answer)
     // same file when it carries the same number.
     const int number = deleted->fileNumber;
     const bool wasCurrent = game->player && number > 0 && game->player->fileNumber == number;
-    game->DeletePlayer(deleted);
+    const bool done = game->DeletePlayer(deleted);
     SetFieldText(u"");
     RefreshList();
-    if (wasCurrent)
+    if (!done)
+        ShowProblem(u"PLAYER NOT DELETED");
+    // A deletion that failed before the file went leaves the current player as it was; once
+    // its file is gone, its record is bound to none and another player takes its place.
+    if (wasCurrent && game->player->fileNumber <= 0)
     {
         // The deleted record has lost its file; another player takes its place, so nothing is
         // ever saved for a profile that no longer exists.

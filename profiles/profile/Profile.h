@@ -11,6 +11,10 @@
 // fresh player without a file until one is made), so no save of the deleted record can write
 // over a renumbered file.
 //
+// A name that is blank or taken, a player file that cannot be written and a deletion that fails
+// keep the screen open and say so on the panel; a failed deletion changes the current
+// player only when its record lost its file.
+//
 // While no player exists, CANCEL is hidden and Escape does nothing: a player must be made.
 // Main thread only.
 #pragma once
@@ -112,10 +116,17 @@ public:
     List<gc<Player*>> players;
     String selectedName;
     gc<Player*> playerToDelete;
+    // What went wrong with the last OK or deletion, a string-table key, shown on the panel
+    // until its time is over or the name is edited; null for nothing.
+    const char16_t* problem = nullptr;
+    float problemTime = 0.0f;
 
 private:
     // The field's text without telling the listener, the caret at its end.
     void SetFieldText(const String& text);
     // Makes the player current and applies its settings.
     void MakeCurrent(const gc<Player*>& player);
+    void ShowProblem(const char16_t* key);
+
+    String problemText;
 };

@@ -61,18 +61,50 @@ bool HighScoreTable::Load()
     const bool own = FileExists(filePath);
     const std::string readPath = own ? NarrowString(filePath) : std::string(kDefaultFile);
 
-    Vesk::XMLParser parser;
-    parser.SetUTF8Encoding();
-    if (!parser.OpenFile(readPath))
+    // The game writes UTF-8; a file of 8-bit text, whose names are not UTF-8, is read again
+    // a byte a character (Latin-1) rather than lose its scores. The first reading's fault is
+    // the one reported when neither reading holds.
+    List<Item> read[kModeCount];
+    std::string why;
+    bool opened = true;
+    for (const bool utf8 : {true, false})
+    {
+        Vesk::XMLParser parser;
+        if (utf8)
+            parser.SetUTF8Encoding();
+        else
+            parser.SetByteEncoding();
+        if (!parser.OpenFile(readPath))
+        {
+            opened = false;
+            break;
+        }
+        // Read into copies, so that a file damaged halfway adds nothing.
+        for (int mode = 0; mode < kModeCount; ++mode)
+            read[mode] = tables[mode];
+        if (ReadSections(parser, read))
+        {
+            for (int mode = 0; mode < kModeCount; ++mode)
+                tables[mode] = read[mode];
+            return true;
+        }
+        if (utf8)
+            why = NarrowString(parser.GetErrorText()) + " at line " +
+                  std::to_string(parser.GetCurrentLineNum());
+    }
+    if (!opened && why.empty())
     {
         // Having no default file is no fault: the tables start empty.
         if (own)
             ReportDamaged(readPath, "it cannot be opened", true);
         return !own;
     }
+    ReportDamaged(readPath, why, own);
+    return false;
+}
 
-    // Read into copies, so that a file damaged halfway adds nothing.
-    List<Item> read[kModeCount] = {tables[kArcade], tables[kCasual]};
+bool HighScoreTable::ReadSections(Vesk::XMLParser& parser, List<Item> (&read)[kModeCount])
+{
     Vesk::XMLElement element;
     while (parser.NextElement(&element))
     {
@@ -88,17 +120,7 @@ bool HighScoreTable::Load()
             }
         }
     }
-    if (parser.HasFailed())
-    {
-        ReportDamaged(readPath,
-                      NarrowString(parser.GetErrorText()) + " at line " +
-                          std::to_string(parser.GetCurrentLineNum()),
-                      own);
-        return false;
-    }
-    for (int mode = 0; mode < kModeCount; ++mode)
-        tables[mode] = read[mode];
-    return true;
+    return !parser.HasFailed();
 }
 
 void HighScoreTable::LoadSection(Vesk::XMLParser& parser, List<Item>& table, const String& modeName)

@@ -55,8 +55,8 @@ public:
     HighScoreTable& operator=(const HighScoreTable&) = delete;
 
     // Appends the entries of the file (or, while it does not exist, of the default file) to the
-    // tables. False when the file was damaged: it is then set aside and reported, and the
-    // tables stay empty.
+    // tables; a file that is not UTF-8 is read as 8-bit text (Latin-1). False when the file was
+    // damaged: it is then set aside and reported, and the tables stay empty.
     bool Load();
     // Reads the entries of one section (the parser is inside its start tag) into the table up
     // to the section's end tag, then sorts and trims the table. `modeName` is lower case.
@@ -86,6 +86,8 @@ protected:
     String filePath;
 
 private:
+    // Every section of the file into the copies of the tables; false when the parser failed.
+    bool ReadSections(Vesk::XMLParser& parser, List<Item> (&read)[kModeCount]);
     // Sets the damaged file aside (when it is the save folder's own) and reports it.
     void ReportDamaged(const std::string& shownPath, const std::string& why, bool setAside);
 

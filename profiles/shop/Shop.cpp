@@ -27,6 +27,7 @@
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
 #include "homestead/CowCorral.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/GooseCorral.h"
 #include "homestead/Pan.h"
@@ -763,6 +764,14 @@ void Shop::LayoutSellCells()
         y += kSellRowHeight;
     }
     shownSellCount = shown;
+    // Rows sold down to none leave the list here: a scroll past its new end eases back to it.
+    const float limit = std::max(0.0f, static_cast<float>(shownSellCount - 4) * kSellRowHeight);
+    if (sellScroll.target > limit)
+    {
+        sellScroll.t = 0.0f;
+        sellScroll.from = sellScroll.current;
+        sellScroll.target = limit;
+    }
     leftScroll.current = leftScroll.target = leftScroll.from = static_cast<float>(leftFirstRow) * RowHeight();
 }
 
@@ -859,6 +868,9 @@ void Shop::ShowCellPreview(Cell* cell, bool on)
     const int hive = HiveOfItem(id);
     if (hive >= 0 && preview.Beehives[hive])
         preview.Beehives[hive]->shopHighlight = on;
+    // The hive comes with its flower bed: both show on offer.
+    if (hive >= 0 && hive < preview.FlowerBeds.Count() && preview.FlowerBeds[hive])
+        preview.FlowerBeds[hive]->Highlight = on;
 }
 
 bool Shop::IsCropItem(const String& id)
@@ -982,33 +994,40 @@ void Shop::MarkCellCannotBuy(const String& id)
         cell->cannotBuy = true;
 }
 
-void Shop::MouseDown(int x, int y, int /*clickCode*/)
+void Shop::MouseDown(int x, int y, int clickCode)
 {
-    GameWidget::MouseDown(x, y, 0);
+    // The rows' and cells' hovered flags are what the player sees lit; they are kept in screen
+    // coordinates by the update, inside the bands only. At most one animal per press.
     if (sellPage)
     {
-        if (SellCell* cell = SellCellAt(static_cast<float>(x), static_cast<float>(y)))
-            SellAnimal(*cell);
-        return;
+        for (int i = 0; i < sellList.Count(); ++i)
+        {
+            if (sellList.At(i)->hovered)
+            {
+                sellList.At(i)->Sell();
+                break;
+            }
+        }
     }
-    const float px = static_cast<float>(x);
-    const float py = static_cast<float>(y);
-    if (py < kBandTop || py >= kBandBottom)
+    GameWidget::MouseDown(x, y, clickCode);
+    if (sellPage)
         return;
+    Cell* found = nullptr;
     for (List<gc<Cell*>>* list : {&leftList, &rightList})
     {
         for (int i = 0; i < list->Count(); ++i)
         {
-            Cell& cell = *list->At(i);
-            if (!cell.ScreenRect().Contains(px, py))
-                continue;
-            if (&cell == selectedCell || cell.blank || cell.lockShown || cell.unavailable || cell.cannotBuy ||
-                cell.removing)
-                return;
-            SelectCell(&cell);
-            return;
+            if (list->At(i)->hovered)
+            {
+                found = list->At(i).Get();
+                break;
+            }
         }
     }
+    // A press beside the lists keeps the selection, and one on the selected cell too.
+    if (found == nullptr || found == selectedCell || found->removing)
+        return;
+    SelectCell(found);
 }
 
 void Shop::OnBuyButton(GUIObject* /*sender*/)
@@ -1100,6 +1119,8 @@ void Shop::OnBuyButton(GUIObject* /*sender*/)
         {
             previewHomestead->Beehives[hive]->shopHighlight = false;
             previewHomestead->Beehives[hive]->present = true;
+            if (hive < previewHomestead->FlowerBeds.Count() && previewHomestead->FlowerBeds[hive])
+                previewHomestead->FlowerBeds[hive]->Highlight = false;
         }
         if (id == u"defence")
         {
@@ -1202,38 +1223,23 @@ void Shop::ScrollSellUp(GUIObject* /*sender*/)
 
 // ---- Selling ----
 
-Shop::SellCell* Shop::SellCellAt(float x, float y)
+void Shop::SellCell::Sell()
 {
-    for (int i = 0; i < sellList.Count(); ++i)
-    {
-        SellCell& cell = *sellList.At(i);
-        if (cell.blank || cell.y < 0.0f)
-            continue;
-        const FRect row{141.0f, 100.0f + cell.y - sellScroll.current, 518.0f, kSellRowHeight};
-        if (y >= 100.0f && y < 100.0f + 4.0f * kSellRowHeight && row.Contains(x, y))
-            return &cell;
-    }
-    return nullptr;
-}
-
-bool Shop::SellAnimal(SellCell& cell)
-{
-    PlayerProgress* progress = Progress();
-    if (progress == nullptr || cell.count == nullptr || *cell.count <= 0)
-        return false;
-    // Never below what the selected and the newest level need of the family.
-    cell.sellable = cell.ComputeSellable();
-    if (!cell.sellable)
-        return false;
-    progress->AddMoney(cell.item.price);
-    --*cell.count;
-    if (sparks)
-        sparks->FireAt(pointerX, pointerY, 0.0f);
-    if (previewHomestead)
-        RemovePreviewAnimalById(*previewHomestead, cell.id);
-    game->PlaySound(SOUND_SELL);
-    LayoutSellCells();
-    return true;
+    PlayerProgress* progress = shop->Progress();
+    if (progress == nullptr || count == nullptr || *count <= 0)
+        return;
+    // Never below what the selected and the newest level need of the family: asked again, as
+    // an earlier sale in this update may have brought the family down to its need.
+    sellable = ComputeSellable();
+    if (!sellable)
+        return;
+    progress->AddMoney(item.price);
+    --*count;
+    if (shop->sparks)
+        shop->sparks->FireAt(shop->pointerX, shop->pointerY, 0.0f);
+    if (shop->previewHomestead)
+        RemovePreviewAnimalById(*shop->previewHomestead, id);
+    shop->game->PlaySound(SOUND_SELL);
 }
 
 // ---- Leaving ----

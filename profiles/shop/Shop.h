@@ -113,6 +113,11 @@ public:
         // The family's animals above what the selected and the newest level need; a blank row
         // and a kind outside the families always pass.
         bool ComputeSellable() const;
+        // Sells one animal of the row: pays its price, lowers its count and takes the animal out
+        // of the preview homestead; nothing for a blank row, a count of 0 or a family that may
+        // not be sold. The rows stay where they are, so that the next press on the same spot
+        // finds the same row.
+        void Sell();
         void Draw(Graphics& g);
 
         ShopScroll* scroll;
@@ -136,7 +141,9 @@ public:
     void Update() override;
     // Escape saves the player and goes back to the map; no other key does anything.
     void KeyDown(int key) override;
-    // Any button: a click on a selectable cell of a buy list inside the band selects it.
+    // Any button. On the sell page the row whose SELL label is lit sells one animal; on the buy
+    // page the lit cell (the right list's before the left's) is selected. Only what the last
+    // update found under the pointer counts.
     void MouseDown(int x, int y, int clickCode) override;
     using GameWidget::MouseDown;
     void DrawContent(Graphics& g) override;
@@ -194,12 +201,6 @@ public:
     void ScrollRightDown(GUIObject* sender);
     void ScrollSellDown(GUIObject* sender);
     void ScrollSellUp(GUIObject* sender);
-
-    // The row of the sell list under the point, or null.
-    SellCell* SellCellAt(float x, float y);
-    // Sells one animal of the row: pays its price, lowers its count and takes the animal out of
-    // the preview homestead; false when it has none or its family may not be sold.
-    bool SellAnimal(SellCell& cell);
 
     // The animals of the preview's goose (0), sheep (1) or cow pen (2), kept and bought alike.
     int PenAnimalCount(int pen) const;

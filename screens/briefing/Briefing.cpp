@@ -14,6 +14,7 @@
 #include "screens/briefing/BriefingFile.h"
 #include "screens/help/HelpItem.h"
 #include "screens/map/Map.h"
+#include "screens/minigame/MiniGame.h"
 
 #include <cmath>
 #include <numbers>
@@ -40,6 +41,12 @@ constexpr float kProductRowStep = 38.0f;
 constexpr int kAnimalIcons = 5;
 constexpr int kProductIconsPerRow = 5;
 constexpr int kProductIcons = 10;
+// The bonus game's panel: its coin, its group rows (the two lowest groups) and its sum.
+constexpr float kBonusCoinX = 379.0f;
+constexpr float kBonusGroupX = 393.0f;
+constexpr std::size_t kBonusGroups = 2;
+constexpr int kBonusPayPerItem = 150;
+constexpr float kBonusSumX = 414.0f;
 
 // The loading bar: its left end, top, full length and height, and its end cap in pixels.
 constexpr float kBarX = 220.0f;
@@ -298,6 +305,27 @@ Briefing::LevelPanel Briefing::LayOutLevelPanel(const int* goals, const GoalStat
     return panel;
 }
 
+Briefing::BonusPanel Briefing::LayOutBonusPanel(const std::map<int, int>& groupCounts, const GroupIcon& icon)
+{
+    BonusPanel panel;
+    int items = 0;
+    // The map holds the groups in ascending number.
+    for (const auto& [group, count] : groupCounts)
+    {
+        if (panel.groups.size() >= kBonusGroups)
+            break;
+        PanelIcon placed;
+        placed.icon = icon ? icon(group) : nullptr;
+        placed.text = Count(count);
+        Centre(placed, kBonusGroupX,
+               kProductRowY + kProductRowStep * static_cast<float>(panel.groups.size()));
+        panel.groups.push_back(placed);
+        items += count;
+    }
+    panel.maxSum = kBonusPayPerItem * items;
+    return panel;
+}
+
 void Briefing::DrawContent(Graphics& g)
 {
     if (playScreen)
@@ -325,6 +353,8 @@ void Briefing::DrawContent(Graphics& g)
 
     if (dynamic_cast<Level*>(playScreen.Get()) != nullptr && levelData)
         DrawLevelPanel(g);
+    else if (dynamic_cast<MiniGame*>(playScreen.Get()) != nullptr)
+        DrawBonusPanel(g);
 
     DrawRow(g);
 
@@ -383,6 +413,28 @@ void Briefing::DrawLevelPanel(Graphics& g)
         DrawIcon(g, placed, numberFont);
     for (const PanelIcon& placed : panel.products)
         DrawIcon(g, placed, numberFont);
+}
+
+void Briefing::DrawBonusPanel(Graphics& g)
+{
+    auto* bonus = static_cast<MiniGame*>(playScreen.Get());
+    if (Vesk::MemoryImage* coin = Memory(IMAGE_GUI_COIN))
+        DrawImageAt(g, coin, kBonusCoinX, 131.0f);
+    game->strings.Get(u"BONUS LEVEL")
+        .DrawInRect(g, kCentred, Matrix::Identity, FRect(404.0, 100.0, 0.0, 0.0), titleFont);
+    game->strings.Get(u"MAX SUMM")
+        .DrawInRect(g, kFromLeft, Matrix::Identity, FRect(171.0, 147.0, 0.0, 0.0), headingFont);
+    game->strings.Get(u"FIND").DrawInRect(g, kFromLeft, Matrix::Identity, FRect(171.0, 234.0, 0.0, 0.0),
+                                          headingFont);
+    const BonusPanel panel = LayOutBonusPanel(bonus->groupCounts, [bonus](int group) -> Vesk::Image* {
+        return group >= 0 && group < MiniGame::kIconSlots
+                   ? bonus->animalIcons[static_cast<std::size_t>(group)]
+                   : nullptr;
+    });
+    for (const PanelIcon& placed : panel.groups)
+        DrawIcon(g, placed, numberFont);
+    g.DrawText(WidenString(std::to_string(panel.maxSum)), FRect(kBonusSumX, 147.0, 0.0, 0.0), kFromLeft,
+               Matrix::Identity, numberFont);
 }
 
 void Briefing::DrawRow(Graphics& g)

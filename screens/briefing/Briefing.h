@@ -2,9 +2,10 @@
 // built before it (a level's constructor runs its whole set-up), so the loading bar measures no
 // work: it fills in a fixed four seconds, then "ANY KEY" pulses. Over the frozen, dimmed play
 // screen it shows the day, the level's goals (money to earn, animals still to raise, products to
-// collect, each with its icon and count), a centred row of explanatory pictures from the level's
-// properties\brief<NN>.xml, and the level's text. Once the bar is full any key but Escape, or any
-// mouse button, enters the play screen; Escape at any time goes back to the map.
+// collect, each with its icon and count) or the bonus game's (the most it pays and the groups of
+// things to find, with their icons and counts), a centred row of explanatory pictures from the
+// level's properties\brief<NN>.xml, and the level's text. Once the bar is full any key but
+// Escape, or any mouse button, enters the play screen; Escape at any time goes back to the map.
 //
 // The game keeps the last briefing as its current one until the next level start replaces it;
 // the play screen is never updated while the briefing shows, it is only drawn. Main thread only.
@@ -77,6 +78,14 @@ public:
     };
     // The icon of a goal kind and, when count is not null, how many the homestead has now.
     using GoalState = std::function<Vesk::Image*(int kind, int* count)>;
+    // A bonus game's panel: the groups to find with their item counts, and the most it pays.
+    struct BonusPanel
+    {
+        int maxSum = 0;
+        std::vector<PanelIcon> groups;
+    };
+    // The icon of a bonus game's item group; null for a group without one.
+    using GroupIcon = std::function<Vesk::Image*(int group)>;
 
     // The row's horizontal centre and vertical middle, and the gap on each side of an arrow.
     static constexpr float kRowCentreX = 400.0f;
@@ -117,6 +126,9 @@ public:
     // Whether the goal kind is one of the animal kinds (geese, sheep, goats, hens, turkeys, cows,
     // brown sheep, brown cows, white goats).
     static bool IsAnimalGoal(int kind);
+    // The bonus game's panel from its item groups (group number -> items of the group): the two
+    // lowest groups, and 150 for each of their items as the most the game pays.
+    static BonusPanel LayOutBonusPanel(const std::map<int, int>& groupCounts, const GroupIcon& icon);
 
     gc<LevelData*> levelData;
     float introPhase = 0.0f;
@@ -131,6 +143,7 @@ public:
 private:
     void DrawBar(Graphics& g);
     void DrawLevelPanel(Graphics& g);
+    void DrawBonusPanel(Graphics& g);
     void DrawRow(Graphics& g);
 
     gc<Font*> stateFont;

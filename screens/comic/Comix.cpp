@@ -21,8 +21,6 @@ constexpr int kAlsoLeadsOn = 30;
 // The texts are wrapped to their rectangle, each line centred, from the rectangle's top.
 constexpr int kCaptionLayout = kTextWrap | kTextCentreX;
 constexpr int kCentred = kTextCentreX | kTextCentreY;
-// The comic's pictures are drawn unfiltered.
-constexpr int kPageTextureFlags = 8;
 constexpr float kArrowX = 720.0f;
 constexpr float kArrowY = 536.0f;
 // The last page's tilted line.
@@ -111,8 +109,10 @@ Comix::Comix(Game* owner, int pagePart) : GameWidget(owner), part(pagePart)
             items.Add(Item{game->strings.Get(text.id), FRect(text.x, text.y, text.width, text.height)});
         }
     }
+    // In 3D an opaque page would go up as a 16-bit texture, its soft colours banded: the page
+    // asks for 32 bits.
     if (auto* memory = dynamic_cast<Vesk::MemoryImage*>(pagePicture))
-        memory->SetTextureFlags(kPageTextureFlags);
+        memory->mTextureFormatFlags |= Vesk::kTextureFormatA8R8G8B8;
 
     nextButton = gc<Button*>(new Button(this, kArrowX, kArrowY, IMAGE_HELP_ARROW_NORMAL,
                                         IMAGE_HELP_ARROW_OVER, IMAGE_HELP_ARROW_PUSH, nullptr));

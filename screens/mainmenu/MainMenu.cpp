@@ -15,7 +15,6 @@
 #include "profiles/newplayer/NewPlayer.h"
 #include "profiles/profile/Profile.h"
 #include "profiles/scores/Scores.h"
-#include "profiles/shop/Shop.h"
 #include "screens/comic/Comix.h"
 #include "screens/loading/LoadScreen.h"
 #include "screens/map/Map.h"
@@ -397,11 +396,10 @@ void MainMenu::StartMode(bool arcade)
 {
     if (game->player)
         game->player->SetArcadeMode(arcade);
-    // Each choice of mode builds the map afresh for that mode's progress; at the story's turns
-    // a comic page comes first and leads on to it.
-    game->map = gc<Map*>(new Map(game));
-    // The shop comes with every new map; the equipment is worked out again from its market table.
-    game->shop = gc<Shop*>(new Shop(game, List<String>()));
+    // Each choice of mode builds the map and the shop afresh for that mode's progress; at the
+    // story's turns a comic page comes first and leads on to it. The equipment is worked out
+    // again from the new shop's market table.
+    game->CreateMapAndShop();
     if (game->player)
         game->player->ApplyEquipment();
     const int part =

@@ -240,7 +240,9 @@ void MiniGame::Load()
     firstPlay = true;
     if (progress != nullptr && game->map)
         firstPlay = !progress->disabledLevels.Contains(game->map->selectedLevel);
-    moneyEligible = firstPlay;
+    // A game without things would end at once and turn its whole clock into extra money.
+    unreadable = items.Count() == 0;
+    moneyEligible = firstPlay && !unreadable;
 
     // 11. The game's first hint.
     if (game != nullptr && game->hints)

@@ -144,6 +144,9 @@ public:
     gc<JumpingLetters*> extraCaption;
     int shownExtraMoney = 0;
     bool moneyEligible = false;
+    // The file could not be read or held nothing to find: the game pays nothing, and its
+    // statistics say why.
+    bool unreadable = false;
     bool fastForward = false;
     bool fastForwardUsed = false;
     int timeBonus = 0;

@@ -506,7 +506,7 @@ void MiniGame::Finish()
     gc<LevelStat*> panel(new LevelStat(game));
     statistics = panel;
 
-    timeBonus = firstPlay ? TimeBonusFor(ElapsedSeconds()) : 0;
+    timeBonus = firstPlay && !unreadable ? TimeBonusFor(ElapsedSeconds()) : 0;
 
     groupRows.clear();
     for (const auto& [group, count] : groupCounts)
@@ -525,7 +525,14 @@ void MiniGame::Finish()
         panel->Items.Add(row);
         groupRows.push_back(row);
     }
-    for (std::size_t rows = groupRows.size(); rows < 2; ++rows)
+    // Where the groups would be, an unreadable game says why it pays nothing.
+    std::size_t rows = groupRows.size();
+    if (unreadable)
+    {
+        panel->Items.Add(StatLabelRow(game, "BONUS UNREADABLE", -1));
+        ++rows;
+    }
+    for (; rows < 2; ++rows)
         panel->Items.Add(gc<StatItem*>(new StatItem(game, kBlankRowHeight)));
     panel->Items.Add(gc<StatItem*>(new StatItem(game, kBlankRowHeight)));
 

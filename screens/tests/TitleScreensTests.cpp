@@ -13,6 +13,7 @@
 #include "game/data/Settings.h"
 #include "game/ui/Button.h"
 #include "game/ui/CheckBox.h"
+#include "gameplay/HintManager.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
 #include "platform/system/Random.h"
@@ -341,23 +342,34 @@ TEST_F(TitleScreensTest, OptionsChangeTheVolumesAtOnceAndStoreThemOnlyOnOk)
     EXPECT_NEAR(stored.soundVolume, 0.25f, 0.01f);
 }
 
-TEST_F(TitleScreensTest, TheHintsBoxFollowsAndSetsThePlayersSwitch)
+TEST_F(TitleScreensTest, TheHintsBoxFollowsTheHintManagerAndSetsThePlayersSwitch)
 {
     ToMainMenu();
     GiveName(u"ANNA");
+    ASSERT_TRUE(game().player->showHints);
+    ASSERT_TRUE(game().hints);
+    // The switch in effect is the hint manager's: the box shows it and the player's follows.
+    game().hints->HintsOn = false;
     title->Click(kPanelButtonX, PanelButtonY(2));
     title->Update(1);
     Options& options = *game().options;
-    ASSERT_TRUE(game().player->showHints);
-    EXPECT_TRUE(options.hintsBox->checked);
+    EXPECT_FALSE(options.hintsBox->checked);
+    EXPECT_FALSE(game().player->showHints);
     const FRect box = options.hintsBox->rect;
+    const int boxX = static_cast<int>(box.x + options.hintsBox->boxOffset) + 17;
+    title->Click(boxX, static_cast<int>(box.y) + 17);
+    title->Update(1);
+    EXPECT_TRUE(options.hintsBox->checked);
+    EXPECT_TRUE(game().hints->HintsOn);
+    EXPECT_TRUE(game().player->showHints);
     // A press on the label does nothing; one in the box toggles it.
     title->Click(static_cast<int>(box.x) + 20, static_cast<int>(box.y) + 17);
     title->Update(1);
     EXPECT_TRUE(game().player->showHints);
-    title->Click(static_cast<int>(box.x + options.hintsBox->boxOffset) + 17, static_cast<int>(box.y) + 17);
+    title->Click(boxX, static_cast<int>(box.y) + 17);
     title->Update(1);
     EXPECT_FALSE(game().player->showHints);
+    EXPECT_FALSE(game().hints->HintsOn);
     EXPECT_FALSE(options.hintsBox->checked);
     title->Key(kKeyEnter);
     title->Update(1);

@@ -1,9 +1,12 @@
 // The shop in the real program under Xvfb, driven with xdotool. The test writes a player file
-// (the first two levels done, the goslings' level newest, money and a sheep to spare, hints off).
-// From the level map PLAY opens the shop; the two goslings the level lacks are bought in their
-// cell with BUY, MAP then reads "Play" and starts the briefing. Back on the map, PLAY opens the
-// shop a second time, its sell page sells the sheep and Escape leaves it; the player file on
-// disk then holds both goslings, no sheep and the money of the purchases and the sale.
+// (the first two levels done, the goslings' level newest, money, a sheep and two goats to spare,
+// hints off). From the level map PLAY opens the shop; the two goslings the level lacks are bought
+// in their cell with BUY, MAP then reads "Play" and starts the briefing. Back on the map, PLAY
+// opens the shop a second time; on its sell page a press on the sheep row's SELL sells the sheep,
+// the row stays where it was with none left, and a second press on the same spot sells nothing
+// (the goats' row below it does not move up under the pointer); Escape leaves. The player file
+// on disk then holds both goslings, no sheep, both goats and the money of the purchases and the
+// one sale.
 // Screenshots of each step go to xvfb-shop-road/ in the build folder.
 #include "screens/tests/support/XvfbLevelTest.h"
 
@@ -27,13 +30,15 @@ inline const Placed kShopBack{"data/data/images/shop/shop_back.png", 0, 0};
 
 // The shop's buttons and rows at their centres: the first cell of the left list (the needed
 // gosling comes first), BUY, SELL SHOP, the MAP button's label, and on the sell page the SELL
-// of the second row (the goslings take the first) and that row's animal; the preview's middle.
+// of the second row (the goslings take the first, the goats the third) and that row's count, and
+// the third row's count; the preview's middle.
 constexpr RoadPoint kFirstLeftCell{34 + 46, 54 + 54};
 constexpr RoadPoint kBuy{537 + 48, 518 + 18};
 constexpr RoadPoint kSellShop{2 + 48, 536 + 18};
 constexpr RoadPoint kMapLabel{668 + 60, 536 + 25};
 constexpr RoadPoint kSecondRowSell{583, 102 + 84 + 40};
-constexpr RoadPoint kSecondRowAnimal{190, 102 + 84 + 40};
+constexpr RoadPoint kSecondRowCount{314, 102 + 84 + 40};
+constexpr RoadPoint kThirdRowCount{314, 102 + 2 * 84 + 40};
 constexpr RoadPoint kPreviewMiddle{400, 300};
 
 void PrepareProgress(PlayerProgress& progress)
@@ -41,6 +46,7 @@ void PrepareProgress(PlayerProgress& progress)
     progress.levels = kOpenLevels;
     progress.money.Set(kMoney);
     progress.sheeps = 1;
+    progress.goats = 2;
     progress.goslings = 0;
     progress.gooses = 0;
 }
@@ -130,9 +136,15 @@ TEST_F(XvfbShopRoadTest, TheShopBuysWhatTheLevelNeedsStartsItAndSellsOnASecondVi
     // The sell page puts its rows where the preview homestead was.
     ASSERT_TRUE(ClickUntilChanged(kSellShop, kPreviewMiddle, "d3-sell-page", 15, 4, 12)) << "no sell page";
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(ClickUntilChanged(kSecondRowSell, kSecondRowAnimal, "d4-sold")) << "the sheep was not sold";
+    // Pressed on its SELL label, the sheep's row counts down to none and stays.
+    ASSERT_TRUE(ClickUntilChanged(kSecondRowSell, kSecondRowCount, "d4-sold")) << "the sheep was not sold";
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(KeyUntil("Escape", "d5-map", [](const Screenshot& shot) { return ShowsMap(shot); }))
+    // The same spot again: nothing is left to sell there, and the goats keep their row and count.
+    const std::vector<std::uint32_t> goats = Patch(Shoot("d5-before-second-press"), kThirdRowCount);
+    Click(kSecondRowSell.x, kSecondRowSell.y);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(Changed(Patch(Shoot("d6-second-press"), kThirdRowCount), goats), 4) << "the goats' row changed";
+    ASSERT_TRUE(KeyUntil("Escape", "d7-map", [](const Screenshot& shot) { return ShowsMap(shot); }))
         << "Escape did not leave the shop";
     Quit();
 
@@ -143,6 +155,7 @@ TEST_F(XvfbShopRoadTest, TheShopBuysWhatTheLevelNeedsStartsItAndSellsOnASecondVi
     const PlayerProgress& saved = player->arcade;
     EXPECT_EQ(saved.goslings, 2);
     EXPECT_EQ(saved.sheeps, 0);
+    EXPECT_EQ(saved.goats, 2) << "a second press on the sheep's row sold a goat";
     EXPECT_EQ(saved.money.to, kMoney - 2 * mGoslingPrice + mLambPrice);
 }
 

@@ -1,5 +1,7 @@
 #include "testing/game/TestHomestead.h"
 
+#include "animals/Hare.h"
+#include "animals/Raven.h"
 #include "engine/core/String.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/tests/support/RenderFixtures.h"
@@ -98,6 +100,10 @@ TestHomestead::TestHomestead(const Options& options) : mScopedClock(mClock)
     Game& g = game();
     Platform::srand(options.seed);
     Ruv::SetParticleRandomSeed(options.seed);
+    // The pests keep the last track they came by from level to level; every homestead starts as
+    // a game's first level does, whatever homesteads of the program came before it.
+    Hare::lastTrackRow = -1;
+    Raven::lastTrack = -1;
 
     // The player file the day is played with: written as the game writes it, and read back.
     gc<Player*> written(new Player(&g));
@@ -109,6 +115,7 @@ TestHomestead::TestHomestead(const Options& options) : mScopedClock(mClock)
     EXPECT_TRUE(written->Save());
     gc<Player*> player(new Player(&g));
     EXPECT_TRUE(player->Load(written->filePath));
+    player->SetArcadeMode(options.arcade);
     if (options.progress && player->current)
         options.progress(*player->current);
     g.player = player;

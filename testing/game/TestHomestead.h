@@ -1,7 +1,8 @@
 // A small homestead for the tests of the homestead's objects: the game started on the content
 // set with everything loaded (once per test program: loading takes a while, and the levels only
 // read what it made), a level file and a player file that the test writes, and a Level set up
-// from them on a hand-driven clock with rand seeded, so that every run plays the same day. A
+// from them on a hand-driven clock with rand seeded and the pests' tracks forgotten, so that every
+// run plays the same day. A
 // script clicks for the player and lets updates pass; the homestead and species tests extend
 // what their objects need here.
 #pragma once
@@ -44,6 +45,8 @@ public:
         // The content set's own level of the map at levelIndex, read as the map reads it, in
         // place of levelXml.
         bool mapLevel = false;
+        // The game mode the player plays (its progress record is the one progress changes).
+        bool arcade = true;
     };
 
     // One step of a script: a click of the player at (x, y), or updates passing.

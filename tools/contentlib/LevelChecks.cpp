@@ -1,4 +1,4 @@
-// The level checker's rules and its time and money model (LevelChecks.h).
+// The level checker's rules and its money model (LevelChecks.h).
 #include "tools/contentlib/LevelChecks.h"
 
 #include "framework/files/XMLParser.h"
@@ -6,6 +6,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
 #include "tools/contentlib/ContentTables.h"
+#include "tools/contentlib/LevelRuns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +24,16 @@ namespace
 // The homestead's levels fall into three stretches: the first dozen teach, the last twenty ask.
 constexpr int kEarlyLast = 12;
 constexpr int kLateFirst = 41;
-constexpr double kEarlyRatio = 0.5;   // of the day, at most, early on
-constexpr double kExpertRatio = 0.75; // the expert time: the estimate must leave it possible
-constexpr double kLateRatio = 0.6;    // late levels ask for at least this much of the day
-// Over the hardest of the three homestead levels before, at most: a level that brings something
-// new may be easier than the ones before it, the next one returns to the curve.
-constexpr double kRatioRise = 0.15;
-constexpr std::size_t kRatioMemory = 3;
+// The share of the day a careful player takes at the human pace (the measured plays): at most
+// this much early on, at least this much late, and over the hardest of the three homestead
+// levels before at most this much more (a level that brings something new may be easier than
+// the ones before it, the next one returns to the curve).
+constexpr double kEarlyShare = 0.9;
+constexpr double kLateShare = 0.6;
+constexpr double kShareRise = 0.25;
+constexpr std::size_t kShareMemory = 3;
+// The expert time: the fast pace with the upgrades wins within this share of the day.
+constexpr double kExpertShare = 0.75;
 constexpr int kEarlyGoals = 2;
 constexpr int kLateGoals = 4;
 constexpr int kMostGoals = 5;
@@ -39,11 +43,6 @@ constexpr int kMostPests = 2;
 constexpr int kQuickestPestTicks = 1000; // pests wait at least 10 s between arrivals
 constexpr int kFirstHareLevel = 4;
 constexpr int kFirstRavenLevel = 11;
-// The keeper's work and the bees, in seconds.
-constexpr double kHarvestSeconds = 4.0;
-constexpr double kWellSeconds = 5.0;
-constexpr double kHiveLead = 20.0;
-constexpr double kHiveCycle = 15.0;
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 // The hand's picture is drawn at this offset from the point it points at, in this size.
 constexpr int kHandOffsetX = -33, kHandOffsetY = -58, kHandSize = 48;
@@ -92,15 +91,11 @@ Owned OwnedAt(const LevelSet& set, int number)
     return owned;
 }
 
-// One link of a producer chain.
+// One link of a producer chain: whether it can work in the level, and the fields it needs sown.
 struct Chain
 {
     bool open = true;
     std::string why; // why it is not open
-    double lead = 0;
-    double cycle = 0;
-    int producers = 1;
-    double tasks = 0;
     std::set<std::string> fields;
 };
 
@@ -145,17 +140,7 @@ public:
             return Closed("no enclosure keeps " + adult);
         if (owned.Count(adult) < count)
             return Closed("the player owns " + std::to_string(owned.Count(adult)) + " " + adult + " by then");
-        const int timing = FindAnimalTiming(WidenString(kind->second.young));
         Chain c;
-        if (timing >= 0)
-        {
-            const AnimalTiming& t = level.AnimalTimings[timing];
-            const double meal = t.EatDelay / 100.0 + kHarvestSeconds;
-            c.lead = t.EatCount * meal;
-            c.cycle = 0;
-            c.tasks = 2.0 * t.EatCount;
-        }
-        c.producers = count;
         c.fields.insert(kind->second.field);
         return c;
     }
@@ -174,17 +159,7 @@ private:
             const auto input = tables.inputs.find(what);
             if (input != tables.inputs.end() && input->second.backgrounds.count(level.Background) == 0)
                 return Closed(what + " does not grow on homestead " + std::to_string(level.Background));
-            const int k = FindPlantTiming(WidenString(what));
-            Chain c;
-            if (k >= 0)
-            {
-                const PlantTiming& p = level.PlantTimings[k];
-                c.lead = p.Phase1 + p.Phase2 + p.Phase3;
-            }
-            c.cycle = c.lead;
-            c.producers = static_cast<int>(std::size(kPlantingPlaces));
-            c.tasks = 4;
-            return c;
+            return Chain();
         }
         if (how == "animal")
         {
@@ -193,13 +168,7 @@ private:
             const auto kind = tables.animals.find(what);
             if (kind == tables.animals.end())
                 return Closed("no enclosure keeps " + what);
-            const int k = FindAnimalTiming(WidenString(what));
             Chain c;
-            const double eat = k >= 0 ? level.AnimalTimings[k].EatDelay / 100.0 : 0;
-            c.lead = eat + kHarvestSeconds;
-            c.cycle = eat + 2 * kTaskSeconds;
-            c.producers = owned.Count(what);
-            c.tasks = 3;
             c.fields.insert(kind->second.field);
             return c;
         }
@@ -207,12 +176,7 @@ private:
         {
             if (!owned.Has(what))
                 return Closed("the player does not own " + what + " by then");
-            Chain c;
-            c.lead = kHiveLead;
-            c.cycle = kHiveCycle;
-            c.producers = owned.Has("beehive2") ? 2 : 1;
-            c.tasks = 2;
-            return c;
+            return Chain();
         }
         return Closed(good + " has no source the checker knows (" + source + ")");
     }
@@ -222,12 +186,7 @@ private:
         if (input.backgrounds.count(level.Background) == 0)
             return Closed(name + " cannot be had on homestead " + std::to_string(level.Background));
         if (input.value == "-")
-        {
-            Chain c; // the well's water, drawn by the keeper
-            c.lead = c.cycle = kWellSeconds;
-            c.tasks = 1;
-            return c;
-        }
+            return Chain(); // the well's water, drawn by the keeper
         if (input.value.rfind("field:", 0) == 0)
         {
             const std::string field = input.value.substr(6);
@@ -237,8 +196,6 @@ private:
             if (!kept)
                 return Closed("the " + field + " needs an animal in its enclosure, and the player owns none");
             Chain c;
-            c.lead = c.cycle = kHarvestSeconds;
-            c.tasks = 1;
             c.fields.insert(field);
             return c;
         }
@@ -286,21 +243,13 @@ private:
         if (recipe == set.recipes.end())
             return Closed("the recipe table has no " + kind);
         Chain c;
-        double slowest = 0;
         for (const std::string& input : recipe->second.inputs)
         {
             const Chain in = Good(input, depth + 1);
             if (!in.open)
                 return Closed(kind + ": " + in.why);
-            c.lead = std::max(c.lead, in.lead);
-            slowest = std::max(slowest, in.cycle / std::max(1, in.producers));
-            c.tasks += in.tasks;
             c.fields.insert(in.fields.begin(), in.fields.end());
         }
-        c.lead += recipe->second.seconds;
-        c.cycle = std::max<double>(recipe->second.seconds, slowest);
-        c.producers = 1;
-        c.tasks += 1;
         return c;
     }
 
@@ -330,10 +279,10 @@ std::string GoalName(const LevelTables& tables, int kind)
     return it->second.counts == "money" ? "money" : it->second.what;
 }
 
-struct Estimate
+// What a level's goals pay above the start money, and the fields their chains need sown.
+struct Earnings
 {
-    double seconds = 0;
-    int earned = 0; // what the goals pay, above the start money
+    int earned = 0;
     std::set<std::string> fields;
 };
 
@@ -343,87 +292,25 @@ int Price(const std::map<std::string, int>& prices, const std::string& key)
     return it == prices.end() ? 0 : it->second;
 }
 
-// The estimate of a level whose chains are open (LevelChecks.h gives the model).
-Estimate EstimateLevel(const LevelTables& tables, const LevelSet& set, const LevelData& level,
-                       const ChainModel& model, const std::vector<int>& kinds)
+// The earnings of a level whose chains are open: its money goal, or what its goal goods fetch.
+Earnings EarningsOf(const LevelTables& tables, const LevelSet& set, const LevelData& level,
+                    const ChainModel& model, const std::vector<int>& kinds)
 {
-    struct Part
-    {
-        Chain chain;
-        double units = 0;
-        bool delivered = false;
-        int price = 0;
-    };
-    std::vector<Part> parts;
-    Estimate e;
+    Earnings e;
     int value = 0;
     for (int kind : kinds)
     {
         const LevelTables::GoalKind& g = tables.goalKinds.at(kind);
         if (g.counts == "money")
             continue;
-        Part p;
-        p.units = level.GoalTargets[kind];
-        if (g.counts == "animal")
-            p.chain = model.Growing(g.what, level.GoalTargets[kind]);
-        else
-        {
-            p.chain = model.Good(g.what);
-            p.delivered = true;
-            p.price = Price(set.sellPrices, g.what);
-            value += p.price * level.GoalTargets[kind];
-        }
-        parts.push_back(p);
+        const Chain chain =
+            g.counts == "animal" ? model.Growing(g.what, level.GoalTargets[kind]) : model.Good(g.what);
+        e.fields.insert(chain.fields.begin(), chain.fields.end());
+        if (g.counts != "animal")
+            value += Price(set.sellPrices, g.what) * level.GoalTargets[kind];
     }
     const int money = level.GoalTargets[kMoneyGoalKind];
     e.earned = std::max(money > 0 ? money - level.Money : 0, value);
-    const int missing = money - level.Money - value;
-    if (money > 0 && missing > 0)
-    {
-        // More of the best-paying good for the girl's time, or the homestead's plant.
-        Part* best = nullptr;
-        for (Part& p : parts)
-            if (p.delivered && p.price > 0 &&
-                (best == nullptr || p.price / p.chain.tasks > best->price / best->chain.tasks))
-                best = &p;
-        if (best == nullptr)
-        {
-            Part p;
-            const std::string plant = level.Background == 3 ? "" : "pumpkin";
-            for (const std::string& item : model.Owns().order)
-            {
-                if (!plant.empty() && item != plant)
-                    continue;
-                const Chain c = model.Good(item);
-                if (c.open && Price(set.sellPrices, item) > 0)
-                {
-                    p.chain = c;
-                    p.price = Price(set.sellPrices, item);
-                    break;
-                }
-            }
-            p.delivered = true;
-            parts.push_back(p);
-            best = &parts.back();
-        }
-        if (best->price > 0)
-            best->units += std::ceil(static_cast<double>(missing) / best->price);
-    }
-    double slowest = 0, quickestLead = 1e9, tasks = 0, delivered = 0;
-    for (const Part& p : parts)
-    {
-        const double rounds = std::ceil(p.units / std::max(1, p.chain.producers));
-        slowest = std::max(slowest, p.chain.lead + std::max(0.0, rounds - 1) * p.chain.cycle);
-        quickestLead = std::min(quickestLead, p.chain.lead);
-        tasks += p.units * (p.chain.tasks + (p.delivered ? 0.5 : 0));
-        if (p.delivered)
-            delivered += p.units;
-        e.fields.insert(p.chain.fields.begin(), p.chain.fields.end());
-    }
-    if (parts.empty())
-        quickestLead = 0;
-    const double trips = std::ceil(delivered / kVehicleLoad) * kTripSeconds;
-    e.seconds = std::max({slowest, quickestLead + tasks * kTaskSeconds, trips}) + kTripSeconds;
     return e;
 }
 
@@ -467,6 +354,18 @@ bool SameSettings(const LevelData& a, const LevelData& b)
            a.AnimalWait == b.AnimalWait && a.MiniGameName == b.MiniGameName && a.Background == b.Background &&
            a.Remind == b.Remind && a.MoneyPerSecond == b.MoneyPerSecond &&
            Same(a.RavenSettings, b.RavenSettings) && Same(a.HareSettings, b.HareSettings);
+}
+
+// A bonus game's measured play: every thing found inside the clock at a human pace.
+void CheckBonusPlay(const LevelRuns* runs, int number, const std::function<void(const std::string&)>& rule)
+{
+    const auto measured = runs->rows.find(number);
+    if (measured == runs->rows.end() || !measured->second.bonus)
+        rule("the automatic player has not played its bonus game (" + std::string(kLevelRunsFile) + ")");
+    else if (measured->second.found < measured->second.things ||
+             measured->second.seconds > measured->second.clock)
+        rule("at a human pace " + std::to_string(measured->second.found) + " of its " +
+             std::to_string(measured->second.things) + " things are found inside the clock");
 }
 
 } // namespace
@@ -570,7 +469,19 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
                    std::vector<CurveRow>* curve)
 {
     const bool marketKnown = !set.market.empty();
-    std::vector<double> previousRatios;
+    // The measured plays judge the curve, once they are of this content.
+    const LevelRuns* runs = set.runs;
+    if (runs != nullptr && runs->stamp != set.stamp)
+    {
+        fault(std::string(kLevelRunsFile) + " holds plays of other content (stamp " + runs->stamp +
+              ", the content's " + set.stamp +
+              "): the all-levels test plays every level again and writes them with HM_UPDATE_LEVEL_RUNS=1");
+        runs = nullptr;
+    }
+    std::vector<double> previousShares;
+    int hardest = 0;
+    int hardestLevel = 0;
+    int lastHomestead = 0;
     int previousMoney = 0;
     std::map<int, int> previousTarget;
     std::set<int> goalsSeen;
@@ -630,6 +541,8 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
                 rule("the bonus game is \"" + row.bonusGame + "\", the bonus games name " +
                      (named == set.bonusGames.end() ? std::string("none") : "\"" + named->second + "\"") +
                      " for it");
+            if (runs != nullptr)
+                CheckBonusPlay(runs, number, rule);
             if (curve)
                 curve->push_back(row);
             continue;
@@ -768,8 +681,7 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
         before = now;
         if (open)
         {
-            const Estimate e = EstimateLevel(tables, set, level, model, kinds);
-            row.estimate = static_cast<int>(std::ceil(e.seconds));
+            const Earnings e = EarningsOf(tables, set, level, model, kinds);
             earnedBefore += e.earned;
             int sowing = 0;
             for (const std::string& field : e.fields)
@@ -777,27 +689,66 @@ void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFa
             if (level.Money < sowing)
                 rule("the start money " + std::to_string(level.Money) +
                      " cannot sow the fields the goals need (" + std::to_string(sowing) + ")");
-            const double ratio = e.seconds / level.Time;
-            char text[160];
-            std::snprintf(text, sizeof text, "the estimated least time %.0f s is %.2f of the day", e.seconds,
-                          ratio);
-            if (ratio > kExpertRatio)
-                rule(std::string(text) + ", above the expert time (three quarters)");
-            if (number <= kEarlyLast && ratio > kEarlyRatio)
-                rule(std::string(text) + ", more than half the day early on");
-            if (number >= kLateFirst && ratio < kLateRatio)
-                rule(std::string(text) + ", too easy for a late level (at least " +
-                     std::to_string(static_cast<int>(kLateRatio * 100)) + " hundredths)");
-            if (!previousRatios.empty() &&
-                ratio > *std::max_element(previousRatios.begin(), previousRatios.end()) + kRatioRise)
-                rule(std::string(text) + ", a jump from the levels before");
-            previousRatios.push_back(ratio);
-            if (previousRatios.size() > kRatioMemory)
-                previousRatios.erase(previousRatios.begin());
+        }
+        lastHomestead = number;
+        if (runs != nullptr)
+        {
+            const auto measured = runs->rows.find(number);
+            if (measured == runs->rows.end() || measured->second.bonus)
+                rule("the automatic player has not played it (" + std::string(kLevelRunsFile) + ")");
+            else if (measured->second.day != level.Time)
+                rule("it was played on a day of " + std::to_string(measured->second.day) + " s, its day is " +
+                     std::to_string(level.Time) + " s");
+            else
+            {
+                const LevelRunRow& r = measured->second;
+                row.human = r.human;
+                row.fast = r.fast;
+                row.fastUpgrades = r.fastUpgrades;
+                row.casual = r.casual;
+                if (r.human == kNotWon)
+                    rule("a careful player at the human pace does not win the day on the first try");
+                if (r.fast == kNotWon)
+                    rule("the fast pace without the optional upgrades does not win the day");
+                if (r.fastUpgrades == kNotWon || r.fastUpgrades > kExpertShare * level.Time)
+                    rule("the fast pace with the upgrades does not reach the expert time (three quarters of "
+                         "the "
+                         "day)");
+                if (r.casual == kNotWon)
+                    rule("the casual mode's day is not won at the human pace");
+                if (r.human != kNotWon)
+                {
+                    const double share = static_cast<double>(r.human) / level.Time;
+                    char text[160];
+                    std::snprintf(text, sizeof text, "the human pace takes %d s, %.2f of the day", r.human,
+                                  share);
+                    if (number <= kEarlyLast && share > kEarlyShare)
+                        rule(std::string(text) + ", too much of it early on");
+                    if (number >= kLateFirst && share < kLateShare)
+                        rule(std::string(text) + ", too easy for a late level (at least " +
+                             std::to_string(static_cast<int>(kLateShare * 100)) + " hundredths)");
+                    if (!previousShares.empty() &&
+                        share > *std::max_element(previousShares.begin(), previousShares.end()) + kShareRise)
+                        rule(std::string(text) + ", a jump from the levels before");
+                    previousShares.push_back(share);
+                    if (previousShares.size() > kShareMemory)
+                        previousShares.erase(previousShares.begin());
+                    if (r.human >= hardest)
+                    {
+                        hardest = r.human;
+                        hardestLevel = number;
+                    }
+                }
+            }
         }
         if (curve)
             curve->push_back(row);
     }
+    // The last homestead day is the hardest: no other asks for more of the careful player.
+    if (runs != nullptr && lastHomestead > 0 && hardestLevel != lastHomestead)
+        fault(LevelName(lastHomestead) +
+              ": the last homestead day must take the human pace the longest, level " +
+              std::to_string(hardestLevel) + " takes longer (" + std::to_string(hardest) + " s)");
 }
 
 LevelReaderProbe::LevelReaderProbe()
@@ -868,6 +819,107 @@ int LevelTeaching(const std::string& teaches, const LevelTables& tables, const L
             }
     }
     return 0;
+}
+
+bool LoadHelpTopics(const std::string& file, HelpTopics& out, std::string& error)
+{
+    out.clear();
+    return ForEachRow(file, "a picture and its topics, blank between", error,
+                      [&](const std::vector<std::string>& r) {
+                          if (r.size() != 2 || out.count(r[0]) != 0)
+                              return false;
+                          const std::vector<std::string> words = SplitWords(r[1], ' ');
+                          std::set<std::string>& topics = out[r[0]];
+                          for (const std::string& word : words)
+                              if (!word.empty())
+                                  topics.insert(word);
+                          return !topics.empty();
+                      });
+}
+
+void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics,
+                    const LevelTables& tables, const LevelSet& set, const LevelFault& fault)
+{
+    std::map<int, const BriefingEntry*> byLevel;
+    for (const BriefingEntry& b : briefings)
+        byLevel[b.level] = &b;
+    std::set<std::string> goalsSeen;
+    bool haresSeen = false, ravensSeen = false;
+    Owned before = OwnedAt(set, 0);
+    for (int number = 1; number <= static_cast<int>(set.levels.size()); ++number)
+    {
+        const LevelData& level = *set.levels[number - 1];
+        if (!level.MiniGameName.empty())
+            continue;
+        const std::string name = LevelName(number);
+        auto rule = [&](const std::string& message) { fault(name + ": the briefing " + message); };
+        const ChainModel model(tables, set, level, number);
+        const Owned& owned = model.Owns();
+        const bool hares = level.HareSettings.Count > 0;
+        const bool ravens = level.RavenSettings.Count > 0 && level.RavenSettings.TargetNames.Count() > 0;
+
+        // What the level brings first: a goal, a need, the pests.
+        std::vector<std::string> news;
+        for (int kind : GoalKindsOf(level))
+            if (const std::string goal = GoalName(tables, kind); goalsSeen.insert(goal).second)
+                news.push_back(goal);
+        for (const std::string& item : owned.order)
+            if (!before.Has(item) && std::find(news.begin(), news.end(), item) == news.end())
+                news.push_back(item);
+        if (hares && !haresSeen)
+            news.push_back("hare");
+        if (ravens && !ravensSeen)
+            news.push_back("raven");
+        haresSeen = haresSeen || hares;
+        ravensSeen = ravensSeen || ravens;
+        before = owned;
+
+        const auto found = byLevel.find(number);
+        if (found == byLevel.end())
+        {
+            rule("is missing from the briefings");
+            continue;
+        }
+        // Whether the level has what a topic names.
+        const auto has = [&](const std::string& topic) {
+            if (topic == "water" || topic == "vehicle" || topic == "money" || topic == "planting")
+                return true;
+            if (topic == "hoe")
+                return level.Background != kOrchardBackground;
+            if (topic == "hare")
+                return hares;
+            if (topic == "raven")
+                return ravens;
+            for (const auto& [adult, kind] : tables.animals)
+                if (kind.field == topic && owned.Has(adult))
+                    return true;
+            if (owned.Has(topic))
+                return true;
+            const bool good = tables.goodSources.count(topic) != 0 ||
+                              std::any_of(tables.buildingKinds.begin(), tables.buildingKinds.end(),
+                                          [&](const auto& row) { return row.second.product == topic; });
+            return good && model.Good(topic).open;
+        };
+        std::set<std::string> taught;
+        for (const BriefPicture& picture : found->second->pictures)
+        {
+            const auto t = topics.find(picture.file);
+            if (t == topics.end())
+            {
+                rule("shows " + picture.file + ", which " + std::string(kHelpTopicsFile) + " does not name");
+                continue;
+            }
+            for (const std::string& topic : t->second)
+            {
+                taught.insert(topic);
+                if (!has(topic))
+                    rule("shows " + picture.file + " with " + topic + ", which the level does not have");
+            }
+        }
+        for (const std::string& item : news)
+            if (taught.count(item) == 0)
+                rule("does not show " + item + ", which the level brings");
+    }
 }
 
 void CheckLevelHints(const std::vector<HintRecord>& hints, const std::vector<PlanHint>& lessons,

@@ -8,41 +8,28 @@
 //   money, and each goal's producer chain is open in its level: the items owned by then (the
 //   pumpkin and every earlier need), the homestead the chain stands on, the enclosure each field
 //   needs, the recipe its building makes, the animals (young ones counted as adults);
-// - the curve: the estimated least time of a day (the model below) leaves room for "EXPERT",
-//   half the day early on, nearer the expert time late; goals, counts and money rise without
-//   jumps; each failed attempt lengthens the day and the patience; pests come late and gently;
+// - the curve, by the automatic player's measured plays (LevelRuns.h, the content's own table of
+//   them, of this very content): every day won on the first try by a careful player at the human
+//   pace, at the fast pace without the optional upgrades and in the casual mode, and within the
+//   expert time at the fast pace with the upgrades; the human pace's share of the day no more than
+//   nine tenths in the first dozen levels, at least six tenths from level 41, never a jump over
+//   the levels before, and the last homestead day the longest; every bonus game finished inside
+//   its clock. Goals, counts and money rise without jumps; each failed attempt lengthens the day
+//   and the patience; pests come late and gently;
 // - money: what a level newly needs costs no more than the goals before it paid, and the start
 //   money sows the fields the level needs;
 // - every hint shows in the level that brings what it teaches, as its id's hundreds say, and
-//   its window, hand and text fit on the screen.
-//
-// The time model, the set's one lead-time check. Every good a goal asks for is made by a chain
-// (a plant, an animal's product, the bees' honey, or a building's recipe over its inputs); each
-// link has a lead (seconds until its first unit is ready), a cycle (seconds between units of one
-// producer), a number of producers working at once, and the girl's tasks per unit (walks with
-// their work, kTaskSeconds each):
-// - a plant: lead = its three growth phases, cycle = the same again (it is planted anew), six
-//   planting places, four tasks (plant, water, hoe, pick);
-// - an animal's product: lead = the kind's eat delay plus the keeper's harvest of its field,
-//   cycle = the eat delay plus two tasks, one producer per animal owned, three tasks (food, water,
-//   the product);
-// - a field's crop: the keeper's harvest; the well's water: the keeper's draw; one task each;
-// - honey: the bees' lead and cycle, one hive, two tasks (water the flowers, take the jar);
-// - a building's product: lead = the slowest input's lead plus the recipe's seconds, cycle = the
-//   recipe's seconds (or a slower input's), one building, tasks = the inputs' tasks plus one;
-// - an animal goal: the young ones' meals until they grow up (eat delay plus the harvest each),
-//   two tasks a meal;
-// - every good delivered costs half a task more (the vehicle is loaded two at a time), and the
-//   vehicle makes one trip of kTripSeconds for every kVehicleLoad goods.
-// A money goal beyond what the goods goals fetch is made up with more of the best-paying good
-// the level's goals make (or its plants when it has none). The estimate is the largest of: the
-// slowest goal's chain over its count; the quickest lead plus all of the girl's tasks; all the
-// vehicle's trips; then one more trip to sell the last goods.
+//   its window, hand and text fit on the screen;
+// - every homestead level's briefing teaches what its level asks: its pictures show nothing the
+//   level lacks, and among them what the level brings first (a new goal, a new need, the first
+//   pests).
 #pragma once
 
 #include "engine/core/gc.h"
 #include "tools/contentlib/HomesteadTables.h"
 #include "tools/contentlib/LevelPlan.h"
+#include "tools/contentlib/LevelRuns.h"
+#include "tools/contentlib/ScreenTables.h"
 
 #include <functional>
 #include <map>
@@ -54,10 +41,6 @@ class LevelData;
 
 namespace Content
 {
-
-inline constexpr double kTaskSeconds = 2.0;
-inline constexpr double kTripSeconds = 4.5;
-inline constexpr int kVehicleLoad = 2;
 
 // The program's tables the checker reads (content/tables/).
 struct LevelTables
@@ -92,6 +75,10 @@ struct LevelSet
     std::map<std::string, int> buyPrices;  // the fields
     std::map<std::string, int> market;     // by the shop's lower-case id
     std::map<int, std::string> bonusGames; // by level number; empty: not known
+    // The automatic player's plays (null: the curve is not judged) and the stamp of the content
+    // they must be of.
+    const LevelRuns* runs = nullptr;
+    std::string stamp;
 };
 
 // One level of the curve the checker prints.
@@ -102,7 +89,12 @@ struct CurveRow
     std::string news;  // what is new in the level
     std::string goals; // "pumpkins 3, money 120"
     int day = 0;
-    int estimate = 0;    // seconds
+    // The measured plays in seconds (kNotWon: lost, or not played): at the human pace, at the fast
+    // pace without the optional upgrades and with them, and in the casual mode.
+    int human = kNotWon;
+    int fast = kNotWon;
+    int fastUpgrades = kNotWon;
+    int casual = kNotWon;
     int moneyMargin = 0; // what the earlier goals paid less what the needs so far cost
     bool marketKnown = false;
 };
@@ -136,6 +128,17 @@ void LintLevelFile(const std::string& file, const AttributeProbe& known, const L
 // Every rule but the files' grammar and the hints; faults name the level and the rule.
 void CheckLevelSet(const LevelTables& tables, const LevelSet& set, const LevelFault& fault,
                    std::vector<CurveRow>* curve);
+
+// What each help picture of the briefings shows (content/tables/help-topics.tsv): by picture,
+// its topics (goods by price key, animals by their adult, needed items, pests, fields, and
+// "water", "vehicle", "money", "planting" and "hoe", which every homestead has but the orchard
+// no hoe).
+using HelpTopics = std::map<std::string, std::set<std::string>>;
+inline constexpr const char* kHelpTopicsFile = "tables/help-topics.tsv";
+bool LoadHelpTopics(const std::string& file, HelpTopics& out, std::string& error);
+// Each homestead level's briefing against its level (the rule above).
+void CheckBriefings(const std::vector<BriefingEntry>& briefings, const HelpTopics& topics,
+                    const LevelTables& tables, const LevelSet& set, const LevelFault& fault);
 
 // A hint as the hint manager reads it from properties\hints.xml.
 struct HintRecord

@@ -11,6 +11,7 @@
 #include "gameplay/LevelData.h"
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/LevelChecks.h"
+#include "tools/contentlib/LevelRuns.h"
 #include "tools/hm-validate/HomesteadParts.h"
 
 #include <cstdio>
@@ -113,21 +114,27 @@ std::map<int, std::string> ReadBonusGames(const std::string& contentFolder)
 
 void PrintCurve(const std::vector<Content::CurveRow>& curve)
 {
-    std::printf("hm-validate: the level curve (least time the model estimates, of the day; money: what the "
-                "goals before paid less what the needs so far cost%s)\n",
-                !curve.empty() && curve[0].marketKnown ? "" : ", waiting for properties\\market.xml");
-    std::printf("| level | new | goals | least time / day | money margin |\n|---|---|---|---|---|\n");
+    std::printf(
+        "hm-validate: the level curve (the automatic player's plays of content/%s, of the day; money: "
+        "what the goals before paid less what the needs so far cost%s)\n",
+        Content::kLevelRunsFile,
+        !curve.empty() && curve[0].marketKnown ? "" : ", waiting for properties\\market.xml");
+    std::printf(
+        "| level | new | goals | day s | human s | fast s, no upgrades | fast s | casual s | money margin |\n"
+        "|---|---|---|---|---|---|---|---|---|\n");
     for (const Content::CurveRow& r : curve)
     {
         if (!r.bonusGame.empty())
         {
-            std::printf("| %d | bonus game %s | | | |\n", r.level, r.bonusGame.c_str());
+            std::printf("| %d | bonus game %s | | | | | | | |\n", r.level, r.bonusGame.c_str());
             continue;
         }
         const std::string margin = r.marketKnown ? std::to_string(r.moneyMargin) : "-";
-        std::printf("| %d | %s | %s | %d s / %d s (%.2f) | %s |\n", r.level,
-                    r.news.empty() ? "-" : r.news.c_str(), r.goals.c_str(), r.estimate, r.day,
-                    r.day > 0 ? static_cast<double>(r.estimate) / r.day : 0.0, margin.c_str());
+        std::printf("| %d | %s | %s | %d | %s | %s | %s | %s | %s |\n", r.level,
+                    r.news.empty() ? "-" : r.news.c_str(), r.goals.c_str(), r.day,
+                    Content::PlayText(r.human, r.day).c_str(), Content::PlayText(r.fast, r.day).c_str(),
+                    Content::PlayText(r.fastUpgrades, r.day).c_str(),
+                    Content::PlayText(r.casual, r.day).c_str(), margin.c_str());
     }
 }
 
@@ -191,8 +198,28 @@ void CheckLevels(const std::string& contentFolder, Vesk::ResourceManager& manage
     }
     set.market = ReadMarket();
     set.bonusGames = ReadBonusGames(contentFolder);
+    // The curve is judged by the automatic player's plays, kept in the content's tables.
+    Content::LevelRuns runs;
+    if (!Content::LoadLevelRuns(contentFolder + "/" + Content::kLevelRunsFile, runs, error))
+        report(error + " (the all-levels test writes the plays with HM_UPDATE_LEVEL_RUNS=1)");
+    else
+        set.runs = &runs;
+    set.stamp = Content::LevelRunsStamp(contentFolder);
     std::vector<Content::CurveRow> curve;
     Content::CheckLevelSet(tables, set, say, &curve);
+
+    // Each briefing against its level, by what its pictures show.
+    const Content::ScreenSources screens(contentFolder);
+    if (std::filesystem::exists(screens.briefings))
+    {
+        std::vector<Content::BriefingEntry> briefings;
+        Content::HelpTopics topics;
+        if (!Content::LoadBriefings(screens.briefings, briefings, error) ||
+            !Content::LoadHelpTopics(contentFolder + "/" + Content::kHelpTopicsFile, topics, error))
+            report(error);
+        else
+            Content::CheckBriefings(briefings, topics, tables, set, say);
+    }
 
     // The hints, measured in the font the window draws them in.
     gc<Font> font;

@@ -6,6 +6,7 @@
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/LevelChecks.h"
 #include "tools/contentlib/LevelPlan.h"
+#include "tools/contentlib/LevelRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,32 @@ public:
         set.levels.push_back(gc<LevelData>(new LevelData()));
         set.levels[4]->MiniGameName = u"mini01_meadow";
         set.bonusGames = {{5, "mini01_meadow"}};
+        // The plays: each day won, the first a little over half its day, rising to the last
+        // homestead day, which takes the longest; the bonus game finished with time left.
+        runs.stamp = set.stamp = "0123456789abcdef";
+        const int human[] = {80, 110, 120, 140};
+        for (int n = 1; n <= 4; ++n)
+            runs.rows[n] = Played(n, set.levels[n - 1]->Time, human[n - 1]);
+        Content::LevelRunRow bonus;
+        bonus.level = 5;
+        bonus.bonus = true;
+        bonus.found = bonus.things = 8;
+        bonus.seconds = 30;
+        bonus.clock = 120;
+        runs.rows[5] = bonus;
+        set.runs = &runs;
+    }
+
+    // A homestead day played: the human pace in the given seconds, the fast paces quicker.
+    static Content::LevelRunRow Played(int level, int day, int human)
+    {
+        Content::LevelRunRow row;
+        row.level = level;
+        row.day = day;
+        row.human = row.casual = human;
+        row.fast = human * 4 / 5;
+        row.fastUpgrades = human * 3 / 5;
+        return row;
     }
 
     Faults Check(std::vector<Content::CurveRow>* curve = nullptr) const
@@ -119,6 +146,7 @@ public:
 
     Content::LevelTables tables;
     Content::LevelSet set;
+    Content::LevelRuns runs;
 };
 
 TEST_F(LevelChecksTest, AGoodSetPassesAndPrintsItsCurve)
@@ -134,9 +162,9 @@ TEST_F(LevelChecksTest, AGoodSetPassesAndPrintsItsCurve)
     EXPECT_EQ(curve[1].news, "money");
     EXPECT_EQ(curve[3].news, "gooseegg, hares");
     EXPECT_EQ(curve[4].bonusGame, "mini01_meadow");
-    // The first level: three pumpkins grow together (30 s), the girl's 13.5 tasks of 2 s, and the
-    // trip that sells the last ones.
-    EXPECT_EQ(curve[0].estimate, 62);
+    // The measured plays of each day.
+    EXPECT_EQ(curve[0].human, 80);
+    EXPECT_EQ(curve[3].fastUpgrades, 84);
     // The goals before the goslings paid 60 + 120; the two goslings cost 120.
     EXPECT_EQ(curve[2].moneyMargin, 60);
 }
@@ -197,15 +225,31 @@ TEST_F(LevelChecksTest, EachBrokenRuleIsNamedWithItsLevel)
              Need(t.L(2), "windmill", 1);
              Need(t.L(2), "bakery", 1);
          }},
-        {"level 1: the estimated least time 62 s is 0.88 of the day, above the expert time",
-         [](auto& t) { t.L(1).Time = 70; }},
-        {"level 1: the estimated least time 62 s is 0.56 of the day, more than half the day early on",
-         [](auto& t) { t.L(1).Time = 110; }},
-        {"level 2: the estimated least time 88 s is 0.47 of the day, a jump from the levels before",
+        {"level 1: a careful player at the human pace does not win the day on the first try",
+         [](auto& t) { t.runs.rows[1].human = Content::kNotWon; }},
+        {"level 2: the fast pace without the optional upgrades does not win the day",
+         [](auto& t) { t.runs.rows[2].fast = Content::kNotWon; }},
+        {"level 3: the fast pace with the upgrades does not reach the expert time",
+         [](auto& t) { t.runs.rows[3].fastUpgrades = 151; }},
+        {"level 1: the casual mode's day is not won at the human pace",
+         [](auto& t) { t.runs.rows[1].casual = Content::kNotWon; }},
+        {"level 1: the human pace takes 140 s, 0.93 of the day, too much of it early on",
+         [](auto& t) { t.runs.rows[1].human = 140; }},
+        {"level 2: the human pace takes 160 s, 0.80 of the day, a jump from the levels before",
          [](auto& t) {
-             t.L(1).Time = 300;
-             t.L(2).Time = 190;
+             t.runs.rows[1].human = 60;
+             t.runs.rows[2].human = 160;
          }},
+        {"level 4: the last homestead day must take the human pace the longest, level 3 takes longer (150 s)",
+         [](auto& t) { t.runs.rows[3].human = 150; }},
+        {"level 4: it was played on a day of 180 s, its day is 200 s",
+         [](auto& t) { t.runs.rows[4].day = 180; }},
+        {"level 3: the automatic player has not played it", [](auto& t) { t.runs.rows.erase(3); }},
+        {"level 5: at a human pace 6 of its 8 things are found inside the clock",
+         [](auto& t) { t.runs.rows[5].found = 6; }},
+        {"tables/level-runs.tsv holds plays of other content (stamp 0123456789abcdef, the content's "
+         "fedcba9876543210)",
+         [](auto& t) { t.set.stamp = "fedcba9876543210"; }},
         {"level 4: the money goal jumps from 120 to 1000",
          [](auto& t) { t.L(4).GoalTargets[kMoneyGoalKind] = 1000; }},
         {"level 2: the pumpkin goal jumps from 3 to 7", [](auto& t) { t.L(2).GoalTargets[kPumpkins] = 7; }},
@@ -244,10 +288,13 @@ TEST_F(LevelChecksTest, EachBrokenRuleIsNamedWithItsLevel)
          [](auto& t) { t.set.bonusGames[5] = "mini02_lake"; }},
     };
     const Content::LevelSet good = set;
+    const Content::LevelRuns goodRuns = runs;
     for (const Case& c : cases)
     {
         // Each case starts from its own copies of the good definitions.
         set = good;
+        runs = goodRuns;
+        set.runs = &runs;
         for (auto& level : set.levels)
             level = gc<LevelData>(new LevelData(*level));
         c.breakIt(*this);
@@ -262,14 +309,81 @@ TEST_F(LevelChecksTest, LateLevelsAskForMore)
     const gc<LevelData> first = set.levels[0], bonus = set.levels[4];
     set.levels.clear();
     set.bonusGames.clear();
+    const Content::LevelRunRow firstPlay = runs.rows[1], bonusPlay = runs.rows[5];
+    runs.rows.clear();
     for (int n = 1; n <= 41; ++n)
+    {
         set.levels.push_back(gc<LevelData>(new LevelData(n % 5 == 0 ? *bonus : *first)));
+        runs.rows[n] = n % 5 == 0 ? bonusPlay : firstPlay;
+        runs.rows[n].level = n;
+    }
     const Faults faults = Check();
     EXPECT_TRUE(faults.Has("level 41: a late level asks for four or five goals, not 1")) << faults.All();
-    EXPECT_TRUE(
-        faults.Has("level 41: the estimated least time 62 s is 0.41 of the day, too easy for a late level"))
+    EXPECT_TRUE(faults.Has("level 41: the human pace takes 80 s, 0.53 of the day, too easy for a late level"))
         << faults.All();
     EXPECT_FALSE(faults.Has("level 40:")) << faults.All();
+}
+
+TEST_F(LevelChecksTest, EachBriefingShowsWhatItsLevelBringsAndNothingItLacks)
+{
+    const Content::HelpTopics topics = {
+        {"NeedWaterScreen", {"pumpkin", "water", "planting"}},
+        {"BikeRackCoins", {"vehicle", "money"}},
+        {"CabbageCursor", {"cabbage", "planting"}},
+        {"GirlHoe", {"hoe", "planting"}},
+        {"GooseNeedGrainScreen", {"goose", "grainfield"}},
+        {"GirlGooseEggs", {"gooseegg", "goose"}},
+        {"HareEatPumpkin", {"hare", "pumpkin"}},
+        {"RavenPecks", {"raven", "grainfield"}},
+    };
+    const auto row = [](int level, std::vector<std::string> pictures) {
+        Content::BriefingEntry b;
+        b.level = level;
+        for (const std::string& p : pictures)
+            b.pictures.push_back(Content::BriefPicture{p, true});
+        return b;
+    };
+    const std::vector<Content::BriefingEntry> good = {
+        row(1, {"NeedWaterScreen", "BikeRackCoins"}),
+        row(2, {"NeedWaterScreen", "BikeRackCoins"}),
+        row(3, {"GooseNeedGrainScreen", "GirlHoe"}),
+        row(4, {"GirlGooseEggs", "HareEatPumpkin"}),
+    };
+    Faults faults;
+    Content::CheckBriefings(good, topics, tables, set, faults.Sink());
+    EXPECT_TRUE(faults.messages.empty()) << faults.All();
+
+    struct Case
+    {
+        Content::BriefingEntry briefing;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // The old second briefing: cabbages the player does not own, and no word of the money.
+        {row(2, {"CabbageCursor", "GirlHoe"}),
+         {"level 2: the briefing shows CabbageCursor with cabbage, which the level does not have",
+          "level 2: the briefing does not show money, which the level brings"}},
+        {row(3, {"NeedWaterScreen"}), {"level 3: the briefing does not show goose, which the level brings"}},
+        {row(4, {"GirlGooseEggs"}), {"level 4: the briefing does not show hare, which the level brings"}},
+        {row(1, {"NeedWaterScreen", "RavenPecks"}),
+         {"level 1: the briefing shows RavenPecks with raven, which the level does not have",
+          "level 1: the briefing shows RavenPecks with grainfield, which the level does not have"}},
+        {row(1, {"NeedWaterScreen", "Swamp"}),
+         {"level 1: the briefing shows Swamp, which tables/help-topics.tsv does not name"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Content::BriefingEntry> briefings = good;
+        briefings[static_cast<std::size_t>(c.briefing.level - 1)] = c.briefing;
+        Faults broken;
+        Content::CheckBriefings(briefings, topics, tables, set, broken.Sink());
+        for (const std::string& expected : c.expected)
+            EXPECT_TRUE(broken.Has(expected)) << expected << "\ngot:\n" << broken.All();
+    }
+    std::vector<Content::BriefingEntry> missing(good.begin(), good.begin() + 3);
+    Faults none;
+    Content::CheckBriefings(missing, topics, tables, set, none.Sink());
+    EXPECT_TRUE(none.Has("level 4: the briefing is missing from the briefings")) << none.All();
 }
 
 TEST_F(LevelChecksTest, HintsShowWhereTheirLessonIsAndFitTheScreen)
@@ -464,6 +578,67 @@ TEST(LevelPlanTest, BrokenSourcesAreNamedWithFileAndLine)
         EXPECT_FALSE(Content::LoadPlanHints(file, out, error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(LevelRunsTest, TheTableOfPlaysReadsBackAsWrittenAndNamesABrokenRow)
+{
+    Testing::TempFolder folder;
+    Content::LevelRuns runs;
+    runs.stamp = "00ff00ff00ff00ff";
+    Content::LevelRunRow day;
+    day.level = 4;
+    day.day = 270;
+    day.human = 190;
+    day.fast = 150;
+    day.fastUpgrades = Content::kNotWon;
+    day.casual = 200;
+    runs.rows[4] = day;
+    Content::LevelRunRow bonus;
+    bonus.level = 5;
+    bonus.bonus = true;
+    bonus.found = 8;
+    bonus.things = 9;
+    bonus.seconds = 27;
+    bonus.clock = 120;
+    runs.rows[5] = bonus;
+    const std::string file = (folder.Path() / "level-runs.tsv").string();
+    std::string error;
+    ASSERT_TRUE(Content::WriteLevelRuns(file, runs, error)) << error;
+    Content::LevelRuns read;
+    ASSERT_TRUE(Content::LoadLevelRuns(file, read, error)) << error;
+    EXPECT_EQ(read.stamp, runs.stamp);
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[4].human, 190);
+    EXPECT_EQ(read.rows[4].fastUpgrades, Content::kNotWon);
+    EXPECT_EQ(read.rows[4].casual, 200);
+    EXPECT_TRUE(read.rows[5].bonus);
+    EXPECT_EQ(read.rows[5].found, 8);
+    EXPECT_EQ(read.rows[5].clock, 120);
+    const char* broken[] = {"stamp\tab\n4\t270\t190\t150\n", "stamp\tab\n4\t270\t190\t150\tsoon\t200\n",
+                            "4\t270\t1\t1\t1\t1\n4\t270\t1\t1\t1\t1\n"};
+    for (const char* text : broken)
+    {
+        const std::string bad = folder.Write("bad.tsv", text).string();
+        EXPECT_FALSE(Content::LoadLevelRuns(bad, read, error)) << text;
+        EXPECT_NE(error.find("bad.tsv, line"), std::string::npos) << error;
+    }
+}
+
+TEST(LevelRunsTest, TheStampFollowsTheRowsOfTheFilesThePlaysDependOn)
+{
+    Testing::TempFolder folder;
+    for (const char* name : {"levels/plan.tsv", "homestead/recipes.tsv", "market.tsv"})
+        folder.Write(name, std::string("# ") + name + "\n");
+    const std::string content = folder.Path().string();
+    const std::string first = Content::LevelRunsStamp(content);
+    EXPECT_EQ(first.size(), 16u);
+    EXPECT_EQ(Content::LevelRunsStamp(content), first);
+    folder.Write("levels/hints.tsv", "a file the plays do not read\n");
+    EXPECT_EQ(Content::LevelRunsStamp(content), first);
+    folder.Write("levels/plan.tsv", "# levels/plan.tsv\n# a comment more\n");
+    EXPECT_EQ(Content::LevelRunsStamp(content), first) << "a comment changes no play";
+    folder.Write("levels/plan.tsv", "1\t1\t150\t0\tpumpkins=3\n");
+    EXPECT_NE(Content::LevelRunsStamp(content), first);
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include "homestead/PartsCoin.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/CommandLine.h"
+#include "profiles/shop/Shop.h"
+#include "screens/map/Map.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,14 @@ TEST_F(GameStartupTest, LoadsTheWholeContentSetBindsEveryIdAndBuildsTheLoadedGam
     EXPECT_FALSE(game.level->ShopPreview);
     EXPECT_EQ(game.level->StartStep, -1);
     EXPECT_TRUE(game.level->Sparks);
+
+    // The level map and the shop, before any mode is chosen: the equipment reads its values
+    // from the shop's market table.
+    ASSERT_TRUE(game.map);
+    ASSERT_TRUE(game.shop);
+    EXPECT_TRUE(game.shop->neededAnimals.Count() == 0);
+    EXPECT_EQ(game.GetMarket(), static_cast<const MarketTable*>(game.shop.Get()));
+    EXPECT_GT(game.GetMarket()->GetEquipment(u"scooter"), 0);
 }
 
 TEST_F(GameStartupTest, TheTablesAndTheHintsAreReadBesideTheProgramFromAnyFolder)

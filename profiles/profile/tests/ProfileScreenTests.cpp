@@ -2,7 +2,8 @@
 // players made on it, the sorted list and its selection by typing in any letter case, deleting
 // with the question (the later files renumbered, the rows still leading to the players they
 // show), the current player after a deletion, choosing a player (the settings file and the
-// main menu's welcome line), and the screen that cannot be left while no player exists.
+// main menu's welcome line), the screen that cannot be left while no player exists, and what
+// it says when a name is refused or a player file cannot be written or deleted.
 #include "framework/util/Common.h"
 #include "framework/widgets/ListWidget.h"
 #include "game/app/Game.h"
@@ -17,10 +18,16 @@
 #include "profiles/profile/Profile.h"
 #include "screens/mainmenu/MainMenu.h"
 #include "screens/message/Message.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "testing/game/TitleGame.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -307,6 +314,113 @@ TEST_F(ProfileScreenTest, WithNoPlayerLeftTheScreenCannotBeLeftUntilOneIsMade)
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(game().player->name, u"DEE");
     EXPECT_TRUE(FileNames(1, "DEE"));
+}
+
+TEST_F(ProfileScreenTest, ABlankOrTakenNameIsRefusedWithItsReasonUntilTheNameIsEdited)
+{
+    struct Case
+    {
+        const char16_t* typed;
+        const char16_t* reason;
+    };
+    // Blanks alone are no name; a blank after a player's name hides the match from the list
+    // but not from the rule.
+    for (const Case& c : {Case{u"   ", u"NAME EMPTY"}, Case{u"ANN ", u"NAME TAKEN"}})
+    {
+        Profile& profile = Open();
+        ClearField();
+        title->Type(c.typed);
+        title->Update(1);
+        ASSERT_EQ(profile.list->selectIdx, -1) << NarrowString(c.typed);
+        title->Key(kKeyEnter);
+        title->Update(1);
+        EXPECT_TRUE(IsOpen()) << NarrowString(c.typed);
+        ASSERT_NE(profile.problem, nullptr) << NarrowString(c.typed);
+        EXPECT_EQ(String(profile.problem), String(c.reason));
+        EXPECT_EQ(game().player->name, u"ANN");
+        EXPECT_TRUE(PlayerFile(2).empty()) << "no player was made";
+        if (String(c.reason) == u"NAME TAKEN")
+        {
+            title->Update(50); // the menu below has dimmed
+            EXPECT_TRUE(PartMatches(*title, 70, 60, 270, 200, "profile-name-taken"));
+        }
+        // Editing the name takes the message away.
+        title->Key(kKeyBackspace);
+        title->Update(1);
+        EXPECT_EQ(profile.problem, nullptr);
+        title->Key(kKeyEscape);
+        title->Update(1);
+        ASSERT_FALSE(IsOpen());
+    }
+}
+
+TEST_F(ProfileScreenTest, APlayerFileThatCannotBeWrittenKeepsTheScreenAndSaysSo)
+{
+    Profile& profile = Open();
+    ClearField();
+    title->Type(u"BO");
+    title->Update(1);
+    {
+        // The new file runs out of room at once, as on a full disk.
+        Testing::FileSizeLimit full(0);
+        title->Key(kKeyEnter);
+        title->Update(1);
+    }
+    EXPECT_TRUE(IsOpen());
+    ASSERT_NE(profile.problem, nullptr);
+    EXPECT_EQ(String(profile.problem), u"PLAYER NOT SAVED");
+    EXPECT_EQ(game().player->name, u"ANN") << "a player without a file is not played";
+    EXPECT_TRUE(PlayerFile(2).empty());
+    // The message goes after four seconds.
+    title->Update(400);
+    EXPECT_EQ(profile.problem, nullptr);
+    // With room again the same name is made.
+    title->Key(kKeyEnter);
+    title->Update(1);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(game().player->name, u"BO");
+    EXPECT_TRUE(FileNames(2, "BO"));
+}
+
+// Sets or clears the file's immutable flag, which stops even its owner from deleting it; false
+// where the file system or the user's rights do not allow it.
+bool SetImmutable(const std::filesystem::path& file, bool on)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done)
+    {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+TEST_F(ProfileScreenTest, AFailedDeletionSaysSoAndKeepsTheCurrentPlayer)
+{
+    Create(u"BO");
+    ASSERT_EQ(game().player->fileNumber, 2);
+    Profile& profile = Open();
+    ASSERT_EQ(profile.editBox->text, u"BO");
+    // BO's file cannot be deleted.
+    const std::filesystem::path file =
+        Platform::ResolvePath(NarrowString(game().playerFiles.GetPlayerFile(2)));
+    if (!SetImmutable(file, true))
+        GTEST_SKIP() << "the file system does not let this user make a file undeletable";
+    ClickCentre(*profile.deleteButton);
+    ClickCentre(*dynamic_cast<Message*>(profile.children.At(0).Get())->buttons.At(Message::kAnswerYes));
+    title->Update(1);
+    SetImmutable(file, false);
+    ASSERT_NE(profile.problem, nullptr);
+    EXPECT_EQ(String(profile.problem), u"PLAYER NOT DELETED");
+    EXPECT_TRUE(FileNames(2, "BO"));
+    EXPECT_EQ(game().player->name, u"BO") << "the current player stays what it was";
+    EXPECT_EQ(game().player->fileNumber, 2);
+    EXPECT_EQ(Lines(profile), (std::vector<std::u16string>{u"ANN", u"BO"}));
 }
 
 } // namespace

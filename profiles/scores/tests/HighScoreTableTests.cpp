@@ -1,6 +1,6 @@
 // The high-score tables and scores.xml: the order of equal scores, the nine places, the file as
-// written and read in any letter case, damaged files set aside, failed writes that keep the old
-// file, and the malformed files kept from fuzzing.
+// written and read in any letter case, a file of 8-bit names read as Latin-1, damaged files set
+// aside, failed writes that keep the old file, and the malformed files kept from fuzzing.
 #include "profiles/scores/HighScoreTable.h"
 
 #include "game/data/tests/support/SaveFolder.h"
@@ -225,6 +225,33 @@ TEST_F(HighScoreTableTest, ADamagedFileIsSetAsideAndTheTablesStartEmpty)
     EXPECT_FALSE(again.Load());
     EXPECT_EQ(Read("properties/scores.xml.damaged-1"), damaged);
     EXPECT_EQ(Read("properties/scores.xml.damaged-2"), "\xff\xfe<");
+}
+
+TEST_F(HighScoreTableTest, AFileOfEightBitNamesIsReadAsLatinOneAndWrittenBackAsUtf8)
+{
+    // Names written one byte a character, as 8-bit text has them: no UTF-8 sequence.
+    const std::string latin = FileOf(Line("JOS\xc9", 90) + Line("M\xdcLLER", 40), Line("\xc5SA", 7));
+    temp.Write(kFile, latin);
+    {
+        HighScoreTable scores;
+        EXPECT_TRUE(scores.Load()) << scores.LastProblem();
+        EXPECT_EQ(EntriesOf(scores.tables[0]), (Entries{{u"JOS\u00c9", 90}, {u"M\u00dcLLER", 40}}));
+        EXPECT_EQ(EntriesOf(scores.tables[1]), (Entries{{u"\u00c5SA", 7}}));
+        EXPECT_TRUE(scores.LastProblem().empty());
+        EXPECT_EQ(PropertiesFiles(), std::vector<std::string>{"scores.xml"}) << "nothing is set aside";
+    }
+    // Written back by the game as it writes every file, the names stay the same.
+    EXPECT_EQ(Read(kFile),
+              FileOf(Line("JOS\xc3\x89", 90) + Line("M\xc3\x9cLLER", 40), Line("\xc3\x85SA", 7)));
+    HighScoreTable again;
+    EXPECT_TRUE(again.Load());
+    EXPECT_EQ(EntriesOf(again.tables[0]), (Entries{{u"JOS\u00c9", 90}, {u"M\u00dcLLER", 40}}));
+
+    // A file whose UTF-8 is sound is never read the other way.
+    temp.Write(kFile, FileOf(Line("JOS\xc3\x89", 5), ""));
+    HighScoreTable utf8;
+    EXPECT_TRUE(utf8.Load());
+    EXPECT_EQ(EntriesOf(utf8.tables[0]), (Entries{{u"JOS\u00c9", 5}}));
 }
 
 TEST_F(HighScoreTableTest, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver)

@@ -1,9 +1,10 @@
 // The shop on the game started on its content set, opened from the level map: the market table
 // it answers the equipment with, the buy lists (owned items left out, vehicles and wells by what
 // the preview has, locks, needed cells first, the layout), buying (exact money, too little, the
-// truck, the wells, the defence, needed lambs), the sell rows' prices and scrolling, and the ways
-// out (MAP with the needs met or not, Escape), and both pages against golden pictures at half size
-// (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+// truck, the wells, the defence, needed lambs), the preview's pulsing offers, the sell rows'
+// prices, presses and scrolling, and the ways out (MAP with the needs met or not, Escape), and
+// both pages against golden pictures at half size (HM_UPDATE_GOLDEN=1 writes new ones after a
+// deliberate change; look at them before committing).
 #include "animals/GoatKid.h"
 #include "animals/Lamb.h"
 #include "engine/effects/ParticleSystem.h"
@@ -17,11 +18,14 @@
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/tests/support/GoldenPicture.h"
 #include "homestead/BakeryBuilding.h"
+#include "homestead/Beehive.h"
 #include "homestead/Bike.h"
 #include "homestead/CheeseBuilding.h"
 #include "homestead/ClothBuilding.h"
+#include "homestead/FlowerBed.h"
 #include "homestead/FruitDefence.h"
 #include "homestead/Pan.h"
+#include "homestead/Place.h"
 #include "homestead/SheepCorral.h"
 #include "homestead/UpgradeObject.h"
 #include "homestead/Well.h"
@@ -39,6 +43,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Testing::kPanelButtonX;
@@ -145,6 +150,45 @@ protected:
             list.Add(id);
         game().shop = gc<Shop*>(new Shop(&game(), list));
         return *game().shop;
+    }
+    // The shop made the current screen with its sell page open, the switch run out.
+    static Shop& SellPageOf(Shop& shop)
+    {
+        game().SetScreen(gc<GameWidget*>(game().shop));
+        title->Update(kFadeUpdates);
+        if (!shop.sellPage)
+            shop.OnSellButton(nullptr);
+        title->Update(1);
+        return shop;
+    }
+    // The shop on the screen, the switch run out, for a player with every level open, so that no
+    // later level's need keeps an item locked.
+    static Shop& ShownShopWithEveryLevelOpen(std::initializer_list<const char16_t*> needed)
+    {
+        Progress().levels = 60;
+        game().map = gc<Map*>(new Map(&game()));
+        Shop& shop = ShopNeeding(needed);
+        game().SetScreen(gc<GameWidget*>(game().shop));
+        title->Update(kFadeUpdates);
+        return shop;
+    }
+    // A press as the player makes one: the pointer moved there, an update that lights what lies
+    // under it, the press and the release, and the update after.
+    static void PressAt(float x, float y)
+    {
+        title->Click(static_cast<int>(x), static_cast<int>(y));
+        title->Update(1);
+    }
+    // Where a sell row's SELL label lies on the screen, and where its animal's picture does.
+    static constexpr float kSellLabelX = 583.0f;
+    static constexpr float kSellPictureX = 190.0f;
+    static float SellRowMiddle(const Shop& shop, float rowY)
+    {
+        return rowY + 102.0f - shop.sellScroll.current + 42.0f;
+    }
+    static void PressSell(Shop& shop, const Shop::SellCell& row)
+    {
+        PressAt(kSellLabelX, SellRowMiddle(shop, row.y));
     }
     static void Buy(Shop& shop, const char16_t* id)
     {
@@ -386,6 +430,52 @@ TEST_F(ShopTest, VehiclesWellsAndTheDefenceMarkWhatTheyReplace)
     }
 }
 
+TEST_F(ShopTest, ABeehiveOnOfferPulsesWithItsFlowerBedAndBothStandOnceBought)
+{
+    Shop& shop = ShopNeeding({});
+    ASSERT_TRUE(shop.previewHomestead);
+    Level& preview = *shop.previewHomestead;
+    game().SetScreen(gc<GameWidget*>(game().shop));
+    // Long enough for the preview's flowers to have grown.
+    title->Update(kFadeUpdates + 600);
+    for (int hive = 0; hive < 2; ++hive)
+    {
+        const char16_t* id = hive == 0 ? u"beehive1" : u"beehive2";
+        SCOPED_TRACE(NarrowString(id));
+        ASSERT_TRUE(preview.Beehives[hive]);
+        ASSERT_GT(preview.FlowerBeds.Count(), hive);
+        FlowerBed& bed = *preview.FlowerBeds[hive];
+        Shop::Cell* cell = shop.FindCell(id);
+        ASSERT_NE(cell, nullptr);
+        shop.SelectCell(cell);
+        EXPECT_TRUE(preview.Beehives[hive]->shopHighlight);
+        EXPECT_TRUE(bed.Highlight) << "the bed comes with its hive";
+        EXPECT_FALSE(preview.FlowerBeds[1 - hive]->Highlight);
+
+        // The mark shows: the bed's flowers are drawn pulsing over the homestead (the second
+        // bed lies under the selected item's description).
+        if (hive == 0)
+        {
+            preview.PulsePhase = 1.5f;
+            const auto marked = title->Draw();
+            bed.Highlight = false;
+            const auto plain = title->Draw();
+            EXPECT_NE(marked.pixels, plain.pixels);
+            bed.Highlight = true;
+        }
+
+        shop.SelectCell(shop.FindCell(u"truck"));
+        EXPECT_FALSE(preview.Beehives[hive]->shopHighlight);
+        EXPECT_FALSE(bed.Highlight) << "another selection takes the look off both";
+        shop.SelectCell(cell);
+        Progress().money.Set(1000000);
+        shop.OnBuyButton(nullptr);
+        EXPECT_TRUE(preview.Beehives[hive]->present);
+        EXPECT_FALSE(preview.Beehives[hive]->shopHighlight);
+        EXPECT_FALSE(bed.Highlight);
+    }
+}
+
 TEST_F(ShopTest, TheSelectedFruitSprayersPulseOnThePreviewAndStandOnceBought)
 {
     Shop& shop = ShopNeeding({});
@@ -507,15 +597,59 @@ TEST_F(ShopTest, ASelectedItemShowsOnThePreviewGoesOffWithItAndStaysOnceBought)
     }
 }
 
+// The offered building pulses in the preview, and its product place with it: the place's own
+// pixels, beside the building, change with the pulse.
+TEST_F(ShopTest, TheOfferedBuildingsPlacePulsesWithIt)
+{
+    title->MoveTo(0, 0);
+    Progress().items.Clear();
+    Shop& shop = ShownShopWithEveryLevelOpen({});
+    ASSERT_TRUE(shop.previewHomestead);
+    Level& preview = *shop.previewHomestead;
+    ASSERT_TRUE(preview.Bakery && preview.Places[kPlaceBakery]);
+    Shop::Cell* bakery = shop.FindCell(u"bakery");
+    ASSERT_NE(bakery, nullptr);
+    shop.SelectCell(bakery);
+    title->Update(1);
+    ASSERT_EQ(shop.selectedCell, bakery);
+    ASSERT_TRUE(preview.Bakery->ShopPreview);
+    // The place's rectangle on the screen, where the building does not cover it; the preview is
+    // drawn at 0.655 of its size from (142, 72).
+    constexpr float kScale = 0.655f, kLeft = 142.0f, kTop = 72.0f;
+    const FRect place = preview.Places[kPlaceBakery]->Bounds;
+    const FRect building = preview.Bakery->Bounds;
+    const auto pulsed = [&](float phase) {
+        preview.PulsePhase = phase;
+        return title->Draw();
+    };
+    const auto low = pulsed(-1.5f);
+    const auto high = pulsed(1.5f);
+    int changed = 0;
+    int looked = 0;
+    for (int y = static_cast<int>(place.y); y < static_cast<int>(place.y + place.height); ++y)
+    {
+        for (int x = static_cast<int>(place.x); x < static_cast<int>(place.x + place.width); ++x)
+        {
+            if (building.Contains(x, y))
+                continue;
+            const int sx = static_cast<int>(kLeft + kScale * static_cast<float>(x));
+            const int sy = static_cast<int>(kTop + kScale * static_cast<float>(y));
+            const std::size_t at = static_cast<std::size_t>(sy * low.width + sx);
+            ++looked;
+            changed += low.pixels[at] != high.pixels[at] ? 1 : 0;
+        }
+    }
+    ASSERT_GT(looked, 0) << "the place lies beside the building";
+    EXPECT_GT(changed, looked / 10) << "the place does not pulse: " << changed << " of " << looked;
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
+}
+
 TEST_F(ShopTest, ACropCellGrowsItsKindInThePreviewUntilAnotherItemIsSelected)
 {
-    // Every level open, so that no crop is locked; the clicks go through the screen.
+    // The clicks go through the screen.
     title->MoveTo(0, 0);
-    Progress().levels = 60;
-    game().map = gc<Map*>(new Map(&game()));
-    Shop& shop = ShopNeeding({});
-    game().SetScreen(gc<GameWidget*>(game().shop));
-    title->Update(kFadeUpdates);
+    Shop& shop = ShownShopWithEveryLevelOpen({});
     ASSERT_TRUE(shop.previewHomestead);
     Level& preview = *shop.previewHomestead;
     auto click = [&](const char16_t* id) {
@@ -546,6 +680,58 @@ TEST_F(ShopTest, ACropCellGrowsItsKindInThePreviewUntilAnotherItemIsSelected)
             shop.SelectCell(nullptr);
         EXPECT_EQ(NarrowString(preview.PreviewFruit), NarrowString(step.previewed))
             << "after " << (step.click != nullptr ? NarrowString(step.click) : std::string("deselecting"));
+    }
+    Progress().levels = 1;
+    game().map = gc<Map*>(new Map(&game()));
+}
+
+// The preview's trees of the fruit on offer pulse; the offered vegetables do not, and neither
+// preview shows the plant places' tabs.
+TEST_F(ShopTest, TheOfferedFruitsTreesPulseInThePreview)
+{
+    title->MoveTo(0, 0);
+    Progress().levels = 60;
+    game().map = gc<Map*>(new Map(&game()));
+    struct Case
+    {
+        int background;
+        const char16_t* crop;
+        bool pulses;
+    };
+    for (const Case c : {Case{3, u"apple", true}, Case{2, u"melon", false}})
+    {
+        SCOPED_TRACE(NarrowString(c.crop));
+        int level = -1;
+        for (int i = 0; i < map().levels.Count() && level < 0; ++i)
+            if ((map().levels.At(i)->Background == 3) == (c.background == 3))
+                level = i;
+        ASSERT_GE(level, 0);
+        map().selectedLevel = level;
+        Shop& shop = ShopNeeding({});
+        game().SetScreen(gc<GameWidget*>(game().shop));
+        title->Update(kFadeUpdates);
+        ASSERT_TRUE(shop.previewHomestead);
+        Level& preview = *shop.previewHomestead;
+        shop.SelectCell(shop.FindCell(c.crop));
+        ASSERT_EQ(NarrowString(preview.PreviewFruit), NarrowString(c.crop));
+        title->Update(400);
+        List<gc<LiveObject*>> sorted;
+        preview.CollectPlantPlaces(sorted);
+        for (int i = 0; i < kFruitPlaces; ++i)
+        {
+            ASSERT_TRUE(preview.FruitPlaces[i]) << "place " << i;
+            for (int k = 0; k < sorted.Count(); ++k)
+                EXPECT_NE(static_cast<const void*>(sorted[k].Get()),
+                          static_cast<const void*>(preview.Tabs[i].Get()))
+                    << "place " << i;
+        }
+        preview.PulsePhase = 1.5f;
+        const auto offered = title->Draw();
+        const String shown = preview.PreviewFruit;
+        preview.PreviewFruit.clear();
+        const auto plain = title->Draw();
+        preview.PreviewFruit = shown;
+        EXPECT_EQ(offered.pixels != plain.pixels, c.pulses);
     }
     Progress().levels = 1;
     game().map = gc<Map*>(new Map(&game()));
@@ -586,6 +772,38 @@ TEST_F(ShopTest, TwoNeededLambsKeepTheLocksUntilTheSecondIsBought)
         }
     for (Shop::Cell* cell : falling)
         EXPECT_GE(cell->lockY, 0.0f) << NarrowString(cell->id) << ": a lock inside the band falls";
+}
+
+// Buying follows the player's presses: the card, then BUY. A purchase takes the selection off
+// (BUY greys out) and a press on the card again offers the next gosling.
+TEST_F(ShopTest, TwoNeededGoslingsAreBoughtWithAPressOnTheCardBeforeEachBuy)
+{
+    Progress().money.Set(100000);
+    Shop& shop = ShownShopWithEveryLevelOpen({u"gosling", u"gosling"});
+    const auto centre = [](const FRect& r) {
+        return std::pair<float, float>(static_cast<float>(r.x + r.width / 2),
+                                       static_cast<float>(r.y + r.height / 2));
+    };
+    for (int bought = 1; bought <= 2; ++bought)
+    {
+        SCOPED_TRACE(bought);
+        Shop::Cell* gosling = shop.FindCell(u"gosling");
+        ASSERT_NE(gosling, nullptr);
+        EXPECT_FALSE(shop.buyButton->enabled) << "nothing is selected";
+        const auto [cardX, cardY] = centre(gosling->ScreenRect());
+        PressAt(cardX, cardY);
+        ASSERT_EQ(shop.selectedCell, gosling);
+        EXPECT_TRUE(shop.buyButton->enabled);
+        const auto [buyX, buyY] = centre(shop.buyButton->rect);
+        PressAt(buyX, buyY);
+        EXPECT_EQ(Progress().goslings, bought);
+        EXPECT_EQ(shop.selectedCell, nullptr) << "a purchase takes the selection off";
+    }
+    EXPECT_EQ(shop.neededAnimals.Count(), 0);
+    // The family has two now: the card can no longer be bought.
+    Shop::Cell* gosling = shop.FindCell(u"gosling");
+    ASSERT_NE(gosling, nullptr);
+    EXPECT_TRUE(gosling->cannotBuy);
 }
 
 TEST_F(ShopTest, SellRowsPayTheYoungPriceForAdultsAndHalfForTheYoung)
@@ -639,21 +857,79 @@ TEST_F(ShopTest, TheSellListShowsTheKindsOwnedAndScrollsPastFour)
     }
 }
 
-TEST_F(ShopTest, SellingAnAnimalPaysAndLowersItsCount)
+TEST_F(ShopTest, APressOnTheLitSellLabelSellsOneAnimalAndTheRowsStayWhereTheyAre)
 {
-    Progress().gooses = 2;
-    Shop& shop = ShopNeeding({});
-    Shop::SellCell* goose = nullptr;
-    for (int i = 0; i < shop.sellList.Count(); ++i)
-        if (shop.sellList.At(i)->id == u"goose")
-            goose = shop.sellList.At(i).Get();
-    ASSERT_NE(goose, nullptr);
-    EXPECT_TRUE(shop.SellAnimal(*goose));
+    // One goose and two sheep: the goose's row first, the sheep's under it.
+    Progress().gooses = 1;
+    Progress().sheeps = 2;
+    Shop& shop = SellPageOf(ShopNeeding({}));
+    Shop::SellCell* goose = SellRow(shop, u"goose");
+    Shop::SellCell* sheep = SellRow(shop, u"sheep");
+    ASSERT_TRUE(goose && sheep);
+    ASSERT_LT(goose->y, sheep->y);
+    const float gooseRow = goose->y;
+
+    // A press on the goose's picture: the row is not lit there, nothing is sold.
+    PressAt(kSellPictureX, SellRowMiddle(shop, gooseRow));
     EXPECT_EQ(Progress().gooses, 1);
+    EXPECT_EQ(Progress().money.to, 0);
+
+    PressSell(shop, *goose);
+    EXPECT_EQ(Progress().gooses, 0);
     EXPECT_EQ(Progress().money.to, goose->item.price);
-    EXPECT_TRUE(shop.SellAnimal(*goose));
-    EXPECT_FALSE(shop.SellAnimal(*goose)) << "no goose is left";
-    EXPECT_FLOAT_EQ(goose->y, -1000.0f);
+
+    // The same spot again: the goose's row stays under the pointer with none left, and the
+    // sheep below it are not touched.
+    PressAt(kSellLabelX, SellRowMiddle(shop, gooseRow));
+    EXPECT_EQ(goose->y, gooseRow) << "the rows are not laid out again after a sale";
+    EXPECT_EQ(Progress().sheeps, 2);
+    EXPECT_EQ(Progress().money.to, goose->item.price);
+
+    PressSell(shop, *sheep);
+    EXPECT_EQ(Progress().sheeps, 1);
+    EXPECT_EQ(Progress().money.to, goose->item.price + sheep->item.price);
+}
+
+// Rows sold down to none stay until the next purchase lays the list out again; a scroll past
+// the shorter list's end then comes back to it instead of showing blank rows.
+TEST_F(ShopTest, ThePurchaseAfterRowsSoldOutBringsTheSellScrollBackToTheShorterList)
+{
+    ClearAnimals();
+    Progress().money.Set(100000);
+    Progress().goslings = 1;
+    Progress().lambs = 1;
+    Progress().chickens = 1;
+    Progress().calfs = 1;
+    Progress().hens = 1;
+    Progress().cows = 1;
+    Shop& shop = SellPageOf(ShopNeeding({}));
+    ASSERT_EQ(shop.shownSellCount, 6);
+    shop.ScrollSellDown(nullptr);
+    shop.ScrollSellDown(nullptr);
+    ASSERT_FLOAT_EQ(shop.sellScroll.target, 168.0f);
+    title->Update(100);
+    ASSERT_FLOAT_EQ(shop.sellScroll.current, 168.0f);
+    for (const char16_t* id : {u"calf", u"cow"})
+    {
+        Shop::SellCell* row = SellRow(shop, id);
+        ASSERT_NE(row, nullptr);
+        PressSell(shop, *row);
+        ASSERT_EQ(*row->count, 0) << NarrowString(id) << " not sold";
+    }
+    EXPECT_FLOAT_EQ(shop.sellScroll.target, 168.0f) << "a sale lays nothing out";
+
+    Buy(shop, u"gloves");
+    ASSERT_TRUE(HasItem(&Progress(), u"gloves"));
+    EXPECT_EQ(shop.shownSellCount, 4);
+    EXPECT_FLOAT_EQ(shop.sellScroll.target, 0.0f);
+    title->Update(100);
+    EXPECT_FLOAT_EQ(shop.sellScroll.current, 0.0f);
+    // The first row is back under the pointer where it shows.
+    Shop::SellCell* gosling = SellRow(shop, u"gosling");
+    ASSERT_NE(gosling, nullptr);
+    PressSell(shop, *gosling);
+    EXPECT_EQ(Progress().goslings, 0);
+    ClearAnimals();
 }
 
 TEST_F(ShopTest, TheArrowsStopAtTheirLimits)
@@ -854,21 +1130,24 @@ TEST_F(ShopTest, SalesKeepWhatTheLevelsNeedAndTakeTheAnimalOutOfThePreview)
     // newest: one goose row or gosling row sells, then neither.
     Progress().gooses = 3;
     Progress().goslings = 2;
-    Shop& shop = ShopNeeding({});
+    Shop& shop = SellPageOf(ShopNeeding({}));
     const int geese = NeedKindOf(u"goose");
     ASSERT_GE(geese, 0);
-    const NeedCounts selected = map().selectedNeeds;
+    // The shop's update works the selected level's needs out again every frame; the newest
+    // level's stay as the map left them.
     const NeedCounts newest = map().newestNeeds;
-    map().selectedNeeds.counts[geese] = 4;
-    map().newestNeeds.counts[geese] = 2;
+    map().newestNeeds.counts[geese] = 4;
+    ASSERT_LE(map().selectedNeeds.counts[geese], 4);
     Shop::SellCell* goose = SellRow(shop, u"goose");
     Shop::SellCell* gosling = SellRow(shop, u"gosling");
     ASSERT_TRUE(goose && gosling);
-    EXPECT_TRUE(shop.SellAnimal(*gosling));
-    EXPECT_FALSE(shop.SellAnimal(*goose)) << "the family is down to what the level needs";
-    EXPECT_FALSE(shop.SellAnimal(*gosling));
+    PressSell(shop, *gosling);
+    EXPECT_EQ(Progress().goslings, 1);
+    PressSell(shop, *goose);
+    EXPECT_EQ(Progress().gooses, 3) << "the family is down to what the level needs";
+    PressSell(shop, *gosling);
+    EXPECT_EQ(Progress().goslings, 1);
     EXPECT_EQ(Progress().gooses + Progress().goslings, 4);
-    map().selectedNeeds = selected;
     map().newestNeeds = newest;
 
     // The two goat kids never take each other's animals out of the pen.
@@ -876,12 +1155,13 @@ TEST_F(ShopTest, SalesKeepWhatTheLevelsNeedAndTakeTheAnimalOutOfThePreview)
     Progress().goatKids = 1;
     Progress().whiteGoatKids = 1;
     Progress().money.Set(100000);
-    Shop& goats = ShopNeeding({});
+    Shop& goats = SellPageOf(ShopNeeding({}));
     Corral* pen = goats.previewHomestead->SheepCorral.Get();
     ASSERT_NE(pen, nullptr);
     ASSERT_EQ(PenCount<GoatKid>(pen, true), 1);
     ASSERT_EQ(PenCount<GoatKid>(pen, false), 1);
-    EXPECT_TRUE(goats.SellAnimal(*SellRow(goats, u"whitegoatkid")));
+    PressSell(goats, *SellRow(goats, u"whitegoatkid"));
+    EXPECT_EQ(Progress().whiteGoatKids, 0);
     EXPECT_EQ(PenCount<GoatKid>(pen, false), 0);
     EXPECT_EQ(PenCount<GoatKid>(pen, true), 1) << "the brown goat kid stays";
 
@@ -893,7 +1173,8 @@ TEST_F(ShopTest, SalesKeepWhatTheLevelsNeedAndTakeTheAnimalOutOfThePreview)
     goats.OnBuyButton(nullptr);
     EXPECT_FALSE(pen->offeredAnimal);
     EXPECT_EQ(PenCount<Lamb>(pen, false), lambs + 1);
-    EXPECT_TRUE(goats.SellAnimal(*SellRow(goats, u"lamb")));
+    PressSell(goats, *SellRow(goats, u"lamb"));
+    EXPECT_EQ(Progress().lambs, 0);
     EXPECT_EQ(PenCount<Lamb>(pen, false), lambs);
 }
 

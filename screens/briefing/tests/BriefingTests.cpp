@@ -1,9 +1,10 @@
 // The level briefing: its file reader (the root's children, "noarrow", names in any case, names
 // that would leave the data root, damaged files and the fuzzer's finds kept as fixtures), the
-// picture row's layout, the goal panel's rows, the four-second bar and the keys and buttons
-// before and after it, cheat mode, the goals put back for a level, the picture cache, and the
-// briefing over a plain test screen on the display against golden pictures at half size
-// (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at them before committing).
+// picture row's layout, the goal panel's rows, the bonus game's panel, the four-second bar and
+// the keys and buttons before and after it, cheat mode, the goals put back for a level, the
+// picture cache, and the briefing over a plain test screen on the display against golden
+// pictures at half size (HM_UPDATE_GOLDEN=1 writes new ones after a deliberate change; look at
+// them before committing).
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "game/app/Game.h"
@@ -254,6 +255,34 @@ TEST(BriefingLayoutTest, ElevenProductsShowTen)
     EXPECT_EQ(panel.products[9].icon, home.icons[13].get());
 }
 
+TEST(BriefingLayoutTest, ABonusGameListsItsTwoLowestGroupsAndPaysForTheirItems)
+{
+    FakeHomestead home;
+    home.noIcon[4] = true;
+    const Briefing::GroupIcon icon = [&home](int group) -> Vesk::Image* {
+        return home.noIcon.count(group) != 0 ? nullptr : home.icons[group].get();
+    };
+    // Three groups: the two lowest numbers show, one row under the other, and only their items
+    // count towards the sum.
+    Briefing::BonusPanel panel = Briefing::LayOutBonusPanel({{7, 5}, {2, 3}, {4, 6}}, icon);
+    ASSERT_EQ(panel.groups.size(), 2u);
+    EXPECT_EQ(panel.groups[0].icon, home.icons[2].get());
+    EXPECT_EQ(panel.groups[0].text, u"x3");
+    EXPECT_EQ(panel.groups[0].x, 393.0f - 16.0f);
+    EXPECT_EQ(panel.groups[0].y, 236.0f - 12.0f);
+    EXPECT_EQ(panel.groups[0].textX, 409.0f);
+    EXPECT_EQ(panel.groups[0].textY, 236.0f);
+    EXPECT_EQ(panel.groups[1].icon, nullptr) << "a group without an icon shows its count alone";
+    EXPECT_EQ(panel.groups[1].text, u"x6");
+    EXPECT_EQ(panel.groups[1].textY, 274.0f);
+    EXPECT_EQ(panel.maxSum, 150 * 9);
+
+    panel = Briefing::LayOutBonusPanel({{3, 4}}, icon);
+    ASSERT_EQ(panel.groups.size(), 1u);
+    EXPECT_EQ(panel.maxSum, 600);
+    EXPECT_EQ(Briefing::LayOutBonusPanel({}, icon).maxSum, 0);
+}
+
 // ---- The screen on the running game ----
 
 // A play screen that only draws bands of colour, so the briefing's own drawing stands out.
@@ -331,7 +360,7 @@ TitleGame* BriefingTest::title = nullptr;
 
 TEST_F(BriefingTest, ReadsTheLevelsOwnRow)
 {
-    // Level 7's row has four pictures with arrows; level 12's first picture has none after it.
+    // Level 7's row has four pictures with arrows; level 31's first picture has none after it.
     gc<Briefing*> seven = Show(6);
     ASSERT_EQ(seven->pictures.Count(), 4);
     for (int i = 0; i < 4; ++i)
@@ -339,11 +368,11 @@ TEST_F(BriefingTest, ReadsTheLevelsOwnRow)
     EXPECT_TRUE(seven->pictures.At(0).arrowAfter);
     EXPECT_EQ(seven->pageText.id, u"BRIEFING 7");
 
-    gc<Briefing*> twelve = Show(11);
-    ASSERT_EQ(twelve->pictures.Count(), 2);
-    EXPECT_FALSE(twelve->pictures.At(0).arrowAfter);
-    EXPECT_TRUE(twelve->pictures.At(1).arrowAfter);
-    EXPECT_EQ(twelve->pageText.id, u"BRIEFING 12");
+    gc<Briefing*> thirtyOne = Show(30);
+    ASSERT_EQ(thirtyOne->pictures.Count(), 3);
+    EXPECT_FALSE(thirtyOne->pictures.At(0).arrowAfter);
+    EXPECT_TRUE(thirtyOne->pictures.At(1).arrowAfter);
+    EXPECT_EQ(thirtyOne->pageText.id, u"BRIEFING 31");
 }
 
 TEST_F(BriefingTest, PicturesAreCachedByTheirLowerCasedPath)

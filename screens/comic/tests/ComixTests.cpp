@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 using Testing::kPanelButtonX;
 using Testing::PanelButtonY;
@@ -201,6 +203,35 @@ TEST_F(ComixTest, EveryPage)
         Open(part);
         EXPECT_TRUE(FrameMatches("comix-" + std::to_string(part))) << part;
     }
+}
+
+// In 3D the page goes up as a 32-bit texture: the display shows its own colours, not the bands
+// of a 16-bit one.
+TEST_F(ComixTest, InThreeDThePageShowsItsOwnColours)
+{
+    ASSERT_TRUE(game().Is3DAccelerated()) << "the page is drawn through the 3D path";
+    title->MoveTo(400, 300);
+    title->Update();
+    gc<Comix*> page = Open(0);
+    auto* picture = dynamic_cast<Vesk::MemoryImage*>(page->pagePicture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE((picture->mTextureFormatFlags & Vesk::kTextureFormatA8R8G8B8) != 0);
+    const Platform::PresentedFrame frame = title->Draw();
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_GE(picture->mWidth, 800);
+    const std::uint32_t* bits = picture->GetBits();
+    ASSERT_NE(bits, nullptr);
+    // Points of the page away from its texts and its arrow.
+    int differ = 0;
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{60, 120}, std::pair{300, 20}, std::pair{760, 300},
+                               std::pair{20, 590}, std::pair{500, 280}})
+    {
+        const std::uint32_t shown = frame.pixels[static_cast<std::size_t>(y * frame.width + x)] & 0xFFFFFFu;
+        const std::uint32_t own = bits[y * picture->mWidth + x] & 0xFFFFFFu;
+        differ += shown != own ? 1 : 0;
+        EXPECT_EQ(shown, own) << x << ", " << y;
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace

@@ -272,14 +272,22 @@ TEST_F(MapTest, ANeedFromTheUnplacedCellsIsTestedButNotDrawn)
 
 TEST_F(MapTest, TheNewestNeedsSkipABonusPoint)
 {
-    for (int open : {10, 11})
+    // The open-level count and the level (0-based) whose needs count as the newest: a newest
+    // open point that is a bonus game gives way to the level before it.
+    struct Case
     {
-        Progress().levels = open;
+        int open;
+        int newest;
+    };
+    for (const Case c : {Case{1, 0}, Case{4, 3}, Case{5, 3}, Case{6, 5}, Case{10, 8}, Case{11, 10},
+                         Case{15, 13}, Case{60, 58}})
+    {
+        Progress().levels = c.open;
         Rebuild();
-        const int newest = open % 5 == 0 ? open - 2 : open - 1;
-        map().selectedLevel = newest;
+        const NeedCounts newest = map().newestNeeds;
+        map().selectedLevel = c.newest;
         map().BuildCells();
-        EXPECT_EQ(map().newestNeeds, map().selectedNeeds) << open;
+        EXPECT_EQ(newest, map().selectedNeeds) << c.open;
     }
 }
 

@@ -313,11 +313,13 @@ TEST_F(MiniGameTest, ThingsThatCannotBePlayedAreLeftOutWithAMessage)
     }
 }
 
-TEST_F(MiniGameTest, AFileThatCannotBeOpenedOrHoldsNoItemIsReportedAndEnds)
+TEST_F(MiniGameTest, AFileThatCannotBeOpenedOrHoldsNoItemIsReportedEndsAndPaysNothing)
 {
     const String empty = WriteGame("empty", "<time value=\"2\"/>", {});
     for (const String& name : {String(u"zztest_nosuchgame"), empty})
     {
+        // A first play, which would pay the time left of a game that was played.
+        Progress().disabledLevels.Clear();
         std::vector<std::string> debug;
         Platform::SetDebugOutputSink([&debug](const std::string& text) { debug.push_back(text); });
         Start(name);
@@ -327,7 +329,23 @@ TEST_F(MiniGameTest, AFileThatCannotBeOpenedOrHoldsNoItemIsReportedAndEnds)
             said = said || line.find(NarrowString(name)) != std::string::npos;
         EXPECT_TRUE(said) << NarrowString(name);
         EXPECT_EQ(mini().items.Count(), 0);
+        EXPECT_TRUE(mini().firstPlay);
+        EXPECT_FALSE(mini().moneyEligible) << NarrowString(name);
+        const int money = Progress().money.to;
+        const int gameMoney = Progress().gameMoney;
         UpdateUntilFinished();
+        EXPECT_FALSE(mini().extraCaption) << "the clock is not turned into extra money";
+        EXPECT_EQ(mini().extraRow->Value, 0);
+        EXPECT_EQ(mini().timeBonus, 0);
+        // The panel says why, where the groups would be.
+        const TextRecord why = game().strings.Get(u"BONUS UNREADABLE");
+        bool shown = false;
+        for (const gc<StatItem*>& row : mini().statistics->Items)
+            shown = shown || row->Label.text == why.text;
+        EXPECT_TRUE(shown) << NarrowString(name);
+        RunStatistics();
+        EXPECT_EQ(Progress().money.to, money) << NarrowString(name);
+        EXPECT_EQ(Progress().gameMoney, gameMoney);
     }
 }
 
@@ -737,6 +755,8 @@ TEST_F(MiniGameTest, TheGameOnTheScreen)
     EXPECT_TRUE(FrameMatches("statistics"));
 }
 
+// The briefing of a bonus game shows its own panel: the coin, "BONUS LEVEL", the most the game
+// pays (150 for each thing of its two lowest groups) and those two groups to find.
 TEST_F(MiniGameTest, TheGameBehindItsBriefing)
 {
     game().map->StartSelectedLevel();
