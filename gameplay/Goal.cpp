@@ -5,6 +5,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/render/Graphics.h"
 #include "engine/text/Font.h"
+#include "engine/text/TextProbe.h"
 #include "game/resources/ResourceBinding.h"
 #include "gameplay/LevelData.h"
 #include "graphics/images/MemoryImage.h"
@@ -155,6 +156,8 @@ void Goal::Draw(Graphics& g, gc<Font*> font)
                     RoundHalfUp(kIconCentreY - icon->mHeight / 2.0f));
     if (font)
     {
+        // A tab that swings, slides along the row or falls away is in motion.
+        TextProbe::Moving moving(Swing != 0.0f || X != TargetX || Done);
         const float left = Kind == kMoneyGoalKind ? kMoneyTextLeft : kTextLeft;
         font->DrawWrappedText(g, Text, kTextCentreY,
                               FRect(left, kTextCentreYLine - kTextBox * 0.5f, kTextBox, kTextBox),

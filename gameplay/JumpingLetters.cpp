@@ -6,6 +6,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/text/Font.h"
+#include "engine/text/TextProbe.h"
 #include "game/app/Game.h"
 #include "game/data/TextRecord.h"
 
@@ -29,6 +30,9 @@ constexpr float kBounceMin = 0.4f;
 constexpr float kBounceMax = 0.6f;
 constexpr float kRestSpeed = 1.5f;
 constexpr float kGlowShare = 0.3f;
+// What is left of a fading caption once another begins: it is gone within this many hundredths
+// of a second, before the newcomer's first letter lands.
+constexpr float kClearedOpacity = 0.15f;
 
 } // namespace
 
@@ -63,7 +67,9 @@ void JumpingLetters::Build(const TextRecord& text, float cursor, float yBase, bo
         LetterFont = font;
     }
 
-    // The letters start one font height above their line and fall onto it.
+    // The letters start one font height above their line and fall onto it; a glyph whose
+    // picture reaches below the font's height starts that much higher, so that a caption that
+    // waits above the window does not show the feet of its letters at the window's top.
     const float fontSize = LetterFont ? LetterFont->size : 0.0f;
     const float y0 = yBase + static_cast<float>(text.y) - fontSize;
     for (char16_t c : text.text)
@@ -73,6 +79,8 @@ void JumpingLetters::Build(const TextRecord& text, float cursor, float yBase, bo
         letter.Wait = RandomFloat(0.0f, kMaxWait);
         const float x = static_cast<float>(text.x) + cursor;
         letter.Box = LetterFont ? LetterFont->DrawAt(letter.Letter, x, y0) : FRect(x, y0, 0.0, 0.0);
+        if (letter.Box.height > fontSize)
+            letter.Box.y -= letter.Box.height - fontSize;
         cursor = static_cast<float>(letter.Box.x + letter.Box.width);
         if (game != nullptr)
             letter.LetterSparks =
@@ -90,11 +98,14 @@ void JumpingLetters::Build(const TextRecord& text, float cursor, float yBase, bo
 void JumpingLetters::Update()
 {
     Appear = std::fmin(Appear + kAppearStep, 1.0f);
+    JustBegan = false;
     if (StartDelay > 0.0f)
     {
         StartDelay -= kUpdateSeconds;
         return;
     }
+    JustBegan = !Began;
+    Began = true;
 
     Settled = true;
     for (int i = 0; i < Letters.Count(); ++i)
@@ -139,6 +150,22 @@ void JumpingLetters::Update()
         Dead = true;
 }
 
+void JumpingLetters::ClearTheLine(List<gc<GameObject*>>& effects)
+{
+    for (int i = 0; i < effects.Count(); ++i)
+    {
+        const auto* newcomer = dynamic_cast<const JumpingLetters*>(effects[i].Get());
+        if (newcomer == nullptr || !newcomer->JustBegan)
+            continue;
+        for (int j = 0; j < effects.Count(); ++j)
+        {
+            auto* earlier = dynamic_cast<JumpingLetters*>(effects[j].Get());
+            if (earlier != nullptr && earlier != newcomer && earlier->Began && earlier->FadeOut)
+                earlier->Opacity = std::fmin(earlier->Opacity, kClearedOpacity);
+        }
+    }
+}
+
 void JumpingLetters::Draw(Graphics* g)
 {
     if (g == nullptr)
@@ -165,19 +192,43 @@ void JumpingLetters::Draw(Graphics* g)
                                      static_cast<float>(letter.Box.y), Matrix::Identity, LetterFont);
         }
     };
-    drawLetters();
-
-    // The glow: the same letters added once more at a third of their brightness, unshadowed.
-    g->PushAdditiveDrawMode();
-    const Color saved = g->currentColor;
-    g->currentColor.r *= kGlowShare;
-    g->currentColor.g *= kGlowShare;
-    g->currentColor.b *= kGlowShare;
-    const bool shadow = font.shadow;
-    font.shadow = false;
-    drawLetters();
-    font.shadow = shadow;
-    g->PopDrawMode();
-    g->currentColor = saved;
+    // The caption is told as a whole, not letter by letter.
+    const bool tell = TextProbe::Telling();
+    if (tell)
+        TextProbe::StartInk();
+    FRect bounds;
+    {
+        TextProbe::Whole whole;
+        drawLetters();
+        // The glow: the same letters added once more at a third of their brightness,
+        // unshadowed; it adds no ink of its own.
+        TextProbe::NoInk glowPass;
+        g->PushAdditiveDrawMode();
+        const Color saved = g->currentColor;
+        g->currentColor.r *= kGlowShare;
+        g->currentColor.g *= kGlowShare;
+        g->currentColor.b *= kGlowShare;
+        const bool shadow = font.shadow;
+        font.shadow = false;
+        drawLetters();
+        font.shadow = shadow;
+        g->PopDrawMode();
+        g->currentColor = saved;
+    }
+    if (tell)
+    {
+        String text;
+        for (int i = 0; i < Letters.Count(); ++i)
+        {
+            const Item& letter = Letters.At(i);
+            text += letter.Letter;
+            bounds = i == 0 ? letter.Box : FRect::Union(bounds, letter.Box);
+        }
+        TextProbe::DrawnText how;
+        how.alpha = color.a * g->currentColor.a;
+        how.caption = true;
+        how.moving = !Settled;
+        TextProbe::Tell(text, bounds, FRect(), g->GetWorldTransform() * g->GetViewTransform(), how);
+    }
     font.PopColor();
 }

@@ -65,6 +65,14 @@ public:
     Color TextColor = Color::Yellow;
     // Fade-in, 0..1.
     float Appear = 0.0f;
+    // The start delay has run out and the letters fall or rest; JustBegan only in the update
+    // where that happened.
+    bool Began = false;
+    bool JustBegan = false;
+
+    // A caption that begins among these effects clears the line: every other caption still
+    // fading out goes within a few updates, so that none lands on a caption that still shows.
+    static void ClearTheLine(List<gc<GameObject*>>& effects);
 
 private:
     // The font and the letters laid out from the cursor, their tops at y0.

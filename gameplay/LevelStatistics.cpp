@@ -47,7 +47,8 @@ constexpr float kGoodsTextGap = 13.0f;
 constexpr float kGoodsStep = 63.0f;
 constexpr float kCentreX = 400.0f;
 constexpr float kCentreY = 300.0f;
-constexpr float kPromptY = 415.0f;
+// Under the last row: at 415 the prompt lay over the total money row and its coins.
+constexpr float kPromptY = 442.0f;
 constexpr float kPromptSize = 36.0f;
 constexpr float kStep = 0.01f;
 constexpr float kPanelFadeStep = 0.02f;
@@ -289,6 +290,15 @@ void LevelStat::KeyDown(int /*key*/)
 void LevelStat::MouseDown(int /*x*/, int /*y*/, int /*clickCode*/)
 {
     KeyDown(kSpaceKey);
+}
+
+FRect LevelStat::PanelRect() const
+{
+    const Vesk::Image* window = IMAGE_STAT_WINDOW;
+    if (window == nullptr)
+        return GameWidget::PanelRect();
+    return FRect(kCentreX - window->mWidth / 2.0f, kCentreY - window->mHeight / 2.0f, window->mWidth,
+                 window->mHeight);
 }
 
 void LevelStat::DrawContent(Graphics& g)

@@ -138,6 +138,8 @@ public:
     void MouseDown(int x, int y, int clickCode) override;
     using GameWidget::MouseDown;
     void DrawContent(Graphics& g) override;
+    // The window's picture, which holds the caption, the rows and the prompt.
+    FRect PanelRect() const override;
 
     // The screen that follows a finished panel: a comic part after certain newest levels and
     // after the last one, else the level map.

@@ -267,6 +267,7 @@ void Level::UpdateEffects(int passes)
             else
                 ++i;
         }
+        JumpingLetters::ClearTheLine(Effects);
     }
 }
 

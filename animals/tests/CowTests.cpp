@@ -271,10 +271,12 @@ TEST_F(CowTest, MilkingTakesOneFreeHandForAWhiteCowAndBothForABrownOne)
         gc<Cow> cow = AddCow(c.brown);
         MakeReady(*cow);
         FillHands(c.itemsHeld);
+        girl().SetDirection(kDirectionStanding);
         const int first = cow->DoAction(1);
         if (!c.milked)
         {
             EXPECT_EQ(first, -1) << c.brown << c.itemsHeld;
+            EXPECT_EQ(girl().Layers[1], girl().IdleAnimations[kIdleNono]) << "she shakes her head";
             EXPECT_TRUE(cow->milkReady);
             EXPECT_TRUE(cow->patienceRing) << "the milk keeps waiting with its ring";
             EXPECT_EQ(MilkInHands(), c.milkAfter);

@@ -5,6 +5,7 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/effects/Gradient.h"
 #include "engine/render/Graphics.h"
+#include "engine/text/TextProbe.h"
 #include "graphics/fonts/FontData.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/images/MemoryImage.h"
@@ -158,12 +159,25 @@ FRect Font::Draw(Graphics* g, const String& text, float x, float y, bool draw)
         Color shade = shadowColor;
         shade.a = (color.a * shadowAlphaFactor) * shadowColor.a;
         PushColor(shade);
-        DrawRuns(g, text, x + shadowOffsetX, y + shadowOffsetY, true);
+        {
+            TextProbe::NoInk shadowPass;
+            DrawRuns(g, text, x + shadowOffsetX, y + shadowOffsetY, true);
+        }
         PopColor();
         g->snapX = snapX;
         g->snapY = snapY;
     }
-    return DrawRuns(g, text, x, y, draw && mainPass);
+    const bool tell = draw && mainPass && TextProbe::Telling();
+    if (tell)
+        TextProbe::StartInk();
+    const FRect drawn = DrawRuns(g, text, x, y, draw && mainPass);
+    if (tell)
+    {
+        TextProbe::DrawnText how;
+        how.alpha = color.a * g->currentColor.a;
+        TextProbe::Tell(text, drawn, FRect(x, y, 0.0, 0.0), g->GetWorldTransform() * g->GetViewTransform(), how);
+    }
+    return drawn;
 }
 
 FRect Font::DrawRuns(Graphics* g, const String& text, float x, float y, bool draw)
@@ -269,6 +283,8 @@ FRect Font::DrawGlyphs(Graphics* g, Vesk::ImageFont& face, const String& run, fl
         FRect box(left, top, boxWidth, boxHeight);
         result = result.height == 0.0 ? box : FRect::Union(result, box);
 
+        if (canDraw && hasImage && TextProbe::GatheringInk())
+            TextProbe::AddInk(box, image->GetBits(), image->GetWidth(), r.x, r.y, r.width, r.height);
         if (canDraw && hasImage)
         {
             FRect source(static_cast<float>(r.x) / imageWidth, static_cast<float>(r.y) / imageHeight,

@@ -3,6 +3,7 @@
 #include "engine/text/Font.h"
 
 #include "engine/render/Graphics.h"
+#include "engine/text/TextProbe.h"
 
 #include <algorithm>
 #include <vector>
@@ -169,18 +170,31 @@ FRect Font::DrawWrappedText(Graphics& g, const String& text, int flags, const FR
     g.PushTransform(g.GetWorldTransform() * m);
 
     FRect result;
-    if (flags == 0)
+    const bool tell = TextProbe::Telling() && mainPass;
+    if (tell)
+        TextProbe::StartInk();
     {
-        result = Draw(&g, text, static_cast<float>(rect.x), static_cast<float>(rect.y), true);
-    }
-    else
-    {
-        const std::vector<PlacedLine> placed = PlaceLines(*this, text, flags, rect);
-        for (std::size_t i = 0; i < placed.size(); ++i)
+        // The layout is told as one text in its box, not line by line.
+        TextProbe::Whole whole;
+        if (flags == 0)
         {
-            FRect r = Draw(&g, placed[i].text, placed[i].x, placed[i].y, true);
-            result = i == 0 ? r : FRect::Union(result, r);
+            result = Draw(&g, text, static_cast<float>(rect.x), static_cast<float>(rect.y), true);
         }
+        else
+        {
+            const std::vector<PlacedLine> placed = PlaceLines(*this, text, flags, rect);
+            for (std::size_t i = 0; i < placed.size(); ++i)
+            {
+                FRect r = Draw(&g, placed[i].text, placed[i].x, placed[i].y, true);
+                result = i == 0 ? r : FRect::Union(result, r);
+            }
+        }
+    }
+    if (tell)
+    {
+        TextProbe::DrawnText how;
+        how.alpha = color.a * g.currentColor.a;
+        TextProbe::Tell(text, result, rect, g.GetWorldTransform() * g.GetViewTransform(), how);
     }
 
     g.PopTransform();

@@ -63,7 +63,7 @@ struct ResourceBinding
 };
 
 inline constexpr std::size_t kIntroResourceCount = 11;
-inline constexpr std::size_t kGameResourceCount = 918;
+inline constexpr std::size_t kGameResourceCount = 919;
 
 // The bindings of a group, in binding order.
 std::span<const ResourceBinding> GetResourceBindings(ResourceGroup group);

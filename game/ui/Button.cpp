@@ -22,6 +22,9 @@ constexpr float kImageLabelOffset = -3.0f;
 
 // The label centred both ways in its rectangle.
 constexpr int kLabelFlags = kTextCentreX | kTextCentreY;
+// How far a label keeps from each end of its face: so far, or this share of a small face.
+constexpr double kLabelMargin = 8.0;
+constexpr double kLabelMarginShare = 0.06;
 
 // A disabled face without a label of its own is drawn greyed and see-through; a disabled label
 // in half grey.
@@ -133,6 +136,13 @@ void Button::Draw(Graphics& g)
         faceSource.height = -faceSource.height;
     }
     FRect labelRect(rect.x + labelOffsetX, rect.y + labelOffsetY, rect.width, rect.height);
+    // A face's label keeps off its rounded ends: centred as before, in the face's straight part.
+    if (normalImage != nullptr)
+    {
+        const double margin = std::min(kLabelMargin, labelRect.width * kLabelMarginShare);
+        labelRect.x += margin;
+        labelRect.width -= 2.0 * margin;
+    }
     auto x = static_cast<float>(rect.x);
     auto y = static_cast<float>(rect.y);
 

@@ -7,6 +7,7 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Matrix.h"
 #include "engine/render/Graphics.h"
+#include "engine/text/TextProbe.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
 #include "game/resources/ResourceBinding.h"
@@ -315,7 +316,10 @@ void GameWidget::Update()
 void GameWidget::DrawTree(Graphics& g, bool dimmed)
 {
     g.Flush();
-    DrawContent(g);
+    {
+        TextProbe::Scope scope(this);
+        DrawContent(g);
+    }
 
     if (dimmed && dim != 0.0f)
     {
@@ -325,6 +329,7 @@ void GameWidget::DrawTree(Graphics& g, bool dimmed)
     if (IsMenuShown())
     {
         g.Flush();
+        TextProbe::Scope scope(static_cast<GameWidget*>(menu.Get()));
         menu->DrawContent(g);
     }
     // Children never dim themselves: a child shows undimmed over its dimmed parent.

@@ -21,6 +21,7 @@
 // widgets while they are shown. Main thread only.
 #pragma once
 
+#include "engine/core/FRect.h"
 #include "engine/core/List.h"
 #include "engine/core/String.h"
 #include "engine/core/gc.h"
@@ -82,6 +83,9 @@ public:
     // The sparks of a time trail that arrives while this screen shows, for the screen to update
     // and draw; a screen without trails lets them go.
     virtual void AdoptTrailSparks(const gc<Ruv::ruvParticleSystem*>& /*sparks*/) {}
+    // Where the screen lays out what it shows: the picture a dialog draws its title, texts and
+    // controls on, which the validator's layout check holds them to. The whole screen here.
+    virtual FRect PanelRect() const { return FRect(x, y, width, height); }
 
     // Opens the child over this screen, which must be in the widget manager.
     void AddChild(const gc<GameWidget*>& child);

@@ -14,6 +14,7 @@
 #include "gameplay/tests/support/ObjectFixtures.h"
 #include "graphics/fonts/ImageFont.h"
 #include "graphics/fonts/tests/support/FontTestSupport.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "graphics/images/MemoryImage.h"
 #include "platform/system/Debug.h"
 #include "testing/TempFolder.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using GameTesting::RunningGame;
@@ -622,6 +624,30 @@ TEST_F(HintPictureTest, ASmallHintWithItsHandAndSpotlight)
     EXPECT_EQ(At(drawn, 255 + 30, 90), 0xFF304050u) << "the light's opaque edge";
     // The hand's top-left quarter is red, 33 left of and 58 above the point.
     EXPECT_EQ(At(drawn, 250 - 16 + 2, 100 - 29 + 2), 0xFFFF0000u);
+}
+
+TEST_F(HintPictureTest, TheContentSetsLightIsARoundHoleInTheShadeWithNoBox)
+{
+    // The content set's own picture, as the loading binds it.
+    const std::unique_ptr<ImageLib::Image> file = ImageLib::LoadImageByName("Data\\Images\\Hint\\hint_light", true);
+    ASSERT_TRUE(file) << "the content set's hint light";
+    light = MakePicture(file->GetWidth(), file->GetHeight(),
+                        [&](int x, int y) { return file->GetBits()[y * file->GetWidth() + x]; });
+    ASSERT_EQ(file->GetWidth(), 256);
+    IMAGE_HINT_LIGHT = light.get();
+    LoadHints("<hint id=\"1\" x=\"60\" y=\"380\" px=\"500\" py=\"200\" circlex=\"0\" circley=\"0\" "
+              "circlescale=\"100\"/>\n");
+    EnterLevel(0, 1);
+    Present(1, 0.0f, 0.0f);
+    const std::vector<std::uint32_t> drawn = Draw();
+    // At half size the light is 128 pixels across, centred on (250, 100).
+    EXPECT_EQ(At(drawn, 270, 120), 0xFF6080A0u) << "clear near the middle, beside the hand";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{189, 39}, {311, 39}, {189, 161}, {311, 161}})
+    {
+        EXPECT_EQ(At(drawn, x, y), 0xFF304050u) << "the light's corner " << x << "," << y
+                                                << " is as dark as the shade beside it";
+        EXPECT_EQ(At(drawn, x, y), At(drawn, x < 250 ? x - 6 : x + 6, y)) << "no edge where the light meets the shade";
+    }
 }
 
 TEST_F(HintPictureTest, ALargeHintWithItsHandMirroredEitherWay)

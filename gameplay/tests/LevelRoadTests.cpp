@@ -211,8 +211,8 @@ TEST_P(LevelRoadTest, ThePlayersClicksWinTheDayAndTheStatisticsLeadToTheMapWithT
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelRoadTest,
-                         ::testing::Values(RoadCase{"FirstArcade", 0, true, 3, 0, 0},
-                                           RoadCase{"FirstCasual", 0, false, 3, 0, 0},
+                         ::testing::Values(RoadCase{"FirstArcade", 0, true, 3, 80, 0},
+                                           RoadCase{"FirstCasual", 0, false, 3, 80, 0},
                                            RoadCase{"SecondArcade", 1, true, 5, 120, 0},
                                            // The second homestead: the windmill and the bakery.
                                            RoadCase{"BakeryCasual", 12, false, 0, 290, 4}),

@@ -283,7 +283,9 @@ TEST_F(BikeTest, BucketsAndFeedStayInTheHandsAndAnEmptyVisitIsRefused)
     gc<HandObject*> bucket = Make<Bucket>();
     gc<HandObject*> grain = Make<Grain>();
     Bring(bucket, grain);
+    girl().SetDirection(kDirectionStanding);
     bike().DoAction(1);
+    EXPECT_EQ(girl().Layers[1], girl().IdleAnimations[kIdleNono]) << "she shakes her head";
     EXPECT_EQ(bike().Cargo.Count(), 0);
     EXPECT_EQ(girl().GetLeftHandItem().Get(), bucket.Get());
     EXPECT_EQ(girl().GetRightHandItem().Get(), grain.Get());

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -153,6 +154,41 @@ TEST_F(BuildingTest, SlotsComeFromTheRecipeAndTakeOnlyTheirGood)
     EXPECT_FALSE(windmill().AcceptsItem(gc<HandObject*>(), 0));
     EXPECT_TRUE(bakery().AcceptsItem(bucket, 1));
     EXPECT_FALSE(bakery().AcceptsItem(grain, 1));
+}
+
+TEST_F(BuildingTest, SheShakesHerHeadWhenNothingSheBringsGoesIn)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ObjectClass> hands;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"empty hands", {}, true},
+        {"a bucket the windmill does not take", {ObjectClass::Bucket}, true},
+        {"grain", {ObjectClass::Grain}, false},
+        {"a bucket and grain", {ObjectClass::Bucket, ObjectClass::Grain}, false},
+    };
+    for (const Case& c : cases)
+    {
+        Start({u"windmill", u"bakery"});
+        for (ObjectClass cls : c.hands)
+        {
+            gc<HandObject> item = cls == ObjectClass::Grain ? gc<HandObject>(new Grain(&level(), 0.0f, 0.0f))
+                                                           : gc<HandObject>(new Bucket(&level(), 0.0f, 0.0f));
+            ASSERT_TRUE(girl().PickUp(item)) << c.what;
+        }
+        girl().SetDirection(kDirectionStanding);
+        ASSERT_NE(girl().Layers[1], girl().IdleAnimations[kIdleNono]) << c.what;
+        windmill().DoAction(kBuildingGirlPuts);
+        EXPECT_EQ(girl().Layers[1] == girl().IdleAnimations[kIdleNono], c.refused) << c.what;
+        EXPECT_EQ(windmill().Counts[0], c.refused ? 0 : 1) << c.what;
+        const bool bucketKept = (girl().GetLeftHandItem() && girl().GetLeftHandItem()->IsA(ObjectClass::Bucket)) ||
+                                (girl().GetRightHandItem() && girl().GetRightHandItem()->IsA(ObjectClass::Bucket));
+        const bool hadBucket = std::find(c.hands.begin(), c.hands.end(), ObjectClass::Bucket) != c.hands.end();
+        EXPECT_EQ(bucketKept, hadBucket) << c.what << ": what does not go in stays in her hands";
+    }
 }
 
 TEST_F(BuildingTest, OneUnitPerSlotAndArrivalAndNineAtMost)

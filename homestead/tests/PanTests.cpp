@@ -110,7 +110,9 @@ TEST_F(PanTest, AVisitWithoutTheRightGoodIsRefusedAndFillsNothing)
     Stock(*level().SheepCorral);
     BasePan& pan = static_cast<BasePan&>(*level().Pans[kPanSheepFood]);
     ASSERT_TRUE(girl().PickUp(gc<HandObject>(new Grain(&level(), 0, 0))));
+    girl().SetDirection(kDirectionStanding);
     EXPECT_EQ(pan.DoAction(1), -1);
+    EXPECT_EQ(girl().Layers[1], girl().IdleAnimations[kIdleNono]) << "she shakes her head";
     EXPECT_EQ(pan.state, 0);
     EXPECT_TRUE(girl().GetRightHandItem()) << "the sheep's pan takes clover, not grain";
     EXPECT_EQ(pan.DoAction(0), -1) << "a visit that found the pan full does nothing";

@@ -29,7 +29,11 @@ constexpr float kPanelX = 197.0f;
 constexpr float kPanelY = 263.0f;
 constexpr float kCaptionSize = 71.0f;
 constexpr double kCaptionY = 180.0;
-constexpr double kScreenWidth = 800.0;
+// The texts keep this far inside the window's picture on either side.
+constexpr double kWindowMargin = 24.0;
+// The field shows its name at this share of the game font's size, so that nine of its widest
+// letters fit the field: the content set's font is made at 71 pixels for the large captions.
+constexpr double kFieldFontScale = 0.65;
 constexpr int kEditColourCount = 5;
 constexpr int kFullAlpha = 255;
 // The refusal: a line between the field and the button, shown for a few seconds.
@@ -55,7 +59,9 @@ NewPlayer::NewPlayer(Game* game) : GameWidget(game)
     if (FONT_GAMEFONT != nullptr)
     {
         editFont.reset(FONT_GAMEFONT->Duplicate());
-        if (dynamic_cast<Vesk::ImageFont*>(editFont.get()) == nullptr)
+        if (auto* imageFont = dynamic_cast<Vesk::ImageFont*>(editFont.get()))
+            imageFont->SetScale(kFieldFontScale);
+        else
             editFont.reset();
     }
     if (editFont)
@@ -139,6 +145,12 @@ void NewPlayer::OnOkButton(GUIObject* /*sender*/)
     closeRequested = true;
 }
 
+FRect NewPlayer::PanelRect() const
+{
+    const Vesk::Image* window = IMAGE_STAT_WINDOW;
+    return FRect(kWindowX, kWindowY, window != nullptr ? window->mWidth : 0, window != nullptr ? window->mHeight : 0);
+}
+
 void NewPlayer::DrawContent(Graphics& g)
 {
     const float fade = SmoothStep(0.0f, 1.0f, std::min(fadeTime, 1.0f));
@@ -159,9 +171,9 @@ void NewPlayer::DrawContent(Graphics& g)
     if (game->fontGame)
     {
         game->fontGame->size = kCaptionSize;
-        game->strings.Get(u"ENTER NAME")
-            .DrawInRect(g, kTextCentreX, Matrix::Identity, FRect(0.0, kCaptionY, kScreenWidth, 0.0),
-                        game->fontGame);
+        const FRect window = PanelRect();
+        const FRect across(window.x + kWindowMargin, kCaptionY, window.width - 2.0 * kWindowMargin, 0.0);
+        game->strings.Get(u"ENTER NAME").DrawInRect(g, kTextCentreX, Matrix::Identity, across, game->fontGame);
 
         if (problem != PlayerNameProblem::kNone)
         {
@@ -171,7 +183,7 @@ void NewPlayer::DrawContent(Graphics& g)
             Color colour = kProblemColour;
             colour.a *= shown;
             why.DrawInRect(g, kTextCentreX | kTextCentreY, Matrix::Identity,
-                           FRect(0.0, kProblemY, kScreenWidth, 0.0),
+                           FRect(across.x, kProblemY, across.width, 0.0),
                            game->fontGame->CloneWithColor(kProblemSize, colour));
         }
     }

@@ -40,6 +40,8 @@ public:
     void RemovedFromManager(Vesk::WidgetManager* manager) override;
     void Update() override;
     void DrawContent(Graphics& g) override;
+    // The window's picture, which holds the caption, the field and OK.
+    FRect PanelRect() const override;
 
     // Creates the player of the typed name and closes the screen, or tells why the name cannot
     // be taken. Called by "OK" and by Enter in the field; nothing while the field is empty.

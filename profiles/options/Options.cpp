@@ -26,7 +26,8 @@ constexpr float kMusicY = 275.0f;
 constexpr float kFullScreenY = 320.0f;
 constexpr float kHintsY = 368.0f;
 constexpr float kOkX = 333.0f;
-constexpr float kOkY = 400.0f;
+// OK stands under the controls' panel, which holds the last row of check boxes whole.
+constexpr float kOkY = 412.0f;
 constexpr float kWindowX = 122.0f;
 constexpr float kWindowY = 134.0f;
 constexpr float kPanelX = 161.0f;
@@ -151,6 +152,12 @@ void Options::Update()
 
     GameWidget::Update();
     MarkDirty();
+}
+
+FRect Options::PanelRect() const
+{
+    const Vesk::Image* window = IMAGE_STAT_WINDOW;
+    return FRect(kWindowX, kWindowY, window != nullptr ? window->mWidth : 0, window != nullptr ? window->mHeight : 0);
 }
 
 void Options::DrawContent(Graphics& g)

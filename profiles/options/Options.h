@@ -27,6 +27,8 @@ public:
     // Escape and Enter close the screen without writing the player's file.
     void KeyDown(int key) override;
     void DrawContent(Graphics& g) override;
+    // The window's picture, which holds the title, the controls and OK.
+    FRect PanelRect() const override;
 
     void OnSoundChanged(GUIObject* sender);
     void OnMusicChanged(GUIObject* sender);

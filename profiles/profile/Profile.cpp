@@ -23,7 +23,10 @@
 namespace
 {
 
-constexpr double kEditFontScale = 0.5;
+// The field and the list show the names at this share of the game font's size, so that nine of
+// its widest letters fit their width: the content set's font is made at 71 pixels for the large
+// captions, a size at which half of it left room for seven letters.
+constexpr double kEditFontScale = 0.31;
 constexpr int kFieldX = 302;
 constexpr int kFieldY = 178;
 constexpr int kFieldWidth = 200;
@@ -222,6 +225,12 @@ void Profile::KeyDown(int key)
 {
     if (key == static_cast<int>(Platform::VK_ESCAPE) && cancelButton->visible)
         closeRequested = true;
+}
+
+FRect Profile::PanelRect() const
+{
+    const Vesk::Image* panel = IMAGE_PROFILE;
+    return FRect(kPanelX, kPanelY, panel != nullptr ? panel->mWidth : 0, panel != nullptr ? panel->mHeight : 0);
 }
 
 void Profile::DrawContent(Graphics& g)

@@ -85,6 +85,8 @@ public:
     // Escape closes the screen while CANCEL shows; nothing else.
     void KeyDown(int key) override;
     void DrawContent(Graphics& g) override;
+    // The panel's picture, which holds the field, the list and the buttons.
+    FRect PanelRect() const override;
 
     // Loads the players again and rebuilds the list, keeping the scroll position where it can.
     void RefreshList();

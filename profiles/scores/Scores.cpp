@@ -26,7 +26,9 @@ constexpr float kPaperBottomY = 286.0f;
 constexpr float kTabX = 16.0f;
 constexpr float kTabY = 236.0f;
 constexpr float kTitleX = 400.0f;
-constexpr float kTitleY = -17.0f;
+// The title's top: the content set's button font has its letters high in their line, and at 17
+// pixels above the window's top edge they were cut.
+constexpr float kTitleY = -4.0f;
 constexpr float kTitleSize = 70.0f;
 constexpr float kCaptionY = 60.0f;
 constexpr float kTableFontSize = 35.0f;
@@ -39,6 +41,8 @@ constexpr float kRowTextRise = 5.0f;
 constexpr float kRankX = 85.0f;
 constexpr float kNameX = 115.0f;
 constexpr float kScoreRight = 720.0f;
+// The name keeps clear of the score: the widest name ends well left of the widest score.
+constexpr float kScoreWidth = 150.0f;
 // The upper paper turned upside down makes the lower half of the sheet.
 constexpr FRect kUpsideDown{0.0, 1.0, 1.0, -1.0};
 const Color kTableColour(50.0f / 255.0f, 103.0f / 255.0f, 160.0f / 255.0f, 1.0f);
@@ -146,9 +150,11 @@ void Scores::DrawContent(Graphics& g)
         const Item& item = table.At(i);
         const double y = kRowY + kRowStep * static_cast<float>(i) - kRowTextRise;
         g.DrawText(IntToString(i + 1) + u".", FRect(kRankX, y, 0.0, 0.0), 0, Matrix::Identity, tableFont);
-        g.DrawText(item.name, FRect(kNameX, y, 0.0, 0.0), 0, Matrix::Identity, tableFont);
-        g.DrawText(IntToString(item.score), FRect(kScoreRight, y, 0.0, 0.0), kTextAlignRight,
-                   Matrix::Identity, tableFont);
+        // The name and the score each in their part of the row's line.
+        g.DrawText(item.name, FRect(kNameX, y, kScoreRight - kScoreWidth - kNameX, 0.0), 0, Matrix::Identity,
+                   tableFont);
+        g.DrawText(IntToString(item.score), FRect(kScoreRight - kScoreWidth, y, kScoreWidth, 0.0),
+                   kTextAlignRight, Matrix::Identity, tableFont);
     }
 
     for (const gc<GUIObject*>& control : controls)

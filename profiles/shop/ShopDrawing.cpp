@@ -50,6 +50,13 @@ constexpr float kSellTop = 102.0f;
 // row's SELL, so there it moves onto the lower tab of the table, below the last row.
 const FRect kMoneyBox{530.0, 116.0, 138.0, 30.0};
 const FRect kSellPageMoneyBox{530.0, 437.0, 138.0, 30.0};
+// The money plate stands this far right of the money box's right edge.
+constexpr double kPlateRight = 8.0;
+// The parameter panel's column of totals and gains.
+constexpr float kValuesLeft = 430.0f;
+constexpr float kValuesRight = 515.0f;
+// The buy hint's note reaches this far past its text.
+constexpr double kNoteMargin = 8.0;
 
 Vesk::MemoryImage* Memory(Vesk::Image* image)
 {
@@ -221,9 +228,18 @@ void Shop::Cell::Draw(Graphics& g)
         DrawImageAtOffset(g, IMAGE_SHOP_HINT, x + w - 19.0f, y, kWholeImage);
         game->fontText->PushColor(kWarningRed);
         game->fontText->size = 16.0f;
-        game->strings.Get(u"BUY HINT")
-            .DrawInRect(g, kTextWrap, Matrix(), FRect{x + w + 10.0f, y + 20.0f, 143.0, 100.0},
-                        game->fontText);
+        const TextRecord& hint = game->strings.Get(u"BUY HINT");
+        const FRect box{x + w + 10.0f, y + 20.0f, 143.0, 100.0};
+        // On a note of its own: over the preview the small red letters were lost among the trees.
+        if (auto* note = dynamic_cast<Vesk::MemoryImage*>(IMAGE_HINT_SMALL))
+        {
+            const FRect text = hint.MeasureInRect(kTextWrap, box, game->fontText);
+            DrawImageRect(g, note,
+                          FRect{text.x - kNoteMargin, text.y - kNoteMargin, text.width + 2.0 * kNoteMargin,
+                                text.height + 2.0 * kNoteMargin},
+                          Matrix(), kWhite);
+        }
+        hint.DrawInRect(g, kTextWrap, Matrix(), box, game->fontText);
         game->fontText->PopColor();
     }
     if (blank)
@@ -339,26 +355,25 @@ void Shop::DrawParameterPanel(Graphics& g)
     const int totals[3] = {game->player->speedBonus, game->player->moodBonus, game->player->equipmentBonus};
     const float at[3] = {512.0f, 537.0f, 562.0f};
     String shown[3];
+    const bool selected = selectedCell != nullptr && !selectedCell->cannotBuy;
+    const int gains[3] = {selected ? selectedCell->item.speed : 0, selected ? selectedCell->item.mood : 0,
+                          selected ? EquipmentGainOf(*selectedCell) : 0};
+    const bool gained[3] = {selected && gains[0] != 0, selected && gains[1] != 0,
+                            selected && selectedCell->item.equipment != 0 && !HasItem(Progress(), selectedCell->id)};
+    // Each total with the selected item's gain after it, ending at the panel's right edge: a
+    // gain drawn on past the total's place lay over the Buy button.
     for (int k = 0; k < 3; ++k)
     {
-        shown[k] = Decimal(totals[k]);
-        font->Draw(&g, shown[k], 495.0f, at[k], true);
-    }
-    if (selectedCell == nullptr || selectedCell->cannotBuy)
-        return;
-    // The gain stands right after its total: measured with the font that drew the total.
-    const int gains[3] = {selectedCell->item.speed, selectedCell->item.mood, EquipmentGainOf(*selectedCell)};
-    const bool drawn[3] = {gains[0] != 0, gains[1] != 0,
-                           selectedCell->item.equipment != 0 && !HasItem(Progress(), selectedCell->id)};
-    font->PushColor(kBlue);
-    for (int k = 0; k < 3; ++k)
-    {
-        if (!drawn[k])
+        const String gain = gained[k] ? u" + " + Decimal(gains[k]) : String();
+        const float gainWidth = gain.empty() ? 0.0f : static_cast<float>(font->DrawAt(gain, 0.0f, 0.0f).width);
+        const FRect column{kValuesLeft, at[k], kValuesRight - kValuesLeft - gainWidth, 0.0};
+        g.DrawText(Decimal(totals[k]), column, kTextAlignRight, Matrix(), font);
+        if (gain.empty())
             continue;
-        const float width = static_cast<float>(font->DrawAt(shown[k], 0.0f, 0.0f).width);
-        font->Draw(&g, u" + " + Decimal(gains[k]), 495.0f + width, at[k], true);
+        font->PushColor(kBlue);
+        g.DrawText(gain, FRect{kValuesRight - gainWidth, at[k], gainWidth, 0.0}, kTextAlignRight, Matrix(), font);
+        font->PopColor();
     }
-    font->PopColor();
 }
 
 void Shop::DrawSellHint(Graphics& g)
@@ -434,6 +449,12 @@ void Shop::DrawContent(Graphics& g)
     g.SetViewport(viewport);
 
     DrawParameterPanel(g);
+    // The buy page's money lies over the preview: on the money plate of the play screen, not on
+    // the homestead's fence.
+    if (!sellPage)
+        if (auto* plate = dynamic_cast<Vesk::MemoryImage*>(IMAGE_GUI_MONEY))
+            DrawImageAt(g, plate, static_cast<float>(kMoneyBox.x + kMoneyBox.width - plate->mWidth + kPlateRight),
+                        static_cast<float>(kMoneyBox.y + (kMoneyBox.height - plate->mHeight) / 2.0));
     if (game->fontText)
     {
         game->fontText->PushColor(kWarningRed);

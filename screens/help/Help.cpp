@@ -15,6 +15,10 @@
 namespace
 {
 
+// The page caption's top: the content set's caption font has its letters high in their line,
+// and at 7 pixels above the window's top edge they were cut.
+constexpr double kCaptionY = -4.0;
+
 constexpr int kEscape = 27;
 
 } // namespace
@@ -118,7 +122,7 @@ void Help::DrawContent(Graphics& g)
     gc<Font*> captionFont = game->fontGameThin->CloneWithColor(50.0f, Color(53, 106, 160));
     TextRecord caption = game->strings.Get(u"PAGE");
     caption.text += WidenString(std::to_string(currentPage + 1) + "/" + std::to_string(pages.Count()));
-    caption.DrawInRect(g, kTextCentreX, Matrix::Identity, FRect(400.0, -7.0, 0.0, 0.0), captionFont);
+    caption.DrawInRect(g, kTextCentreX, Matrix::Identity, FRect(400.0, kCaptionY, 0.0, 0.0), captionFont);
 
     pages.At(currentPage)->Draw(g);
 

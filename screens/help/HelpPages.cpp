@@ -277,12 +277,16 @@ void Help::BuildCreditsPage()
     static const double kColumnX[] = {6.0, 262.0, 518.0};
     static const double kHeadingY[] = {117.0, 354.0};
     static const double kBodyY[] = {160.0, 395.0};
+    // The texts wrap within their card's paper, not across the whole column it stands in.
+    constexpr double kCardInset = 22.0;
+    constexpr double kColumnWidth = 266.0;
     for (int row = 0; row < 2; ++row)
     {
         for (int column = 0; column < 3; ++column)
         {
             const int number = 1001 + row * 6 + column * 2;
-            AddText(*page, strings.GetHelp(number), FRect(kColumnX[column], kHeadingY[row], 266.0, 0.0),
+            AddText(*page, strings.GetHelp(number),
+                    FRect(kColumnX[column] + kCardInset, kHeadingY[row], kColumnWidth - 2.0 * kCardInset, 0.0),
                     kLayoutCentred, headingFont);
             if (row == 0 && column == 1)
             {
@@ -294,7 +298,8 @@ void Help::BuildCreditsPage()
             }
             else
             {
-                AddText(*page, strings.GetHelp(number + 1), FRect(kColumnX[column], kBodyY[row], 266.0, 0.0),
+                AddText(*page, strings.GetHelp(number + 1),
+                        FRect(kColumnX[column] + kCardInset, kBodyY[row], kColumnWidth - 2.0 * kCardInset, 0.0),
                         kLayoutWrappedCentred, bodyFont);
             }
         }

@@ -58,6 +58,10 @@ LoadScreen::LoadScreen(Game* game) : GameWidget(game)
     flashLevel = 1.0f;
     phaseUpdates = 0;
     skipOffset = 0.0f;
+    // The first logo fades in from the first frame: a start that waited out a blank period first
+    // showed a black window for almost three seconds. Only a set without logos waits it out.
+    if (FindLogo())
+        logoTime = 0.0f;
 }
 
 LoadScreen::~LoadScreen() = default;
@@ -79,31 +83,31 @@ void LoadScreen::NextLogo()
 {
     logoTime = 0.0f;
     logoImage.reset();
+    if (!FindLogo())
+    {
+        logoIndex = kLoadingPhaseIndex;
+        phaseUpdates = 0;
+        game->StartLoadingThread();
+    }
+}
 
+bool LoadScreen::FindLogo()
+{
     while (logoIndex < kLogoCount)
     {
-        std::unique_ptr<Vesk::DDImage> image(game->GetImage("logo\\logo" + std::to_string(logoIndex), true));
+        std::unique_ptr<Vesk::DDImage> image(game->GetImage("logo\\logo" + std::to_string(logoIndex++), true));
         if (!image)
-        {
-            ++logoIndex;
             continue;
-        }
         skipOffset = 0.0f;
         phaseUpdates = 0;
         // The time the picture took to load is not caught up in a burst of updates.
         game->timeBank = 0.0;
         image->mTextureFormatFlags = kLogoTextureHint;
         logoImage = std::move(image);
-        break;
+        return true;
     }
     ++logoIndex;
-
-    if (!logoImage)
-    {
-        logoIndex = kLoadingPhaseIndex;
-        phaseUpdates = 0;
-        game->StartLoadingThread();
-    }
+    return false;
 }
 
 void LoadScreen::Skip()

@@ -58,6 +58,8 @@ private:
     void Skip();
     // Drops the shown logo and loads the next one that exists; after the last, the loading phase.
     void NextLogo();
+    // Loads the next logo file that exists, its clock starting anew; false when none is left.
+    bool FindLogo();
     void DrawLogo(Graphics& g);
     void DrawLoading(Graphics& g);
 };

@@ -28,12 +28,15 @@ namespace
 {
 
 constexpr float kStep = 0.01f;
-constexpr float kButtonX = 34.0f;
+// The buttons stand in the middle of their 240 pixels wide board: the content set's buttons are
+// 160 wide, narrower than 34 pixels in from the board's edge would centre.
+constexpr float kButtonX = 40.0f;
 constexpr float kButtonTop = 170.0f;
 constexpr float kButtonSpacing = 54.0f;
 constexpr float kPanelImageY = 146.0f;
 // The upper texts are centred on this x.
 constexpr float kRightColumnX = 656.0f;
+constexpr float kScreenWidth = 800.0f;
 constexpr float kChangeProfileY = 40.0f;
 constexpr float kChangeProfileSize = 25.0f;
 constexpr float kChangeProfileHoverSize = 26.0f;
@@ -45,9 +48,11 @@ constexpr float kNameSize = 40.0f;
 constexpr float kWelcomeY = 10.0f;
 constexpr float kNameY = 1.0f;
 constexpr float kWelcomeGap = 5.0f;
+// The welcome line keeps this far from the window's right edge.
+constexpr float kWelcomeMargin = 8.0f;
 constexpr Color kOrange{1.0f, 123.0f / 255.0f, 0.0f, 1.0f};
-constexpr float kModeTextY = 504.0f;
-constexpr FRect kCasualTextRect{506.0, 504.0, 300.0, 100.0};
+constexpr FRect kModeTextRect{512.0, 506.0, 280.0, 90.0};
+constexpr float kModeTextSize = 27.0f;
 // Clouds drift right; new ones come in from the left, 150 apart.
 constexpr float kCloudDrift = 0.1f;
 constexpr float kCloudPhaseStep = 0.003f;
@@ -327,7 +332,15 @@ void MainMenu::DrawContent(Graphics& g)
         name->size = kNameSize;
         const TextRecord& welcome = game->strings.Get(u"WELCOME");
         const float welcomeWidth = static_cast<float>(welcome.Measure(game->fontText).width);
-        const float nameWidth = static_cast<float>(name->DrawAt(game->player->name, 0.0f, 0.0f).width);
+        float nameWidth = static_cast<float>(name->DrawAt(game->player->name, 0.0f, 0.0f).width);
+        // A long name is drawn smaller, so that the line centred on the right column stays in
+        // the window; a name that fits keeps its size.
+        const float room = 2.0f * (kScreenWidth - kWelcomeMargin - kRightColumnX) - welcomeWidth - kWelcomeGap;
+        if (nameWidth > room && nameWidth > 0.0f)
+        {
+            name->size = kNameSize * room / nameWidth;
+            nameWidth = static_cast<float>(name->DrawAt(game->player->name, 0.0f, 0.0f).width);
+        }
         const float left = kRightColumnX - (welcomeWidth + nameWidth + kWelcomeGap) / 2.0f;
 
         const bool textShadow = text->shadow;
@@ -348,14 +361,17 @@ void MainMenu::DrawContent(Graphics& g)
         name->shadowAlphaFactor = kShadowAlpha;
         g.DrawWithTransform(game->player->name, left + welcomeWidth + kWelcomeGap, kNameY, Matrix::Identity,
                             game->fontGame);
+        name->size = kNameSize;
 
-        if (arcadeButton->hover)
-            game->strings.Get(u"ARCADE TEXT")
-                .DrawInRect(g, kTextCentreX, Matrix::Identity, FRect(kRightColumnX, kModeTextY, 0.0, 0.0),
-                            game->fontGame);
-        else if (casualButton->hover)
-            game->strings.Get(u"CASUAL TEXT")
-                .DrawInRect(g, kTextCentreX | kTextWrap, Matrix::Identity, kCasualTextRect, game->fontGame);
+        // Both modes' texts wrap under the panel, in the window: the content set's font is wider
+        // than a line centred on the right column, or a box reaching past the window, allows.
+        if (arcadeButton->hover || casualButton->hover)
+        {
+            name->size = kModeTextSize;
+            game->strings.Get(arcadeButton->hover ? u"ARCADE TEXT" : u"CASUAL TEXT")
+                .DrawInRect(g, kTextCentreX | kTextWrap, Matrix::Identity, kModeTextRect, game->fontGame);
+            name->size = kNameSize;
+        }
         name->shadow = nameShadow;
         name->shadowAlphaFactor = nameShadowAlpha;
         name->PopColor();

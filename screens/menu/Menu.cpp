@@ -5,6 +5,8 @@
 #include "game/resources/ResourceBinding.h"
 #include "game/ui/Button.h"
 #include "game/ui/GUIObject.h"
+#include "engine/render/Graphics.h"
+#include "gameplay/ResourcePicture.h"
 #include "gameplay/Level.h"
 #include "profiles/options/Options.h"
 #include "screens/help/Help.h"
@@ -139,8 +141,24 @@ void Menu::Update()
     MarkDirty();
 }
 
+FRect Menu::PanelRect() const
+{
+    const Vesk::Image* panel = IMAGE_GUI_INGAME_MENU_PANEL;
+    if (panel == nullptr)
+        return GameWidget::PanelRect();
+    return FRect(kScreenCentreX - panel->mWidth / 2, kScreenCentreY - panel->mHeight / 2, panel->mWidth,
+                 panel->mHeight);
+}
+
 void Menu::DrawContent(Graphics& g)
 {
+    // The column stands on a board of its own: without one, what lies under the menu (a hint's
+    // text, the homestead) showed between its buttons.
+    if (auto* panel = dynamic_cast<Vesk::MemoryImage*>(IMAGE_GUI_INGAME_MENU_PANEL))
+    {
+        const FRect at = PanelRect();
+        DrawImageAt(g, panel, static_cast<float>(at.x), static_cast<float>(at.y));
+    }
     for (int i = 0; i < controls.Count(); ++i)
         controls.At(i)->Draw(g);
 }

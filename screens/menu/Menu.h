@@ -27,6 +27,8 @@ public:
     // Escape hides the menu; no other key does anything.
     void KeyDown(int key) override;
     void DrawContent(Graphics& g) override;
+    // The board the column stands on, centred on the screen.
+    FRect PanelRect() const override;
 
     void OnResume(GUIObject* sender);
     // Asks "ABORT CONFIRM" over the play screen before leaving it for the main menu.

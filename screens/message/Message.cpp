@@ -97,6 +97,16 @@ void Message::Update()
     MarkDirty();
 }
 
+FRect Message::PanelRect() const
+{
+    const auto* picture = dynamic_cast<const Vesk::MemoryImage*>(backgroundImage);
+    if (picture == nullptr)
+        return box;
+    const double w = picture->mWidth * imageScale;
+    const double h = picture->mHeight * imageScale;
+    return FRect(kScreenCentreX - w * 0.5, kScreenCentreY - h * 0.5, w, h);
+}
+
 void Message::DrawContent(Graphics& g)
 {
     auto* picture = dynamic_cast<Vesk::MemoryImage*>(backgroundImage);

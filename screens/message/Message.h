@@ -36,6 +36,8 @@ public:
     void Update() override;
     void KeyDown(int key) override;
     void DrawContent(Graphics& g) override;
+    // The box's picture (or the plain box), which holds the question and the answers.
+    FRect PanelRect() const override;
 
     // The handler of both buttons: the answer is the button's place in the list.
     void OnButtonClick(GUIObject* sender);

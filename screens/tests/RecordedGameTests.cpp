@@ -212,7 +212,7 @@ public:
         const auto start = std::chrono::steady_clock::now();
         {
             ScopedClock clockScope(mClock);
-            Testing::GameFolders folders(mFolder);
+            Testing::GameFolders folders(Testing::TitleGame::BinFolder(), mFolder.Path());
             {
                 WatchedGame game(mClock, mMode == Mode::Record ? kRecordingFrameMs : kPlaybackFrameMs);
                 game.afterUpdate = [this](WatchedGame& g) { AfterUpdate(g); };

@@ -41,8 +41,9 @@ using Testing::TitleGame;
 constexpr const char* kFixtures = "screens/tests/fixtures/";
 constexpr int kKeyEscape = 27;
 constexpr int kKeyEnter = 13;
-// The empty period before the first logo: 4 logo units of 0.015 per 10 ms.
-constexpr int kEmptyLogoUpdates = 267;
+// The content set's one logo, from the first frame on: 4 logo units of 0.015 per 10 ms; then
+// loading starts.
+constexpr int kLogoUpdates = 267;
 
 ::testing::AssertionResult FrameMatches(TitleGame& title, const std::string& name)
 {
@@ -70,7 +71,7 @@ protected:
     // Loading to its end, then the update that makes the main menu current.
     void ToMainMenu()
     {
-        title->Update(kEmptyLogoUpdates);
+        title->Update(kLogoUpdates);
         title->FinishLoading();
         title->Update(1);
         ASSERT_TRUE(game().mainMenu);
@@ -92,7 +93,7 @@ protected:
     std::unique_ptr<TitleGame> title;
 };
 
-TEST_F(TitleScreensTest, TheLoadingScreenWaitsOutTheEmptyLogoPeriodThenShowsTheLoadingWithItsFlash)
+TEST_F(TitleScreensTest, TheLoadingScreenShowsItsLogoFromTheFirstFrameThenTheLoadingWithItsFlash)
 {
     ASSERT_TRUE(game().loadScreen);
     EXPECT_FALSE(game().autoStartLoadingThread);
@@ -101,10 +102,15 @@ TEST_F(TitleScreensTest, TheLoadingScreenWaitsOutTheEmptyLogoPeriodThenShowsTheL
         EXPECT_FLOAT_EQ(loading().clouds.At(i).x, 50.0f + 100.0f * i);
     ASSERT_TRUE(loading().bar.HasMask());
 
-    // No logo files: the screen stays empty for about 2.67 seconds.
-    title->Update(kEmptyLogoUpdates - 1);
+    // The logo is there before the first update and fades in from it: no blank period first.
+    ASSERT_TRUE(loading().logoImage);
+    EXPECT_FLOAT_EQ(loading().logoTime, 0.0f);
+    title->Update(100);
+    EXPECT_TRUE(FrameMatches(*title, "loading-logo"));
+    // It lasts about 2.67 seconds, and no other logo follows.
+    title->Update(kLogoUpdates - 101);
     EXPECT_FALSE(loading().InLoadingPhase());
-    EXPECT_FALSE(loading().logoImage);
+    EXPECT_TRUE(loading().logoImage);
     title->Update(1);
     EXPECT_TRUE(loading().InLoadingPhase());
     EXPECT_EQ(loading().logoIndex, LoadScreen::kLoadingPhaseIndex);
@@ -179,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Times, LogoSkip,
 
 TEST_F(TitleScreensTest, TheLoadingPictureFillsFromTheBottomAsTheResourcesLoad)
 {
-    title->Update(kEmptyLogoUpdates);
+    title->Update(kLogoUpdates);
     title->Update(60); // past the flash
     EXPECT_TRUE(FrameMatches(*title, "loading-0"));
 
@@ -200,7 +206,7 @@ TEST_F(TitleScreensTest, TheLoadingPictureFillsFromTheBottomAsTheResourcesLoad)
 
 TEST_F(TitleScreensTest, TheMainMenuPlaysItsIntroAndTakesTheLoadingScreensCloudsOver)
 {
-    title->Update(kEmptyLogoUpdates);
+    title->Update(kLogoUpdates);
     title->FinishLoading();
     List<Cloud> clouds = loading().clouds;
     title->Update(1);
@@ -231,7 +237,8 @@ TEST_F(TitleScreensTest, TheMainMenuPlaysItsIntroAndTakesTheLoadingScreensClouds
     EXPECT_TRUE(menu().children.At(0) == game().newPlayer);
     EXPECT_FALSE(menu().newPlayerRequest);
     EXPECT_FLOAT_EQ(menu().PanelX(menu().introTime), 560.0f);
-    EXPECT_EQ(menu().controls.At(0)->rect.x, 594.0);
+    // The buttons stand in the middle of the 240 pixels wide panel.
+    EXPECT_EQ(menu().controls.At(0)->rect.x + menu().controls.At(0)->rect.width / 2, 680.0);
     EXPECT_EQ(menu().controls.At(5)->rect.y, 440.0);
     EXPECT_GE(menu().clouds.Count(), MainMenu::kMinimumClouds);
 }

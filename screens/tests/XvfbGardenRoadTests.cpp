@@ -108,14 +108,9 @@ protected:
     // and the girl drawn where she stands once she has planted there.
     void PlayTheGardenHeadless(const Testing::TestHomestead::Options& options)
     {
-        auto homestead = SettledHomestead(options);
+        auto homestead = StartedHomestead(options);
         Level& level = homestead->level();
         ::Girl& girl = *level.Girl;
-        homestead->game().loadingThreadCompleted = true;
-        homestead->game().player->showHints = false;
-        level.Hints()->HintsOn = false;
-        for (int t = 0; t < 1000 && level.StartStep < 2; ++t)
-            homestead->Update();
         const int left = mPoints.pumpkinButton.x - 30, top = mPoints.pumpkinButton.y - 30;
         const auto drawButton = [&]() {
             return homestead->Draw(left, top, 60, 60, 0xFF000000u, [&](Graphics& g) { level.DrawContent(g); });

@@ -197,6 +197,30 @@ bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::
     });
 }
 
+bool LoadStrings(const std::string& file, std::vector<StringEntry>& out, std::string& error)
+{
+    return ForEachRow(file, "key, text[, placement]", error, [&](const auto& r) {
+        if (r.size() < 2 || r.size() > 3 || r[0].empty())
+            return false;
+        StringEntry entry{r[0], r[1]};
+        if (r.size() == 3)
+            for (const std::string& word : SplitWords(r[2], ' '))
+            {
+                const auto equals = word.find('=');
+                int value = 0;
+                if (equals == std::string::npos || !ToInt(word.substr(equals + 1), value))
+                    return false;
+                const std::string name = word.substr(0, equals);
+                int* field = name == "size" ? &entry.size : name == "x" ? &entry.x : name == "y" ? &entry.y : nullptr;
+                if (field == nullptr)
+                    return false;
+                *field = value;
+            }
+        out.push_back(entry);
+        return true;
+    });
+}
+
 bool LoadSourceFolder(const std::string& folder, const std::string& extension,
                       std::vector<std::pair<std::string, std::string>>& out, std::string& error)
 {

@@ -114,6 +114,18 @@ bool LoadTracks(const std::string& file, std::vector<TrackEntry>& out, std::stri
 // KEY<TAB>text pairs in file order.
 bool LoadPairs(const std::string& file, std::vector<std::pair<std::string, std::string>>& out,
                std::string& error);
+// An entry of the string table: its key, its text and where the screens draw it: a step added to
+// the font's size and offsets added to its place, given in the source as a third column of
+// "size=N", "x=N" and "y=N" words (any of them).
+struct StringEntry
+{
+    std::string key;
+    std::string text;
+    int size = 0;
+    int x = 0;
+    int y = 0;
+};
+bool LoadStrings(const std::string& file, std::vector<StringEntry>& out, std::string& error);
 
 // The source files inside the content folder.
 struct SourceFiles

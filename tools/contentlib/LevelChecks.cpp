@@ -971,6 +971,10 @@ void CheckLevelHints(const std::vector<HintRecord>& hints, const std::vector<Pla
             rule("it shows in levels " + std::to_string(h.startLevel) + " to " +
                  (h.endLevel > 0 ? std::to_string(h.endLevel) : std::string("the end")) + ", but " +
                  lesson->second->teaches + " comes in level " + std::to_string(level));
+        // Hints show in the newest open level only, once a level: the first level's tutorial
+        // that reached past it showed all over again in the next.
+        if (lesson->second->teaches == "first" && h.endLevel != h.startLevel)
+            rule("the first level's tutorial shows again in the levels after it");
         const int carried = std::max(1, h.id / 100);
         if (lesson->second->later ? level <= carried : level != carried)
             rule(lesson->second->teaches + " comes in level " + std::to_string(level) +

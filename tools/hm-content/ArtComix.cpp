@@ -219,16 +219,23 @@ void DrawVoice(cairo_t* cr, const ComixBalloon& balloon, const Voice& v)
         FillOnly(cr, Palette::WoodDark);
         return;
     case Speech::Thought:
-        for (int i = 0; i < 3; ++i)
-        {
-            const double k = (i + 1) / 4.0;
-            Ellipse(cr, cx + (v.tailX - cx) * k, cy + h / 2 * (1 - k) + (v.tailY - cy - h / 2) * k * 1.0,
-                    7 - i * 1.6, 7 - i * 1.6);
-            FillInk(cr, Palette::White, 2);
-        }
+    {
         RoundRect(cr, x, y, w, h, std::min(w, h) / 2);
         FillInk(cr, Palette::White, 2.5);
+        // The bubbles rise from the thinker to the balloon, all of them outside it: they start
+        // past the box around the balloon on the way to the tail's point.
+        const double dx = v.tailX - cx, dy = v.tailY - cy;
+        const double edge = std::min(dx != 0 ? w / 2 / std::abs(dx) : 1e9, dy != 0 ? h / 2 / std::abs(dy) : 1e9);
+        if (edge >= 1)
+            return;
+        for (int i = 0; i < 3; ++i)
+        {
+            const double k = edge + (1 - edge) * (0.2 + 0.35 * i);
+            Ellipse(cr, cx + dx * k, cy + dy * k, 7 - i * 1.6, 7 - i * 1.6);
+            FillInk(cr, Palette::White, 2);
+        }
         return;
+    }
     case Speech::Balloon:
         break;
     }
@@ -313,11 +320,25 @@ void Page1(cairo_t* cr)
         RoundRect(cr, 40 + i * 80, 440, 70, 26, 6);
         FillInk(cr, Hex(0x8E6A42), 1.5);
     }
+    // The broken fence: wooden posts, two of them leaning, one rail still up and one fallen.
     for (int i = 0; i < 5; ++i)
     {
-        Polygon(cr, {240.0 + i * 26, 520, 246.0 + i * 26, 470.0 + (i % 2) * 16, 252.0 + i * 26, 520});
-        FillInk(cr, Hex(0xD6C092), 1.2);
+        const double x = 232.0 + i * 28, lean = i == 1 ? -0.25 : i == 3 ? 0.2 : 0.0;
+        cairo_save(cr);
+        cairo_translate(cr, x, 520);
+        cairo_rotate(cr, lean);
+        RoundRect(cr, -4, -44 + (i % 2) * 8, 8, 44 - (i % 2) * 8, 2);
+        FillInk(cr, Palette::Wood, 1.4);
+        cairo_restore(cr);
     }
+    RoundRect(cr, 228, 486, 64, 6, 2);
+    FillInk(cr, Palette::Wood, 1.2);
+    cairo_save(cr);
+    cairo_translate(cr, 300, 512);
+    cairo_rotate(cr, 0.18);
+    RoundRect(cr, 0, 0, 60, 6, 2);
+    FillInk(cr, Palette::WoodDark, 1.2);
+    cairo_restore(cr);
     Barn(cr, 230, 340, 110, 90);
     PersonRight(cr, Art::Person::Girl, 250, 585, 1.1, View::BackLeft);
     cairo_restore(cr);

@@ -642,10 +642,16 @@ bool GirlBody(cairo_t* cr, int w, int h, const std::string& name, const Frame& f
         p.blink = BlinkAt(f) * 0.9;
         p.headTilt = 0.1 * std::sin(f.t * M_PI);
     }
-    else if (name == "body_headshake" || name == "body_nono")
+    else if (name == "body_headshake")
     {
-        p.headTurn = std::sin(f.t * 2 * M_PI * (name == "body_nono" ? 2 : 1));
+        p.headTurn = std::sin(f.t * 2 * M_PI);
         p.headTilt = 0.05 * p.headTurn;
+    }
+    else if (name == "body_nono")
+    {
+        // The refusal: a wide, quick shake that reads at a glance, wider than the idle one.
+        p.headTurn = 1.8 * std::sin(f.t * 4 * M_PI);
+        p.headTilt = 0.12 * p.headTurn;
     }
     else if (name == "body_footshake")
     {

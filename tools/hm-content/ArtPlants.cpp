@@ -134,8 +134,13 @@ void Plant(cairo_t* cr, double w, double h, const std::string& kind, double stag
         DrawItem(cr, kind, gx - s / 2 + (kind == "cabbage" ? 0 : w * 0.08), gy - s * 0.85, s);
         if (wilt > 0)
         {
+            // The browning lies on the plant alone: drawn over the whole cell it showed as a
+            // grey box around every withering plant.
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
             cairo_rectangle(cr, 0, 0, w, h);
             FillOnly(cr, Hex(0x7A5A30), wilt * 0.25);
+            cairo_restore(cr);
         }
     }
 }

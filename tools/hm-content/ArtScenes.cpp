@@ -522,6 +522,36 @@ bool DrawScene(cairo_t* cr, int wi, int hi, const Words& words, const Frame& fra
             Title(cr, w, h);
             return true;
         }
+        if (a == "logo")
+        {
+            // The game's own logo, which the loading screen fades in and out on black before it
+            // starts loading: the homestead in a round frame, the name on a board under it.
+            const double cx = w / 2, cy = h * 0.38, r = h * 0.34;
+            cairo_save(cr);
+            Ellipse(cr, cx, cy, r, r);
+            cairo_clip(cr);
+            cairo_translate(cr, cx - r, cy - r);
+            Sky(cr, 2 * r, 2 * r, Palette::Sky, Hex(0xDFF2FB));
+            Ellipse(cr, r * 1.5, r * 0.55, r * 0.2, r * 0.2);
+            FillOnly(cr, Palette::Gold);
+            Hill(cr, 2 * r, 2 * r, r * 1.35, r * 0.12, 0.6, Palette::GrassDark);
+            Barn(cr, r * 0.95, r * 0.72, r * 0.62, r * 0.55);
+            House(cr, r * 0.28, r * 0.9, r * 0.58, r * 0.45, Hex(0xE3CFA2), Palette::Roof);
+            Hill(cr, 2 * r, 2 * r, r * 1.55, r * 0.08, 2.1, Palette::Grass);
+            Fence(cr, 0, 2 * r, r * 1.75, r * 0.16);
+            cairo_restore(cr);
+            Ellipse(cr, cx, cy, r, r);
+            SetColor(cr, Palette::Wood);
+            cairo_set_line_width(cr, 10);
+            cairo_stroke_preserve(cr);
+            StrokeInk(cr, 2.5);
+            cairo_save(cr);
+            // The board wide enough for the name to end before the leaves on its corner.
+            cairo_translate(cr, w * 0.05, h * 0.72);
+            Title(cr, w * 0.9, h * 0.26);
+            cairo_restore(cr);
+            return true;
+        }
         if (a == "bar")
         {
             // A soft glowing band: bright in the middle, fading up and down.

@@ -111,8 +111,40 @@ void Window(cairo_t* cr, double w, double h, double frame = 12)
         }
 }
 
+// The faint ruled lines of a paper; a half sheet's lie half a line from its bottom edge, so
+// that they run on evenly into its mirrored half.
+void PaperLines(cairo_t* cr, double w, double h, bool half = false)
+{
+    for (double y = half ? h - 13 : 30; half ? y > 20 : y < h - 10; y += half ? -26 : 26)
+    {
+        cairo_move_to(cr, 20, y);
+        cairo_line_to(cr, w - 20, y);
+    }
+    SetColor(cr, Hex(0xE6D3A6), 0.7);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 void Paper(cairo_t* cr, double w, double h, bool torn)
 {
+    if (!torn)
+    {
+        // The large paper is the upper half of one sheet, drawn again mirrored below it: its
+        // paper reaches the picture's bottom edge, which has no outline, so the two halves
+        // join without a seam.
+        cairo_rectangle(cr, 4, 4, w - 8, h - 4);
+        FillOnly(cr, Palette::Paper);
+        cairo_move_to(cr, 4, h);
+        cairo_line_to(cr, 4, 4);
+        cairo_line_to(cr, w - 4, 4);
+        cairo_line_to(cr, w - 4, h);
+        SetColor(cr, Palette::Ink);
+        cairo_set_line_width(cr, 1.5);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        PaperLines(cr, w, h, true);
+        return;
+    }
     cairo_move_to(cr, 4, 4);
     for (double x = 4; x <= w - 4; x += 16)
         cairo_line_to(cr, x, 4 + (torn ? std::sin(x * 0.7) * 2 : 0));
@@ -121,14 +153,7 @@ void Paper(cairo_t* cr, double w, double h, bool torn)
         cairo_line_to(cr, x, h - 4 + (torn ? std::sin(x * 0.5) * 2 : 0));
     cairo_close_path(cr);
     FillInk(cr, Palette::Paper, 1.5);
-    for (double y = 30; y < h - 10; y += 26)
-    {
-        cairo_move_to(cr, 20, y);
-        cairo_line_to(cr, w - 20, y);
-    }
-    SetColor(cr, Hex(0xE6D3A6), 0.7);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    PaperLines(cr, w, h);
 }
 
 void Arrow(cairo_t* cr, double w, double h, double angle, Rgb colour, const std::string& state)
@@ -315,9 +340,24 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
             Window(cr, w, h - 16, 14);
             return true;
         }
-        if (a == "window" || a == "options" || a == "profile" || a == "hint" || a == "description")
+        if (a == "window" || a == "options" || a == "profile" || a == "hint" || a == "description" ||
+            a == "menu")
         {
-            Window(cr, w, h, a == "description" ? 8 : 14);
+            // The profile's buttons stand side by side across almost all of its width: its frame
+            // is narrower.
+            Window(cr, w, h, a == "description" || a == "profile" ? 8 : 14);
+            if (a == "profile")
+            {
+                // The name field and the list with its scrollbar, where the profile screen puts
+                // them on this panel: the field framed as a field, the list on dark wood, where
+                // its yellow names read.
+                RoundRect(cr, 149, 45, 206, 34, 6);
+                FillInk(cr, Palette::White, 1.8);
+                RoundRect(cr, 152, 48, 200, 4, 2);
+                FillOnly(cr, Hex(0xD9D2C2));
+                RoundRect(cr, 149, 87, 226, 158, 6);
+                FillInk(cr, Hex(0x8A6A45), 1.5);
+            }
             if (a == "options")
             {
                 // The grooves the two sliders' knobs run along and the frames of the two check
@@ -327,9 +367,10 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
                     RoundRect(cr, 182, y - 5, 243, 10, 5);
                     FillInk(cr, Hex(0xC9A46A), 1.2);
                 }
-                for (double y : {107.0, 155.0})
+                // The second frame ends within the panel, which ends above the OK button.
+                for (double y : {107.0, 152.0})
                 {
-                    RoundRect(cr, 402, y, 34, 34, 6);
+                    RoundRect(cr, 402, y, 32, 32, 6);
                     FillInk(cr, Palette::White, 1.5);
                 }
             }
@@ -343,19 +384,34 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
             FillInk(cr, Palette::White, 1.5);
             return true;
         }
-        if (a == "row-over" || a == "line" || a == "tab")
+        if (a == "line")
         {
-            RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.5);
-            FillOnly(cr,
-                     a == "row-over" ? Hex(0xFFE58A)
-                     : a == "tab"    ? Hex(0xE9C98B)
-                                     : Hex(0xF2DFB4),
-                     a == "row-over" ? 0.8 : 1.0);
-            if (a != "row-over")
+            // The ruled line a record is written on: its top edge lies under the letters.
+            cairo_move_to(cr, 2, 3);
+            cairo_line_to(cr, w - 2, 3);
+            SetColor(cr, Hex(0x8FA6C8));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            for (double x = 8; x < w - 4; x += 14)
             {
-                RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.5);
-                StrokeInk(cr, 1.2);
+                Ellipse(cr, x, 9, 1.2, 1.2);
+                FillOnly(cr, Hex(0xB9C6DA));
             }
+            return true;
+        }
+        if (a == "tab")
+        {
+            // A ribbon tucked into the fold at the paper's left edge, clear of the records.
+            Polygon(cr, {2, 4, 50, 4, 50, h - 4, 26, h - 14, 2, h - 4});
+            FillInk(cr, Palette::Red, 1.5);
+            return true;
+        }
+        if (a == "row-over")
+        {
+            // A faint sheen over the list's top line: the list draws its names first, so a
+            // filled bar here would hide the first of them.
+            RoundRect(cr, 1, 1, w - 2, h * 0.45, h / 4.0);
+            FillOnly(cr, Palette::White, 0.22);
             return true;
         }
         if (a == "money")
@@ -536,10 +592,14 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
     }
     if (f == "light")
     {
+        // The hint's light is drawn in the shade's colour, beside the shade's rectangles: it is
+        // the shade with a soft round hole, clear in the middle and whole at its edges and
+        // corners, so that no box shows where it meets the rectangles.
         cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
-        cairo_pattern_add_color_stop_rgba(p, 0.7, 1, 1, 1, 0.9);
-        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 1);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
         cairo_set_source(cr, p);
         cairo_paint(cr);
         cairo_pattern_destroy(p);
@@ -628,12 +688,19 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
     }
     if (f == "bar")
     {
-        RoundRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
         if (a == "light")
         {
-            FillOnly(cr, Hex(0xFFF6B0), 0.8);
+            // The glint the briefing squeezes onto the bar's moving end: a round glow that is
+            // brightest in its middle, whatever size it is drawn at, and no box.
+            for (int i = 0; i < 3; ++i)
+            {
+                const double k = 1.0 - i * 0.3;
+                Ellipse(cr, w / 2.0, h / 2.0, w / 2.0 * k - 1, h / 2.0 * k - 1);
+                FillOnly(cr, Hex(0xFFF6B0), 0.3);
+            }
             return true;
         }
+        RoundRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
         FillInk(cr, Hex(0x79C257), 1.5);
         return true;
     }

@@ -262,6 +262,10 @@ bool BuildFont(const Content::FontEntry& font, const std::string& faceFolder,
     text << "LayerSetCharOffsets Main Chars Offsets;\n";
     text << "LayerSetCharWidths Main Chars (" << widths.str() << ");\n";
     text << "LayerSetHeight Main " << font.lineHeight << ";\n";
+    // The framework's own text (the name fields and the profile list) takes the side room back
+    // between its letters, as the game's letter spacing does for the engine's.
+    if (font.sideRoom > 0)
+        text << "LayerSetSpacing Main " << -font.sideRoom << ";\n";
     return WriteFileAtomically(descriptionPath, text.str(), error);
 }
 

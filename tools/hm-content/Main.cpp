@@ -254,12 +254,14 @@ std::string ManifestXml(const std::vector<Content::FontEntry>& fonts,
     return x.str();
 }
 
-std::string StringsXml(const std::vector<std::pair<std::string, std::string>>& strings)
+std::string StringsXml(const std::vector<Content::StringEntry>& strings)
 {
     std::ostringstream x;
     x << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Strings>\r\n";
-    for (const auto& [key, text] : strings)
+    for (const Content::StringEntry& entry : strings)
     {
+        const std::string& key = entry.key;
+        const std::string& text = entry.text;
         // Inside the text a '*' stands for a double quote, and "\n" for a new line.
         std::string t;
         for (std::size_t i = 0; i < text.size(); ++i)
@@ -274,7 +276,11 @@ std::string StringsXml(const std::vector<std::pair<std::string, std::string>>& s
                 t += text[i];
             }
         }
-        x << "\t<String id=\"" << XmlEscape(key) << "\" text=\"" << XmlEscape(t) << "\"/>\r\n";
+        x << "\t<String id=\"" << XmlEscape(key) << "\" text=\"" << XmlEscape(t) << "\"";
+        for (const auto& [name, value] : {std::pair{"size", entry.size}, {"x", entry.x}, {"y", entry.y}})
+            if (value != 0)
+                x << " " << name << "=\"" << value << "\"";
+        x << "/>\r\n";
     }
     x << "</Strings>\r\n";
     return x.str();
@@ -333,12 +339,13 @@ int main(int argc, char** argv)
     std::vector<Content::PackEntry> packs;
     std::vector<Content::FontEntry> fonts;
     std::vector<Content::SoundEntry> sounds;
-    std::vector<std::pair<std::string, std::string>> strings, prices, songs;
+    std::vector<Content::StringEntry> strings;
+    std::vector<std::pair<std::string, std::string>> prices, songs;
     std::string error;
     if (!Content::LoadImages(src.images, images, error) || !Content::LoadPacks(src.packs, packs, error) ||
         !Content::LoadFonts(src.fonts, fonts, error) || !Content::LoadSounds(src.sounds, sounds, error) ||
         !Content::LoadSourceFolder(src.songs, ".song", songs, error) ||
-        !Content::LoadPairs(src.strings, strings, error) || !Content::LoadPairs(src.prices, prices, error))
+        !Content::LoadStrings(src.strings, strings, error) || !Content::LoadPairs(src.prices, prices, error))
         return Fail(error);
     const std::string pricesXml = PricesXml(prices, error);
     if (pricesXml.empty())
@@ -354,10 +361,10 @@ int main(int argc, char** argv)
     {
         // A hint's text is kept beside the hint; the string table may repeat it, but not change it.
         const auto same = std::find_if(strings.begin(), strings.end(),
-                                       [&](const auto& s) { return s.first == hint.first; });
+                                       [&](const auto& s) { return s.key == hint.first; });
         if (same == strings.end())
-            strings.push_back(hint);
-        else if (same->second != hint.second)
+            strings.push_back(Content::StringEntry{hint.first, hint.second});
+        else if (same->text != hint.second)
             return Fail(src.strings + ": \"" + hint.first +
                         "\" differs from the hint's text in levels/hints.tsv");
     }

@@ -18,7 +18,9 @@
 // --tables checks a partial set against tables of its own instead of the program's:
 // intro-ids.txt and game-ids.txt (one id a line), animation-table.tsv (row, pack file opened,
 // key, Name, registered name) and music-tracks.tsv (song id, file) in that folder. It prints how
-// many stand-ins remain, and exits 1 on a fault.
+// many stand-ins remain, and exits 1 on a fault. Last, unless --tables is given, the game itself
+// runs headless for the layout check (LayoutTour.h), in a process of its own:
+// "hm-validate --layout GAME_FOLDER".
 #include "engine/animation/AnimationRegistry.h"
 #include "framework/app/VeskAppBase.h"
 #include "framework/files/PakInterface.h"
@@ -35,10 +37,13 @@
 #include "tools/contentlib/ContentTables.h"
 #include "tools/contentlib/PngInfo.h"
 #include "tools/hm-validate/HomesteadChecks.h"
+#include "tools/hm-validate/LayoutTour.h"
 #include "tools/hm-validate/LevelFileChecks.h"
 #include "tools/hm-validate/PakRead.h"
 #include "tools/hm-validate/ScreenChecks.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -413,10 +418,66 @@ bool ReadTables(const std::string& folder, std::vector<std::string>& introIds,
            Content::LoadTracks(folder + "/music-tracks.tsv", tracks, error);
 }
 
+// The layout check starts the game itself, headless, in a process of its own: the game is an
+// application with its own archives, folders and settings, which must not mix with the
+// validator's. The child's faults go to standard error like the others; it ends with their
+// number (at most kMaxReported).
+int RunLayoutChild(const std::string& gameFolder)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("HM_HEADLESS", "1", 1);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hm-validate-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+    {
+        Fault("layout: no scratch folder for the game's user folders");
+        return 1;
+    }
+    const std::filesystem::path scratch(pattern);
+    // The game's own user folders, never the player's.
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+    {
+        const std::filesystem::path folder = scratch / variable;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        setenv(variable, folder.c_str(), 1);
+    }
+    const std::vector<std::string> summary = Checks::RunLayoutTour(gameFolder, scratch.string(), Fault);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    for (const std::string& line : summary)
+        std::printf("hm-validate: %s\n", line.c_str());
+    return std::min(gFaults, kMaxReported);
+}
+
+// The layout check in its child process; the number of faults it found.
+int LayoutFaults(const std::string& gameFolder)
+{
+    std::fflush(stdout);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const char* argv[] = {self.c_str(), "--layout", gameFolder.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    {
+        Fault("layout: the check's process did not start");
+        return 0;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    {
+        Fault("layout: the check's process ended abnormally");
+        return 0;
+    }
+    return WEXITSTATUS(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--layout")
+        return RunLayoutChild(std::filesystem::absolute(argv[2]).string());
     if (argc < 3)
     {
         std::fprintf(stderr,
@@ -498,6 +559,11 @@ int main(int argc, char** argv)
     Checks::ScreenContext screenContext{app, manager, registry, stringsUsable,
                                         [](const std::string& message) { Fault(message); }};
     const std::vector<std::string> screens = Checks::CheckScreens(contentFolder, screenContext);
+    // A partial set of its own tables cannot run the game, nor can a set that failed the checks
+    // above (the game stops at a resource it lacks).
+    const bool layoutRuns = tablesFolder.empty() && gFaults == 0;
+    if (layoutRuns)
+        gFaults += LayoutFaults(std::filesystem::current_path().string());
 
     const auto rows = std::count_if(table.begin(), table.end(), [](const auto& r) { return r.size() >= 5; });
     std::printf("hm-validate: %zu + %zu bound ids, %zu animation rows, %zu string keys, %zu songs",
@@ -509,6 +575,9 @@ int main(int argc, char** argv)
                 counts.loadedFonts);
     for (const std::string& line : screens)
         std::printf("\nhm-validate: %s", line.c_str());
+    if (!layoutRuns)
+        std::printf("\nhm-validate: layout: not checked (%s)",
+                    tablesFolder.empty() ? "the set has faults" : "a set of its own tables");
     std::printf(
         "\nhm-validate: stand-ins remaining: %d of %d pictures and sheets, %d of %d sounds, %d of %d songs\n",
         counts.placeholderPictures, counts.pictures, counts.placeholderSounds, counts.sounds,

@@ -275,7 +275,7 @@ TEST_F(ContentSetTest, ValidatorChecksAgainstTheProgramsOwnTablesByDefault)
         << checked.err;
     EXPECT_NE(checked.err.find("binding id FONT_GAMEFONT is not in the manifest"), std::string::npos)
         << checked.err;
-    EXPECT_NE(checked.out.find("11 + 918 bound ids, 1003 animation rows"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("11 + 919 bound ids, 1003 animation rows"), std::string::npos) << checked.out;
 }
 
 TEST_F(ContentSetTest, ValidatorReadsAndLoadsTheManifestThroughTheResourceManager)

@@ -434,7 +434,7 @@ TEST_F(LevelChecksTest, HintsShowWhereTheirLessonIsAndFitTheScreen)
     large.large = true;
     large.y = 400;
     const Case cases[] = {
-        {hint(10, 1, 2), nullptr},
+        {hint(10, 1, 1), nullptr},
         {hint(370, 3, 4), nullptr},
         {hint(410, 4, 0), nullptr},
         {hint(430, 4, 4), nullptr},
@@ -445,6 +445,8 @@ TEST_F(LevelChecksTest, HintsShowWhereTheirLessonIsAndFitTheScreen)
         {hand, "hint 10: the hand at (10, 437) leaves the screen"},
         {talky, "hint 10: the text takes 200 pixels, the window has 95"},
         {hint(10, 2, 3), "hint 10: it shows in levels 2 to 3, but first comes in level 1"},
+        {hint(10, 1, 2), "hint 10: the first level's tutorial shows again in the levels after it"},
+        {hint(10, 1, 0), "hint 10: the first level's tutorial shows again in the levels after it"},
         {hint(370, 1, 2), "hint 370: it shows in levels 1 to 2, but need:goose comes in level 3"},
         {hint(320, 1, 1), "hint 320: first comes in level 1, its id says level 3"},
         {hint(220, 3, 3), "hint 220: need:goose comes in level 3, its id says level 2"},

@@ -43,7 +43,8 @@ using Testing::TitleGame;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyBackspace = 8;
-constexpr int kEmptyLogoUpdates = 267;
+// The loading screen's logo, from its first frame on.
+constexpr int kLogoUpdates = 267;
 // The list's lines on the screen.
 constexpr int kListX = 302;
 constexpr int kListY = 220;
@@ -77,7 +78,7 @@ protected:
             GTEST_FAIL() << "the content set is made by scripts/build-content.sh";
         Platform::srand(7);
         title = std::make_unique<TitleGame>();
-        title->Update(kEmptyLogoUpdates);
+        title->Update(kLogoUpdates);
         title->FinishLoading();
         title->Update(1);
         ASSERT_TRUE(game().mainMenu);

@@ -29,7 +29,8 @@ using Testing::TitleGame;
 constexpr const char* kFixtures = "profiles/scores/tests/fixtures/golden/";
 constexpr int kKeyEscape = 27;
 constexpr int kKeyEnter = 13;
-constexpr int kEmptyLogoUpdates = 267;
+// The loading screen's logo, from its first frame on.
+constexpr int kLogoUpdates = 267;
 // A screen switch darkens over 50 updates and brightens over 50.
 constexpr int kFadeUpdates = 100;
 
@@ -64,7 +65,7 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << kTable;
 
-        title->Update(kEmptyLogoUpdates);
+        title->Update(kLogoUpdates);
         title->FinishLoading();
         title->Update(1);
         ASSERT_TRUE(game().mainMenu);

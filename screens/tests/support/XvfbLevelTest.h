@@ -12,6 +12,7 @@
 #include "engine/render/Graphics.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
+#include "gameplay/HintManager.h"
 #include "gameplay/LiveObject.h"
 #include "testing/game/RoadPoints.h"
 #include "testing/game/TestHomestead.h"
@@ -207,6 +208,22 @@ protected:
         homestead->Update(20);
         return homestead;
     }
+
+    // The same level with the prepared player's hints off, run until its start captions are
+    // over and it takes clicks, as the player finds it.
+    static std::unique_ptr<Testing::TestHomestead> StartedHomestead(const Testing::TestHomestead::Options& options)
+    {
+        auto homestead = SettledHomestead(options);
+        Level& level = homestead->level();
+        homestead->game().loadingThreadCompleted = true;
+        homestead->game().player->showHints = false;
+        level.Hints()->HintsOn = false;
+        for (int t = 0; t < kStartUpdates && level.StartStep < kStartOver; ++t)
+            homestead->Update();
+        return homestead;
+    }
+    static constexpr int kStartUpdates = 1000;
+    static constexpr int kStartOver = 2;
 
     // The first start names the player "anna" and quits at the main menu; `edit` then changes
     // the saved player (its arcade progress, its saved state, its settings), which is saved
