@@ -84,9 +84,10 @@ void Game::ExchangeScreen(const gc<GameWidget*>& screen)
     StopSharedParticles();
     // What the shop bought glows only in the level's set-up right after the purchase: once the
     // level is on the screen, what was new is forgotten.
-    if (level && IsSameScreen(screen.Get(), level) && !level->ShopPreview)
+    Level* shownLevel = level && IsSameScreen(screen.Get(), level) ? dynamic_cast<Level*>(screen.Get()) : nullptr;
+    if (shownLevel != nullptr && !shownLevel->ShopPreview)
     {
-        if (PlayerProgress* progress = level->CurrentProgress())
+        if (PlayerProgress* progress = shownLevel->CurrentProgress())
             progress->newItems.Clear();
     }
 

@@ -261,9 +261,10 @@ TEST_F(LevelOverlayTest, AFlashingAndAPulsingGoodMatchTheirPicture)
     flashing->Flash = 0.0f;
     const std::vector<std::uint32_t> unlit = DrawOnDisplay(
         game(), 250, 80, [&](Graphics& g) { level->DrawFlashing(g, false, gc<LiveObject*>(flashing)); });
+    // Only the columns left of the pulsing cheese, which the unlit picture does not draw.
     long brighter = 0;
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 80; ++x)
+        for (int x = 0; x < 66; ++x)
         {
             const std::uint32_t lit = picture[static_cast<std::size_t>(y) * 250 + x];
             const std::uint32_t dark = unlit[static_cast<std::size_t>(y) * 250 + x];

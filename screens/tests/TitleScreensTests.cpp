@@ -130,13 +130,13 @@ TEST_F(TitleScreensTest, TheLoadingScreenShowsItsLogoFromTheFirstFrameThenTheLoa
 }
 
 // The logos keep the game's own time, its updates: however the clock runs meanwhile (a playback
-// racing to a jump, a long stall), the empty logo period is over at the same update.
+// racing to a jump, a long stall), the logo is over at the same update.
 TEST_F(TitleScreensTest, TheLogosCountTheUpdatesNotTheClock)
 {
     for (int i = 0; i < 100; ++i)
         game().ReadyToUpdate();
     title->clock().AdvanceMs(60000);
-    for (int i = 100; i + 1 < kEmptyLogoUpdates; ++i)
+    for (int i = 100; i + 1 < kLogoUpdates; ++i)
         game().ReadyToUpdate();
     EXPECT_FALSE(loading().InLoadingPhase());
     game().ReadyToUpdate();
