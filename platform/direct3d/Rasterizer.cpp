@@ -252,6 +252,10 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
               1;
 
     mLevels.clear();
+    // The mip-map choice of an earlier textured draw does not carry over to this one.
+    mLevelA = mLevelB = 0;
+    mTwoLevels = false;
+    mLevelWeight = 0;
     mTextured = mState.texture != nullptr && ts[D3DTSS_COLOROP] != D3DTOP_DISABLE;
     if (mTextured)
     {

@@ -67,7 +67,7 @@ TEST_F(XvfbTapTest, ATapIsTakenOnAMainMenuButtonAndOnALevelObject)
     ASSERT_TRUE(WaitFor(
         "2-options",
         [](const Screenshot& shot) {
-            return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+            return Shows(shot, kOptionsPanel, {{10, 10}, {470, 185}});
         },
         kAnswerSeconds));
     MovePointer(20, 20);
@@ -76,7 +76,7 @@ TEST_F(XvfbTapTest, ATapIsTakenOnAMainMenuButtonAndOnALevelObject)
     ASSERT_TRUE(WaitFor(
         "3-options-closed",
         [](const Screenshot& shot) {
-            return !Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+            return !Shows(shot, kOptionsPanel, {{10, 10}, {470, 185}});
         },
         kAnswerSeconds));
     Quit();

@@ -41,7 +41,7 @@ TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemem
 
     Click(kPanelButtonX, PanelButtonY(2));
     ASSERT_TRUE(WaitFor("5-options", [](const Screenshot& shot) {
-        return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+        return Shows(shot, kOptionsPanel, {{10, 10}, {470, 185}});
     }));
     // The music knob (value 0.5 of a new player) dragged to the left: 343 is the track's start.
     const int knob = 343 + 121;
@@ -58,7 +58,7 @@ TEST_F(XvfbTitleRoadTest, AFirstStartTakesANameAndTheOptionsAndASecondStartRemem
     Shoot("6-music-moved");
     Click(333 + 86, 400 + 23);
     EXPECT_TRUE(WaitFor("7-options-closed", [](const Screenshot& shot) {
-        return !Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+        return !Shows(shot, kOptionsPanel, {{10, 10}, {470, 185}});
     }));
     {
         Player player(nullptr);

@@ -96,7 +96,7 @@ protected:
 
     static bool ShowsOptions(const Screenshot& shot)
     {
-        return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}});
+        return Shows(shot, kOptionsPanel, {{10, 10}, {470, 185}});
     }
 
     // The title picture near each of the frame's four corners and in its middle, and the

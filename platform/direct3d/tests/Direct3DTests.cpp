@@ -415,7 +415,14 @@ TEST(Direct3DTextures, MinifiedDrawsTakeTheMipMapLevelTheFilterChooses)
         ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, c.size, c.size)), D3D_OK);
         EXPECT_EQ(rig.At(0, 0) & 0xFFFFFF, c.expected) << c.mipFilter << " " << c.size;
     }
+    // A draw between two levels, then one without a texture: the second samples no level (it
+    // once took the first's two-level choice and read the missing second level's texels).
+    rig.device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_LINEAR);
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 3, 3)), D3D_OK);
     rig.device->SetTexture(0, nullptr);
+    rig.device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 4, 4)), D3D_OK);
+    EXPECT_EQ(rig.At(1, 1) & 0xFFFFFF, 0xFFFFFFu & 0xFFFFFF);
     level2->Release();
     level1->Release();
     texture->Release();

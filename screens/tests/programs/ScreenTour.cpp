@@ -105,7 +105,7 @@ protected:
     {
         return Shows(shot, kButtonPanel, {{20, 20}, {230, 180}, {120, 350}});
     }
-    static bool ShowsOptions(const Screenshot& shot) { return Shows(shot, kOptionsPanel, {{10, 10}, {470, 200}}); }
+    static bool ShowsOptions(const Screenshot& shot) { return Shows(shot, kOptionsPanel, {{10, 10}, {470, 185}}); }
     static bool ShowsHelpBack(const Screenshot& shot)
     {
         return Shows(shot, kHelpBack, {{6, 300}, {794, 300}, {6, 100}, {60, 580}});
