@@ -58,8 +58,8 @@ constexpr RoadPoint kHintWindows[] = {{320, 300}, {220, 300}};
 // Points of the homestead far from the nests, which a hint pointing at an egg darkens.
 constexpr RoadPoint kFarPoints[] = {{60, 60}, {740, 100}, {420, 60}};
 // Points in the light around what a hint points at, from the light's middle: left of and below
-// the window, where the egg's light reaches.
-constexpr RoadPoint kLightPoints[] = {{-100, 20}, {-100, 80}, {-60, 110}, {20, 110}, {100, 110}};
+// the window, inside the round hole the light makes in the shade.
+constexpr RoadPoint kLightPoints[] = {{-60, 12}, {-60, 48}, {-36, 66}, {12, 66}, {48, 60}};
 
 void OwnTheBirds(PlayerProgress& progress)
 {
