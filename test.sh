@@ -40,8 +40,34 @@ listed() {
     done
     return 1
 }
+# Ends a process and every process it started.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        kill_tree "$child"
+    done
+    kill "$1" 2>/dev/null || true
+}
 status=0
 needed_second_run=()
+# A whole run (no ctest arguments) also makes the by-hand build of the README in build/, in its
+# plain default configuration with warnings as errors, and runs the suite there once more but for
+# the programs under Xvfb, which have their real-time run in the sanitizer build: a warning of that
+# configuration, or a test that passes only under the sanitizers, fails the run. The plain build
+# is made beside the sanitizer suite, at the lowest priority, on the processor time the suite
+# leaves; its output is shown once the suite is over.
+plain="$here/build"
+plain_log="$build/plain-build.log"
+plain_pid=""
+if [ $# -eq 0 ]; then
+    (
+        # The defaults are given: ./run.sh builds its Release without the tests in the same folder.
+        nice -n 19 cmake -S "$here" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON \
+            -DHM_SANITIZE=OFF -DHM_TESTS=ON -DHM_BENCH=ON -DHM_FUZZ=OFF "${launcher[@]}" >/dev/null &&
+            nice -n 19 cmake --build "$plain" && nice -n 19 "$here/scripts/build-content.sh" "$plain"
+    ) >"$plain_log" 2>&1 &
+    plain_pid=$!
+fi
 rm -f "$failed_log"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=$?
 # The programs under Xvfb play the game in real time beside the other tests (label xvfb): one
@@ -90,20 +116,22 @@ if [ "$status" -eq 0 ] && [ $# -eq 0 ]; then
             status=$?
     done
 fi
-# A whole run that passed then makes the by-hand build of the README in build/, in its plain
-# default configuration with warnings as errors, and runs the suite once more there, but for the
-# programs under Xvfb, which had their real-time run above: a warning of that configuration, or a
-# test that passes only under the sanitizers, fails the run.
-if [ "$status" -eq 0 ] && [ $# -eq 0 ]; then
-    plain="$here/build"
-    echo "the plain build in $plain"
-    # The defaults are given: ./run.sh builds its Release without the tests in the same folder.
-    if cmake -S "$here" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON -DHM_SANITIZE=OFF \
-        -DHM_TESTS=ON -DHM_BENCH=ON -DHM_FUZZ=OFF "${launcher[@]}" >/dev/null && cmake --build "$plain" &&
-        "$here/scripts/build-content.sh" "$plain"; then
-        ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' --no-tests=error || status=$?
+if [ -n "$plain_pid" ]; then
+    plain_status=0
+    if [ "$status" -ne 0 ]; then
+        # The run has failed already: the plain build is not waited for.
+        kill_tree "$plain_pid"
+        wait "$plain_pid" 2>/dev/null || true
     else
-        status=1
+        echo "the plain build in $plain"
+        wait "$plain_pid" || plain_status=$?
+        if [ "$plain_status" -ne 0 ]; then
+            cat "$plain_log"
+            status=1
+        else
+            tail -n 3 "$plain_log"
+            ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' --no-tests=error || status=$?
+        fi
     fi
 fi
 if [ ${#needed_second_run[@]} -eq 0 ]; then

@@ -26,6 +26,14 @@ if(HM_SANITIZE)
     string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 endif()
 
+# Some three hundred test programs each link most of the game: where lld is installed it links
+# them several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld HM_HAVE_LLD)
+if(HM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # hm_area(TARGET FOLDER LINKS libs...): one library from every .cpp under FOLDER, tests/ excluded
 # (and fuzz/, and the stand-in shared libraries that have their own CMakeLists).
 function(hm_area target folder)
@@ -86,6 +94,11 @@ function(hm_area_tests folder)
         add_executable(${exe} ${test} ${support})
         target_link_libraries(${exe} PRIVATE ${HM_TESTS_UNPARSED_ARGUMENTS} hm_testsupport GTest::gtest GTest::gmock)
         hm_warnings(${exe})
+        # A test file's own code is set-up and checks: optimised for debugging, it compiles in
+        # about half the time, while the code under test keeps the build's optimisation.
+        if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+            target_compile_options(${exe} PRIVATE -Og)
+        endif()
         target_compile_definitions(${exe} PRIVATE HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                    HM_BINARY_DIR="${CMAKE_BINARY_DIR}")
         add_test(NAME ${area_name}/${name} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -110,17 +123,35 @@ function(hm_write_map_file target)
         VERBATIM)
 endfunction()
 
-# hm_xvfb_test(NAME LANE lane [TIMEOUT seconds]): a test program (registered by hm_area_tests) that
-# starts the built game on its own virtual display. It waits for the game's program, and takes its
-# turn on its lane (a, b or c) so that no two such programs on one lane share the machine.
+# hm_xvfb_test(NAME LANE lane [TIMEOUT seconds] [COST seconds] [PROGRAM target FILTER cases]): a
+# test program (registered by hm_area_tests) that starts the built game on its own virtual
+# display. It waits for the game's program, and takes its turn on its lane so that no two such
+# programs on one lane share the machine. With PROGRAM, NAME is a test of its own that runs the
+# cases FILTER picks out of that program, so that a program of several long cases is spread over
+# several lanes. COST is about what it takes in the sanitizer build: CTest starts the costly tests
+# first, so that a long one does not start last and hold up the end of a fresh run.
 function(hm_xvfb_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 HM_XVFB "" "LANE;TIMEOUT" "")
-    string(REPLACE "/" "_" target "test_${name}")
+    cmake_parse_arguments(PARSE_ARGV 1 HM_XVFB "" "LANE;TIMEOUT;COST;PROGRAM;FILTER" "")
+    if(HM_XVFB_PROGRAM)
+        add_test(NAME ${name} COMMAND ${HM_XVFB_PROGRAM} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+            "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1;GTEST_FILTER=${HM_XVFB_FILTER}")
+        set(target ${HM_XVFB_PROGRAM})
+    else()
+        string(REPLACE "/" "_" target "test_${name}")
+        if(HM_XVFB_FILTER)
+            set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+                                 "GTEST_FILTER=set:${HM_XVFB_FILTER}")
+        endif()
+    endif()
     if(TARGET ${target})
         add_dependencies(${target} hollowmere)
     endif()
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE} LABELS xvfb)
     if(HM_XVFB_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${HM_XVFB_TIMEOUT})
+    endif()
+    if(HM_XVFB_COST)
+        set_tests_properties(${name} PROPERTIES COST ${HM_XVFB_COST})
     endif()
 endfunction()

@@ -16,6 +16,8 @@ packages=(
     # test tools: a virtual X display driven by xdotool, and an independent image decoder; a
     # small window manager and the X utilities that look at windows
     xvfb xdotool imagemagick openbox x11-utils
+    # the linker that links the many test programs quickly, and pgrep for the test script
+    lld procps
 )
 
 # How long to wait for another installation, in seconds, and how often to try again.

@@ -311,7 +311,9 @@ bool VeskAppBase::ProcessTiming(bool allowSleep)
         }
         else
         {
-            int sleepTime = static_cast<int>(frameTime - timeBank);
+            // The fraction of a millisecond an update still lacks is slept as a whole one: a
+            // loop that slept for none would spin on the processor until the update is due.
+            const int sleepTime = static_cast<int>(std::ceil(frameTime - timeBank));
             if (sleepTime > 0)
             {
                 if (!allowSleep)

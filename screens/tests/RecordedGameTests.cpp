@@ -76,6 +76,7 @@ constexpr int kPlayMapX = 660 + 65;
 constexpr int kPlayMapY = 532 + 25;
 // What the first level asks for.
 constexpr int kFirstLevelPumpkins = 3;
+constexpr int kFirstLevelMoney = 80;
 
 // The hand-driven clock of a run. A sleep of the game's own thread moves the time on, by a
 // millisecond at least (a loop that sleeps for the fraction of a millisecond it lacks sleeps for
@@ -367,7 +368,7 @@ private:
         if (!mPlayer && g.level && ScreenName(g) == std::string("level"))
         {
             mPlayer = std::make_unique<Testing::LevelRoadPlayer>(
-                Testing::RoadGoals{kFirstLevelPumpkins}, Testing::FindRoadPlaces(*g.level),
+                Testing::RoadGoals{kFirstLevelPumpkins, kFirstLevelMoney}, Testing::FindRoadPlaces(*g.level),
                 [this](float x, float y) { Click(static_cast<int>(x), static_cast<int>(y)); });
         }
         if (mMode == Mode::Record)
