@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers on, and runs every test headless;
-# a whole run then makes the plain build too and runs its suite.
+# Installs what is missing, builds everything but the benchmarks with the sanitizers on, and runs
+# every test headless; a whole run also makes the plain build and runs its suite.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
@@ -10,7 +10,7 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_SANITIZE=ON "${launcher[@]}" >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_SANITIZE=ON -DHM_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build"
 "$here/scripts/build-content.sh" "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HM_HEADLESS=1
@@ -54,18 +54,23 @@ needed_second_run=()
 # plain default configuration with warnings as errors, and runs the suite there once more but for
 # the programs under Xvfb, which have their real-time run in the sanitizer build: a warning of that
 # configuration, or a test that passes only under the sanitizers, fails the run. The plain build
-# is made beside the sanitizer suite, at the lowest priority, on the processor time the suite
-# leaves; its output is shown once the suite is over.
+# and its suite run beside the sanitizer suite, at the lowest priority, on the processor time that
+# suite leaves; their output is shown once the sanitizer suite is over.
 plain="$here/build"
-plain_log="$build/plain-build.log"
+plain_build_log="$build/plain-build.log"
+plain_tests_log="$build/plain-tests.log"
 plain_pid=""
 if [ $# -eq 0 ]; then
+    rm -f "$plain_build_log" "$plain_tests_log"
     (
         # The defaults are given: ./run.sh builds its Release without the tests in the same folder.
         nice -n 19 cmake -S "$here" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON \
-            -DHM_SANITIZE=OFF -DHM_TESTS=ON -DHM_BENCH=ON -DHM_FUZZ=OFF "${launcher[@]}" >/dev/null &&
-            nice -n 19 cmake --build "$plain" && nice -n 19 "$here/scripts/build-content.sh" "$plain"
-    ) >"$plain_log" 2>&1 &
+            -DHM_SANITIZE=OFF -DHM_TESTS=ON -DHM_BENCH=ON -DHM_FUZZ=OFF "${launcher[@]}" >"$plain_build_log" 2>&1 &&
+            nice -n 19 cmake --build "$plain" >>"$plain_build_log" 2>&1 &&
+            nice -n 19 "$here/scripts/build-content.sh" "$plain" >>"$plain_build_log" 2>&1 || exit 1
+        nice -n 19 ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' --no-tests=error \
+            >"$plain_tests_log" 2>&1 || exit 2
+    ) &
     plain_pid=$!
 fi
 rm -f "$failed_log"
@@ -123,15 +128,14 @@ if [ -n "$plain_pid" ]; then
         kill_tree "$plain_pid"
         wait "$plain_pid" 2>/dev/null || true
     else
-        echo "the plain build in $plain"
+        echo "the plain build in $plain and its suite"
         wait "$plain_pid" || plain_status=$?
-        if [ "$plain_status" -ne 0 ]; then
-            cat "$plain_log"
-            status=1
-        else
-            tail -n 3 "$plain_log"
-            ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' --no-tests=error || status=$?
-        fi
+        case "$plain_status" in
+        0) tail -n 8 "$plain_tests_log" ;;
+        2) cat "$plain_tests_log" ;;
+        *) cat "$plain_build_log" ;;
+        esac
+        [ "$plain_status" -eq 0 ] || status=1
     fi
 fi
 if [ ${#needed_second_run[@]} -eq 0 ]; then

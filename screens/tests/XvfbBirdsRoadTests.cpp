@@ -335,7 +335,9 @@ TEST_F(XvfbBirdsRoadTest, TheFedLambAndGoslingsGrowUpAndTheGooseLaysAnEggTheGirl
 
     bool sheepGrown = false;
     bool taken = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    // The young grow in game time, which falls behind the clock on a loaded machine: the wait is
+    // long enough for a sanitized game beside a whole test run.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(420);
     for (int fills = 0; !(sheepGrown && taken) && std::chrono::steady_clock::now() < end && fills < 30;)
     {
         const Screenshot shot = Shoot("g-look");
