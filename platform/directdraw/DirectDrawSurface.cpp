@@ -10,6 +10,10 @@
 #include <atomic>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform
 {
 
@@ -995,6 +999,32 @@ bool SurfaceObject::IsVisiblePrimary() const
     return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0;
 }
 
+namespace
+{
+
+// Copies a row of 8-8-8 words with their top byte set, four at a time where the processor has
+// SSE2 (every x86-64 does).
+void CopyOpaqueRow(std::uint32_t* to, const std::uint8_t* from, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= count; x += 4)
+    {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_or_si128(words, opaque));
+    }
+#endif
+    for (; x < count; ++x)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, from + 4 * x, sizeof word);
+        to[x] = word | 0xFF000000u;
+    }
+}
+
+} // namespace
+
 void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture) const
 {
     RECT area = Whole(mWidth, mHeight);
@@ -1049,13 +1079,10 @@ void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture) const
             std::memcpy(capture.raw.data() + rowBytes * r, row, rowBytes);
             continue;
         }
-        // 8-8-8: the words themselves with the top byte set, which the compiler makes one
-        // vector loop of.
+        // 8-8-8: the words themselves with the top byte set, in one pass.
         std::uint32_t* to = frame.pixels.data() +
                             static_cast<std::size_t>(capture.firstRow + r) * frame.width + capture.firstColumn;
-        std::memcpy(to, row, rowBytes);
-        for (int x = 0; x < capture.columns; ++x)
-            to[x] |= 0xFF000000u;
+        CopyOpaqueRow(to, row, capture.columns);
     }
     if (plain)
         capture.raw.clear();
