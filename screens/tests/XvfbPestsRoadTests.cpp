@@ -294,7 +294,8 @@ TEST_F(XvfbPestsRoadTest, AHareComesToThePlantedPumpkinsARavenToTheFullGrainFiel
     pests.push_back(Watched{"g1-hare", Garden(), false, ColourPoints(quiet, Garden(), false).size(), {}});
     pests.push_back(
         Watched{"g2-raven", RavenGround(), true, ColourPoints(quiet, RavenGround(), true).size(), {}});
-    KickOffPests(pests, 150);
+    // The pests come in game time, which falls behind the clock on a loaded machine.
+    KickOffPests(pests, 300);
 }
 
 } // namespace

@@ -299,8 +299,10 @@ TEST_F(XvfbProductionRoadTest, WaterAndGrainFeedThePensAndTheBakedBreadSellsForI
     })) << "the bread stayed on its place";
 
     look(Shoot("f5-cow-pen"));
+    // The cows wait on their pans and may hide half of one in every picture; a pan that is not
+    // drawn shows next to nothing of itself.
     for (std::size_t i = 0; i < mCowPens.size(); ++i)
-        EXPECT_GT(shown[i], 0.6) << "the cow pen's pan or shelter " << i << " is not drawn";
+        EXPECT_GT(shown[i], 0.4) << "the cow pen's pan or shelter " << i << " is not drawn";
 
     // The bread onto the vehicle, which the arrow sends off; the coin it brings back is taken and
     // the counter rolls up by the bread's price.
