@@ -147,9 +147,7 @@ function(hm_xvfb_test name)
     if(TARGET ${target})
         add_dependencies(${target} hollowmere)
     endif()
-    # The game keeps a core busy drawing and the X server and the screenshots take more: counted as
-    # two of CTest's processors, so that a loaded machine does not leave the game behind the clock.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE} LABELS xvfb PROCESSORS 2)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb-${HM_XVFB_LANE} LABELS xvfb)
     if(HM_XVFB_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${HM_XVFB_TIMEOUT})
     endif()
