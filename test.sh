@@ -52,10 +52,11 @@ status=0
 needed_second_run=()
 # A whole run (no ctest arguments) also makes the by-hand build of the README in build/, in its
 # plain default configuration with warnings as errors, and runs the suite there once more but for
-# the programs under Xvfb, which have their real-time run in the sanitizer build: a warning of that
-# configuration, or a test that passes only under the sanitizers, fails the run. The plain build
-# and its suite run beside the sanitizer suite, at the lowest priority, on the processor time that
-# suite leaves; their output is shown once the sanitizer suite is over.
+# the real-time programs (under Xvfb, and the recorded game), which have their run in the
+# sanitizer build: a warning of that configuration, or a test that passes only under the
+# sanitizers, fails the run. The plain build and its suite run beside the sanitizer suite, at the
+# lowest priority, on the processor time that suite leaves; their output is shown once the
+# sanitizer suite is over.
 plain="$here/build"
 plain_build_log="$build/plain-build.log"
 plain_tests_log="$build/plain-tests.log"
@@ -68,20 +69,21 @@ if [ $# -eq 0 ]; then
             -DHM_SANITIZE=OFF -DHM_TESTS=ON -DHM_BENCH=ON -DHM_FUZZ=OFF "${launcher[@]}" >"$plain_build_log" 2>&1 &&
             nice -n 19 cmake --build "$plain" >>"$plain_build_log" 2>&1 &&
             nice -n 19 "$here/scripts/build-content.sh" "$plain" >>"$plain_build_log" 2>&1 || exit 1
-        nice -n 19 ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^xvfb$' --no-tests=error \
+        nice -n 19 ctest --test-dir "$plain" --output-on-failure -j "$jobs" -LE '^(xvfb|realtime)$' --no-tests=error \
             >"$plain_tests_log" 2>&1 || exit 2
     ) &
     plain_pid=$!
 fi
 rm -f "$failed_log"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=$?
-# The programs under Xvfb play the game in real time beside the other tests (label xvfb): one
+# The programs under Xvfb play the game in real time beside the other tests (label xvfb), and the
+# recorded game runs the game's own loading thread and sounds in real time (label realtime): one
 # that fails is run once more, so that a click lost on a loaded machine does not fail the run (a
 # fault that holds fails both times). Any other test that fails fails the run at once. Every test
 # that needed its second run is listed at the end, so that an intermittent fault is seen.
 if [ "$status" -ne 0 ] && [ -f "$failed_log" ]; then
     mapfile -t failed < <(cut -d: -f2- "$failed_log")
-    mapfile -t realtime < <(ctest --test-dir "$build" -N -L '^xvfb$' | sed -n 's/^ *Test *#[0-9]*: //p')
+    mapfile -t realtime < <(ctest --test-dir "$build" -N -L '^(xvfb|realtime)$' | sed -n 's/^ *Test *#[0-9]*: //p')
     again=()
     others=()
     for test in "${failed[@]}"; do
