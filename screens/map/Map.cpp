@@ -449,13 +449,15 @@ void Map::DrawContent(Graphics& g)
                 SpriteFrame frame(*still->data, 0);
                 DrawCentred(g, frame, at);
             }
-            // A won-as-expert level glitters: the sparkle of its turn is carried to the point
-            // with its live particles, so one system serves every fifth gold point.
+            // A won-as-expert level glitters: the sparkle of its turn is drawn at the point with
+            // its live particles, so one system serves every fifth gold point. The system itself
+            // stays where it is: a draw changes nothing that the updates go on from, so a demo
+            // played back with fewer frames shows the same sparkles.
             if (gold && coinParticles.Count() > 0)
             {
                 PartsCoin& sparkle = *coinParticles.At(i % coinParticles.Count());
-                sparkle.MoveTo(static_cast<float>(at.x), static_cast<float>(at.y), true);
-                sparkle.Render(g, 0.0f, 0.0f);
+                sparkle.Render(g, static_cast<float>(at.x) - sparkle.locationX,
+                               static_cast<float>(at.y) - sparkle.locationY);
             }
         }
         else if (Vesk::MemoryImage* image = Memory(bonus ? IMAGE_MAP_BONUS_POINT : IMAGE_MAP_POINT))

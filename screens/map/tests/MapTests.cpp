@@ -25,8 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 using Testing::kPanelButtonX;
 using Testing::PanelButtonY;
@@ -346,6 +348,33 @@ TEST_F(MapTest, GoldAndBonusPointsAndASelectedBonusPoint)
     ASSERT_EQ(map().selectedLevel, 9);
     title->Update(kSparkleUpdates);
     EXPECT_TRUE(FrameMatches("map-gold-bonus"));
+    Progress().goldLevels.Clear();
+}
+
+// What a frame draws changes nothing the updates go on from: the gold points' sparkles come out
+// the same after a row of updates with a frame after each as after the row alone, as a demo
+// played back at its fastest speed (few frames) must show what was recorded.
+TEST_F(MapTest, TheGoldSparklesComeOutTheSameWithOrWithoutFramesBetweenTheUpdates)
+{
+    Progress().levels = 12;
+    Progress().goldLevels.Add(0);
+    Progress().goldLevels.Add(5);
+    Progress().goldLevels.Add(7);
+    const auto sparklesAfter = [](bool drawEachUpdate) {
+        Ruv::SetParticleRandomSeed(11);
+        Rebuild();
+        for (int i = 0; i < kSparkleUpdates / 5; ++i)
+        {
+            title->Update(1);
+            if (drawEachUpdate)
+                title->Draw();
+        }
+        return title->Draw().pixels;
+    };
+    const std::vector<std::uint32_t> drawn = sparklesAfter(true);
+    const std::vector<std::uint32_t> undrawn = sparklesAfter(false);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(drawn == undrawn);
     Progress().goldLevels.Clear();
 }
 
