@@ -101,7 +101,14 @@ function(hm_area_tests folder)
         endif()
         target_compile_definitions(${exe} PRIVATE HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                    HM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-        add_test(NAME ${area_name}/${name} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        # The programs on a virtual X display run in real time; the others run on hand-driven
+        # clocks and give way to them on a loaded machine, at a lower priority.
+        if(name MATCHES "^Xvfb")
+            add_test(NAME ${area_name}/${name} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        else()
+            add_test(NAME ${area_name}/${name} COMMAND nice -n 10 $<TARGET_FILE:${exe}> --gtest_shuffle
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        endif()
         set_tests_properties(${area_name}/${name} PROPERTIES
             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1"
             TIMEOUT 300)
