@@ -72,6 +72,9 @@ endfunction()
 # in a shuffled order, so that a test that leans on another's leftovers fails; the program
 # prints the seed (GTEST_RANDOM_SEED repeats an order). SUPPORT names further folders whose
 # tests/support sources the programs share (a lower area's running game, say).
+# The headless test programs that start the game itself, in a folder of its own, again and again.
+set(HM_GAME_RUN_TESTS GameFatalStopTests GameFilesCutShortTests UserFilesAtStartTests)
+
 function(hm_area_tests folder)
     cmake_parse_arguments(PARSE_ARGV 1 HM_TESTS "" "" "SUPPORT")
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/tests/*.cpp
@@ -101,17 +104,23 @@ function(hm_area_tests folder)
         endif()
         target_compile_definitions(${exe} PRIVATE HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                    HM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-        # The programs on a virtual X display run in real time; the others run on hand-driven
-        # clocks and give way to them on a loaded machine, at a lower priority.
-        if(name MATCHES "^Xvfb")
+        # The programs on a virtual X display, and those that start the whole game headless,
+        # run in real time (the game's logos and loading go by the real clock); the others run
+        # on hand-driven clocks and give way to them on a loaded machine, at a lower priority.
+        # A real-time program starved on a loaded machine is given longer.
+        set(timeout 300)
+        if(name MATCHES "^Xvfb" OR name IN_LIST HM_GAME_RUN_TESTS)
             add_test(NAME ${area_name}/${name} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+            if(name IN_LIST HM_GAME_RUN_TESTS)
+                set(timeout 600)
+            endif()
         else()
             add_test(NAME ${area_name}/${name} COMMAND nice -n 10 $<TARGET_FILE:${exe}> --gtest_shuffle
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         endif()
         set_tests_properties(${area_name}/${name} PROPERTIES
             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HM_HEADLESS=1"
-            TIMEOUT 300)
+            TIMEOUT ${timeout})
         # The programs on a virtual X display run in real time: ./test.sh gives them, and only
         # them, a second run when they fail, and lists them when they needed it.
         if(name MATCHES "^Xvfb")

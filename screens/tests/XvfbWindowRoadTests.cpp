@@ -59,8 +59,10 @@ public:
         if (posix_spawnp(&mPid, "openbox", &actions, nullptr, const_cast<char**>(argv), env.data()) != 0)
             mPid = 0;
         posix_spawn_file_actions_destroy(&actions);
-        // It is ready once it names itself on the root window.
-        for (int i = 0; i < 100 && mPid != 0 && !Ready(display); ++i)
+        // It is ready once it names itself on the root window: on a loaded machine that can
+        // take a while.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (mPid != 0 && !Ready(display) && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ~WindowManager()
