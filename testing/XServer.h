@@ -36,7 +36,10 @@ inline std::string Shell(const std::string& command)
     return output;
 }
 
-// An X server of its own for the test, told to report its display number when it is ready.
+// An X server of its own for the test, told to report its display number when it is ready. It
+// is kept from resetting when its last client leaves: the tests' short xdotool and xprop calls
+// come and go all the time, and a program that connects during a reset is refused (SDL then
+// opens its window through another video driver, out of the test's sight).
 class XServer
 {
 public:
@@ -47,8 +50,8 @@ public:
         if (pipe(ready) != 0)
             return;
         std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              screen.c_str(), "-nolisten",  "tcp",      nullptr};
+        const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(), "-screen",  "0",
+                              screen.c_str(), "-nolisten", "tcp",      "-noreset", nullptr};
         if (posix_spawnp(&mPid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             mPid = 0;
         close(ready[1]);

@@ -43,6 +43,11 @@ protected:
         bool briefing = false;
         for (int page = 0; page < 8 && !briefing; ++page)
         {
+            if (ShowsBriefing(ShootStill(step + "b-page", ShowsBriefing)))
+            {
+                briefing = true;
+                break;
+            }
             Click(kPlayMapX, kPlayMapY);
             briefing = WaitFor(
                 step + "b-page", [](const Screenshot& shot) { return ShowsBriefing(shot); }, 4);

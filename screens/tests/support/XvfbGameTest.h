@@ -166,6 +166,20 @@ inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
     return true;
 }
 
+// Whether a twentieth or more of the whole screen (every sixteenth pixel) differs clearly
+// between two screenshots: another page or a switch, not a sparkle or an idle gesture.
+inline bool ScreenChanged(const Screenshot& a, const Screenshot& b)
+{
+    if (!a.Valid() || !b.Valid())
+        return false;
+    int changed = 0;
+    int samples = 0;
+    for (int y = 8; y < 600; y += 16)
+        for (int x = 8; x < 800; x += 16, ++samples)
+            changed += Near(a.At(x, y), b.At(x, y), 30) ? 0 : 1;
+    return changed * 20 >= samples;
+}
+
 class XvfbGameTest : public ::testing::Test
 {
 protected:
@@ -386,6 +400,27 @@ protected:
                 return false;
         }
         return true;
+    }
+
+    // A screenshot of a screen that shows itself lit and stands still between two shots, or one
+    // where `enough` holds; after about `seconds`, the last one taken. A click sent during a
+    // screen switch reaches whichever screen comes next, when a busy machine takes it late: a
+    // briefing whose bar has filled takes it as the start of the level.
+    Screenshot ShootStill(const std::string& name, const std::function<bool(const Screenshot&)>& enough,
+                          int seconds = 30)
+    {
+        Screenshot shot = Shoot(name);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!enough(shot) && std::chrono::steady_clock::now() < giveUp)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            Screenshot again = Shoot(name);
+            const bool still = Lit(shot) && Lit(again) && !ScreenChanged(shot, again);
+            shot = std::move(again);
+            if (still)
+                break;
+        }
+        return shot;
     }
 
     // Takes screenshots until the test holds or about `seconds` have passed; keeps the last.

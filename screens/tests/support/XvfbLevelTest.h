@@ -81,20 +81,6 @@ inline std::vector<std::uint32_t> CaptionBox(const Screenshot& shot)
     return pixels;
 }
 
-// Whether a twentieth or more of the whole screen (every sixteenth pixel) differs clearly
-// between two screenshots: another page or a switch, not a sparkle or an idle gesture.
-inline bool ScreenChanged(const Screenshot& a, const Screenshot& b)
-{
-    if (!a.Valid() || !b.Valid())
-        return false;
-    int changed = 0;
-    int samples = 0;
-    for (int y = 8; y < 600; y += 16)
-        for (int x = 8; x < 800; x += 16, ++samples)
-            changed += Near(a.At(x, y), b.At(x, y), 30) ? 0 : 1;
-    return changed * 20 >= samples;
-}
-
 // How many of the sampled pixels differ clearly between two patches of one place.
 inline int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
@@ -301,21 +287,20 @@ protected:
     {
         StartIntoArcade(casual);
         ASSERT_FALSE(HasFatalFailure());
-        // The comic's arrow stands where PLAY MAP does. The point is clicked again as soon as the
-        // screen has changed after a click (a page turned, or a switch under way, which takes no
-        // clicks) or has not for a while, until the briefing shows.
+        // The comic's arrow stands where PLAY MAP does. The point is clicked on a screen that
+        // stands still, again as soon as the screen has changed after a click (a page turned,
+        // or a switch under way) or has not for a while, until the briefing shows.
         bool briefing = false;
         for (int click = 0; click < 40 && !briefing; ++click)
         {
-            const Screenshot before = Shoot("b3-page");
+            const Screenshot before = ShootStill("b3-page", ShowsBriefing);
             briefing = ShowsBriefing(before);
             if (briefing)
                 break;
             Click(kPlayMapX, kPlayMapY);
-            briefing = WaitFor(
+            WaitFor(
                 "b3-page",
                 [&](const Screenshot& shot) { return ShowsBriefing(shot) || ScreenChanged(before, shot); }, 4);
-            briefing = briefing && ShowsBriefing(Shoot("b3-page"));
         }
         ASSERT_TRUE(briefing);
         // Its bar fills in about four seconds, longer on a loaded machine, and a key before then
