@@ -178,6 +178,8 @@ public:
     // particles, the foreground, the effects and the overlay layer. The objects' status rings
     // register their click rectangles meanwhile.
     void DrawContent(Graphics& g) override;
+    // Under its menu the level stands still: its update returns before anything moves.
+    bool ContentStandsStill() const override { return IsMenuShown(); }
     // Clicks: the hint window, the fast-forward and the leaving of a finished day, the right
     // click that cancels the girl's pending actions, and every other click on the picked object.
     void MouseDown(int x, int y, int clickCode) override;

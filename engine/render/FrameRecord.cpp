@@ -157,6 +157,62 @@ void FrameRecord::AddDeviceCall(const DeviceCall& call)
     mDeviceCalls.push_back(made);
 }
 
+void FrameRecord::KeepFrom(const FrameRecord& whole, const Mark& from)
+{
+    Clear();
+    const std::size_t firstBatch = std::min(from.batches, whole.mBatches.size());
+    const int firstVertex = firstBatch < whole.mBatches.size() ? whole.mBatches[firstBatch].firstVertex
+                                                               : static_cast<int>(whole.mVertices.size());
+    const int batchShift = static_cast<int>(firstBatch);
+    mVertices.assign(whole.mVertices.begin() + firstVertex, whole.mVertices.end());
+    for (std::size_t i = firstBatch; i < whole.mBatches.size(); ++i)
+    {
+        Batch batch = whole.mBatches[i];
+        batch.firstVertex -= firstVertex;
+        mBatches.push_back(batch);
+    }
+    // The triangles come in the order of their batches.
+    auto firstItem = std::find_if(whole.mItems.begin(), whole.mItems.end(),
+                                  [&](const Item& item) { return item.batch >= batchShift; });
+    for (auto item = firstItem; item != whole.mItems.end(); ++item)
+    {
+        Item kept = *item;
+        kept.batch -= batchShift;
+        kept.firstVertex -= firstVertex;
+        mItems.push_back(kept);
+    }
+    // The calls made after the mark come before a batch at or after it.
+    for (std::size_t i = std::min(from.deviceCalls, whole.mDeviceCalls.size()); i < whole.mDeviceCalls.size(); ++i)
+    {
+        DeviceCall call = whole.mDeviceCalls[i];
+        call.beforeBatch -= firstBatch;
+        mDeviceCalls.push_back(call);
+    }
+}
+
+void FrameRecord::Append(const FrameRecord& part)
+{
+    const std::size_t batchShift = mBatches.size();
+    const int vertexShift = static_cast<int>(mVertices.size());
+    for (DeviceCall call : part.mDeviceCalls)
+    {
+        call.beforeBatch += batchShift;
+        mDeviceCalls.push_back(call);
+    }
+    for (Batch batch : part.mBatches)
+    {
+        batch.firstVertex += vertexShift;
+        mBatches.push_back(batch);
+    }
+    mVertices.insert(mVertices.end(), part.mVertices.begin(), part.mVertices.end());
+    for (Item item : part.mItems)
+    {
+        item.batch += static_cast<int>(batchShift);
+        item.firstVertex += vertexShift;
+        mItems.push_back(item);
+    }
+}
+
 bool FrameRecord::Same(const FrameRecord& a, const Item& x, const FrameRecord& b, const Item& y)
 {
     if (x.hash != y.hash)

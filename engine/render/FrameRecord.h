@@ -65,10 +65,22 @@ public:
         Platform::D3DVIEWPORT7 newViewport{};
     };
 
+    // Where a record stands: how many batches and device calls it holds so far.
+    struct Mark
+    {
+        std::size_t batches = 0;
+        std::size_t deviceCalls = 0;
+    };
+
     void Clear();
     // Appends a batch of triangles and works out its bounds and hash.
     void Add(Batch batch, const Vesk::TriVertex* vertices);
     void AddDeviceCall(const DeviceCall& call);
+    Mark End() const { return Mark{mBatches.size(), mDeviceCalls.size()}; }
+    // Makes this record what `whole` recorded from the mark on.
+    void KeepFrom(const FrameRecord& whole, const Mark& from);
+    // Appends what another record holds, as though it had been recorded here.
+    void Append(const FrameRecord& part);
 
     // Set when the recording had to stop (a render target switched within the frame): what was
     // recorded has been drawn, and the rest of the frame was drawn directly.

@@ -24,6 +24,13 @@ Platform::D3DMATRIX ToDevice(const Matrix& m)
     return out;
 }
 
+// A framework colour as the records keep it: alpha, red, green, blue from the top byte down.
+std::uint32_t Packed(const Vesk::Color& c)
+{
+    return static_cast<std::uint32_t>(c.mAlpha & 0xFF) << 24 | static_cast<std::uint32_t>(c.mRed & 0xFF) << 16 |
+           static_cast<std::uint32_t>(c.mGreen & 0xFF) << 8 | static_cast<std::uint32_t>(c.mBlue & 0xFF);
+}
+
 } // namespace
 
 Graphics::Graphics(Vesk::VeskAppBase* app) : application(app)
@@ -100,10 +107,7 @@ void Graphics::Flush()
             // The image colour the framework context's triangles take.
             const Vesk::Color& c =
                 frameworkContext->mColorizeImages ? frameworkContext->mColor : Vesk::Color::White;
-            made.color = static_cast<std::uint32_t>(c.mAlpha & 0xFF) << 24 |
-                         static_cast<std::uint32_t>(c.mRed & 0xFF) << 16 |
-                         static_cast<std::uint32_t>(c.mGreen & 0xFF) << 8 |
-                         static_cast<std::uint32_t>(c.mBlue & 0xFF);
+            made.color = Packed(c);
             made.translateX = frameworkContext->mTransX;
             made.translateY = frameworkContext->mTransY;
             made.clip = frameworkContext->mClipRect;
@@ -231,6 +235,112 @@ void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scis
     frame.mClipRect = clip;
     frame.mTransX = translateX;
     frame.mTransY = translateY;
+}
+
+bool DrawingState::operator==(const DrawingState& o) const
+{
+    const Platform::D3DVIEWPORT7& a = device.viewport;
+    const Platform::D3DVIEWPORT7& b = o.device.viewport;
+    const bool sameDevice = device.colorOp == o.device.colorOp && device.colorArg1 == o.device.colorArg1 &&
+                            device.colorArg2 == o.device.colorArg2 && a.dwX == b.dwX && a.dwY == b.dwY &&
+                            a.dwWidth == b.dwWidth && a.dwHeight == b.dwHeight && a.dvMinZ == b.dvMinZ &&
+                            a.dvMaxZ == b.dvMaxZ;
+    return sameDevice && currentColor == o.currentColor && filterOverride == o.filterOverride &&
+           snapX == o.snapX && snapY == o.snapY && softwareViewport == o.softwareViewport &&
+           projection == o.projection && viewTransform == o.viewTransform && worldTransform == o.worldTransform &&
+           worldDepth == o.worldDepth && viewDepth == o.viewDepth && drawModeDepth == o.drawModeDepth &&
+           filterDepth == o.filterDepth && renderTarget == o.renderTarget && shader == o.shader &&
+           additiveColor == o.additiveColor && solidColor == o.solidColor && colorOp == o.colorOp &&
+           clippedContext == o.clippedContext && contextClip == o.contextClip && destination == o.destination &&
+           translateX == o.translateX && translateY == o.translateY && scaleX == o.scaleX && scaleY == o.scaleY &&
+           scaleOriginX == o.scaleOriginX && scaleOriginY == o.scaleOriginY && clip == o.clip &&
+           color == o.color && font == o.font && drawMode == o.drawMode && colorizeImages == o.colorizeImages &&
+           fastStretch == o.fastStretch && coloredStrings == o.coloredStrings && textureFilter == o.textureFilter;
+}
+
+DrawingState Graphics::CurrentDrawingState() const
+{
+    DrawingState state;
+    state.currentColor = currentColor;
+    state.filterOverride = filterOverride;
+    state.snapX = snapX;
+    state.snapY = snapY;
+    state.softwareViewport = softwareViewport;
+    state.projection = projection;
+    state.viewTransform = viewTransform;
+    state.worldTransform = worldTransform;
+    state.worldDepth = worldStack.Count();
+    state.viewDepth = viewStack.Count();
+    state.drawModeDepth = drawModeStack.Count();
+    state.filterDepth = filterStack.Count();
+    state.renderTarget = renderTarget.Get();
+    state.shader = currentShader;
+    state.additiveColor = additiveColor;
+    state.solidColor = solidColor;
+    state.colorOp = colorOp;
+    state.clippedContext = clippedContext;
+    state.contextClip = contextClip;
+    state.device = recordedDevice;
+    if (const Vesk::Graphics* frame = frameworkContext)
+    {
+        state.destination = frame->mDestImage;
+        state.translateX = frame->mTransX;
+        state.translateY = frame->mTransY;
+        state.scaleX = frame->mScaleX;
+        state.scaleY = frame->mScaleY;
+        state.scaleOriginX = frame->mScaleOrigX;
+        state.scaleOriginY = frame->mScaleOrigY;
+        state.clip = frame->mClipRect;
+        state.color = Packed(frame->mColor);
+        state.font = frame->mFont;
+        state.drawMode = frame->mDrawMode;
+        state.colorizeImages = frame->mColorizeImages;
+        state.fastStretch = frame->mFastStretch;
+        state.coloredStrings = frame->mWriteColoredString;
+        state.textureFilter = frame->mTextureFilter;
+    }
+    return state;
+}
+
+void Graphics::BeginKeeping(KeptDrawing& kept)
+{
+    Flush();
+    kept.usable = false;
+    if (recording == nullptr)
+        return;
+    kept.from = recording->End();
+    kept.state = CurrentDrawingState();
+    kept.imagesDestroyed = Vesk::Image::DestroyedCount();
+}
+
+void Graphics::EndKeeping(KeptDrawing& kept)
+{
+    Flush();
+    // A drawing that leaves anything changed, or that had to be drawn in part directly, would
+    // not come out the same recorded again.
+    if (recording == nullptr || recording->interrupted || !(CurrentDrawingState() == kept.state) ||
+        Vesk::Image::DestroyedCount() != kept.imagesDestroyed)
+        return;
+    kept.record.KeepFrom(*recording, kept.from);
+    kept.usable = true;
+}
+
+bool Graphics::RecordKept(const KeptDrawing& kept)
+{
+    if (!kept.usable || recording == nullptr || recording->interrupted)
+        return false;
+    Flush();
+    if (Vesk::Image::DestroyedCount() != kept.imagesDestroyed || !(CurrentDrawingState() == kept.state))
+        return false;
+    // No image has gone since: each may be asked whether its pixels have changed.
+    for (const FrameRecord::Batch& b : kept.record.Batches())
+    {
+        const auto* memory = dynamic_cast<const Vesk::MemoryImage*>(b.image);
+        if (memory != nullptr && (memory->mBitsChangedCount != b.imageVersion || memory->mSerial != b.imageSerial))
+            return false;
+    }
+    recording->Append(kept.record);
+    return true;
 }
 
 void Graphics::EndDraw()

@@ -20,11 +20,13 @@
 #include "engine/core/gc.h"
 #include "engine/render/BaseShader.h"
 #include "engine/render/FrameRecord.h"
+#include "engine/render/KeptDrawing.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Vertex.h"
 #include "framework/widgets/Rect.h"
 #include "graphics/draw/TriVertex.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Platform
@@ -95,6 +97,14 @@ public:
     void StopRecording();
     bool IsRecording() const { return recording != nullptr; }
     void DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scissor);
+
+    // While recording, what is drawn between these two is kept as well.
+    void BeginKeeping(KeptDrawing& kept);
+    void EndKeeping(KeptDrawing& kept);
+    // Records the kept drawing once more, in place of drawing it afresh: false, with nothing
+    // recorded, when it cannot stand for a fresh drawing (nothing was kept, the state is not the
+    // one it was drawn in, or a picture it shows has changed or may have gone).
+    bool RecordKept(const KeptDrawing& kept);
 
     // One quad: the destination rectangle D drawn from the source S (texture units 0..1),
     // rotated and scaled by the 2D part of M about the pivot (relative to D's corner), tinted
@@ -185,6 +195,7 @@ private:
     void SetDeviceViewport(const Platform::D3DVIEWPORT7& viewport);
     int FrameworkFilter() const;
     bool FrameworkAdditive() const;
+    DrawingState CurrentDrawingState() const;
 
     Vesk::D3DInterface* renderer = nullptr;
     Vesk::VeskAppBase* application;

@@ -313,13 +313,27 @@ void GameWidget::Update()
     MarkDirty();
 }
 
-void GameWidget::DrawTree(Graphics& g, bool dimmed)
+void GameWidget::DrawOwnContent(Graphics& g)
 {
-    g.Flush();
+    const bool still = ContentStandsStill() && g.IsRecording();
+    if (!still)
+        stillContent.Forget();
+    else if (g.RecordKept(stillContent))
+        return;
+    if (still)
+        g.BeginKeeping(stillContent);
     {
         TextProbe::Scope scope(this);
         DrawContent(g);
     }
+    if (still)
+        g.EndKeeping(stillContent);
+}
+
+void GameWidget::DrawTree(Graphics& g, bool dimmed)
+{
+    g.Flush();
+    DrawOwnContent(g);
 
     if (dimmed && dim != 0.0f)
     {

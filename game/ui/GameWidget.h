@@ -28,6 +28,7 @@
 #include "framework/widgets/Widget.h"
 
 #include "engine/render/FrameRecord.h"
+#include "engine/render/KeptDrawing.h"
 
 class Game;
 class GameMenu;
@@ -75,6 +76,9 @@ public:
 
     // The screen's own drawing; nothing here.
     virtual void DrawContent(Graphics& /*g*/) {}
+    // Whether the screen's own drawing stands still for now (a level under its menu), so that
+    // the frames after the first record that drawing again instead of drawing afresh; not here.
+    virtual bool ContentStandsStill() const { return false; }
     // A typed cheat word (lower case) while the cheat mode is on; nothing here.
     virtual void OnCheatWord(const String& /*word*/) {}
     // The number of the music track the screen picks for itself (the level: 1 to 3), read by
@@ -115,8 +119,12 @@ private:
     void ConvertPointer(int x, int y);
     void RemoveClosedChildren();
 
+    // The screen's own drawing, or the drawing kept while it stands still.
+    void DrawOwnContent(Graphics& g);
+
     // The last frame drawn and the one being made, taking turns.
     FrameRecord records[2];
     int shownRecord = 0;
     bool recordShown = false;
+    KeptDrawing stillContent;
 };

@@ -2,6 +2,7 @@
 #include "graphics/images/Image.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vesk
 {
@@ -64,7 +65,20 @@ Image::Image(const Image& other)
         mAnimInfo = std::make_unique<AnimInfo>(*other.mAnimInfo);
 }
 
-Image::~Image() = default;
+namespace
+{
+std::atomic<std::uint64_t> gImagesDestroyed{0};
+}
+
+Image::~Image()
+{
+    gImagesDestroyed.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t Image::DestroyedCount()
+{
+    return gImagesDestroyed.load(std::memory_order_relaxed);
+}
 
 void Image::CopyCelsFrom(const Image* other)
 {

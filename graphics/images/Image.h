@@ -5,6 +5,7 @@
 #include "framework/widgets/Rect.h"
 #include "graphics/base/Color.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ public:
     Image(const Image& other);
     Image& operator=(const Image&) = delete;
     virtual ~Image();
+
+    // How many images have been destroyed since the start. A drawing kept from an earlier frame
+    // is drawn again only while none has been: it may point at any image.
+    static std::uint64_t DestroyedCount();
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }

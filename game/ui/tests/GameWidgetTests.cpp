@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -470,20 +472,44 @@ public:
     std::optional<Vesk::MemoryImage> tile;
 };
 
+// The manager's screen image swapped for a black 800 x 600 picture of the test's own, with the
+// given screen alone in the manager, as a screen of the game is.
+class OwnScreenImage
+{
+public:
+    OwnScreenImage(Vesk::WidgetManager& manager, Vesk::Widget* screen) : mManager(manager)
+    {
+        const std::list<Vesk::Widget*> others = manager.widgets;
+        for (Vesk::Widget* widget : others)
+            if (widget != screen)
+                manager.RemoveWidget(widget);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(800 * 600), 0xFF000000u);
+        target.SetBits(pixels.data(), 800, 600);
+        mShown = manager.image;
+        manager.image = &target;
+    }
+    ~OwnScreenImage() { mManager.image = mShown; }
+    OwnScreenImage(const OwnScreenImage&) = delete;
+    OwnScreenImage& operator=(const OwnScreenImage&) = delete;
+
+    std::vector<std::uint32_t> Picture()
+    {
+        return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + 800 * 600);
+    }
+
+    Vesk::MemoryImage target{nullptr};
+
+private:
+    Vesk::WidgetManager& mManager;
+    Vesk::Image* mShown = nullptr;
+};
+
 TEST_F(GameWidgetTest, AScreenDrawsOnlyWhatChangedAndNothingWhenNothingDid)
 {
     gc<SquareScreen*> screen = Show<SquareScreen>(kGrey);
-    // The screen alone in the manager, as a screen of the game is.
-    const std::list<Vesk::Widget*> others = manager().widgets;
-    for (Vesk::Widget* widget : others)
-        if (widget != screen.Get())
-            manager().RemoveWidget(widget);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(800 * 600), 0xFF000000u);
-    Vesk::MemoryImage target(nullptr);
-    target.SetBits(pixels.data(), 800, 600);
-    Vesk::Image* screenImage = manager().image;
-    manager().image = &target;
-    auto picture = [&] { return std::vector<std::uint32_t>(target.GetBits(), target.GetBits() + 800 * 600); };
+    OwnScreenImage own(manager(), screen.Get());
+    Vesk::MemoryImage& target = own.target;
+    auto picture = [&] { return own.Picture(); };
     auto drawAfterAnUpdate = [&] {
         running->Update();
         return manager().DrawScreen();
@@ -531,8 +557,102 @@ TEST_F(GameWidgetTest, AScreenDrawsOnlyWhatChangedAndNothingWhenNothingDid)
     EXPECT_TRUE(drawAfterAnUpdate());
     EXPECT_EQ(GameTesting::PixelAt(picture(), 403, 303), 0xFF00FF00u);
     screen->tile.reset();
+}
 
-    manager().image = screenImage;
+// The square screen, counting its drawings, that stands still when told to, and can leave the
+// context's colour changed.
+class StillScreen : public SquareScreen
+{
+public:
+    using SquareScreen::SquareScreen;
+    void DrawContent(Graphics& g) override
+    {
+        ++drawings;
+        SquareScreen::DrawContent(g);
+        if (leavesColour)
+            g.currentColor = Color(1.0f, 1.0f, 1.0f, 0.9f);
+    }
+    bool ContentStandsStill() const override { return still; }
+    int drawings = 0;
+    bool still = false;
+    bool leavesColour = false;
+};
+
+TEST_F(GameWidgetTest, AScreenThatStandsStillIsDrawnOnceAndItsDrawingRecordedAgainAfterwards)
+{
+    gc<StillScreen*> screen = Show<StillScreen>(kGrey);
+    OwnScreenImage own(manager(), screen.Get());
+    screen->MakeTile(0xFFFF0000u);
+    auto drawAfterAnUpdate = [&] {
+        running->Update();
+        return manager().DrawScreen();
+    };
+    // The picture a whole fresh drawing of the screen gives.
+    auto drawnAfresh = [&] {
+        const bool still = screen->still;
+        screen->still = false;
+        manager().MarkAllDirty();
+        EXPECT_TRUE(manager().DrawScreen());
+        screen->still = still;
+        return own.Picture();
+    };
+
+    ASSERT_TRUE(drawAfterAnUpdate());
+    screen->still = true;
+    // The first frame that stands still draws; the ones after it draw nothing afresh, and
+    // nothing at all while nothing over the content changes.
+    const int before = screen->drawings;
+    drawAfterAnUpdate();
+    EXPECT_EQ(screen->drawings, before + 1);
+    EXPECT_FALSE(drawAfterAnUpdate());
+    EXPECT_FALSE(drawAfterAnUpdate());
+    EXPECT_EQ(screen->drawings, before + 1);
+
+    // The dimming over it changes: the kept drawing under it gives what a fresh one does.
+    screen->dim = 0.3f;
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(screen->drawings, before + 1);
+    const std::vector<std::uint32_t> dimmed = own.Picture();
+    EXPECT_EQ(drawnAfresh(), dimmed);
+    screen->dim = 0.0f;
+    // (The fresh drawing let the kept one go: the next frame keeps it again.)
+    drawAfterAnUpdate();
+
+    // What moves while it stands still shows once it no longer does.
+    screen->squareX = 200.0;
+    drawAfterAnUpdate();
+    EXPECT_NE(GameTesting::PixelAt(own.Picture(), 220, 120), 0xFFFFFFFFu);
+    screen->still = false;
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(GameTesting::PixelAt(own.Picture(), 220, 120), 0xFFFFFFFFu);
+
+    // A picture it shows changes, or one goes: it is drawn afresh.
+    screen->still = true;
+    drawAfterAnUpdate();
+    int drawn = screen->drawings;
+    std::uint32_t* tile = screen->tile->GetBits();
+    std::fill(tile, tile + 64, 0xFF00FF00u);
+    screen->tile->BitsChanged();
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(screen->drawings, drawn + 1);
+    EXPECT_EQ(GameTesting::PixelAt(own.Picture(), 403, 303), 0xFF00FF00u);
+    drawn = screen->drawings;
+    {
+        Vesk::MemoryImage gone(nullptr);
+    }
+    drawAfterAnUpdate();
+    EXPECT_EQ(screen->drawings, drawn + 1);
+
+    // A drawing that leaves the context changed is never kept.
+    screen->leavesColour = true;
+    screen->still = false;
+    drawAfterAnUpdate();
+    screen->still = true;
+    drawn = screen->drawings;
+    drawAfterAnUpdate();
+    drawAfterAnUpdate();
+    EXPECT_EQ(screen->drawings, drawn + 2);
+    screen->tile.reset();
 }
 
 } // namespace
