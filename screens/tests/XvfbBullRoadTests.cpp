@@ -266,19 +266,19 @@ protected:
     // dress shows above the last bed. The screen is read without a pause between shots.
     double TimedRow(const std::string& name, const int (&beds)[kRowLength], const RoadPoint& watch)
     {
+        // One xdotool command clicks the whole row, with the rests the headless rows take, so
+        // that the time a loaded machine takes to start a program stays out of the row's. It
+        // returns at the last release: the first press came the rests before that.
         FindWindow();
-        Clock::time_point start;
+        std::string row;
         for (int i = 0; i < kRowLength; ++i)
         {
             const RoadPoint& p = mPoints.road.places[beds[i]];
-            MovePointer(p.x, p.y);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (i == 0)
-                start = Clock::now();
-            Xdo("mousedown 1");
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            Xdo("mouseup 1");
+            row += PointerTo(p.x, p.y) + " sleep 0.3 mousedown 1 sleep 0.15 mouseup 1 ";
         }
+        Xdo(row);
+        const Clock::time_point start =
+            Clock::now() - std::chrono::milliseconds(450 * (kRowLength - 1) + 150);
         MovePointer(790, 590);
         const Clock::time_point end = Clock::now() + std::chrono::seconds(40);
         while (Clock::now() < end)

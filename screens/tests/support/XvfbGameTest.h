@@ -459,13 +459,19 @@ protected:
     // Puts the pointer on a point of the window. Not with xdotool's --sync: that waits for a
     // move, which never comes when the pointer is there already (a click repeated on one point),
     // until the command's timeout.
+    // The xdotool arguments that move the pointer onto the frame's pixel: to the window point
+    // that shows it, where the window shows the frame scaled.
+    std::string PointerTo(int x, int y) const
+    {
+        const int windowX = mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth);
+        const int windowY = mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight);
+        return "mousemove --window " + mWindow + " " + std::to_string(windowX) + " " + std::to_string(windowY);
+    }
+
     void MovePointer(int x, int y)
     {
         FindWindow();
-        // The window point that shows the frame's pixel, where the window shows the frame scaled.
-        const int windowX = mPlace.x + (2 * x + 1) * mPlace.width / (2 * kFrameWidth);
-        const int windowY = mPlace.y + (2 * y + 1) * mPlace.height / (2 * kFrameHeight);
-        Xdo("mousemove --window " + mWindow + " " + std::to_string(windowX) + " " + std::to_string(windowY));
+        Xdo(PointerTo(x, y));
     }
 
     void Click(int x, int y)
