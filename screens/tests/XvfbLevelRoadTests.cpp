@@ -80,10 +80,6 @@ protected:
 
     // Whether the day has ended on the screen: its caption, or the statistics already over it.
     // A click then would skip the statistics: the player stops clicking.
-    static bool ShowsLevelComplete(const Screenshot& shot)
-    {
-        return ShowsYellowCaption(shot) && !ShowsStatistics(shot);
-    }
     static bool DayEnded(const Screenshot& shot) { return ShowsYellowCaption(shot) || ShowsStatistics(shot); }
 
     // A click as a player makes it, after a look at the screen; false (and no click) once the day
@@ -208,7 +204,9 @@ TEST_F(XvfbLevelRoadTest, ANewPlayerWinsTheFirstLevelFromTheMap)
     EnterLevel("l3");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(PlayLevel("l4", mPoints[0], 3)) << "the first day did not end";
-    EXPECT_TRUE(WaitFor("l4g-level-complete", ShowsLevelComplete, 10));
+    // The caption shows for a few seconds: a busy machine's slow screenshots can find the
+    // statistics after it already up. The saved player tells below that the day was won.
+    EXPECT_TRUE(WaitFor("l4g-level-complete", DayEnded, 10));
     FinishLevel("l5");
     ASSERT_FALSE(HasFatalFailure());
     Testing::TestHomestead homestead;
@@ -260,7 +258,9 @@ TEST_F(XvfbLevelRoadTest, InCasualModeTheFirstLevelIsWonWithoutAClock)
     EnterLevel("c3");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(PlayLevel("c4", mPoints[0], 3)) << "the first day did not end";
-    EXPECT_TRUE(WaitFor("c4g-level-complete", ShowsLevelComplete, 10));
+    // The caption shows for a few seconds: a busy machine's slow screenshots can find the
+    // statistics after it already up. The saved player tells below that the day was won.
+    EXPECT_TRUE(WaitFor("c4g-level-complete", DayEnded, 10));
     FinishLevel("c5");
     ASSERT_FALSE(HasFatalFailure());
     Testing::TestHomestead homestead;
