@@ -56,6 +56,12 @@ Vesk::Rect<int> Union(const Vesk::Rect<int>& a, const Vesk::Rect<int>& b)
 
 } // namespace
 
+bool FrameRecord::DeviceState::operator==(const DeviceState& other) const
+{
+    return colorOp == other.colorOp && colorArg1 == other.colorArg1 && colorArg2 == other.colorArg2 &&
+           SameViewport(viewport, other.viewport);
+}
+
 void FrameRecord::Clear()
 {
     mBatches.clear();
@@ -223,8 +229,7 @@ bool FrameRecord::Same(const FrameRecord& a, const Item& x, const FrameRecord& b
            p.imageSerial == q.imageSerial && p.colorOp == q.colorOp && p.drawMode == q.drawMode &&
            p.textureFilter == q.textureFilter && p.color == q.color && p.translateX == q.translateX &&
            p.translateY == q.translateY && p.clip == q.clip && p.onDevice == q.onDevice &&
-           p.device.colorOp == q.device.colorOp && p.device.colorArg1 == q.device.colorArg1 &&
-           p.device.colorArg2 == q.device.colorArg2 && SameViewport(p.device.viewport, q.device.viewport) &&
+           p.device == q.device &&
            std::memcmp(a.mVertices.data() + x.firstVertex, b.mVertices.data() + y.firstVertex,
                        sizeof(Vesk::TriVertex) * 3) == 0;
 }

@@ -29,6 +29,8 @@ public:
         Platform::DWORD colorArg1 = 0;
         Platform::DWORD colorArg2 = 0;
         Platform::D3DVIEWPORT7 viewport{};
+
+        bool operator==(const DeviceState& other) const;
     };
 
     struct Batch

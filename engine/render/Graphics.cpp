@@ -239,13 +239,7 @@ void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scis
 
 bool DrawingState::operator==(const DrawingState& o) const
 {
-    const Platform::D3DVIEWPORT7& a = device.viewport;
-    const Platform::D3DVIEWPORT7& b = o.device.viewport;
-    const bool sameDevice = device.colorOp == o.device.colorOp && device.colorArg1 == o.device.colorArg1 &&
-                            device.colorArg2 == o.device.colorArg2 && a.dwX == b.dwX && a.dwY == b.dwY &&
-                            a.dwWidth == b.dwWidth && a.dwHeight == b.dwHeight && a.dvMinZ == b.dvMinZ &&
-                            a.dvMaxZ == b.dvMaxZ;
-    return sameDevice && currentColor == o.currentColor && filterOverride == o.filterOverride &&
+    return device == o.device && currentColor == o.currentColor && filterOverride == o.filterOverride &&
            snapX == o.snapX && snapY == o.snapY && softwareViewport == o.softwareViewport &&
            projection == o.projection && viewTransform == o.viewTransform && worldTransform == o.worldTransform &&
            worldDepth == o.worldDepth && viewDepth == o.viewDepth && drawModeDepth == o.drawModeDepth &&
