@@ -217,11 +217,19 @@ protected:
     // blast and the dust light up the pointer's place, and the pest leaves it.
     void Kick(Watched& pest)
     {
-        const RoadPoint at = Middle(pest.last);
         const Screenshot before = Shoot(pest.name + "-before-kick");
+        RoadPoint at = Middle(pest.last);
         bool blasted = false;
         for (int attempt = 0; attempt < 3 && !blasted; ++attempt)
         {
+            // Aimed where the pest stands in the newest shot: a pecking raven hops about its
+            // spot, and a busy machine takes its time between a look and a click.
+            const std::vector<RoadPoint> seen = attempt == 0
+                                                    ? ColourPoints(before, pest.box, pest.raven)
+                                                    : ColourPoints(Shoot(pest.name + "-aim"), pest.box, pest.raven);
+            if (seen.size() >= pest.baseline + 25)
+                pest.last = seen;
+            at = Middle(pest.last);
             Click(at.x, at.y);
             mPlantChosen = false;
             for (int i = 0; i < 10 && !blasted; ++i)
