@@ -109,11 +109,11 @@ function(hm_area_tests folder)
         # on hand-driven clocks and give way to them on a loaded machine, at a lower priority.
         # A real-time program starved on a loaded machine is given longer.
         set(timeout 300)
+        if(name IN_LIST HM_GAME_RUN_TESTS)
+            set(timeout 600)
+        endif()
         if(name MATCHES "^Xvfb" OR name IN_LIST HM_GAME_RUN_TESTS)
             add_test(NAME ${area_name}/${name} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-            if(name IN_LIST HM_GAME_RUN_TESTS)
-                set(timeout 600)
-            endif()
         else()
             add_test(NAME ${area_name}/${name} COMMAND nice -n 10 $<TARGET_FILE:${exe}> --gtest_shuffle
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

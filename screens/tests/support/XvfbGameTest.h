@@ -456,9 +456,6 @@ protected:
         return -1;
     }
 
-    // Puts the pointer on a point of the window. Not with xdotool's --sync: that waits for a
-    // move, which never comes when the pointer is there already (a click repeated on one point),
-    // until the command's timeout.
     // The xdotool arguments that move the pointer onto the frame's pixel: to the window point
     // that shows it, where the window shows the frame scaled.
     std::string PointerTo(int x, int y) const
@@ -468,6 +465,9 @@ protected:
         return "mousemove --window " + mWindow + " " + std::to_string(windowX) + " " + std::to_string(windowY);
     }
 
+    // Puts the pointer on a point of the window. Not with xdotool's --sync: that waits for a
+    // move, which never comes when the pointer is there already (a click repeated on one point),
+    // until the command's timeout.
     void MovePointer(int x, int y)
     {
         FindWindow();
