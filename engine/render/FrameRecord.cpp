@@ -54,6 +54,84 @@ Vesk::Rect<int> Union(const Vesk::Rect<int>& a, const Vesk::Rect<int>& b)
     return Vesk::Rect<int>(left, top, right - left, bottom - top);
 }
 
+bool Empty(const Vesk::Rect<int>& r)
+{
+    return r.width <= 0 || r.height <= 0;
+}
+
+long long AreaOf(const Vesk::Rect<int>& r)
+{
+    return Empty(r) ? 0 : static_cast<long long>(r.width) * r.height;
+}
+
+bool Overlap(const Vesk::Rect<int>& a, const Vesk::Rect<int>& b)
+{
+    return !Empty(a.Intersection(b));
+}
+
+// How many pixels more the union of two areas covers than the two apart.
+long long Growth(const Vesk::Rect<int>& a, const Vesk::Rect<int>& b)
+{
+    return AreaOf(Union(a, b)) - AreaOf(a) - AreaOf(b);
+}
+
+// Drawing a record within one more area walks the record again and sets up again every triangle
+// that reaches it: two areas closer than this many pixels' worth are drawn as one.
+constexpr long long kAreaJoinSlack = 8192;
+// Beyond this many areas the two whose union adds the least are drawn as one.
+constexpr std::size_t kMaxAreas = 8;
+
+// The changed rectangles, gathered into a few areas that never overlap: a part of a picture drawn
+// twice would blend twice.
+struct ChangedAreaSet
+{
+    void Add(Vesk::Rect<int> r)
+    {
+        if (Empty(r))
+            return;
+        Absorb(r);
+        while (areas.size() > kMaxAreas)
+        {
+            std::size_t bestI = 0, bestJ = 1;
+            long long best = Growth(areas[0], areas[1]);
+            for (std::size_t i = 0; i < areas.size(); ++i)
+                for (std::size_t j = i + 1; j < areas.size(); ++j)
+                    if (const long long g = Growth(areas[i], areas[j]); g < best)
+                    {
+                        best = g;
+                        bestI = i;
+                        bestJ = j;
+                    }
+            const Vesk::Rect<int> joined = Union(areas[bestI], areas[bestJ]);
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestI));
+            Absorb(joined);
+        }
+    }
+
+    // Takes in every area the rectangle meets or lies close to, until it meets none.
+    void Absorb(Vesk::Rect<int> r)
+    {
+        for (bool joined = true; joined;)
+        {
+            joined = false;
+            for (std::size_t i = 0; i < areas.size(); ++i)
+            {
+                if (Overlap(areas[i], r) || Growth(areas[i], r) <= kAreaJoinSlack)
+                {
+                    r = Union(areas[i], r);
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        areas.push_back(r);
+    }
+
+    std::vector<Vesk::Rect<int>> areas;
+};
+
 } // namespace
 
 bool FrameRecord::DeviceState::operator==(const DeviceState& other) const
@@ -234,7 +312,7 @@ bool FrameRecord::Same(const FrameRecord& a, const Item& x, const FrameRecord& b
                        sizeof(Vesk::TriVertex) * 3) == 0;
 }
 
-std::optional<Vesk::Rect<int>> FrameRecord::Changed(const FrameRecord& before, const FrameRecord& after)
+std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before, const FrameRecord& after)
 {
     const std::vector<Item>& a = before.mItems;
     const std::vector<Item>& b = after.mItems;
@@ -251,16 +329,16 @@ std::optional<Vesk::Rect<int>> FrameRecord::Changed(const FrameRecord& before, c
         ++tail;
     const int na = n - head - tail;
     const int nb = m - head - tail;
+    ChangedAreaSet changed;
     if (na == 0 && nb == 0)
-        return std::nullopt;
+        return changed.areas;
 
-    Vesk::Rect<int> changed;
     auto wholeMiddle = [&] {
         for (int i = head; i < head + na; ++i)
-            changed = Union(changed, a[i].bounds);
+            changed.Add(a[i].bounds);
         for (int j = head; j < head + nb; ++j)
-            changed = Union(changed, b[j].bounds);
-        return changed;
+            changed.Add(b[j].bounds);
+        return changed.areas;
     };
 
     // The shortest edit script of the middles (insertions and deletions only): its furthest
@@ -307,11 +385,11 @@ std::optional<Vesk::Rect<int>> FrameRecord::Changed(const FrameRecord& before, c
         const int previousY = previousX - previousK;
         // The edit itself: a batch only the new record has (down) or only the old one (right).
         if (down)
-            changed = Union(changed, b[static_cast<std::size_t>(head + previousY)].bounds);
+            changed.Add(b[static_cast<std::size_t>(head + previousY)].bounds);
         else
-            changed = Union(changed, a[static_cast<std::size_t>(head + previousX)].bounds);
+            changed.Add(a[static_cast<std::size_t>(head + previousX)].bounds);
         x = previousX;
         y = previousY;
     }
-    return changed;
+    return changed.areas;
 }

@@ -2,7 +2,7 @@
 // batch of triangles with its image (and the image's version), its vertices and every state its
 // pixels depend on. Two records compare triangle by triangle (a batch holds many draws of one
 // image), so that a frame whose picture has not changed need not be drawn at all, and one that
-// changed in part is drawn again only within the rectangle around what changed.
+// changed in part is drawn again only within the rectangles around what changed.
 #pragma once
 
 #include "framework/widgets/Rect.h"
@@ -10,7 +10,6 @@
 #include "platform/direct3d/Direct3D.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace Vesk
@@ -93,11 +92,11 @@ public:
     const Vesk::TriVertex* Vertices(const Batch& batch) const { return mVertices.data() + batch.firstVertex; }
     bool Empty() const { return mBatches.empty(); }
 
-    // The rectangle within which the pictures of two records differ: around every triangle that
+    // The rectangles within which the pictures of two records differ: around every triangle that
     // the other record lacks, at its place in the order (a triangle is only matched where it
-    // comes in the same order in both, with the same state); none when the records draw the
-    // same.
-    static std::optional<Vesk::Rect<int>> Changed(const FrameRecord& before, const FrameRecord& after);
+    // comes in the same order in both, with the same state), gathered into a few that never
+    // overlap (changes close together share one); none when the records draw the same.
+    static std::vector<Vesk::Rect<int>> ChangedAreas(const FrameRecord& before, const FrameRecord& after);
 
 private:
     // One triangle as the comparison sees it.

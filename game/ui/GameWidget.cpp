@@ -392,10 +392,10 @@ void GameWidget::Draw(Vesk::Graphics* frame)
     }
     if (manager != nullptr && manager->screenHoldsLastPicture && recordShown)
     {
-        const std::optional<Vesk::Rect<int>> changed = FrameRecord::Changed(records[shownRecord], made);
-        if (changed)
-            g.DrawRecord(made, &*changed);
-        else
+        const std::vector<Vesk::Rect<int>> changed = FrameRecord::ChangedAreas(records[shownRecord], made);
+        for (const Vesk::Rect<int>& area : changed)
+            g.DrawRecord(made, &area);
+        if (changed.empty())
             manager->drewNothing = true;
     }
     else

@@ -456,7 +456,7 @@ public:
     {
         TestScreen::DrawContent(g);
         g.FillRect(FRect(squareX, 100.0, 40.0, 40.0), kWhite);
-        g.FillRect(FRect(600.0, 400.0, 30.0, 30.0), Color(0.0f, 0.0f, 1.0f, 0.5f));
+        g.FillRect(FRect(600.0, blueY, 30.0, 30.0), Color(0.0f, 0.0f, 1.0f, 0.5f));
         if (tile)
             DrawImageAt(g, &*tile, 400.0f, 300.0f);
     }
@@ -469,6 +469,7 @@ public:
         tile->SetBits(bits.data(), 8, 8);
     }
     double squareX = 100.0;
+    double blueY = 400.0;
     std::optional<Vesk::MemoryImage> tile;
 };
 
@@ -537,6 +538,24 @@ TEST_F(GameWidgetTest, AScreenDrawsOnlyWhatChangedAndNothingWhenNothingDid)
     const std::vector<std::uint32_t> inPart = picture();
     manager().MarkAllDirty();
     EXPECT_TRUE(manager().DrawScreen());
+    EXPECT_EQ(picture(), inPart);
+
+    // Two changes far apart are drawn each within its own rectangle, not within the one around
+    // both; the translucent square, drawn once, blends once.
+    target.GetBits()[250 * 800 + 400] = 0xFF112233u;
+    screen->squareX = 120.0;
+    screen->blueY = 420.0;
+    EXPECT_TRUE(drawAfterAnUpdate());
+    EXPECT_EQ(target.GetBits()[250 * 800 + 400], 0xFF112233u);
+    target.GetBits()[250 * 800 + 400] = first[250 * 800 + 400];
+    const std::vector<std::uint32_t> twoParts = picture();
+    manager().MarkAllDirty();
+    EXPECT_TRUE(manager().DrawScreen());
+    EXPECT_EQ(picture(), twoParts);
+    EXPECT_NE(GameTesting::PixelAt(twoParts, 610, 445), first[445 * 800 + 610]);
+    screen->squareX = 150.0;
+    screen->blueY = 400.0;
+    EXPECT_TRUE(drawAfterAnUpdate());
     EXPECT_EQ(picture(), inPart);
 
     // Another widget drawn over the screen: the screen is drawn whole again after it.
