@@ -2,6 +2,7 @@
 #include "graphics/imagefiles/ImageLib.h"
 
 #include "framework/files/PakInterface.h"
+#include "platform/files/Files.h"
 
 #include <strings.h>
 
@@ -31,6 +32,14 @@ std::size_t LastSeparator(const std::string& name)
     return name.find_last_of("\\/");
 }
 
+bool FolderOnDisk(const std::string& folder)
+{
+    if (folder.empty())
+        return true;
+    const Platform::DWORD attributes = Platform::GetFileAttributesA(folder.c_str());
+    return attributes != Platform::INVALID_FILE_ATTRIBUTES && (attributes & Platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::unique_ptr<Image> LoadFormats(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
@@ -43,9 +52,13 @@ std::unique_ptr<Image> LoadFormats(const std::string& name)
         extension = name.substr(dot);
     }
     // The archives are asked first for every format, then the disk: a picture the archives hold
-    // is found without a look at the disk for the formats before its own.
+    // is found without a look at the disk for the formats before its own. A folder the disk
+    // lacks holds none of them: the disk is not asked name by name (most pictures have no alpha
+    // files, and their names are looked for in every format).
     for (bool archive : {true, false})
     {
+        if (!archive && !FolderOnDisk(separator == std::string::npos ? std::string() : name.substr(0, separator)))
+            continue;
         for (const FormatLoader& loader : kLoaders)
         {
             if (!extension.empty() && strcasecmp(extension.c_str(), loader.extension) != 0)
