@@ -154,10 +154,6 @@ std::string FindComponent(const std::string& folder, const std::string& wanted)
     auto kept = listings.find(path);
     if (kept != listings.end() && StillAsRead(kept->second, st))
         return answer(kept->second);
-    FolderListing listing;
-    if (!ReadListing(path, st, listing))
-        return {};
-    std::string found = answer(listing);
     // Only a folder that has settled is kept: the time of a change just made may not move on.
     // (The real time is read here, not the program's clock: this decides only what is kept.)
     timespec now{};
@@ -166,6 +162,15 @@ std::string FindComponent(const std::string& folder, const std::string& wanted)
                          st.st_ctim.tv_sec + kSettledSeconds < now.tv_sec;
     if (kept != listings.end())
         listings.erase(kept);
+    // A folder being written (a cache filling up) would be read whole at every look: a name that
+    // exists in it as written is found by one look at the name, and only the others read it.
+    struct stat entry;
+    if (!settled && wanted != "." && wanted != ".." && ::lstat((path + "/" + wanted).c_str(), &entry) == 0)
+        return wanted;
+    FolderListing listing;
+    if (!ReadListing(path, st, listing))
+        return {};
+    std::string found = answer(listing);
     if (settled)
     {
         if (listings.size() >= kMaxListings)
