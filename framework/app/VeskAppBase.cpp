@@ -122,6 +122,7 @@ VeskAppBase::~VeskAppBase()
     // The loading thread may still be using the managers, the display and the derived class's
     // data: it has to finish before anything is taken down.
     WaitForLoadingThread();
+    StopDecodingAhead();
     if (mCursorThread.joinable())
         mCursorThread.join();
 

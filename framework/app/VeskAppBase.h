@@ -14,6 +14,7 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/Rect.h"
+#include "graphics/imagefiles/DecodeAhead.h"
 #include "graphics/images/SharedImage.h"
 #include "platform/system/WinTypes.h"
 
@@ -417,6 +418,12 @@ public:
     // display image that the caller sizes and fills.
     virtual SharedImageHandle GetSharedImage(const std::string& fileName, const std::string& variant,
                                              bool* isNew = nullptr);
+    // Starts decoding these pictures, in this order, on threads of their own, ahead of the loads
+    // that will ask for them (a resource group's pictures while the group loads); GetImage takes
+    // each one decoded. Names of images that the program fills are left out.
+    void DecodeImagesAhead(std::vector<ImageLib::DecodeAhead::Request> requests);
+    // Waits for those threads and drops what no load took.
+    void StopDecodingAhead();
     // Deletes every shared image; the destructor runs it before the display goes.
     void DeleteSharedImages();
     // A new display image holding the rectangle of the image (the whole image by default),
@@ -674,6 +681,8 @@ private:
     std::mutex mSharedLoadMutex;
     std::condition_variable mSharedLoadDone;
     std::set<SharedImageKey> mSharedImagesLoading;
+    // Pictures of the group being loaded, decoded ahead of their loads.
+    ImageLib::DecodeAhead mPicturesAhead;
     // The performance overlays' state.
     bool mResetFrameRate = true;
     int mOverlayFrames = 0;

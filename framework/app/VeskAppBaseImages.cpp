@@ -43,6 +43,10 @@ std::string UpperCase(std::string text)
 }
 
 constexpr char kProgramFilledImageMark = '!';
+// Pictures decoded ahead of the loading thread: at most this many threads, and this many
+// pictures beyond the last one it took (their pixels wait in memory).
+constexpr unsigned kDecodeAheadThreads = 3;
+constexpr std::size_t kDecodeAheadWindow = 24;
 
 } // namespace
 
@@ -86,6 +90,23 @@ void VeskAppBase::DropImageCaches()
     DisplayLockScope lock(display);
     for (MemoryImage* image : memoryImages)
         image->DropCaches();
+}
+
+void VeskAppBase::DecodeImagesAhead(std::vector<ImageLib::DecodeAhead::Request> requests)
+{
+    std::erase_if(requests, [](const ImageLib::DecodeAhead::Request& request) {
+        return request.name.empty() || request.name[0] == kProgramFilledImageMark;
+    });
+    // The loading thread goes on with its own work beside them; a machine of one or two cores
+    // has none to spare.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int threads = cores > 2 ? static_cast<int>(std::min(cores - 2, kDecodeAheadThreads)) : 0;
+    mPicturesAhead.Start(std::move(requests), threads, kDecodeAheadWindow);
+}
+
+void VeskAppBase::StopDecodingAhead()
+{
+    mPicturesAhead.Stop();
 }
 
 SharedImageHandle VeskAppBase::GetSharedImage(const std::string& fileName, const std::string& variant,

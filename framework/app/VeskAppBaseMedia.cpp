@@ -20,7 +20,11 @@ namespace Vesk
 
 DDImage* VeskAppBase::GetImage(const std::string& fileName, bool commitBits)
 {
-    std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageByName(fileName, true);
+    std::unique_ptr<ImageLib::Image> loaded;
+    if (auto ahead = mPicturesAhead.Take(fileName, ImageLib::GetAlphaComposeColor()))
+        loaded = std::move(*ahead);
+    else
+        loaded = ImageLib::LoadImageByName(fileName, true);
     if (!loaded)
         return nullptr;
     auto* image = new DDImage(display);

@@ -158,9 +158,12 @@ public:
     // loaded already: true when it loaded; false at the end of the group, when its load failed
     // or while an error is standing.
     virtual bool LoadNextResource();
+    // What LoadNextResource loads, without its ending of the pictures decoded ahead.
+    bool LoadNextOfGroup();
     // Called with each record that loaded; does nothing here.
     virtual void ResourceLoadedHook(BaseRes* res);
-    // Clears the error and puts the load position at the start of the group's list.
+    // Clears the error and puts the load position at the start of the group's list; the group's
+    // pictures are decoded ahead on threads of the application's while it loads.
     virtual void StartLoadResources(const std::string& group);
     // Loads the whole group; true, and the group counts as loaded, when nothing failed.
     virtual bool LoadResources(const std::string& group);

@@ -67,9 +67,26 @@ void ResourceManager::StartLoadResources(const std::string& group)
     mCurResGroup = group;
     mCurResGroupList = &mResGroupMap[group];
     mCurResGroupListItr = mCurResGroupList->begin();
+    if (mApp == nullptr)
+        return;
+    // The group's pictures are decoded ahead while the loads go down the list.
+    std::vector<ImageLib::DecodeAhead::Request> pictures;
+    for (BaseRes* res : *mCurResGroupList)
+        if (res->mType == ResType_Image && !res->mFromProgram && !IsLoaded(res))
+            pictures.push_back({res->mPath, static_cast<ImageRes*>(res)->mAlphaColor});
+    mApp->DecodeImagesAhead(std::move(pictures));
 }
 
 bool ResourceManager::LoadNextResource()
+{
+    const bool loaded = LoadNextOfGroup();
+    // The group is done, or has failed: nothing more of it is decoded ahead.
+    if (!loaded && mApp != nullptr)
+        mApp->StopDecodingAhead();
+    return loaded;
+}
+
+bool ResourceManager::LoadNextOfGroup()
 {
     if (mHasFailed || mCurResGroupList == nullptr)
         return false;
