@@ -18,7 +18,8 @@ template <class V> struct Vec
     static R Mul(R a, R f2) { return V::Add(V::Mul16(a, f2), V::Sll(V::MulHi16(a, f2), 16)); }
     // v / 255 for v below 65536.
     static R Div255(R v) { return V::Srl(V::MulHi16(v, C(0x8081)), 7); }
-    static R Select(R mask, R a, R b) { return V::Or(V::And(mask, a), V::AndNot(mask, b)); }
+    // a where the mask's lanes are all ones (as CmpEq gives them), b where they are zero.
+    static R Select(R mask, R a, R b) { return V::Select(mask, a, b); }
 
     // The over blend's new alpha and the source weight for source alphas a (1..255 where the
     // result is used) onto destination alphas da. Where the destination is opaque, N = 255
@@ -45,14 +46,16 @@ template <class V> struct Vec
         return V::Or(V::Sub8(s, V::Add8(keep, C(0x01010101))), C(0xFF000000));
     }
 
-    // Per channel ((d x (256 - w)) >> 8) + ((s x w) >> 8) on the two masked words, w <= 256.
+    // Per channel ((d x (256 - w)) >> 8) + ((s x w) >> 8) on the two masked words, w <= 256; the
+    // alpha byte is 0. Red and blue come from one sum whose bits 8 to 15 are the only ones to
+    // drop (red's sum stays below 65536 << 8, blue's below 256), green from the low half of the
+    // other: one select of bytes puts them together.
     static R MixSeparately(R d, R s, R w2, R iw2)
     {
-        R rb = V::And(V::Add(V::Srl(V::Mul16(V::And(d, C(0xFF00FF)), iw2), 8),
-                             V::Srl(V::Mul16(V::And(s, C(0xFF00FF)), w2), 8)),
-                      C(0xFF00FF));
-        R g = V::And(V::Add(V::Mul16(V::Srl16(d, 8), iw2), V::Mul16(V::Srl16(s, 8), w2)), C(0xFF00));
-        return V::Or(rb, g);
+        R rb = V::Add(V::Srl(V::Mul16(V::And(d, C(0xFF00FF)), iw2), 8),
+                      V::Srl(V::Mul16(V::And(s, C(0xFF00FF)), w2), 8));
+        R g = V::Add(V::Mul16(V::Srl16(d, 8), iw2), V::Mul16(V::Srl16(s, 8), w2));
+        return V::Select(C(0xFF00), g, rb);
     }
 };
 
@@ -87,4 +90,3 @@ template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint3
         V::Store(d + i, op(V::Load(d + i), V::Load(s + i)));
     Part2<V>(d + i, s + i, n - i, op);
 }
-
