@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace Vesk
@@ -28,32 +27,6 @@ void ForEachBlitRow(std::uint32_t* dest, int destWidth, int srcWidth, const Blit
     for (int r = 0; r < a.mHeight; ++r)
         row(dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX,
             (a.mSrcY + r) * srcWidth + a.mSrcX);
-}
-
-// An untinted blit walks the source's run table: runs of transparent pixels are skipped and
-// runs of opaque ones are copied onto an opaque destination. Onto any other destination an
-// opaque pixel blends with N = 255 and w = 255 whatever the destination's alpha, so its runs
-// are mixed without the over blend's division; the runs between blend pixel by pixel.
-void BlitRuns(std::uint32_t* dest, int destWidth, SourceRows& src, const std::uint8_t* runs, int srcWidth,
-              const BlitArea& a, bool opaqueDest)
-{
-    const PixelKernels& k = Kernels();
-    ForEachBlitRow(dest, destWidth, srcWidth, a, [&](std::uint32_t* d, int s) {
-        int i = 0;
-        while (i < a.mWidth)
-        {
-            int run = std::min(std::max<int>(runs[s + i], 1), a.mWidth - i);
-            const std::uint32_t* p = src.Row(s + i, run);
-            std::uint32_t alpha = p[0] >> 24;
-            if (alpha == 255 && opaqueDest)
-                std::memcpy(d + i, p, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
-            else if (alpha == 255 || (alpha != 0 && opaqueDest))
-                k.mixOpaque(d + i, p, run);
-            else if (alpha != 0)
-                k.blendOverPartial(d + i, p, run);
-            i += run;
-        }
-    });
 }
 
 } // namespace
@@ -314,8 +287,15 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
         SourceRows src(pixels);
         if (color.IsWhite())
         {
-            BlitRuns(dest, mWidth, src, source->GetNormalRunTable(), srcWidth, area,
-                     !mHasTransparency && !mHasPartialAlpha);
+            // An untinted blit gives the row kernels the source's run table, by which they
+            // skip runs of transparent pixels, copy runs of opaque ones onto an image whose
+            // alpha flags call it opaque (mix them with w = 255 onto any other) and blend the
+            // runs between.
+            const std::uint8_t* runs = source->GetNormalRunTable();
+            auto row = !mHasTransparency && !mHasPartialAlpha ? k.blitOntoOpaque : k.blitOver;
+            ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s) {
+                row(d, src.Row(s, area.mWidth), runs + s, area.mWidth);
+            });
             return;
         }
         std::uint32_t ca = Component(color.mAlpha);

@@ -139,6 +139,24 @@ void AddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, st
     }
 }
 
+// The run table only speeds up the vector forms; the reference takes each pixel as it comes.
+void BlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t*, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t a = s[i] >> 24;
+        if (a == 255)
+            d[i] = s[i];
+        else if (a != 0)
+            d[i] = MixPairsSeparately(d[i], s[i], a) | 0xFF000000;
+    }
+}
+
+void BlitOver(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t*, int n)
+{
+    BlendOver(d, s, n);
+}
+
 void StretchTapsRow(std::uint16_t* sums, const std::uint32_t* row, int, const StretchTaps& taps, int n)
 {
     for (int j = 0; j < n; ++j)
@@ -421,6 +439,8 @@ const PixelKernels& ScalarKernels()
         BlendOverGrey,
         BlendOverTint,
         AddBlit,
+        BlitOntoOpaque,
+        BlitOver,
         StretchTapsRow,
         MixSumRows,
         ComposeFiltered,

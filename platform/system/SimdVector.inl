@@ -90,3 +90,59 @@ template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint3
         V::Store(d + i, op(V::Load(d + i), V::Load(s + i)));
     Part2<V>(d + i, s + i, n - i, op);
 }
+
+// d[i] = op(d[i], s[i]) over a row of source pixels walked by its run table: at each pixel the
+// number of pixels from it on whose alpha is alike (all 0, all 255 or all between), at most 255
+// and at least 1, as a memory image's normal run table holds them. Deciding once a run spares
+// the per-register tests that mispredict wherever a row turns from one kind of pixel to another,
+// and lets each kind take its own arithmetic:
+// - runs of alpha 0 are left (ops(d, s) must give back d there);
+// - whole registers inside runs of alpha 255 take ops.Opaque(d, s), and a run of at least a
+//   register ends with one more that ends with it, so that up to N - 1 of its pixels take
+//   Opaque a second time: Opaque must give the same pixel again on its own result;
+// - whole registers inside runs of alpha between take ops.Partial(d, s);
+// - the rest of a run takes ops(d, s) in a register that reaches into the runs after it (ops
+//   gives every lane its own pixel, whatever its alpha), and the walk goes on after it.
+template <class V, class Ops>
+inline void RowByRuns(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
+                      const Ops& ops)
+{
+    constexpr int N = V::N;
+    int i = 0;
+    while (i < n)
+    {
+        int end = i + (runs[i] > 0 ? runs[i] : 1);
+        if (end > n)
+            end = n;
+        std::uint32_t a = s[i] >> 24;
+        if (a == 0)
+        {
+            i = end;
+            continue;
+        }
+        if (a == 255 && end - i >= N)
+        {
+            for (; i + N <= end; i += N)
+                V::Store(d + i, ops.Opaque(V::Load(d + i), V::Load(s + i)));
+            if (i < end)
+                V::Store(d + end - N, ops.Opaque(V::Load(d + end - N), V::Load(s + end - N)));
+            i = end;
+            continue;
+        }
+        if (a != 255)
+            for (; i + N <= end; i += N)
+                V::Store(d + i, ops.Partial(V::Load(d + i), V::Load(s + i)));
+        if (i == end)
+            continue;
+        if (i + N <= n)
+        {
+            V::Store(d + i, ops(V::Load(d + i), V::Load(s + i)));
+            i += N;
+        }
+        else
+        {
+            Part2<V>(d + i, s + i, n - i, ops);
+            i = n;
+        }
+    }
+}
