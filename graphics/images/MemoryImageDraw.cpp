@@ -7,6 +7,7 @@
 #include "graphics/images/PixelBlend.h"
 #include "graphics/images/PixelKernels.h"
 #include "graphics/images/SourcePixels.h"
+#include "platform/system/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +21,20 @@ namespace
 
 constexpr int kFixedOne = 0x10000; // 1.0 in 16.16 fixed point
 
-// Calls row(destRow, sourceIndex) for every row of the area.
+// Calls row(destRow, sourceIndex) for every row of the area. Each destination row is fetched
+// while the one above it is drawn: it starts a stream of addresses of its own, which the
+// processor's prefetch would find only after its first misses.
 template <typename Row>
 void ForEachBlitRow(std::uint32_t* dest, int destWidth, int srcWidth, const BlitArea& a, Row row)
 {
+    const std::size_t rowBytes = static_cast<std::size_t>(a.mWidth) * sizeof(std::uint32_t);
     for (int r = 0; r < a.mHeight; ++r)
-        row(dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX,
-            (a.mSrcY + r) * srcWidth + a.mSrcX);
+    {
+        std::uint32_t* d = dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX;
+        if (r + 1 < a.mHeight)
+            Platform::PrefetchForWrite(d + destWidth, rowBytes);
+        row(d, (a.mSrcY + r) * srcWidth + a.mSrcX);
+    }
 }
 
 } // namespace
