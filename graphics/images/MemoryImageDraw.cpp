@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace Vesk
@@ -21,19 +22,23 @@ namespace
 
 constexpr int kFixedOne = 0x10000; // 1.0 in 16.16 fixed point
 
-// Calls row(destRow, sourceIndex) for every row of the area. Each destination row is fetched
-// while the one above it is drawn: it starts a stream of addresses of its own, which the
-// processor's prefetch would find only after its first misses.
-template <typename Row>
+// Calls row(destRow, sourceIndex, below) for every row of the area, below being the distance
+// from a destination pixel to the one under it in the row drawn next (0 after the last row).
+// Each row starts a stream of addresses of its own, which the processor's prefetch would find
+// only after its first misses, so the row below is fetched while a row is drawn: by row itself
+// where it takes below (kRowFetches: the untinted blit's kernels fetch just the lines they will
+// draw), else here, whole.
+template <bool kRowFetches = false, typename Row>
 void ForEachBlitRow(std::uint32_t* dest, int destWidth, int srcWidth, const BlitArea& a, Row row)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(a.mWidth) * sizeof(std::uint32_t);
     for (int r = 0; r < a.mHeight; ++r)
     {
         std::uint32_t* d = dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX;
-        if (r + 1 < a.mHeight)
-            Platform::PrefetchForWrite(d + destWidth, rowBytes);
-        row(d, (a.mSrcY + r) * srcWidth + a.mSrcX);
+        const std::ptrdiff_t below = r + 1 < a.mHeight ? destWidth : 0;
+        if (!kRowFetches && below != 0)
+            Platform::PrefetchForWrite(d + below, rowBytes);
+        row(d, (a.mSrcY + r) * srcWidth + a.mSrcX, below);
     }
 }
 
@@ -301,9 +306,10 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
             // runs between.
             const std::uint8_t* runs = source->GetNormalRunTable();
             auto row = !mHasTransparency && !mHasPartialAlpha ? k.blitOntoOpaque : k.blitOver;
-            ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s) {
-                row(d, src.Row(s, area.mWidth), runs + s, area.mWidth);
-            });
+            auto draw = [&](std::uint32_t* d, int s, std::ptrdiff_t below) {
+                row(d, src.Row(s, area.mWidth), runs + s, area.mWidth, below);
+            };
+            ForEachBlitRow<true>(dest, mWidth, srcWidth, area, draw);
             return;
         }
         std::uint32_t ca = Component(color.mAlpha);
@@ -312,7 +318,7 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
         std::uint32_t cb = Component(color.mBlue);
         // A tint scales the source's alpha by the colour's; a grey one scales red and blue
         // together.
-        ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s) {
+        ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s, std::ptrdiff_t) {
             const std::uint32_t* p = src.Row(s, area.mWidth);
             if (cr == cg && cg == cb)
                 k.blendOverGrey(d, p, area.mWidth, ca, cr);
@@ -341,7 +347,7 @@ void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int
     const PixelKernels& k = Kernels();
     auto draw = [&](auto pixels) {
         SourceRows src(pixels);
-        ForEachBlitRow(dest, mWidth, source->mWidth, area, [&](std::uint32_t* d, int s) {
+        ForEachBlitRow(dest, mWidth, source->mWidth, area, [&](std::uint32_t* d, int s, std::ptrdiff_t) {
             k.addBlit(d, src.Row(s, area.mWidth), area.mWidth, share, kr, kg, kb);
         });
     };

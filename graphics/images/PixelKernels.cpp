@@ -139,8 +139,9 @@ void AddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, st
     }
 }
 
-// The run table only speeds up the vector forms; the reference takes each pixel as it comes.
-void BlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t*, int n)
+// The run table and the fetch of the row below only speed up the vector forms; the reference
+// takes each pixel as it comes.
+void BlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t*, int n, std::ptrdiff_t)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -152,7 +153,7 @@ void BlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t
     }
 }
 
-void BlitOver(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t*, int n)
+void BlitOver(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t*, int n, std::ptrdiff_t)
 {
     BlendOver(d, s, n);
 }

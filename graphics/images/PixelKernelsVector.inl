@@ -129,9 +129,10 @@ template <class V> struct BlitOntoOpaqueOps
 };
 
 template <class V>
-void VBlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n)
+void VBlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
+                     std::ptrdiff_t below)
 {
-    RowByRuns<V>(d, s, runs, n, BlitOntoOpaqueOps<V>());
+    RowByRuns<V>(d, s, runs, n, below, BlitOntoOpaqueOps<V>());
 }
 
 // Onto any pixels an opaque run blends with N = w = 255 whatever the destination's alpha (its
@@ -144,9 +145,11 @@ template <class V> struct BlitOverOps : BlendOverOp<V, false>
     R Partial(R dv, R sv) const { return (*this)(dv, sv); }
 };
 
-template <class V> void VBlitOver(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n)
+template <class V>
+void VBlitOver(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
+               std::ptrdiff_t below)
 {
-    RowByRuns<V>(d, s, runs, n, BlitOverOps<V>());
+    RowByRuns<V>(d, s, runs, n, below, BlitOverOps<V>());
 }
 
 template <class V> void VBlendOverPartial(std::uint32_t* d, const std::uint32_t* s, int n)

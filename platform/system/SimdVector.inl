@@ -91,6 +91,15 @@ template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint3
     Part2<V>(d + i, s + i, n - i, op);
 }
 
+// The cache line that holds the pixel below from p, fetched to be written: a hint, which never
+// faults (the address is not formed as a pointer) and changes no pixel.
+inline void FetchBelow(const std::uint32_t* p, std::ptrdiff_t below)
+{
+    std::uintptr_t at =
+        reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(below) * sizeof(std::uint32_t);
+    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+}
+
 // d[i] = op(d[i], s[i]) over a row of source pixels walked by its run table: at each pixel the
 // number of pixels from it on whose alpha is alike (all 0, all 255 or all between), at most 255
 // and at least 1, as a memory image's normal run table holds them. Deciding once a run spares
@@ -103,9 +112,11 @@ template <class V, class Op> inline void Row2(std::uint32_t* d, const std::uint3
 // - whole registers inside runs of alpha between take ops.Partial(d, s);
 // - the rest of a run takes ops(d, s) in a register that reaches into the runs after it (ops
 //   gives every lane its own pixel, whatever its alpha), and the walk goes on after it.
+// Every register written has its line in the row below (below pixels on) fetched: the next
+// row's drawn pixels lie mostly under this row's.
 template <class V, class Ops>
 inline void RowByRuns(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
-                      const Ops& ops)
+                      std::ptrdiff_t below, const Ops& ops)
 {
     constexpr int N = V::N;
     int i = 0;
@@ -123,17 +134,27 @@ inline void RowByRuns(std::uint32_t* d, const std::uint32_t* s, const std::uint8
         if (a == 255 && end - i >= N)
         {
             for (; i + N <= end; i += N)
+            {
+                FetchBelow(d + i, below);
                 V::Store(d + i, ops.Opaque(V::Load(d + i), V::Load(s + i)));
+            }
             if (i < end)
+            {
+                FetchBelow(d + end - 1, below);
                 V::Store(d + end - N, ops.Opaque(V::Load(d + end - N), V::Load(s + end - N)));
+            }
             i = end;
             continue;
         }
         if (a != 255)
             for (; i + N <= end; i += N)
+            {
+                FetchBelow(d + i, below);
                 V::Store(d + i, ops.Partial(V::Load(d + i), V::Load(s + i)));
+            }
         if (i == end)
             continue;
+        FetchBelow(d + i, below);
         if (i + N <= n)
         {
             V::Store(d + i, ops(V::Load(d + i), V::Load(s + i)));

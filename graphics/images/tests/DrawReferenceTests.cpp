@@ -431,9 +431,9 @@ TEST(DrawReference, UntintedBlitsMatchTheReferenceRowsAcrossRuns)
             std::uint32_t* d = expected.data() + (y + 1) * dw + margin;
             const int at = (srcRect.y + y) * sw + srcRect.x;
             if (opaque)
-                reference.blitOntoOpaque(d, pixels.data() + at, runs + at, srcRect.width);
+                reference.blitOntoOpaque(d, pixels.data() + at, runs + at, srcRect.width, 0);
             else
-                reference.blitOver(d, pixels.data() + at, runs + at, srcRect.width);
+                reference.blitOver(d, pixels.data() + at, runs + at, srcRect.width, 0);
         }
         ASSERT_EQ(Pixels(*ours), expected)
             << "round " << round << ", " << sw << " wide, rows of " << srcRect.width << " from " << srcRect.x

@@ -147,10 +147,10 @@ template <typename Pixels> void ExpectSameRunBlits(const Pixels& d, const Pixels
     const std::vector<std::uint8_t> runs = RunsOf(s);
     const int n = static_cast<int>(s.size());
     ExpectSameRows(
-        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blitOntoOpaque(p, s.data(), runs.data(), n); },
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blitOntoOpaque(p, s.data(), runs.data(), n, 0); },
         what + " onto opaque");
     ExpectSameRows(
-        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blitOver(p, s.data(), runs.data(), n); },
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blitOver(p, s.data(), runs.data(), n, 0); },
         what + " over");
 }
 
