@@ -106,9 +106,9 @@ inline void FetchBelow(const std::uint32_t* p, std::ptrdiff_t below)
 // the per-register tests that mispredict wherever a row turns from one kind of pixel to another,
 // and lets each kind take its own arithmetic:
 // - runs of alpha 0 are left (ops(d, s) must give back d there);
-// - whole registers inside runs of alpha 255 take ops.Opaque(d, s), and a run of at least a
-//   register ends with one more that ends with it, so that up to N - 1 of its pixels take
-//   Opaque a second time: Opaque must give the same pixel again on its own result;
+// - whole registers inside runs of alpha 255 take ops.Opaque(d, s), and a run at least a
+//   register long closes with a register that ends where it ends, so that up to N - 1 of its
+//   pixels take Opaque a second time: Opaque must give the same pixel again on its own result;
 // - whole registers inside runs of alpha between take ops.Partial(d, s);
 // - the rest of a run takes ops(d, s) in a register that reaches into the runs after it (ops
 //   gives every lane its own pixel, whatever its alpha), and the walk goes on after it.
