@@ -7,10 +7,11 @@
 #include "graphics/images/PixelBlend.h"
 #include "graphics/images/PixelKernels.h"
 #include "graphics/images/SourcePixels.h"
+#include "platform/system/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
 #include <utility>
 
 namespace Vesk
@@ -21,39 +22,24 @@ namespace
 
 constexpr int kFixedOne = 0x10000; // 1.0 in 16.16 fixed point
 
-// Calls row(destRow, sourceIndex) for every row of the area.
-template <typename Row>
+// Calls row(destRow, sourceIndex, below) for every row of the area, below being the distance
+// from a destination pixel to the one under it in the row drawn next (0 after the last row).
+// Each row starts a stream of addresses of its own, which the processor's prefetch would find
+// only after its first misses, so the row below is fetched while a row is drawn: by row itself
+// where it takes below (kRowFetches: the untinted blit's kernels fetch just the lines they will
+// draw), else here, whole.
+template <bool kRowFetches = false, typename Row>
 void ForEachBlitRow(std::uint32_t* dest, int destWidth, int srcWidth, const BlitArea& a, Row row)
 {
+    const std::size_t rowBytes = static_cast<std::size_t>(a.mWidth) * sizeof(std::uint32_t);
     for (int r = 0; r < a.mHeight; ++r)
-        row(dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX,
-            (a.mSrcY + r) * srcWidth + a.mSrcX);
-}
-
-// An untinted blit walks the source's run table: runs of transparent pixels are skipped and
-// runs of opaque ones are copied onto an opaque destination. Onto any other destination an
-// opaque pixel blends with N = 255 and w = 255 whatever the destination's alpha, so its runs
-// are mixed without the over blend's division; the runs between blend pixel by pixel.
-void BlitRuns(std::uint32_t* dest, int destWidth, SourceRows& src, const std::uint8_t* runs, int srcWidth,
-              const BlitArea& a, bool opaqueDest)
-{
-    const PixelKernels& k = Kernels();
-    ForEachBlitRow(dest, destWidth, srcWidth, a, [&](std::uint32_t* d, int s) {
-        int i = 0;
-        while (i < a.mWidth)
-        {
-            int run = std::min(std::max<int>(runs[s + i], 1), a.mWidth - i);
-            const std::uint32_t* p = src.Row(s + i, run);
-            std::uint32_t alpha = p[0] >> 24;
-            if (alpha == 255 && opaqueDest)
-                std::memcpy(d + i, p, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
-            else if (alpha == 255 || (alpha != 0 && opaqueDest))
-                k.mixOpaque(d + i, p, run);
-            else if (alpha != 0)
-                k.blendOverPartial(d + i, p, run);
-            i += run;
-        }
-    });
+    {
+        std::uint32_t* d = dest + static_cast<std::size_t>(a.mDestY + r) * destWidth + a.mDestX;
+        const std::ptrdiff_t below = r + 1 < a.mHeight ? destWidth : 0;
+        if (!kRowFetches && below != 0)
+            Platform::PrefetchForWrite(d + below, rowBytes);
+        row(d, (a.mSrcY + r) * srcWidth + a.mSrcX, below);
+    }
 }
 
 } // namespace
@@ -314,8 +300,16 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
         SourceRows src(pixels);
         if (color.IsWhite())
         {
-            BlitRuns(dest, mWidth, src, source->GetNormalRunTable(), srcWidth, area,
-                     !mHasTransparency && !mHasPartialAlpha);
+            // An untinted blit gives the row kernels the source's run table, by which they
+            // skip runs of transparent pixels, copy runs of opaque ones onto an image whose
+            // alpha flags call it opaque (mix them with w = 255 onto any other) and blend the
+            // runs between.
+            const std::uint8_t* runs = source->GetNormalRunTable();
+            auto row = !mHasTransparency && !mHasPartialAlpha ? k.blitOntoOpaque : k.blitOver;
+            auto draw = [&](std::uint32_t* d, int s, std::ptrdiff_t below) {
+                row(d, src.Row(s, area.mWidth), runs + s, area.mWidth, below);
+            };
+            ForEachBlitRow<true>(dest, mWidth, srcWidth, area, draw);
             return;
         }
         std::uint32_t ca = Component(color.mAlpha);
@@ -324,7 +318,7 @@ void MemoryImage::NormalBlit(MemoryImage* source, int x, int y, const Rect<int>&
         std::uint32_t cb = Component(color.mBlue);
         // A tint scales the source's alpha by the colour's; a grey one scales red and blue
         // together.
-        ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s) {
+        ForEachBlitRow(dest, mWidth, srcWidth, area, [&](std::uint32_t* d, int s, std::ptrdiff_t) {
             const std::uint32_t* p = src.Row(s, area.mWidth);
             if (cr == cg && cg == cb)
                 k.blendOverGrey(d, p, area.mWidth, ca, cr);
@@ -353,7 +347,7 @@ void MemoryImage::AdditiveBlit(MemoryImage* source, int x, int y, const Rect<int
     const PixelKernels& k = Kernels();
     auto draw = [&](auto pixels) {
         SourceRows src(pixels);
-        ForEachBlitRow(dest, mWidth, source->mWidth, area, [&](std::uint32_t* d, int s) {
+        ForEachBlitRow(dest, mWidth, source->mWidth, area, [&](std::uint32_t* d, int s, std::ptrdiff_t) {
             k.addBlit(d, src.Row(s, area.mWidth), area.mWidth, share, kr, kg, kb);
         });
     };

@@ -6,6 +6,7 @@
 #include "graphics/images/PixelBlend.h"
 #include "graphics/images/SurfaceAccess.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vesk
@@ -137,6 +138,52 @@ void AddBlit(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, st
         });
         break;
     }
+}
+
+// The untinted blits walk the run table as the blit always has: runs of alpha 0 are left, runs
+// of alpha 255 are taken whole by opaque(d, s, count), and in the others each pixel takes
+// pixel(d, s). The fetch of the row below only speeds up the vector forms.
+template <typename Opaque, typename Pixel>
+void RunsRow(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n, Opaque opaque,
+             Pixel pixel)
+{
+    int i = 0;
+    while (i < n)
+    {
+        int end = std::min(i + std::max<int>(runs[i], 1), n);
+        std::uint32_t a = s[i] >> 24;
+        if (a == 255)
+            opaque(d + i, s + i, end - i);
+        else if (a != 0)
+            for (int k = i; k < end; ++k)
+                d[k] = pixel(d[k], s[k]);
+        i = end;
+    }
+}
+
+void BlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n, std::ptrdiff_t)
+{
+    RunsRow(
+        d, s, runs, n,
+        [](std::uint32_t* to, const std::uint32_t* from, int count) {
+            std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+        },
+        [](std::uint32_t dp, std::uint32_t sp) { return MixPairsSeparately(dp, sp, sp >> 24) | 0xFF000000; });
+}
+
+// Onto any pixel an opaque one blends with N = w = 255.
+void BlitOver(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n, std::ptrdiff_t)
+{
+    RunsRow(
+        d, s, runs, n,
+        [](std::uint32_t* to, const std::uint32_t* from, int count) {
+            for (int k = 0; k < count; ++k)
+                to[k] = MixPairsSeparately(to[k], from[k], 255) | 0xFF000000;
+        },
+        [](std::uint32_t dp, std::uint32_t sp) {
+            OverWeights o = Over(dp >> 24, sp >> 24);
+            return MixPairsSeparately(dp, sp, o.mWeight) | (o.mAlpha << 24);
+        });
 }
 
 void StretchTapsRow(std::uint16_t* sums, const std::uint32_t* row, int, const StretchTaps& taps, int n)
@@ -421,6 +468,8 @@ const PixelKernels& ScalarKernels()
         BlendOverGrey,
         BlendOverTint,
         AddBlit,
+        BlitOntoOpaque,
+        BlitOver,
         StretchTapsRow,
         MixSumRows,
         ComposeFiltered,

@@ -7,6 +7,7 @@
 
 #include "platform/system/Simd.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vesk
@@ -73,6 +74,16 @@ struct PixelKernels
     // Saturating sums of each channel and the source's share; the destination keeps its alpha.
     void (*addBlit)(std::uint32_t* d, const std::uint32_t* s, int n, AddShare share, std::uint32_t red,
                     std::uint32_t green, std::uint32_t blue);
+    // The untinted blit of a source row with the same row of the source's normal run table (at
+    // each pixel the number of pixels from it on of its kind: alpha 0, 255 or between): onto
+    // opaque pixels, opaque source pixels copied, clear ones leaving the pixel and the others
+    // mixed by their own alpha into opaque pixels; onto any pixels, the over blend. below is the
+    // distance from a pixel of d to the one under it in the row the caller draws next (0:
+    // none), whose lines under the drawn runs are fetched meanwhile; it changes no pixel.
+    void (*blitOntoOpaque)(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
+                           std::ptrdiff_t below);
+    void (*blitOver)(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
+                     std::ptrdiff_t below);
 
     // The smooth stretch: the horizontal taps into four 16-bit sums a column (blue, green, red,
     // alpha); two rows of those mixed by g and 256 - g into filtered pixels (each channel the

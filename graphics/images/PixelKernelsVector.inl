@@ -104,6 +104,54 @@ template <class V> void VBlendOver(std::uint32_t* d, const std::uint32_t* s, int
     Row2<V>(d, s, n, BlendOverOp<V>());
 }
 
+// The untinted blits walk the source row's runs (RowByRuns). Onto opaque pixels opaque runs are
+// copied and partly transparent ones mixed by their alpha; a register of any pixels mixes its
+// opaque lanes with w = 256, which gives back the source pixel exactly, and its clear lanes keep
+// the pixel (a mix with w = 0 would give its colour under alpha 255, which a pixel that is not
+// opaque after all would not keep).
+template <class V> struct BlitOntoOpaqueOps
+{
+    using X = Vec<V>;
+    using R = typename V::R;
+    R Opaque(R, R sv) const { return sv; }
+    R Partial(R dv, R sv) const
+    {
+        R w2 = V::Alpha16(sv);
+        return V::Or(X::MixSeparately(dv, sv, w2, V::Sub(X::C(0x01000100), w2)), X::C(0xFF000000));
+    }
+    R operator()(R dv, R sv) const
+    {
+        R alpha = V::And(sv, X::C(0xFF000000));
+        R w2 = V::Sub16(V::Alpha16(sv), V::CmpEq(alpha, X::C(0xFF000000)));
+        R mixed = V::Or(X::MixSeparately(dv, sv, w2, V::Sub(X::C(0x01000100), w2)), X::C(0xFF000000));
+        return X::Select(V::CmpEq(alpha, V::Zero()), dv, mixed);
+    }
+};
+
+template <class V>
+void VBlitOntoOpaque(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
+                     std::ptrdiff_t below)
+{
+    RowByRuns<V>(d, s, runs, n, below, BlitOntoOpaqueOps<V>());
+}
+
+// Onto any pixels an opaque run blends with N = w = 255 whatever the destination's alpha (its
+// red and green come to s or s - 1 by whether d < s, which a second blend onto the result
+// keeps); everything else takes the division without looking for shortcuts.
+template <class V> struct BlitOverOps : BlendOverOp<V, false>
+{
+    using R = typename V::R;
+    R Opaque(R dv, R sv) const { return Vec<V>::MixFull(dv, sv); }
+    R Partial(R dv, R sv) const { return (*this)(dv, sv); }
+};
+
+template <class V>
+void VBlitOver(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* runs, int n,
+               std::ptrdiff_t below)
+{
+    RowByRuns<V>(d, s, runs, n, below, BlitOverOps<V>());
+}
+
 template <class V> void VBlendOverPartial(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     Row2<V>(d, s, n, BlendOverOp<V, false>());
@@ -623,6 +671,8 @@ template <class V> PixelKernels MakeVectorKernels(SimdLevel level)
         VBlendOverGrey<V>,
         VBlendOverTint<V>,
         VAddBlit<V>,
+        VBlitOntoOpaque<V>,
+        VBlitOver<V>,
         VStretchTaps<V>,
         VMixSumRows<V>,
         VComposeFiltered<V>,

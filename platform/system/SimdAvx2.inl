@@ -73,6 +73,14 @@ struct Avx2
     static R Sll(R a, int n) { return _mm256_slli_epi32(a, n); }
     static R CmpEq(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
     static bool AllTrue(R m) { return _mm256_movemask_epi8(m) == -1; }
+    static R Select(R mask, R a, R b) { return _mm256_blendv_epi8(b, a, mask); }
+    // The alpha byte of each pixel picked into both 16-bit halves (the shuffle works within each
+    // 128-bit half).
+    static R Alpha16(R p)
+    {
+        const __m128i pick = _mm_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        return _mm256_shuffle_epi8(p, _mm256_broadcastsi128_si256(pick));
+    }
     static R DivTrunc(R num, R den)
     {
         return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
@@ -93,6 +101,7 @@ struct Avx2
     static R Mul16(R a, R b) { return _mm256_mullo_epi16(a, b); }
     static R MulHi16(R a, R b) { return _mm256_mulhi_epu16(a, b); }
     static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R Sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
     static R AddSatU16(R a, R b) { return _mm256_adds_epu16(a, b); }
     static R CmpEq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
     static R Srl16(R a, int n) { return _mm256_srli_epi16(a, n); }

@@ -69,6 +69,18 @@ struct Sse2
     static R Sll(R a, int n) { return _mm_slli_epi32(a, n); }
     static R CmpEq(R a, R b) { return _mm_cmpeq_epi32(a, b); }
     static bool AllTrue(R m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+    // a where the mask's bytes are all ones, b where they are zero (the lanes CmpEq gives, or the
+    // bytes of a constant).
+    static R Select(R mask, R a, R b)
+    {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    }
+    // Each pixel's alpha in both 16-bit halves of its lane.
+    static R Alpha16(R p)
+    {
+        R a = _mm_srli_epi32(p, 24);
+        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    }
     static R DivTrunc(R num, R den)
     {
         return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den)));
@@ -92,6 +104,7 @@ struct Sse2
     static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
     static R MulHi16(R a, R b) { return _mm_mulhi_epu16(a, b); }
     static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
+    static R Sub16(R a, R b) { return _mm_sub_epi16(a, b); }
     static R AddSatU16(R a, R b) { return _mm_adds_epu16(a, b); }
     static R CmpEq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
     static R Srl16(R a, int n) { return _mm_srli_epi16(a, n); }

@@ -365,4 +365,80 @@ TEST(DrawReference, BlitsAndFillsMatchTheReferenceRows)
     }
 }
 
+// Untinted blits walk the source's runs in the row kernels: sources of runs of every kind and
+// length (longer than a run byte counts, too), cut out anywhere (so that rows begin and end
+// inside runs) and drawn inside larger images, opaque or not, must give the reference's rows and
+// leave every pixel around them.
+TEST(DrawReference, UntintedBlitsMatchTheReferenceRowsAcrossRuns)
+{
+    const Vesk::PixelKernels& reference = Vesk::ScalarKernels();
+    Random rnd(13);
+    for (int round = 0; round < 200; ++round)
+    {
+        const int sw = round % 10 == 0 ? rnd.Between(256, 600) : rnd.Between(1, 70);
+        const int sh = rnd.Between(1, 4);
+        const int longest = round % 3 == 0 ? 300 : 12;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(sw) * sh);
+        for (std::size_t i = 0; i < pixels.size();)
+        {
+            // A run of clear, of opaque or of partly transparent pixels (of alphas of their own).
+            const int kind = rnd.Between(0, 2);
+            for (int n = rnd.Between(1, longest); n > 0 && i < pixels.size(); --n, ++i)
+            {
+                std::uint32_t alpha = kind == 0   ? 0
+                                      : kind == 1 ? 255
+                                                  : static_cast<std::uint32_t>(rnd.Between(1, 254));
+                pixels[i] = alpha << 24 | static_cast<std::uint32_t>(rnd.Between(0, 0xFFFFFF));
+            }
+        }
+        auto source = MakeImage(sw, sh, pixels);
+        if (round % 7 == 3)
+        {
+            // A palette form needs few colours: the pixels keep their alpha's kind, with two
+            // alphas between and four colours.
+            for (auto& p : pixels)
+            {
+                std::uint32_t a = p >> 24;
+                p = (a == 0 || a == 255 ? a : 0x40 + (a & 0x40)) << 24 | (p & 3) * 0x405060;
+            }
+            source = MakeImage(sw, sh, pixels);
+            ASSERT_TRUE(source->Palettize());
+        }
+        Rect<int> srcRect(rnd.Between(0, sw - 1), rnd.Between(0, sh - 1), 0, 0);
+        srcRect.width = rnd.Between(1, sw - srcRect.x);
+        srcRect.height = rnd.Between(1, sh - srcRect.y);
+        const int margin = rnd.Between(1, 9);
+        const int dw = srcRect.width + 2 * margin, dh = srcRect.height + 2;
+        const bool opaque = round % 2 == 0;
+        std::vector<std::uint32_t> background = rnd.Pixels(dw * dh, opaque);
+        auto ours = MakeImage(dw, dh, background);
+        if (round % 4 == 0)
+        {
+            // Cleared pixels leave the image's alpha flags calling it opaque until they are
+            // checked again; a blit onto it keeps them where the source is clear.
+            Rect<int> cleared(rnd.Between(0, dw - 1), rnd.Between(0, dh - 1), rnd.Between(1, dw),
+                              rnd.Between(1, dh));
+            ours->ClearRect(cleared);
+            background = Pixels(*ours);
+        }
+        ASSERT_EQ(!ours->mHasTransparency && !ours->mHasPartialAlpha, opaque);
+        ours->Blit(source.get(), margin, 1, srcRect, Color::White, Vesk::DRAWMODE_NORMAL);
+
+        std::vector<std::uint32_t> expected = background;
+        const std::uint8_t* runs = source->GetNormalRunTable();
+        for (int y = 0; y < srcRect.height; ++y)
+        {
+            std::uint32_t* d = expected.data() + (y + 1) * dw + margin;
+            const int at = (srcRect.y + y) * sw + srcRect.x;
+            if (opaque)
+                reference.blitOntoOpaque(d, pixels.data() + at, runs + at, srcRect.width, 0);
+            else
+                reference.blitOver(d, pixels.data() + at, runs + at, srcRect.width, 0);
+        }
+        ASSERT_EQ(Pixels(*ours), expected)
+            << "round " << round << ", " << sw << " wide, rows of " << srcRect.width << " from " << srcRect.x
+            << (opaque ? " onto opaque" : " onto any");
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -125,6 +126,34 @@ void ExpectSameTriangleRows(const std::vector<std::uint32_t>& dest, Draw draw, c
     ExpectSameRowsIn(Platform::ScalarRasterKernels(), RasterLevels(), dest, draw, what);
 }
 
+// The run bytes of a row as a memory image's normal run table holds them: at each pixel the
+// number of pixels from it on whose alpha is of its kind (0, 255 or between), at most 255.
+std::vector<std::uint8_t> RunsOf(const std::vector<std::uint32_t>& row)
+{
+    auto kind = [&](std::size_t i) {
+        std::uint32_t a = row[i] >> 24;
+        return a == 0 ? 0 : a == 255 ? 1 : 2;
+    };
+    std::vector<std::uint8_t> runs(row.size());
+    for (std::size_t i = row.size(); i-- > 0;)
+        runs[i] = static_cast<std::uint8_t>(
+            i + 1 < row.size() && kind(i + 1) == kind(i) ? std::min(runs[i + 1] + 1, 255) : 1);
+    return runs;
+}
+
+// The untinted blits of a row walked by its runs, onto opaque pixels and onto any.
+template <typename Pixels> void ExpectSameRunBlits(const Pixels& d, const Pixels& s, const std::string& what)
+{
+    const std::vector<std::uint8_t> runs = RunsOf(s);
+    const int n = static_cast<int>(s.size());
+    ExpectSameRows(
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blitOntoOpaque(p, s.data(), runs.data(), n, 0); },
+        what + " onto opaque");
+    ExpectSameRows(
+        d, [&](const PixelKernels& k, std::uint32_t* p) { k.blitOver(p, s.data(), runs.data(), n, 0); },
+        what + " over");
+}
+
 const Layout16 k565{{0xF800, 11, 5}, {0x07E0, 5, 6}, {0x001F, 0, 5}};
 const Layout16 k555{{0x7C00, 10, 5}, {0x03E0, 5, 5}, {0x001F, 0, 5}};
 const Layout16 k444{{0x0F00, 8, 4}, {0x00F0, 4, 4}, {0x000F, 0, 4}};
@@ -172,6 +201,7 @@ TEST(PixelKernels, MemoryImageBlendsMatchTheReference)
             d,
             [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverTint(p, s.data(), n, ca, cr, cg, cb); },
             "tint");
+        ExpectSameRunBlits(d, s, "runs");
         for (AddShare share : {AddShare::kPlain, AddShare::kAlpha, AddShare::kTint, AddShare::kTintAlpha})
             ExpectSameRows(
                 d,
@@ -263,6 +293,10 @@ TEST(PixelKernels, OverBlendMatchesForEveryPairOfAlphas)
         d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOver(p, opaque.data(), n); }, "opaque over");
     ExpectSameRows(
         d, [&](const PixelKernels& k, std::uint32_t* p) { k.mixOpaque(p, opaque.data(), n); }, "opaque mix");
+    // Runs of 254 partly transparent pixels between single clear and opaque ones, and one opaque
+    // run much longer than a run byte counts.
+    ExpectSameRunBlits(d, s, "runs");
+    ExpectSameRunBlits(d, opaque, "opaque runs");
     ExpectSameRows(
         d, [&](const PixelKernels& k, std::uint32_t* p) { k.blendOverGrey(p, s.data(), n, 200, 77); },
         "grey");
