@@ -272,18 +272,6 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     return D3D_OK;
 }
 
-TexelRun Rasterizer::RowSampler::Row(int x, int y, int skip, int n, bool filtered)
-{
-    std::int64_t uu = 0, vv = 0;
-    if (textured)
-    {
-        uu = RoundToInt64(u.At(x, y) * scaleU) + skip * stepU;
-        vv = RoundToInt64(v.At(x, y) * scaleV) + skip * stepV;
-    }
-    return filtered ? FilteredTexelRow(texels, uu, stepU, vv, stepV, n, scratch)
-                    : NearestTexelRow(texels, uu, stepU, vv, stepV, n, scratch);
-}
-
 Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
 {
     // The program's usual state: texture times diffuse in both colour and alpha, one texture with
@@ -620,10 +608,15 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     }
     const bool filtered = mTextured && mLinear;
 
-    Span span;
     const RasterScissor& scissor = CurrentRasterScissor();
     const int top = std::max({tri.Top(), mTop, scissor.top});
     const int bottom = std::min({tri.Bottom(), mBottom, scissor.bottom});
+    if (rowKernel != nullptr)
+    {
+        KernelRows(tri, top, bottom, samplers, flatDiffuse, filtered);
+        return;
+    }
+    Span span;
     RasterTriangle::Rows rows(tri, top);
     for (int y = top; y <= bottom; ++y, rows.Next())
     {
@@ -648,37 +641,6 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                 step = RoundToInt64(p.dx * scale);
                 value = RoundToInt64(p.At(x0, y) * scale) + skip * step;
             };
-            if (rowKernel != nullptr)
-            {
-                TexelRun run = samplers[0].Row(x0, y, skip, count, filtered);
-                if (mTwoLevels)
-                {
-                    // Both runs cover every pixel; the mix reads one sample past the end.
-                    const TexelRun other = samplers[1].Row(x0, y, skip, count, filtered);
-                    std::copy_n(run.samples, count, mLevelRows[0]);
-                    std::copy_n(other.samples, count, mLevelRows[1]);
-                    mLevelRows[0][count] = mLevelRows[1][count] = 0;
-                    Raster().bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0, mLevelWeight);
-                    run = TexelRun{mLevelRows[2], 0, count};
-                }
-                if (run.count > 0)
-                {
-                    auto* pixels = reinterpret_cast<std::uint32_t*>(
-                        mState.target->Pixels() + static_cast<std::size_t>(y) * mState.target->Pitch());
-                    const std::uint32_t* samples = run.samples + run.first;
-                    std::uint32_t colour = flatDiffuse;
-                    // An added or selected diffuse colour is applied first; the blend then takes
-                    // the result as it is.
-                    if (mColourOp != nullptr)
-                    {
-                        Raster().colourTexels(mLevelRows[3], samples, run.count, flatDiffuse, *mColourOp);
-                        samples = mLevelRows[3];
-                        colour = kOpaqueWhite;
-                    }
-                    rowKernel(pixels + first + run.first, samples, run.count, colour);
-                }
-                continue;
-            }
             if (gouraud)
             {
                 std::int64_t value[8], step[8];
@@ -726,6 +688,68 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                 }
             }
             ShadeSpan(first, y, span);
+        }
+    }
+}
+
+void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers,
+                            std::uint32_t colour, bool filtered)
+{
+    // What stays the same along the triangle is read once: the rows below only walk the edges,
+    // find each row's texels and hand them to the kernel.
+    const RasterScissor scissor = CurrentRasterScissor();
+    const RowKernel kernel = mRowKernel;
+    const RasterKernels& kernels = Raster();
+    const TexelColourOp* const colourOp = mColourOp;
+    const bool twoLevels = mTwoLevels;
+    const std::uint32_t levelWeight = mLevelWeight;
+    const int viewLeft = mLeft, viewRight = mRight;
+    std::uint8_t* const pixels = mState.target->Pixels();
+    const auto pitch = static_cast<std::size_t>(mState.target->Pitch());
+    const TexelRowFetch fetch = filtered ? FilteredTexelRow : NearestTexelRow;
+    RasterTriangle::Rows rows(tri, top);
+    for (int y = top; y <= bottom; ++y, rows.Next())
+    {
+        int left = 0, right = 0;
+        if (!rows.Span(left, right))
+            continue;
+        left = std::max(left, viewLeft);
+        right = std::min(right, viewRight);
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * pitch);
+        // The row is walked in chunks as a whole draw walks it, each starting from the planes'
+        // value at its first pixel; a scissor only cuts pixels off a chunk's ends.
+        for (int x0 = left; x0 <= right; x0 += kMaxSpan)
+        {
+            const int first = std::max(x0, scissor.left);
+            const int last = std::min({x0 + kMaxSpan - 1, right, scissor.right});
+            if (first > last)
+                continue;
+            const int skip = first - x0;
+            const int count = last - first + 1;
+            TexelRun run = samplers[0].Row(x0, y, skip, count, fetch);
+            if (twoLevels)
+            {
+                // Both runs cover every pixel; the mix reads one sample past the end.
+                const TexelRun other = samplers[1].Row(x0, y, skip, count, fetch);
+                std::copy_n(run.samples, count, mLevelRows[0]);
+                std::copy_n(other.samples, count, mLevelRows[1]);
+                mLevelRows[0][count] = mLevelRows[1][count] = 0;
+                kernels.bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0, levelWeight);
+                run = TexelRun{mLevelRows[2], 0, count};
+            }
+            if (run.count == 0)
+                continue;
+            const std::uint32_t* samples = run.samples + run.first;
+            std::uint32_t rowColour = colour;
+            // An added or selected diffuse colour is applied first; the blend then takes the
+            // result as it is.
+            if (colourOp != nullptr)
+            {
+                kernels.colourTexels(mLevelRows[3], samples, run.count, colour, *colourOp);
+                samples = mLevelRows[3];
+                rowColour = kOpaqueWhite;
+            }
+            kernel(row + first + run.first, samples, run.count, rowColour);
         }
     }
 }
