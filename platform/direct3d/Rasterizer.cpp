@@ -407,6 +407,13 @@ int Rasterizer::ClipToViewport(Vertex* polygon, int count) const
     // Half a pixel outside the outermost centres: no centre lies on an edge made here.
     const float limits[4] = {static_cast<float>(mLeft) - 0.5f, static_cast<float>(mRight) + 0.5f,
                              static_cast<float>(mTop) - 0.5f, static_cast<float>(mBottom) + 0.5f};
+    // A polygon inside every limit comes through each side as it is.
+    bool inside = true;
+    for (int i = 0; i < count; ++i)
+        inside = inside && !(polygon[i].x < limits[0]) && !(polygon[i].x > limits[1]) &&
+                 !(polygon[i].y < limits[2]) && !(polygon[i].y > limits[3]);
+    if (inside)
+        return count >= 3 ? count : 0;
     Vertex scratch[kMaxPolygon + 1];
     for (int side = 0; side < 4 && count >= 3; ++side)
     {
@@ -471,17 +478,25 @@ void Rasterizer::Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
 void Rasterizer::ChooseLevels(double dudx, double dvdx, double dudy, double dvdy)
 {
     const DWORD* ts = mState.stageStates[0];
+    mLevelA = mLevelB = 0;
+    mTwoLevels = false;
+    mLevelWeight = 0;
+    // With one level, and one filter for enlarging and reducing, the choice is the same at every
+    // level of detail.
+    const bool linearUp = ts[D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
+    if (mLevels.size() == 1 && linearUp == (ts[D3DTSS_MINFILTER] == D3DTFN_LINEAR))
+    {
+        mLinear = linearUp;
+        return;
+    }
     const double w = mLevels[0].width;
     const double h = mLevels[0].height;
     const double rho = std::max(std::hypot(dudx * w, dvdx * h), std::hypot(dudy * w, dvdy * h));
     const double lod = rho > 0 ? std::log2(rho) : 0.0;
-    mLevelA = mLevelB = 0;
-    mTwoLevels = false;
-    mLevelWeight = 0;
     const int last = static_cast<int>(mLevels.size()) - 1;
     if (lod <= 0.0)
     {
-        mLinear = ts[D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
+        mLinear = linearUp;
         return;
     }
     mLinear = ts[D3DTSS_MINFILTER] == D3DTFN_LINEAR;
