@@ -188,7 +188,9 @@ std::uint32_t Factor(DWORD blend, std::uint32_t sc, std::uint32_t dc, std::uint3
 
 std::uint32_t PackedColor(float a, float r, float g, float b)
 {
-    auto c = [](float v) { return Clamp255(static_cast<int>(std::lround(v))); };
+    // The channels lie within 0..255 (corners' bytes and their mixes along clipped edges), where
+    // RoundToInt64 rounds as std::lround does, without the library call.
+    auto c = [](float v) { return Clamp255(static_cast<int>(RoundToInt64(v))); };
     return Pack(c(a), c(r), c(g), c(b));
 }
 
