@@ -196,11 +196,14 @@ void VColourTexels(std::uint32_t* out, const std::uint32_t* s, int n, std::uint3
         V::StorePart(out + i, colourOf(V::LoadPart(s + i, n - i)), n - i);
 }
 
-// The filtered spans take the form each level gives them (a gather where the level has one).
-template <class V> RasterKernels MakeVectorRasterKernels(SimdLevel level, decltype(RasterKernels::filteredSpan) span)
+// The filtered and nearest spans take the form each level gives them (a gather where the level
+// has one).
+template <class V>
+RasterKernels MakeVectorRasterKernels(SimdLevel level, decltype(RasterKernels::filteredSpan) filteredSpan,
+                                      decltype(RasterKernels::nearestSpan) nearestSpan)
 {
     return RasterKernels{
-        level,           VTriangleKeep<V>, VTriangleOver<V>,    VTriangleAdd<V>, VDeviceBlend<V>,
-        VBilinearRow<V>, span,             VColourTexels<V>,
+        level,           VTriangleKeep<V>, VTriangleOver<V>, VTriangleAdd<V>, VDeviceBlend<V>,
+        VBilinearRow<V>, filteredSpan,     VColourTexels<V>, nearestSpan,
     };
 }

@@ -3,6 +3,7 @@
 // alpha and depth tests, lines, clipping, clears, video memory and injected failures.
 #include "platform/direct3d/Direct3D.h"
 #include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/TexelRows.h"
 #include "platform/direct3d/TriangleRaster.h"
 
 #include <gtest/gtest.h>
@@ -476,6 +477,51 @@ TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
     level1->Release();
     mipped->Release();
     sprite->Release();
+}
+
+// The nearest samples of a span, as every level's kernel gathers them, against the texels the
+// per-pixel sample takes: textures of many shapes, spans from one pixel to several registers and
+// a part, running left and right, up and down, along and across rows, inside the texture and
+// past every edge of it.
+TEST(Direct3DRaster, NearestSpansTakeTheTexelsThePixelSampleTakes)
+{
+    std::uint32_t seed = 12345;
+    auto below = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 400; ++round)
+    {
+        const int width = 1 + static_cast<int>(below(40));
+        const int height = 1 + static_cast<int>(below(20));
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height);
+        for (std::uint32_t& t : texels)
+            t = below(0x1000000) << 8 | below(256);
+        const TexelSource source{texels.data(), width, height};
+        auto around = [&](int size) {
+            return static_cast<std::int32_t>(below(static_cast<std::uint32_t>(size + 6) << 16)) - (3 << 16);
+        };
+        const int n = 1 + static_cast<int>(below(round % 4 == 0 ? 80 : 20));
+        const std::int32_t u0 = around(width), u1 = around(width), v0 = around(height);
+        const std::int32_t v1 = round % 3 == 0 ? v0 : around(height);
+        const std::int32_t du = n > 1 ? (u1 - u0) / (n - 1) : 0;
+        const std::int32_t dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
+        for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+        {
+            const RasterKernels* kernels = RasterKernelsFor(level);
+            if (kernels == nullptr)
+                continue;
+            // One guard texel past the end, which the span must leave alone.
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(n) + 1, 0xDEADBEEF);
+            kernels->nearestSpan(out.data(), texels.data(), width, height, u0, du, v0, dv, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[i], SampleNearest(source, std::int64_t(u0) + std::int64_t(i) * du,
+                                                std::int64_t(v0) + std::int64_t(i) * dv))
+                    << "level " << static_cast<int>(level) << ", " << width << " x " << height << ", pixel " << i
+                    << " of " << n;
+            EXPECT_EQ(out[n], 0xDEADBEEFu) << "level " << static_cast<int>(level);
+        }
+    }
 }
 
 // ---- Textures ----
