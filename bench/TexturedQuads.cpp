@@ -160,7 +160,8 @@ void OursGlyphs(benchmark::State& state, bool linear)
         for (int i = 0; i < kGlyphsPerLine; ++i)
         {
             const float x = 20.0f + i * kGlyphAdvance, y = 20.0f + line * 23.0f;
-            const float u = static_cast<float>(i % 4) * kGlyphCell, v = static_cast<float>(line % 4) * kGlyphCell;
+            const float u = static_cast<float>(i % 4) * kGlyphCell,
+                        v = static_cast<float>(line % 4) * kGlyphCell;
             auto at = [&](float dx, float dy) {
                 D3DTLVERTEX c;
                 c.sx = x + dx * kGlyphWidth - 0.5f;

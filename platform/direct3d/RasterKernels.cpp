@@ -138,8 +138,8 @@ void NearestSpan(std::uint32_t* out, const std::uint32_t* texels, int width, int
 const RasterKernels& ScalarRasterKernels()
 {
     static const RasterKernels kernels = {
-        SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend, BilinearRow, FilteredSpan,
-        ColourTexels,       NearestSpan,
+        SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend,
+        BilinearRow,        FilteredSpan, ColourTexels, NearestSpan,
     };
     return kernels;
 }

@@ -117,8 +117,8 @@ private:
     };
     // The rows of a triangle in one colour, top to bottom (cut to the viewport and the scissor),
     // written by the row kernel from the samplers' texels.
-    void KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers, std::uint32_t colour,
-                    bool filtered);
+    void KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers,
+                    std::uint32_t colour, bool filtered);
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 
     PipelineState mState;

@@ -338,7 +338,8 @@ TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
                 alpha = 90;
             else if ((x + y) % 4 == 0)
                 alpha = 170;
-            texels.push_back(alpha << 24 | DWORD(x * 37 % 256) << 16 | DWORD(y * 53 % 256) << 8 | DWORD(x * y % 256));
+            texels.push_back(alpha << 24 | DWORD(x * 37 % 256) << 16 | DWORD(y * 53 % 256) << 8 |
+                             DWORD(x * y % 256));
         }
     IDirectDrawSurface7* sprite = rig.Texture(kSpriteWidth, kSpriteHeight, argb, texels);
     // Three levels of different colours, for the draws between two of them.
@@ -349,9 +350,10 @@ TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
     IDirectDrawSurface7* level2 = nullptr;
     ASSERT_EQ(mipped->GetAttachedSurface(&caps, &level1), DD_OK);
     ASSERT_EQ(level1->GetAttachedSurface(&caps, &level2), DD_OK);
-    Rig::Fill(level1, 4, 4, {0xFF00FF00, 0x8000FF80, 0x00000000, 0xFF10E010, 0x40FFFFFF, 0xFF000000, 0xFF00FF00,
-                             0x80808080, 0xFF00FF00, 0x10FF00FF, 0xFFFFFF00, 0xFF00FF00, 0x00FFFFFF, 0xFF0000FF,
-                             0xFF00FF00, 0x90909090});
+    Rig::Fill(level1, 4, 4,
+              {0xFF00FF00, 0x8000FF80, 0x00000000, 0xFF10E010, 0x40FFFFFF, 0xFF000000, 0xFF00FF00, 0x80808080,
+               0xFF00FF00, 0x10FF00FF, 0xFFFFFF00, 0xFF00FF00, 0x00FFFFFF, 0xFF0000FF, 0xFF00FF00,
+               0x90909090});
     Rig::Fill(level2, 2, 2, {0xFF0000FF, 0x800000FF, 0xFF2020FF, 0x400000FF});
 
     struct Piece
@@ -408,8 +410,8 @@ TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
     std::vector<DWORD> background;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            background.push_back(DWORD((x * 7 + y * 3) & 0xFF) << 24 | DWORD(x * 2) << 16 | DWORD(y * 4) << 8 |
-                                 DWORD((x ^ y) & 0xFF));
+            background.push_back(DWORD((x * 7 + y * 3) & 0xFF) << 24 | DWORD(x * 2) << 16 |
+                                 DWORD(y * 4) << 8 | DWORD((x ^ y) & 0xFF));
     D3DVIEWPORT7 viewport;
     viewport.dwX = 2;
     viewport.dwY = 1;
@@ -442,9 +444,10 @@ TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
             const D3DTLVERTEX tl = corner(-1, -1, p.u0, p.v0), tr = corner(1, -1, p.u1, p.v0),
                               bl = corner(-1, 1, p.u0, p.v1), br = corner(1, 1, p.u1, p.v1);
             const D3DPRIMITIVETYPE type = types[i % std::size(types)];
-            const std::vector<D3DTLVERTEX> quad = type == D3DPT_TRIANGLESTRIP  ? std::vector{tl, bl, tr, br}
-                                                  : type == D3DPT_TRIANGLELIST ? std::vector{tl, bl, tr, tr, bl, br}
-                                                                               : std::vector{tl, bl, br, tr};
+            const std::vector<D3DTLVERTEX> quad = type == D3DPT_TRIANGLESTRIP ? std::vector{tl, bl, tr, br}
+                                                  : type == D3DPT_TRIANGLELIST
+                                                      ? std::vector{tl, bl, tr, tr, bl, br}
+                                                      : std::vector{tl, bl, br, tr};
             EXPECT_EQ(Draw(rig.device, type, quad), D3D_OK) << p.what;
         }
         return rig.Pixels();
@@ -463,13 +466,14 @@ TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
             for (int i = 0; i < kWidth * kHeight; ++i)
             {
                 if (kernels[i] != pixelPipeline[i] && ++differing <= 5)
-                    ADD_FAILURE() << what << ": pixel (" << i % kWidth << ", " << i / kWidth << ") " << std::hex
-                                  << kernels[i] << " through the kernels, " << pixelPipeline[i]
+                    ADD_FAILURE() << what << ": pixel (" << i % kWidth << ", " << i / kWidth << ") "
+                                  << std::hex << kernels[i] << " through the kernels, " << pixelPipeline[i]
                                   << " through the pixel pipeline";
                 drawn += pixelPipeline[i] != background[i] ? 1 : 0;
             }
             EXPECT_EQ(differing, 0) << what;
-            EXPECT_GT(drawn, kWidth * kHeight / (scissor.left > -kRasterLimit ? 10 : 4)) << what << ": the scene was drawn";
+            EXPECT_GT(drawn, kWidth * kHeight / (scissor.left > -kRasterLimit ? 10 : 4))
+                << what << ": the scene was drawn";
         }
     UseTriangleRowKernels(true);
     rig.device->SetTexture(0, nullptr);
@@ -517,8 +521,8 @@ TEST(Direct3DRaster, NearestSpansTakeTheTexelsThePixelSampleTakes)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ(out[i], SampleNearest(source, std::int64_t(u0) + std::int64_t(i) * du,
                                                 std::int64_t(v0) + std::int64_t(i) * dv))
-                    << "level " << static_cast<int>(level) << ", " << width << " x " << height << ", pixel " << i
-                    << " of " << n;
+                    << "level " << static_cast<int>(level) << ", " << width << " x " << height << ", pixel "
+                    << i << " of " << n;
             EXPECT_EQ(out[n], 0xDEADBEEFu) << "level " << static_cast<int>(level);
         }
     }
