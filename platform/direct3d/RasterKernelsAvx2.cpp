@@ -80,14 +80,19 @@ void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width
         const __m256i x = _mm256_srai_epi32(su, 16);
         const __m256i y = _mm256_srai_epi32(sv, 16);
         __m256i p00, p10, p01, p11;
-        // Eight pixels whose four texels all lie inside the texture need no holding: each pair of
-        // neighbours is read with one load, which costs far less than the gathers.
-        const __m256i outside = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, x), _mm256_cmpgt_epi32(x, beforeLastColumn)),
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, y), _mm256_cmpgt_epi32(y, beforeLastRow)));
-        if (i + 8 <= n && _mm256_testz_si256(outside, outside))
+        // Pixels whose four texels all lie inside the texture need no holding: each pair of
+        // neighbours is read with one load, which costs far less than the gathers. Lanes past the
+        // last pixel read the first one's texels, which lie inside too.
+        const __m256i outside = _mm256_and_si256(
+            live, _mm256_or_si256(
+                      _mm256_or_si256(_mm256_cmpgt_epi32(zero, x), _mm256_cmpgt_epi32(x, beforeLastColumn)),
+                      _mm256_or_si256(_mm256_cmpgt_epi32(zero, y), _mm256_cmpgt_epi32(y, beforeLastRow))));
+        if (_mm256_testz_si256(outside, outside))
         {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(y, w), x));
+            __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, w), x);
+            if (i + 8 > n)
+                index = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(index, zero), index, live);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
             sideBySide(0, p00, p10);
             sideBySide(width, p01, p11);
         }

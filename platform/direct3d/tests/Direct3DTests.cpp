@@ -483,11 +483,11 @@ TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
     sprite->Release();
 }
 
-// The nearest samples of a span, as every level's kernel gathers them, against the texels the
-// per-pixel sample takes: textures of many shapes, spans from one pixel to several registers and
-// a part, running left and right, up and down, along and across rows, inside the texture and
-// past every edge of it.
-TEST(Direct3DRaster, NearestSpansTakeTheTexelsThePixelSampleTakes)
+// The nearest and filtered samples of a span, as every level's kernels find them, against the
+// per-pixel samples: textures of many shapes, spans from one pixel to several registers and a
+// part, running left and right, up and down, along and across rows, inside the texture and past
+// every edge of it.
+TEST(Direct3DRaster, SpansTakeTheSamplesThePixelSamplesTake)
 {
     std::uint32_t seed = 12345;
     auto below = [&](std::uint32_t n) {
@@ -506,8 +506,14 @@ TEST(Direct3DRaster, NearestSpansTakeTheTexelsThePixelSampleTakes)
             return static_cast<std::int32_t>(below(static_cast<std::uint32_t>(size + 6) << 16)) - (3 << 16);
         };
         const int n = 1 + static_cast<int>(below(round % 4 == 0 ? 80 : 20));
-        const std::int32_t u0 = around(width), u1 = around(width), v0 = around(height);
-        const std::int32_t v1 = round % 3 == 0 ? v0 : around(height);
+        // Every second span lies inside the texture, where the filter holds no texel on an edge.
+        auto inside = [&](int size) {
+            if (round % 2 == 0 || size < 2)
+                return around(size);
+            return static_cast<std::int32_t>(0x8000 + below(static_cast<std::uint32_t>(size - 1) << 16));
+        };
+        const std::int32_t u0 = inside(width), u1 = inside(width), v0 = inside(height);
+        const std::int32_t v1 = round % 3 == 0 ? v0 : inside(height);
         const std::int32_t du = n > 1 ? (u1 - u0) / (n - 1) : 0;
         const std::int32_t dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
         for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
@@ -515,15 +521,25 @@ TEST(Direct3DRaster, NearestSpansTakeTheTexelsThePixelSampleTakes)
             const RasterKernels* kernels = RasterKernelsFor(level);
             if (kernels == nullptr)
                 continue;
-            // One guard texel past the end, which the span must leave alone.
-            std::vector<std::uint32_t> out(static_cast<std::size_t>(n) + 1, 0xDEADBEEF);
-            kernels->nearestSpan(out.data(), texels.data(), width, height, u0, du, v0, dv, n);
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(out[i], SampleNearest(source, std::int64_t(u0) + std::int64_t(i) * du,
-                                                std::int64_t(v0) + std::int64_t(i) * dv))
-                    << "level " << static_cast<int>(level) << ", " << width << " x " << height << ", pixel "
-                    << i << " of " << n;
-            EXPECT_EQ(out[n], 0xDEADBEEFu) << "level " << static_cast<int>(level);
+            struct Kind
+            {
+                const char* what;
+                decltype(RasterKernels::nearestSpan) span;
+                std::uint32_t (*sample)(const TexelSource&, std::int64_t, std::int64_t);
+            };
+            for (const Kind& kind : {Kind{"nearest", kernels->nearestSpan, SampleNearest},
+                                     Kind{"filtered", kernels->filteredSpan, SampleFiltered}})
+            {
+                // One guard texel past the end, which the span must leave alone.
+                std::vector<std::uint32_t> out(static_cast<std::size_t>(n) + 1, 0xDEADBEEF);
+                kind.span(out.data(), texels.data(), width, height, u0, du, v0, dv, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(out[i], kind.sample(source, std::int64_t(u0) + std::int64_t(i) * du,
+                                                  std::int64_t(v0) + std::int64_t(i) * dv))
+                        << kind.what << ", level " << static_cast<int>(level) << ", " << width << " x "
+                        << height << ", pixel " << i << " of " << n;
+                EXPECT_EQ(out[n], 0xDEADBEEFu) << kind.what << ", level " << static_cast<int>(level);
+            }
         }
     }
 }
