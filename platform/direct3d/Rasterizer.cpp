@@ -235,15 +235,15 @@ void SetDefaultStates(PipelineState& state)
 
 HRESULT Rasterizer::Begin(const PipelineState& state)
 {
-    mState = state;
-    const DWORD* ts = mState.stageStates[0];
+    mState = &state;
+    const DWORD* ts = mState->stageStates[0];
     if (!SupportedOp(ts[D3DTSS_COLOROP]) || !SupportedOp(ts[D3DTSS_ALPHAOP]))
         return D3DERR_UNSUPPORTEDCOLOROPERATION;
     // Only one stage is drawn: a second one that is switched on cannot be honoured.
-    if (ts[D3DTSS_COLOROP] != D3DTOP_DISABLE && mState.stageStates[1][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+    if (ts[D3DTSS_COLOROP] != D3DTOP_DISABLE && mState->stageStates[1][D3DTSS_COLOROP] != D3DTOP_DISABLE)
         return D3DERR_TOOMANYOPERATIONS;
-    const D3DVIEWPORT7& vp = mState.viewport;
-    SurfaceObject* target = mState.target;
+    const D3DVIEWPORT7& vp = mState->viewport;
+    SurfaceObject* target = mState->target;
     mLeft = static_cast<int>(std::min<DWORD>(vp.dwX, static_cast<DWORD>(target->Width())));
     mTop = static_cast<int>(std::min<DWORD>(vp.dwY, static_cast<DWORD>(target->Height())));
     mRight = static_cast<int>(std::min<std::uint64_t>(std::uint64_t(vp.dwX) + vp.dwWidth,
@@ -258,10 +258,10 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     mLevelA = mLevelB = 0;
     mTwoLevels = false;
     mLevelWeight = 0;
-    mTextured = mState.texture != nullptr && ts[D3DTSS_COLOROP] != D3DTOP_DISABLE;
+    mTextured = mState->texture != nullptr && ts[D3DTSS_COLOROP] != D3DTOP_DISABLE;
     if (mTextured)
     {
-        for (SurfaceObject* level = mState.texture; level != nullptr; level = level->NextMipLevel())
+        for (SurfaceObject* level = mState->texture; level != nullptr; level = level->NextMipLevel())
         {
             const std::vector<std::uint32_t>& texels = Decode(level);
             mLevels.push_back(Level{texels.data(), level->Width(), level->Height(), &level->decodedBounds});
@@ -279,9 +279,9 @@ Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
     // The program's usual state: texture times diffuse in both colour and alpha, one texture with
     // clamped addressing, no specular, no alpha or depth test, the alpha or the additive blend,
     // onto an 8-8-8 target. The kernels compute what ShadeSpan computes in it.
-    const DWORD* rs = mState.renderStates;
-    const DWORD* ts = mState.stageStates[0];
-    const DirectDrawImpl::PixelLayout& layout = mState.target->Layout();
+    const DWORD* rs = mState->renderStates;
+    const DWORD* ts = mState->stageStates[0];
+    const DirectDrawImpl::PixelLayout& layout = mState->target->Layout();
     const bool plainTarget = layout.BytesPerPixel() == 4 && layout.redMask == 0xFF0000 &&
                              layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
     // At stage 0 the current colour is the diffuse one.
@@ -309,7 +309,7 @@ Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
         colourKnown = true;
     }
     const bool clamped = mAddressU == D3DTADDRESS_CLAMP && mAddressV == D3DTADDRESS_CLAMP;
-    const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    const bool depthTest = mState->depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
     if (!TriangleRowKernelsInUse() || !plainTarget || !alphaModulated || !colourKnown || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
         rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0 || depthTest || rs[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
         rs[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA)
@@ -463,7 +463,7 @@ void Rasterizer::Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
     const double area = (static_cast<double>(b.sx) - a.sx) * (static_cast<double>(c.sy) - a.sy) -
                         (static_cast<double>(b.sy) - a.sy) * (static_cast<double>(c.sx) - a.sx);
     // A positive area runs clockwise on the screen.
-    const DWORD cull = mState.renderStates[D3DRENDERSTATE_CULLMODE];
+    const DWORD cull = mState->renderStates[D3DRENDERSTATE_CULLMODE];
     if ((cull == D3DCULL_CW && area > 0) || (cull == D3DCULL_CCW && area < 0))
         return;
     if (area == 0)
@@ -479,7 +479,7 @@ void Rasterizer::Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
 
 void Rasterizer::ChooseLevels(double dudx, double dvdx, double dudy, double dvdy)
 {
-    const DWORD* ts = mState.stageStates[0];
+    const DWORD* ts = mState->stageStates[0];
     mLevelA = mLevelB = 0;
     mTwoLevels = false;
     mLevelWeight = 0;
@@ -561,8 +561,8 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                             a.dg == c.dg && a.db == b.db && a.db == c.db && a.sa == b.sa && a.sa == c.sa &&
                             a.sr == b.sr && a.sr == c.sr && a.sg == b.sg && a.sg == c.sg && a.sb == b.sb &&
                             a.sb == c.sb;
-    const bool gouraud = mState.renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT && !sameColors;
-    if (sameColors && mState.renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT)
+    const bool gouraud = mState->renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT && !sameColors;
+    if (sameColors && mState->renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT)
     {
         flatDiffuse = PackedColor(a.da, a.dr, a.dg, a.db);
         flatSpecular = PackedColor(a.sa, a.sr, a.sg, a.sb);
@@ -579,8 +579,8 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
         specular[2] = plane(&Vertex::sg);
         specular[3] = plane(&Vertex::sb);
     }
-    const D3DVIEWPORT7& vp = mState.viewport;
-    const bool depth = mState.depth != nullptr && mState.renderStates[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    const D3DVIEWPORT7& vp = mState->viewport;
+    const bool depth = mState->depth != nullptr && mState->renderStates[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
     RasterPlane zPlane;
     if (depth)
         zPlane = plane(&Vertex::z);
@@ -721,8 +721,8 @@ void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, RowS
     const bool twoLevels = mTwoLevels;
     const std::uint32_t levelWeight = mLevelWeight;
     const int viewLeft = mLeft, viewRight = mRight;
-    std::uint8_t* const pixels = mState.target->Pixels();
-    const auto pitch = static_cast<std::size_t>(mState.target->Pitch());
+    std::uint8_t* const pixels = mState->target->Pixels();
+    const auto pitch = static_cast<std::size_t>(mState->target->Pitch());
     const TexelRowFetch fetch = filtered ? FilteredTexelRow : NearestTexelRow;
     RasterTriangle::Rows rows(tri, top);
     for (int y = top; y <= bottom; ++y, rows.Next())
@@ -791,7 +791,7 @@ void Rasterizer::Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b)
     const long long last = static_cast<long long>(std::floor(to + 0.5));
     const long long step = last > first ? 1 : -1;
     const long long limit = std::max<long long>(mRight, mBottom) + 2;
-    const bool flat = mState.renderStates[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
+    const bool flat = mState->renderStates[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
     Span span;
     span.count = 1;
     for (long long i = first; i != last; i += step)
@@ -809,7 +809,7 @@ void Rasterizer::Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b)
         span.specular[0] = flat ? a.specular : PackedColor(p.sa, p.sr, p.sg, p.sb);
         if (mTextured)
         {
-            mLinear = mState.stageStates[0][D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
+            mLinear = mState->stageStates[0][D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
             mLevelA = mLevelB = 0;
             mTwoLevels = false;
             span.u[0][0] = std::llround(static_cast<double>(p.u) * mLevels[0].width * kRasterOne);
@@ -849,11 +849,11 @@ void Rasterizer::Point(const D3DTLVERTEX& a)
 
 std::uint32_t Rasterizer::Combine(std::uint32_t texel, std::uint32_t diffuse, std::uint32_t specular) const
 {
-    const DWORD* ts = mState.stageStates[0];
+    const DWORD* ts = mState->stageStates[0];
     const DWORD colorOp = ts[D3DTSS_COLOROP];
     if (colorOp == D3DTOP_DISABLE)
         return diffuse;
-    const std::uint32_t factor = mState.renderStates[D3DRENDERSTATE_TEXTUREFACTOR];
+    const std::uint32_t factor = mState->renderStates[D3DRENDERSTATE_TEXTUREFACTOR];
     auto argument = [&](DWORD arg) {
         std::uint32_t value;
         switch (arg & D3DTA_SELECTMASK)
@@ -938,9 +938,9 @@ template <bool Linear> void Rasterizer::BlendSpan(std::uint32_t* pixels, const S
 
 void Rasterizer::ShadeSpan(int x, int y, Span& span)
 {
-    const DWORD* rs = mState.renderStates;
-    const DWORD* ts = mState.stageStates[0];
-    SurfaceObject* target = mState.target;
+    const DWORD* rs = mState->renderStates;
+    const DWORD* ts = mState->stageStates[0];
+    SurfaceObject* target = mState->target;
     const DirectDrawImpl::PixelLayout& layout = target->Layout();
     const int bytes = layout.BytesPerPixel();
     std::uint8_t* row = target->Pixels() + static_cast<std::size_t>(y) * target->Pitch();
@@ -960,13 +960,13 @@ void Rasterizer::ShadeSpan(int x, int y, Span& span)
     const bool blending = rs[D3DRENDERSTATE_ALPHABLENDENABLE] != 0;
     const DWORD srcBlend = rs[D3DRENDERSTATE_SRCBLEND];
     const DWORD destBlend = rs[D3DRENDERSTATE_DESTBLEND];
-    const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    const bool depthTest = mState->depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
     const bool depthWrite = depthTest && rs[D3DRENDERSTATE_ZWRITEENABLE] != 0;
     const DWORD depthFunc = rs[D3DRENDERSTATE_ZFUNC];
     std::uint16_t* depthRow = nullptr;
-    if (depthTest && mState.depth->Layout().bitsPerPixel == 16 && y < mState.depth->Height())
-        depthRow = reinterpret_cast<std::uint16_t*>(mState.depth->Pixels() +
-                                                    static_cast<std::size_t>(y) * mState.depth->Pitch());
+    if (depthTest && mState->depth->Layout().bitsPerPixel == 16 && y < mState->depth->Height())
+        depthRow = reinterpret_cast<std::uint16_t*>(mState->depth->Pixels() +
+                                                    static_cast<std::size_t>(y) * mState->depth->Pitch());
 
     // The program's usual state (one texture level, texture times diffuse, alpha blending, no
     // tests) onto an 8-8-8 target takes a loop of its own.

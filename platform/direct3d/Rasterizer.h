@@ -33,8 +33,9 @@ void SetDefaultStates(PipelineState& state);
 class Rasterizer
 {
 public:
-    // Takes the state for the draws that follow; false when the state cannot be drawn with (an
-    // operation or stage the stand-in lacks), with the result to report.
+    // Takes the state for the draws that follow, which reads it where it is: it must stay as it
+    // is until they are done. Fails when the state cannot be drawn with (an operation or stage
+    // the stand-in lacks), with the result to report.
     HRESULT Begin(const PipelineState& state);
 
     void Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
@@ -121,7 +122,7 @@ private:
                     std::uint32_t colour, bool filtered);
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 
-    PipelineState mState;
+    const PipelineState* mState = nullptr;
     // The viewport's pixel rectangle, cut to the target.
     int mLeft = 0, mTop = 0, mRight = -1, mBottom = -1;
     bool mTextured = false;
