@@ -1,6 +1,8 @@
 // Textured, alpha-blended quads on an 800 x 600 32-bit target: the Direct3D stand-in's
 // rasteriser beside SDL2's software renderer (SDL_RenderGeometry) drawing the same quads from
-// the same sprite, unscaled and turned and scaled. Ends with our time over SDL's for each.
+// the same sprite, unscaled and turned and scaled. Ends with our time over SDL's for each. The
+// stand-in also draws lines of text as the program draws them: each glyph a small reduced quad
+// of its own draw, point-sampled and filtered (no peer: SDL draws no such glyphs).
 #include "bench/BlitBenchSupport.h"
 #include "platform/direct3d/Direct3D.h"
 
@@ -139,6 +141,52 @@ void Ours(benchmark::State& state, float angle, float scale, bool linear)
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 
+// Lines of glyphs: each one a 16 x 16 cell of the sprite drawn as a 10 x 13 quad of a draw of its
+// own, one after another along the line as the program draws text.
+constexpr int kGlyphLines = 24;
+constexpr int kGlyphsPerLine = 70;
+constexpr float kGlyphWidth = 10.0f;
+constexpr float kGlyphHeight = 13.0f;
+constexpr float kGlyphAdvance = 10.6f;
+constexpr float kGlyphCell = 16.0f / kQuadSize;
+
+void OursGlyphs(benchmark::State& state, bool linear)
+{
+    StandIn d;
+    d.device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+    d.device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+    std::vector<D3DTLVERTEX> vertices;
+    for (int line = 0; line < kGlyphLines; ++line)
+        for (int i = 0; i < kGlyphsPerLine; ++i)
+        {
+            const float x = 20.0f + i * kGlyphAdvance, y = 20.0f + line * 23.0f;
+            const float u = static_cast<float>(i % 4) * kGlyphCell,
+                        v = static_cast<float>(line % 4) * kGlyphCell;
+            auto at = [&](float dx, float dy) {
+                D3DTLVERTEX c;
+                c.sx = x + dx * kGlyphWidth - 0.5f;
+                c.sy = y + dy * kGlyphHeight - 0.5f;
+                c.color = kTint;
+                c.tu = u + dx * kGlyphCell;
+                c.tv = v + dy * kGlyphCell;
+                return c;
+            };
+            vertices.insert(vertices.end(), {at(0, 0), at(0, 1), at(1, 0), at(1, 1)});
+        }
+    for (auto _ : state)
+    {
+        d.device->Clear(0, nullptr, D3DCLEAR_TARGET, BlitBench::kBackground, 1.0f, 0);
+        d.device->BeginScene();
+        for (std::size_t i = 0; i < vertices.size(); i += 4)
+        {
+            d.device->SetTexture(0, d.texture);
+            d.device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, vertices.data() + i, 4, D3DDP_WAIT);
+        }
+        d.device->EndScene();
+    }
+    state.SetItemsProcessed(state.iterations() * kGlyphLines * kGlyphsPerLine);
+}
+
 void Sdl(benchmark::State& state, float angle, float scale, bool linear)
 {
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, BlitBench::kScreenWidth, BlitBench::kScreenHeight,
@@ -191,6 +239,15 @@ void SDLTurnedScaledLinearQuads(benchmark::State& state)
     Sdl(state, 0.4f, 1.3f, true);
 }
 
+void OursGlyphLines(benchmark::State& state)
+{
+    OursGlyphs(state, false);
+}
+void OursFilteredGlyphLines(benchmark::State& state)
+{
+    OursGlyphs(state, true);
+}
+
 } // namespace
 
 BENCHMARK(OursQuads)->Name("Ours/Quads");
@@ -199,6 +256,8 @@ BENCHMARK(OursTurnedScaledQuads)->Name("Ours/TurnedScaled");
 BENCHMARK(SDLTurnedScaledQuads)->Name("SDL/TurnedScaled");
 BENCHMARK(OursTurnedScaledLinearQuads)->Name("Ours/TurnedScaledFiltered");
 BENCHMARK(SDLTurnedScaledLinearQuads)->Name("SDL/TurnedScaledFiltered");
+BENCHMARK(OursGlyphLines)->Name("Ours/Glyphs");
+BENCHMARK(OursFilteredGlyphLines)->Name("Ours/GlyphsFiltered");
 
 int main(int argc, char** argv)
 {

@@ -120,13 +120,26 @@ void ColourTexels(std::uint32_t* out, const std::uint32_t* s, int n, std::uint32
     }
 }
 
+void NearestSpan(std::uint32_t* out, const std::uint32_t* texels, int width, int height, std::int32_t u,
+                 std::int32_t du, std::int32_t v, std::int32_t dv, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        std::int64_t x = (static_cast<std::int64_t>(u) + static_cast<std::int64_t>(i) * du) >> 16;
+        std::int64_t y = (static_cast<std::int64_t>(v) + static_cast<std::int64_t>(i) * dv) >> 16;
+        x = x < 0 ? 0 : x >= width ? width - 1 : x;
+        y = y < 0 ? 0 : y >= height ? height - 1 : y;
+        out[i] = texels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    }
+}
+
 } // namespace
 
 const RasterKernels& ScalarRasterKernels()
 {
     static const RasterKernels kernels = {
-        SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend, BilinearRow, FilteredSpan,
-        ColourTexels,
+        SimdLevel::kScalar, TriangleKeep, TriangleOver, TriangleAdd, DeviceBlend,
+        BilinearRow,        FilteredSpan, ColourTexels, NearestSpan,
     };
     return kernels;
 }

@@ -49,6 +49,10 @@ struct RasterKernels
     // out[i] = the texel s[i] with the colour m added to or replacing its colour channels, its
     // alpha modulated by m's; the blends above then take out with white.
     void (*colourTexels)(std::uint32_t* out, const std::uint32_t* s, int n, std::uint32_t m, TexelColourOp op);
+    // The nearest samples of n pixels of a row, positioned as filteredSpan's: each the texel at
+    // column u >> 16 and row v >> 16 of its position, held inside the texture.
+    void (*nearestSpan)(std::uint32_t* out, const std::uint32_t* texels, int width, int height,
+                        std::int32_t u, std::int32_t du, std::int32_t v, std::int32_t dv, int n);
 };
 
 // Every channel (p x (m + 1)) >> 8: the modulation of the rows by their colour.

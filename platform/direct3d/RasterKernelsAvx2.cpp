@@ -80,14 +80,19 @@ void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width
         const __m256i x = _mm256_srai_epi32(su, 16);
         const __m256i y = _mm256_srai_epi32(sv, 16);
         __m256i p00, p10, p01, p11;
-        // Eight pixels whose four texels all lie inside the texture need no holding: each pair of
-        // neighbours is read with one load, which costs far less than the gathers.
-        const __m256i outside = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, x), _mm256_cmpgt_epi32(x, beforeLastColumn)),
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, y), _mm256_cmpgt_epi32(y, beforeLastRow)));
-        if (i + 8 <= n && _mm256_testz_si256(outside, outside))
+        // Pixels whose four texels all lie inside the texture need no holding: each pair of
+        // neighbours is read with one load, which costs far less than the gathers. Lanes past the
+        // last pixel read the first one's texels, which lie inside too.
+        const __m256i outside = _mm256_and_si256(
+            live, _mm256_or_si256(
+                      _mm256_or_si256(_mm256_cmpgt_epi32(zero, x), _mm256_cmpgt_epi32(x, beforeLastColumn)),
+                      _mm256_or_si256(_mm256_cmpgt_epi32(zero, y), _mm256_cmpgt_epi32(y, beforeLastRow))));
+        if (_mm256_testz_si256(outside, outside))
         {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(y, w), x));
+            __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, w), x);
+            if (i + 8 > n)
+                index = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(index, zero), index, live);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
             sideBySide(0, p00, p10);
             sideBySide(width, p01, p11);
         }
@@ -113,13 +118,42 @@ void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width
     }
 }
 
+// Eight pixels at a time, each texel's column and row held inside the texture and the texels
+// gathered; the lanes past the last pixel are neither read nor written.
+void NearestSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width, int height, std::int32_t u,
+                     std::int32_t du, std::int32_t v, std::int32_t dv, int n)
+{
+    const auto* base = reinterpret_cast<const int*>(texels);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i su = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i stepU = _mm256_set1_epi32(du * 8);
+    const __m256i stepV = _mm256_set1_epi32(dv * 8);
+    const __m256i w = _mm256_set1_epi32(width);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lastColumn = _mm256_set1_epi32(width - 1);
+    const __m256i lastRow = _mm256_set1_epi32(height - 1);
+    for (int i = 0; i < n; i += 8)
+    {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(su, 16), zero), lastColumn);
+        const __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sv, 16), zero), lastRow);
+        const __m256i texel =
+            _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(_mm256_mullo_epi32(y, w), x), live, 4);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, texel);
+        su = _mm256_add_epi32(su, stepU);
+        sv = _mm256_add_epi32(sv, stepV);
+    }
+}
+
 #include "platform/system/Avx2TargetOff.inl"
 
 } // namespace
 
 const RasterKernels& Avx2RasterKernels()
 {
-    static const RasterKernels kernels = MakeVectorRasterKernels<Avx2>(SimdLevel::kAvx2, FilteredSpanAvx2);
+    static const RasterKernels kernels =
+        MakeVectorRasterKernels<Avx2>(SimdLevel::kAvx2, FilteredSpanAvx2, NearestSpanAvx2);
     return kernels;
 }
 

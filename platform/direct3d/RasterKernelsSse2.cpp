@@ -19,9 +19,9 @@ namespace
 
 const RasterKernels& Sse2RasterKernels()
 {
-    // Without a gather, the filtered spans are the reference's loop.
-    static const RasterKernels kernels =
-        MakeVectorRasterKernels<Sse2>(SimdLevel::kSse2, ScalarRasterKernels().filteredSpan);
+    // Without a gather, the filtered and nearest spans are the reference's loops.
+    static const RasterKernels kernels = MakeVectorRasterKernels<Sse2>(
+        SimdLevel::kSse2, ScalarRasterKernels().filteredSpan, ScalarRasterKernels().nearestSpan);
     return kernels;
 }
 

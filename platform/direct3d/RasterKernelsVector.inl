@@ -108,31 +108,38 @@ template <class V> void VTriangleAdd(std::uint32_t* d, const std::uint32_t* s, i
     });
 }
 
-template <class V> void VDeviceBlend(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
+// One mix covers the three cases of a pixel: with the source's weight w = a, but 256 where a is
+// 255, per channel ((c x w) >> 8) + ((d x (256 - w)) >> 8) gives d's channels where a is 0 and
+// c's where a is 255 (every product stays below 65536), and the blend's mix between. No lane is
+// picked out by a test, so a register costs the same whatever its alphas (a branch on them would
+// go wrong often along a sprite's rows); only registers that change nothing are passed by.
+template <class V, bool Plain> void VDeviceBlendRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
 {
     using X = Vec<V>;
     using R = typename V::R;
     const Modulation<V> mod(m);
+    const R gMask = X::C(0xFF00);
+    const R rbMask = X::C(0xFF00FF);
+    const R alphaMask = X::C(0xFF000000);
+    const R opaqueAlpha = X::C(255);
+    const R full = X::C(0x01000100);
     BlendRow<V>(d, s, n, [&](R dv, R sv) {
-        R c = mod.Of(sv);
-        R a = V::Srl(c, 24);
-        R keptAlpha = V::And(dv, X::C(0xFF000000));
-        R opaque = V::CmpEq(a, X::C(255));
-        if (V::AllTrue(opaque))
-            return V::Or(keptAlpha, V::And(c, X::C(0xFFFFFF)));
-        R clear = V::CmpEq(a, V::Zero());
-        if (V::AllTrue(clear))
-            return dv;
-        R a2 = X::Dup16(a);
-        R ia2 = V::Sub(X::C(0x01000100), a2);
-        R rbMask = X::C(0xFF00FF);
-        R rb = V::Add(V::And(V::Srl(V::Mul16(V::And(c, rbMask), a2), 8), rbMask),
-                      V::And(V::Srl(V::Mul16(V::And(dv, rbMask), ia2), 8), rbMask));
-        R g = V::Add(V::And(V::Mul16(V::Srl16(c, 8), a2), X::C(0xFF00)),
-                     V::And(V::Mul16(V::Srl16(dv, 8), ia2), X::C(0xFF00)));
-        R rgb = X::Select(opaque, V::And(c, X::C(0xFFFFFF)), V::Or(rb, g));
-        return X::Select(clear, dv, V::Or(keptAlpha, rgb));
+        const R c = Plain ? sv : mod.Of(sv);
+        const R a = V::Srl(c, 24);
+        const R w = X::Dup16(V::Sub(a, V::CmpEq(a, opaqueAlpha)));
+        const R iw = V::Sub(full, w);
+        const R rb = V::Add(V::Srl16(V::Mul16(V::And(c, rbMask), w), 8), V::Srl16(V::Mul16(V::And(dv, rbMask), iw), 8));
+        const R g = V::Add(V::And(V::Mul16(V::Srl16(c, 8), w), gMask), V::And(V::Mul16(V::Srl16(dv, 8), iw), gMask));
+        return V::Or(V::And(dv, alphaMask), V::Or(rb, g));
     });
+}
+
+template <class V> void VDeviceBlend(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m)
+{
+    if (m == 0xFFFFFFFF)
+        VDeviceBlendRow<V, true>(d, s, n, m);
+    else
+        VDeviceBlendRow<V, false>(d, s, n, m);
 }
 
 // a (256 - f) + b f per 16-bit lane, which stays below 65536 for channels and f up to 256.
@@ -189,11 +196,14 @@ void VColourTexels(std::uint32_t* out, const std::uint32_t* s, int n, std::uint3
         V::StorePart(out + i, colourOf(V::LoadPart(s + i, n - i)), n - i);
 }
 
-// The filtered spans take the form each level gives them (a gather where the level has one).
-template <class V> RasterKernels MakeVectorRasterKernels(SimdLevel level, decltype(RasterKernels::filteredSpan) span)
+// The filtered and nearest spans take the form each level gives them (a gather where the level
+// has one).
+template <class V>
+RasterKernels MakeVectorRasterKernels(SimdLevel level, decltype(RasterKernels::filteredSpan) filteredSpan,
+                                      decltype(RasterKernels::nearestSpan) nearestSpan)
 {
     return RasterKernels{
-        level,           VTriangleKeep<V>, VTriangleOver<V>,    VTriangleAdd<V>, VDeviceBlend<V>,
-        VBilinearRow<V>, span,             VColourTexels<V>,
+        level,           VTriangleKeep<V>, VTriangleOver<V>, VTriangleAdd<V>, VDeviceBlend<V>,
+        VBilinearRow<V>, filteredSpan,     VColourTexels<V>, nearestSpan,
     };
 }

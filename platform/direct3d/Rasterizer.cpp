@@ -188,7 +188,9 @@ std::uint32_t Factor(DWORD blend, std::uint32_t sc, std::uint32_t dc, std::uint3
 
 std::uint32_t PackedColor(float a, float r, float g, float b)
 {
-    auto c = [](float v) { return Clamp255(static_cast<int>(std::lround(v))); };
+    // The channels lie within 0..255 (corners' bytes and their mixes along clipped edges), where
+    // RoundToInt64 rounds as std::lround does, without the library call.
+    auto c = [](float v) { return Clamp255(static_cast<int>(RoundToInt64(v))); };
     return Pack(c(a), c(r), c(g), c(b));
 }
 
@@ -233,15 +235,15 @@ void SetDefaultStates(PipelineState& state)
 
 HRESULT Rasterizer::Begin(const PipelineState& state)
 {
-    mState = state;
-    const DWORD* ts = mState.stageStates[0];
+    mState = &state;
+    const DWORD* ts = mState->stageStates[0];
     if (!SupportedOp(ts[D3DTSS_COLOROP]) || !SupportedOp(ts[D3DTSS_ALPHAOP]))
         return D3DERR_UNSUPPORTEDCOLOROPERATION;
     // Only one stage is drawn: a second one that is switched on cannot be honoured.
-    if (ts[D3DTSS_COLOROP] != D3DTOP_DISABLE && mState.stageStates[1][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+    if (ts[D3DTSS_COLOROP] != D3DTOP_DISABLE && mState->stageStates[1][D3DTSS_COLOROP] != D3DTOP_DISABLE)
         return D3DERR_TOOMANYOPERATIONS;
-    const D3DVIEWPORT7& vp = mState.viewport;
-    SurfaceObject* target = mState.target;
+    const D3DVIEWPORT7& vp = mState->viewport;
+    SurfaceObject* target = mState->target;
     mLeft = static_cast<int>(std::min<DWORD>(vp.dwX, static_cast<DWORD>(target->Width())));
     mTop = static_cast<int>(std::min<DWORD>(vp.dwY, static_cast<DWORD>(target->Height())));
     mRight = static_cast<int>(std::min<std::uint64_t>(std::uint64_t(vp.dwX) + vp.dwWidth,
@@ -256,10 +258,10 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     mLevelA = mLevelB = 0;
     mTwoLevels = false;
     mLevelWeight = 0;
-    mTextured = mState.texture != nullptr && ts[D3DTSS_COLOROP] != D3DTOP_DISABLE;
+    mTextured = mState->texture != nullptr && ts[D3DTSS_COLOROP] != D3DTOP_DISABLE;
     if (mTextured)
     {
-        for (SurfaceObject* level = mState.texture; level != nullptr; level = level->NextMipLevel())
+        for (SurfaceObject* level = mState->texture; level != nullptr; level = level->NextMipLevel())
         {
             const std::vector<std::uint32_t>& texels = Decode(level);
             mLevels.push_back(Level{texels.data(), level->Width(), level->Height(), &level->decodedBounds});
@@ -272,26 +274,14 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     return D3D_OK;
 }
 
-TexelRun Rasterizer::RowSampler::Row(int x, int y, int skip, int n, bool filtered)
-{
-    std::int64_t uu = 0, vv = 0;
-    if (textured)
-    {
-        uu = RoundToInt64(u.At(x, y) * scaleU) + skip * stepU;
-        vv = RoundToInt64(v.At(x, y) * scaleV) + skip * stepV;
-    }
-    return filtered ? FilteredTexelRow(texels, uu, stepU, vv, stepV, n, scratch)
-                    : NearestTexelRow(texels, uu, stepU, vv, stepV, n, scratch);
-}
-
 Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
 {
     // The program's usual state: texture times diffuse in both colour and alpha, one texture with
     // clamped addressing, no specular, no alpha or depth test, the alpha or the additive blend,
     // onto an 8-8-8 target. The kernels compute what ShadeSpan computes in it.
-    const DWORD* rs = mState.renderStates;
-    const DWORD* ts = mState.stageStates[0];
-    const DirectDrawImpl::PixelLayout& layout = mState.target->Layout();
+    const DWORD* rs = mState->renderStates;
+    const DWORD* ts = mState->stageStates[0];
+    const DirectDrawImpl::PixelLayout& layout = mState->target->Layout();
     const bool plainTarget = layout.BytesPerPixel() == 4 && layout.redMask == 0xFF0000 &&
                              layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
     // At stage 0 the current colour is the diffuse one.
@@ -319,7 +309,7 @@ Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
         colourKnown = true;
     }
     const bool clamped = mAddressU == D3DTADDRESS_CLAMP && mAddressV == D3DTADDRESS_CLAMP;
-    const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    const bool depthTest = mState->depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
     if (!TriangleRowKernelsInUse() || !plainTarget || !alphaModulated || !colourKnown || (mTextured && !clamped) || rs[D3DRENDERSTATE_SPECULARENABLE] != 0 ||
         rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0 || depthTest || rs[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
         rs[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA)
@@ -419,6 +409,13 @@ int Rasterizer::ClipToViewport(Vertex* polygon, int count) const
     // Half a pixel outside the outermost centres: no centre lies on an edge made here.
     const float limits[4] = {static_cast<float>(mLeft) - 0.5f, static_cast<float>(mRight) + 0.5f,
                              static_cast<float>(mTop) - 0.5f, static_cast<float>(mBottom) + 0.5f};
+    // A polygon inside every limit comes through each side as it is.
+    bool inside = true;
+    for (int i = 0; i < count; ++i)
+        inside = inside && !(polygon[i].x < limits[0]) && !(polygon[i].x > limits[1]) &&
+                 !(polygon[i].y < limits[2]) && !(polygon[i].y > limits[3]);
+    if (inside)
+        return count >= 3 ? count : 0;
     Vertex scratch[kMaxPolygon + 1];
     for (int side = 0; side < 4 && count >= 3; ++side)
     {
@@ -466,7 +463,7 @@ void Rasterizer::Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
     const double area = (static_cast<double>(b.sx) - a.sx) * (static_cast<double>(c.sy) - a.sy) -
                         (static_cast<double>(b.sy) - a.sy) * (static_cast<double>(c.sx) - a.sx);
     // A positive area runs clockwise on the screen.
-    const DWORD cull = mState.renderStates[D3DRENDERSTATE_CULLMODE];
+    const DWORD cull = mState->renderStates[D3DRENDERSTATE_CULLMODE];
     if ((cull == D3DCULL_CW && area > 0) || (cull == D3DCULL_CCW && area < 0))
         return;
     if (area == 0)
@@ -482,18 +479,26 @@ void Rasterizer::Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
 
 void Rasterizer::ChooseLevels(double dudx, double dvdx, double dudy, double dvdy)
 {
-    const DWORD* ts = mState.stageStates[0];
+    const DWORD* ts = mState->stageStates[0];
+    mLevelA = mLevelB = 0;
+    mTwoLevels = false;
+    mLevelWeight = 0;
+    // With one level, and one filter for enlarging and reducing, the choice is the same at every
+    // level of detail.
+    const bool linearUp = ts[D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
+    if (mLevels.size() == 1 && linearUp == (ts[D3DTSS_MINFILTER] == D3DTFN_LINEAR))
+    {
+        mLinear = linearUp;
+        return;
+    }
     const double w = mLevels[0].width;
     const double h = mLevels[0].height;
     const double rho = std::max(std::hypot(dudx * w, dvdx * h), std::hypot(dudy * w, dvdy * h));
     const double lod = rho > 0 ? std::log2(rho) : 0.0;
-    mLevelA = mLevelB = 0;
-    mTwoLevels = false;
-    mLevelWeight = 0;
     const int last = static_cast<int>(mLevels.size()) - 1;
     if (lod <= 0.0)
     {
-        mLinear = ts[D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
+        mLinear = linearUp;
         return;
     }
     mLinear = ts[D3DTSS_MINFILTER] == D3DTFN_LINEAR;
@@ -556,8 +561,8 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                             a.dg == c.dg && a.db == b.db && a.db == c.db && a.sa == b.sa && a.sa == c.sa &&
                             a.sr == b.sr && a.sr == c.sr && a.sg == b.sg && a.sg == c.sg && a.sb == b.sb &&
                             a.sb == c.sb;
-    const bool gouraud = mState.renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT && !sameColors;
-    if (sameColors && mState.renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT)
+    const bool gouraud = mState->renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT && !sameColors;
+    if (sameColors && mState->renderStates[D3DRENDERSTATE_SHADEMODE] != D3DSHADE_FLAT)
     {
         flatDiffuse = PackedColor(a.da, a.dr, a.dg, a.db);
         flatSpecular = PackedColor(a.sa, a.sr, a.sg, a.sb);
@@ -574,8 +579,8 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
         specular[2] = plane(&Vertex::sg);
         specular[3] = plane(&Vertex::sb);
     }
-    const D3DVIEWPORT7& vp = mState.viewport;
-    const bool depth = mState.depth != nullptr && mState.renderStates[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    const D3DVIEWPORT7& vp = mState->viewport;
+    const bool depth = mState->depth != nullptr && mState->renderStates[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
     RasterPlane zPlane;
     if (depth)
         zPlane = plane(&Vertex::z);
@@ -620,10 +625,15 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     }
     const bool filtered = mTextured && mLinear;
 
-    Span span;
     const RasterScissor& scissor = CurrentRasterScissor();
     const int top = std::max({tri.Top(), mTop, scissor.top});
     const int bottom = std::min({tri.Bottom(), mBottom, scissor.bottom});
+    if (rowKernel != nullptr)
+    {
+        KernelRows(tri, top, bottom, samplers, flatDiffuse, filtered);
+        return;
+    }
+    Span span;
     RasterTriangle::Rows rows(tri, top);
     for (int y = top; y <= bottom; ++y, rows.Next())
     {
@@ -648,37 +658,6 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                 step = RoundToInt64(p.dx * scale);
                 value = RoundToInt64(p.At(x0, y) * scale) + skip * step;
             };
-            if (rowKernel != nullptr)
-            {
-                TexelRun run = samplers[0].Row(x0, y, skip, count, filtered);
-                if (mTwoLevels)
-                {
-                    // Both runs cover every pixel; the mix reads one sample past the end.
-                    const TexelRun other = samplers[1].Row(x0, y, skip, count, filtered);
-                    std::copy_n(run.samples, count, mLevelRows[0]);
-                    std::copy_n(other.samples, count, mLevelRows[1]);
-                    mLevelRows[0][count] = mLevelRows[1][count] = 0;
-                    Raster().bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0, mLevelWeight);
-                    run = TexelRun{mLevelRows[2], 0, count};
-                }
-                if (run.count > 0)
-                {
-                    auto* pixels = reinterpret_cast<std::uint32_t*>(
-                        mState.target->Pixels() + static_cast<std::size_t>(y) * mState.target->Pitch());
-                    const std::uint32_t* samples = run.samples + run.first;
-                    std::uint32_t colour = flatDiffuse;
-                    // An added or selected diffuse colour is applied first; the blend then takes
-                    // the result as it is.
-                    if (mColourOp != nullptr)
-                    {
-                        Raster().colourTexels(mLevelRows[3], samples, run.count, flatDiffuse, *mColourOp);
-                        samples = mLevelRows[3];
-                        colour = kOpaqueWhite;
-                    }
-                    rowKernel(pixels + first + run.first, samples, run.count, colour);
-                }
-                continue;
-            }
             if (gouraud)
             {
                 std::int64_t value[8], step[8];
@@ -730,6 +709,68 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     }
 }
 
+void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers,
+                            std::uint32_t colour, bool filtered)
+{
+    // What stays the same along the triangle is read once: the rows below only walk the edges,
+    // find each row's texels and hand them to the kernel.
+    const RasterScissor scissor = CurrentRasterScissor();
+    const RowKernel kernel = mRowKernel;
+    const RasterKernels& kernels = Raster();
+    const TexelColourOp* const colourOp = mColourOp;
+    const bool twoLevels = mTwoLevels;
+    const std::uint32_t levelWeight = mLevelWeight;
+    const int viewLeft = mLeft, viewRight = mRight;
+    std::uint8_t* const pixels = mState->target->Pixels();
+    const auto pitch = static_cast<std::size_t>(mState->target->Pitch());
+    const TexelRowFetch fetch = filtered ? FilteredTexelRow : NearestTexelRow;
+    RasterTriangle::Rows rows(tri, top);
+    for (int y = top; y <= bottom; ++y, rows.Next())
+    {
+        int left = 0, right = 0;
+        if (!rows.Span(left, right))
+            continue;
+        left = std::max(left, viewLeft);
+        right = std::min(right, viewRight);
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * pitch);
+        // The row is walked in chunks as a whole draw walks it, each starting from the planes'
+        // value at its first pixel; a scissor only cuts pixels off a chunk's ends.
+        for (int x0 = left; x0 <= right; x0 += kMaxSpan)
+        {
+            const int first = std::max(x0, scissor.left);
+            const int last = std::min({x0 + kMaxSpan - 1, right, scissor.right});
+            if (first > last)
+                continue;
+            const int skip = first - x0;
+            const int count = last - first + 1;
+            TexelRun run = samplers[0].Row(x0, y, skip, count, fetch);
+            if (twoLevels)
+            {
+                // Both runs cover every pixel; the mix reads one sample past the end.
+                const TexelRun other = samplers[1].Row(x0, y, skip, count, fetch);
+                std::copy_n(run.samples, count, mLevelRows[0]);
+                std::copy_n(other.samples, count, mLevelRows[1]);
+                mLevelRows[0][count] = mLevelRows[1][count] = 0;
+                kernels.bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0, levelWeight);
+                run = TexelRun{mLevelRows[2], 0, count};
+            }
+            if (run.count == 0)
+                continue;
+            const std::uint32_t* samples = run.samples + run.first;
+            std::uint32_t rowColour = colour;
+            // An added or selected diffuse colour is applied first; the blend then takes the
+            // result as it is.
+            if (colourOp != nullptr)
+            {
+                kernels.colourTexels(mLevelRows[3], samples, run.count, colour, *colourOp);
+                samples = mLevelRows[3];
+                rowColour = kOpaqueWhite;
+            }
+            kernel(row + first + run.first, samples, run.count, rowColour);
+        }
+    }
+}
+
 // ---- Lines and points ----
 
 void Rasterizer::Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b)
@@ -750,7 +791,7 @@ void Rasterizer::Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b)
     const long long last = static_cast<long long>(std::floor(to + 0.5));
     const long long step = last > first ? 1 : -1;
     const long long limit = std::max<long long>(mRight, mBottom) + 2;
-    const bool flat = mState.renderStates[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
+    const bool flat = mState->renderStates[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
     Span span;
     span.count = 1;
     for (long long i = first; i != last; i += step)
@@ -768,7 +809,7 @@ void Rasterizer::Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b)
         span.specular[0] = flat ? a.specular : PackedColor(p.sa, p.sr, p.sg, p.sb);
         if (mTextured)
         {
-            mLinear = mState.stageStates[0][D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
+            mLinear = mState->stageStates[0][D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
             mLevelA = mLevelB = 0;
             mTwoLevels = false;
             span.u[0][0] = std::llround(static_cast<double>(p.u) * mLevels[0].width * kRasterOne);
@@ -808,11 +849,11 @@ void Rasterizer::Point(const D3DTLVERTEX& a)
 
 std::uint32_t Rasterizer::Combine(std::uint32_t texel, std::uint32_t diffuse, std::uint32_t specular) const
 {
-    const DWORD* ts = mState.stageStates[0];
+    const DWORD* ts = mState->stageStates[0];
     const DWORD colorOp = ts[D3DTSS_COLOROP];
     if (colorOp == D3DTOP_DISABLE)
         return diffuse;
-    const std::uint32_t factor = mState.renderStates[D3DRENDERSTATE_TEXTUREFACTOR];
+    const std::uint32_t factor = mState->renderStates[D3DRENDERSTATE_TEXTUREFACTOR];
     auto argument = [&](DWORD arg) {
         std::uint32_t value;
         switch (arg & D3DTA_SELECTMASK)
@@ -897,9 +938,9 @@ template <bool Linear> void Rasterizer::BlendSpan(std::uint32_t* pixels, const S
 
 void Rasterizer::ShadeSpan(int x, int y, Span& span)
 {
-    const DWORD* rs = mState.renderStates;
-    const DWORD* ts = mState.stageStates[0];
-    SurfaceObject* target = mState.target;
+    const DWORD* rs = mState->renderStates;
+    const DWORD* ts = mState->stageStates[0];
+    SurfaceObject* target = mState->target;
     const DirectDrawImpl::PixelLayout& layout = target->Layout();
     const int bytes = layout.BytesPerPixel();
     std::uint8_t* row = target->Pixels() + static_cast<std::size_t>(y) * target->Pitch();
@@ -919,13 +960,13 @@ void Rasterizer::ShadeSpan(int x, int y, Span& span)
     const bool blending = rs[D3DRENDERSTATE_ALPHABLENDENABLE] != 0;
     const DWORD srcBlend = rs[D3DRENDERSTATE_SRCBLEND];
     const DWORD destBlend = rs[D3DRENDERSTATE_DESTBLEND];
-    const bool depthTest = mState.depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
+    const bool depthTest = mState->depth != nullptr && rs[D3DRENDERSTATE_ZENABLE] == D3DZB_TRUE;
     const bool depthWrite = depthTest && rs[D3DRENDERSTATE_ZWRITEENABLE] != 0;
     const DWORD depthFunc = rs[D3DRENDERSTATE_ZFUNC];
     std::uint16_t* depthRow = nullptr;
-    if (depthTest && mState.depth->Layout().bitsPerPixel == 16 && y < mState.depth->Height())
-        depthRow = reinterpret_cast<std::uint16_t*>(mState.depth->Pixels() +
-                                                    static_cast<std::size_t>(y) * mState.depth->Pitch());
+    if (depthTest && mState->depth->Layout().bitsPerPixel == 16 && y < mState->depth->Height())
+        depthRow = reinterpret_cast<std::uint16_t*>(mState->depth->Pixels() +
+                                                    static_cast<std::size_t>(y) * mState->depth->Pitch());
 
     // The program's usual state (one texture level, texture times diffuse, alpha blending, no
     // tests) onto an 8-8-8 target takes a loop of its own.

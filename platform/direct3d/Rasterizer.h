@@ -6,6 +6,7 @@
 
 #include "platform/direct3d/Direct3D.h"
 #include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/TexelRows.h"
 #include "platform/direct3d/TriangleRaster.h"
 #include "platform/directdraw/DirectDrawObjects.h"
 
@@ -32,8 +33,9 @@ void SetDefaultStates(PipelineState& state);
 class Rasterizer
 {
 public:
-    // Takes the state for the draws that follow; false when the state cannot be drawn with (an
-    // operation or stage the stand-in lacks), with the result to report.
+    // Takes the state for the draws that follow, which reads it where it is: it must stay as it
+    // is until they are done. Fails when the state cannot be drawn with (an operation or stage
+    // the stand-in lacks), with the result to report.
     HRESULT Begin(const PipelineState& state);
 
     void Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
@@ -89,6 +91,9 @@ private:
     // A row kernel that writes a row of one colour as ShadeSpan would in the state taken, or none.
     using RowKernel = void (*)(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t m);
     RowKernel ChooseRowKernel();
+    // Finds the samples of n pixels of a row (NearestTexelRow or FilteredTexelRow).
+    using TexelRowFetch = TexelRun (*)(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v,
+                                       std::int64_t dv, int n, TexelRowScratch& scratch);
     // The samples of a triangle's rows in one texture level, as ShadeSpan's pixels take them.
     struct RowSampler
     {
@@ -100,11 +105,24 @@ private:
         TexelRowScratch scratch;
 
         // The n samples from skip pixels past x on, from the planes' value at x.
-        TexelRun Row(int x, int y, int skip, int n, bool filtered);
+        TexelRun Row(int x, int y, int skip, int n, TexelRowFetch fetch)
+        {
+            std::int64_t uu = 0, vv = 0;
+            if (textured)
+            {
+                uu = RoundToInt64(u.At(x, y) * scaleU) + skip * stepU;
+                vv = RoundToInt64(v.At(x, y) * scaleV) + skip * stepV;
+            }
+            return fetch(texels, uu, stepU, vv, stepV, n, scratch);
+        }
     };
+    // The rows of a triangle in one colour, top to bottom (cut to the viewport and the scissor),
+    // written by the row kernel from the samplers' texels.
+    void KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers,
+                    std::uint32_t colour, bool filtered);
     const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
 
-    PipelineState mState;
+    const PipelineState* mState = nullptr;
     // The viewport's pixel rectangle, cut to the target.
     int mLeft = 0, mTop = 0, mRight = -1, mBottom = -1;
     bool mTextured = false;

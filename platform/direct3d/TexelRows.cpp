@@ -15,6 +15,9 @@ namespace
 
 constexpr std::int64_t kTexelStep = std::int64_t(1) << 16;
 constexpr std::int64_t kNoBound = std::numeric_limits<std::int32_t>::max();
+// Nearest samples of fewer pixels than this are taken one by one: the kernel's set-up would cost
+// more than their few texels.
+constexpr int kGatheredSpan = 8;
 
 bool OneTexelAPixel(std::int64_t du, std::int64_t dv)
 {
@@ -202,10 +205,21 @@ TexelRun NearestTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du, 
                     out[i] = row[first - i];
                 return run;
             }
-            for (int i = 0; i < n; ++i, u += du)
-                out[i] = row[u >> 16];
-            return TexelRun{out, 0, n};
+            if (n < kGatheredSpan)
+            {
+                for (int i = 0; i < n; ++i, u += du)
+                    out[i] = row[u >> 16];
+                return TexelRun{out, 0, n};
+            }
         }
+    }
+    // Elsewhere each sample is a texel of its own, which the kernel gathers.
+    if (n >= kGatheredSpan && FitsThirtyTwoBits(t, u, du, v, dv, n))
+    {
+        Raster().nearestSpan(out, t.texels, t.width, t.height, static_cast<std::int32_t>(u),
+                             static_cast<std::int32_t>(du), static_cast<std::int32_t>(v),
+                             static_cast<std::int32_t>(dv), n);
+        return TexelRun{out, 0, n};
     }
     for (int i = 0; i < n; ++i, u += du, v += dv)
         out[i] = SampleNearest(t, u, v);

@@ -209,19 +209,18 @@ public:
             return true;
         }
 
+        // Without a branch: whether a remainder carries changes from row to row with the edge's
+        // slope, which a branch would not foresee. A level edge keeps its remainder at 0, below
+        // its divisor of 1, so it steps as the others.
         void Next()
         {
             for (Walk& w : mWalks)
             {
                 w.quotient += w.stepQuotient;
-                if (w.kind == kLevel)
-                    continue;
                 w.remainder += w.stepRemainder;
-                if (w.remainder >= w.divisor)
-                {
-                    w.remainder -= w.divisor;
-                    ++w.quotient;
-                }
+                const std::int64_t carry = w.remainder >= w.divisor ? 1 : 0;
+                w.remainder -= w.divisor & -carry;
+                w.quotient += carry;
             }
         }
 

@@ -2,6 +2,9 @@
 // drawn twice), texture formats and filtering, mip-map levels, the texture stage, blending, the
 // alpha and depth tests, lines, clipping, clears, video memory and injected failures.
 #include "platform/direct3d/Direct3D.h"
+#include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/TexelRows.h"
+#include "platform/direct3d/TriangleRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +310,238 @@ TEST(Direct3DRaster, ClipsToTheViewportAndSkipsCornersThatAreNoNumbers)
             const bool inside = x >= 4 && x < 10 && y >= 2 && y < 7;
             EXPECT_EQ(pixels[y * 16 + x] & 0xFFFFFF, inside ? 0xFFFFFFu : 0u) << x << "," << y;
         }
+}
+
+// The rows that the kernels write against the pixel pipeline: one scene of quads at their size,
+// mirrored, turned, enlarged and reduced, point-sampled and filtered on and between texel centres,
+// through two mip-map levels, running past the target's and the texture's edges, sent as strips,
+// lists and fans, in every state that the kernels draw, inside a viewport smaller than the target
+// and under a scissor, must come out the same in every bit of every pixel (the target's top byte,
+// which the blend keeps, included) with the kernels and without them.
+TEST(Direct3DRaster, RowKernelsDrawWhatThePixelPipelineDraws)
+{
+    constexpr int kWidth = 120, kHeight = 64;
+    Rig rig(kWidth, kHeight);
+    const DDPIXELFORMAT argb = Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    // A sprite with see-through margins of different widths on each row, a soft rim, an opaque
+    // middle and colours that change from texel to texel.
+    constexpr int kSpriteWidth = 16, kSpriteHeight = 12;
+    std::vector<DWORD> texels;
+    for (int y = 0; y < kSpriteHeight; ++y)
+        for (int x = 0; x < kSpriteWidth; ++x)
+        {
+            const int margin = 1 + y % 3;
+            DWORD alpha = 255;
+            if (x < margin || x >= kSpriteWidth - margin + y % 2 || y == 0)
+                alpha = 0;
+            else if (x == margin || y == kSpriteHeight - 1)
+                alpha = 90;
+            else if ((x + y) % 4 == 0)
+                alpha = 170;
+            texels.push_back(alpha << 24 | DWORD(x * 37 % 256) << 16 | DWORD(y * 53 % 256) << 8 |
+                             DWORD(x * y % 256));
+        }
+    IDirectDrawSurface7* sprite = rig.Texture(kSpriteWidth, kSpriteHeight, argb, texels);
+    // Three levels of different colours, for the draws between two of them.
+    IDirectDrawSurface7* mipped = rig.Texture(8, 8, argb, std::vector<DWORD>(64, 0xC0FF2040), 3);
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+    IDirectDrawSurface7* level1 = nullptr;
+    IDirectDrawSurface7* level2 = nullptr;
+    ASSERT_EQ(mipped->GetAttachedSurface(&caps, &level1), DD_OK);
+    ASSERT_EQ(level1->GetAttachedSurface(&caps, &level2), DD_OK);
+    Rig::Fill(level1, 4, 4,
+              {0xFF00FF00, 0x8000FF80, 0x00000000, 0xFF10E010, 0x40FFFFFF, 0xFF000000, 0xFF00FF00, 0x80808080,
+               0xFF00FF00, 0x10FF00FF, 0xFFFFFF00, 0xFF00FF00, 0x00FFFFFF, 0xFF0000FF, 0xFF00FF00,
+               0x90909090});
+    Rig::Fill(level2, 2, 2, {0xFF0000FF, 0x800000FF, 0xFF2020FF, 0x400000FF});
+
+    struct Piece
+    {
+        const char* what;
+        float x, y, w, h; // the quad's pixels before it is turned about its centre
+        float angle;
+        float u0, v0, u1, v1; // texture coordinates at its top left and bottom right corners
+        bool filtered;
+        bool mipMapped;
+    };
+    const float right = kWidth, bottom = kHeight;
+    const Piece pieces[] = {
+        {"at its size", 3, 2, 16, 12, 0, 0, 0, 1, 1, false, false},
+        {"mirrored", 21, 2, 16, 12, 0, 1, 0, 0, 1, false, false},
+        {"upside down and mirrored", 39, 2, 16, 12, 0, 1, 1, 0, 0, false, false},
+        {"past the left and top", -6, -5, 16, 12, 0, 0, 0, 1, 1, false, false},
+        {"past the right and bottom", right - 9, bottom - 7, 16, 12, 0, 0, 0, 1, 1, false, false},
+        {"a part enlarged, as a glyph", 57, 3, 7, 11, 0, 0.25f, 0.1f, 0.7f, 0.9f, false, false},
+        {"reduced", 66, 3, 11, 8, 0, 0, 0, 1, 1, false, false},
+        {"turned", 80, 2, 16, 12, 0.5f, 0, 0, 1, 1, false, false},
+        {"filtered on texel centres", 100, 2, 16, 12, 0, 0, 0, 1, 1, true, false},
+        {"filtered between texel centres", 3.3f, 20.6f, 16, 12, 0, 0, 0, 1, 1, true, false},
+        {"filtered and mirrored", 21.7f, 20.25f, 16, 12, 0, 1, 0, 0, 1, true, false},
+        {"filtered and turned", 40, 21, 16, 12, 0.3f, 0, 0, 1, 1, true, false},
+        {"filtered and enlarged", 58.4f, 19.5f, 30, 21, 0, 0, 0, 1, 1, true, false},
+        {"filtered past the texture's edges", 90.5f, 20.5f, 20, 16, 0, -0.2f, -0.1f, 1.3f, 1.2f, true, false},
+        {"filtered past the target's right", right - 6.5f, 40.4f, 16, 12, 0, 0, 0, 1, 1, true, false},
+        {"between two levels", 3, 42, 5, 5, 0, 0, 0, 1, 1, true, true},
+        {"on one reduced level", 12, 42, 3, 3, 0, 0, 0, 1, 1, false, true},
+        {"wide, in chunks", -20.5f, 50.5f, 300, 6, 0, 0, 0, 1, 1, true, false},
+    };
+    const D3DPRIMITIVETYPE types[] = {D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLELIST, D3DPT_TRIANGLEFAN};
+
+    struct State
+    {
+        const char* what;
+        DWORD destBlend;
+        DWORD colorOp;
+        DWORD colour;
+        bool textured;
+    };
+    const State states[] = {
+        {"blended", D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, 0xFFFFFFFF, true},
+        {"tinted", D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, 0xB0E08040, true},
+        {"added", D3DBLEND_ONE, D3DTOP_MODULATE, 0xC0FFFFFF, true},
+        {"with the colour added", D3DBLEND_INVSRCALPHA, D3DTOP_ADD, 0xD0302010, true},
+        {"with the colour selected", D3DBLEND_INVSRCALPHA, D3DTOP_SELECTARG1, 0xA04080F0, true},
+        {"untextured", D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, 0x80FF8000, false},
+    };
+    const RasterScissor scissors[] = {RasterScissor(), RasterScissor{9, 5, 70, 47}};
+
+    // A background with every top byte and many colours.
+    std::vector<DWORD> background;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            background.push_back(DWORD((x * 7 + y * 3) & 0xFF) << 24 | DWORD(x * 2) << 16 |
+                                 DWORD(y * 4) << 8 | DWORD((x ^ y) & 0xFF));
+    D3DVIEWPORT7 viewport;
+    viewport.dwX = 2;
+    viewport.dwY = 1;
+    viewport.dwWidth = kWidth - 5;
+    viewport.dwHeight = kHeight - 3;
+    ASSERT_EQ(rig.device->SetViewport(&viewport), D3D_OK);
+
+    auto drawScene = [&](const State& state) {
+        rig.device->EndScene();
+        Rig::Fill(rig.target, kWidth, kHeight, background);
+        rig.device->BeginScene();
+        rig.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, state.destBlend);
+        rig.device->SetTextureStageState(0, D3DTSS_COLOROP, state.colorOp);
+        rig.device->SetTextureStageState(0, D3DTSS_COLORARG1,
+                                         state.colorOp == D3DTOP_SELECTARG1 ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
+        for (std::size_t i = 0; i < std::size(pieces); ++i)
+        {
+            const Piece& p = pieces[i];
+            rig.device->SetTexture(0, !state.textured ? nullptr : p.mipMapped ? mipped : sprite);
+            const DWORD filter = p.filtered ? D3DTFG_LINEAR : D3DTFG_POINT;
+            rig.device->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
+            rig.device->SetTextureStageState(0, D3DTSS_MINFILTER, p.filtered ? D3DTFN_LINEAR : D3DTFN_POINT);
+            rig.device->SetTextureStageState(0, D3DTSS_MIPFILTER, p.mipMapped ? D3DTFP_LINEAR : D3DTFP_NONE);
+            const float cx = p.x - 0.5f + p.w / 2, cy = p.y - 0.5f + p.h / 2;
+            const float c = std::cos(p.angle), s = std::sin(p.angle);
+            auto corner = [&](float dx, float dy, float u, float v) {
+                const float hx = dx * p.w / 2, hy = dy * p.h / 2;
+                return V(cx + hx * c - hy * s, cy + hx * s + hy * c, state.colour, u, v);
+            };
+            const D3DTLVERTEX tl = corner(-1, -1, p.u0, p.v0), tr = corner(1, -1, p.u1, p.v0),
+                              bl = corner(-1, 1, p.u0, p.v1), br = corner(1, 1, p.u1, p.v1);
+            const D3DPRIMITIVETYPE type = types[i % std::size(types)];
+            const std::vector<D3DTLVERTEX> quad = type == D3DPT_TRIANGLESTRIP ? std::vector{tl, bl, tr, br}
+                                                  : type == D3DPT_TRIANGLELIST
+                                                      ? std::vector{tl, bl, tr, tr, bl, br}
+                                                      : std::vector{tl, bl, br, tr};
+            EXPECT_EQ(Draw(rig.device, type, quad), D3D_OK) << p.what;
+        }
+        return rig.Pixels();
+    };
+
+    for (const State& state : states)
+        for (const RasterScissor& scissor : scissors)
+        {
+            const ScopedRasterScissor scoped(scissor);
+            UseTriangleRowKernels(false);
+            const std::vector<DWORD> pixelPipeline = drawScene(state);
+            UseTriangleRowKernels(true);
+            const std::vector<DWORD> kernels = drawScene(state);
+            const std::string what = std::string(state.what) + (scissor.left > -kRasterLimit ? ", cut" : "");
+            int differing = 0, drawn = 0;
+            for (int i = 0; i < kWidth * kHeight; ++i)
+            {
+                if (kernels[i] != pixelPipeline[i] && ++differing <= 5)
+                    ADD_FAILURE() << what << ": pixel (" << i % kWidth << ", " << i / kWidth << ") "
+                                  << std::hex << kernels[i] << " through the kernels, " << pixelPipeline[i]
+                                  << " through the pixel pipeline";
+                drawn += pixelPipeline[i] != background[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << what;
+            EXPECT_GT(drawn, kWidth * kHeight / (scissor.left > -kRasterLimit ? 10 : 4))
+                << what << ": the scene was drawn";
+        }
+    UseTriangleRowKernels(true);
+    rig.device->SetTexture(0, nullptr);
+    level2->Release();
+    level1->Release();
+    mipped->Release();
+    sprite->Release();
+}
+
+// The nearest and filtered samples of a span, as every level's kernels find them, against the
+// per-pixel samples: textures of many shapes, spans from one pixel to several registers and a
+// part, running left and right, up and down, along and across rows, inside the texture and past
+// every edge of it.
+TEST(Direct3DRaster, SpansTakeTheSamplesThePixelSamplesTake)
+{
+    std::uint32_t seed = 12345;
+    auto below = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 400; ++round)
+    {
+        const int width = 1 + static_cast<int>(below(40));
+        const int height = 1 + static_cast<int>(below(20));
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height);
+        for (std::uint32_t& t : texels)
+            t = below(0x1000000) << 8 | below(256);
+        const TexelSource source{texels.data(), width, height};
+        auto around = [&](int size) {
+            return static_cast<std::int32_t>(below(static_cast<std::uint32_t>(size + 6) << 16)) - (3 << 16);
+        };
+        const int n = 1 + static_cast<int>(below(round % 4 == 0 ? 80 : 20));
+        // Every second span lies inside the texture, where the filter holds no texel on an edge.
+        auto inside = [&](int size) {
+            if (round % 2 == 0 || size < 2)
+                return around(size);
+            return static_cast<std::int32_t>(0x8000 + below(static_cast<std::uint32_t>(size - 1) << 16));
+        };
+        const std::int32_t u0 = inside(width), u1 = inside(width), v0 = inside(height);
+        const std::int32_t v1 = round % 3 == 0 ? v0 : inside(height);
+        const std::int32_t du = n > 1 ? (u1 - u0) / (n - 1) : 0;
+        const std::int32_t dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
+        for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+        {
+            const RasterKernels* kernels = RasterKernelsFor(level);
+            if (kernels == nullptr)
+                continue;
+            struct Kind
+            {
+                const char* what;
+                decltype(RasterKernels::nearestSpan) span;
+                std::uint32_t (*sample)(const TexelSource&, std::int64_t, std::int64_t);
+            };
+            for (const Kind& kind : {Kind{"nearest", kernels->nearestSpan, SampleNearest},
+                                     Kind{"filtered", kernels->filteredSpan, SampleFiltered}})
+            {
+                // One guard texel past the end, which the span must leave alone.
+                std::vector<std::uint32_t> out(static_cast<std::size_t>(n) + 1, 0xDEADBEEF);
+                kind.span(out.data(), texels.data(), width, height, u0, du, v0, dv, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(out[i], kind.sample(source, std::int64_t(u0) + std::int64_t(i) * du,
+                                                  std::int64_t(v0) + std::int64_t(i) * dv))
+                        << kind.what << ", level " << static_cast<int>(level) << ", " << width << " x "
+                        << height << ", pixel " << i << " of " << n;
+                EXPECT_EQ(out[n], 0xDEADBEEFu) << kind.what << ", level " << static_cast<int>(level);
+            }
+        }
+    }
 }
 
 // ---- Textures ----
