@@ -2,7 +2,7 @@
 // rasteriser beside SDL2's software renderer (SDL_RenderGeometry) drawing the same quads from
 // the same sprite, unscaled and turned and scaled. Ends with our time over SDL's for each. The
 // stand-in also draws lines of text as the program draws them: each glyph a small reduced quad
-// of its own draw, point-sampled and filtered (no peer: SDL draws no such glyphs).
+// of its own draw, point-sampled and filtered, with no peer beside them.
 #include "bench/BlitBenchSupport.h"
 #include "platform/direct3d/Direct3D.h"
 

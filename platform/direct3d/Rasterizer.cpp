@@ -22,6 +22,7 @@ namespace
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr DWORD D3DZB_TRUE = 1;
 constexpr int kMaxPolygon = 3 + 4;
+constexpr std::size_t kCacheLine = 64;
 
 struct Rgba
 {
@@ -724,6 +725,9 @@ void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, RowS
     std::uint8_t* const pixels = mState->target->Pixels();
     const auto pitch = static_cast<std::size_t>(mState->target->Pitch());
     const TexelRowFetch fetch = filtered ? FilteredTexelRow : NearestTexelRow;
+    // From a row's texels read in place in the texture to the next row's, most likely.
+    const auto texelRowStep = static_cast<std::uintptr_t>(
+        (samplers[0].v.dy < 0 ? -4 : 4) * static_cast<std::ptrdiff_t>(samplers[0].texels.width));
     RasterTriangle::Rows rows(tri, top);
     for (int y = top; y <= bottom; ++y, rows.Next())
     {
@@ -757,6 +761,24 @@ void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, RowS
             if (run.count == 0)
                 continue;
             const std::uint32_t* samples = run.samples + run.first;
+            if (y < bottom)
+            {
+                // The memory of the next row is asked for while this one is blended: its pixels
+                // below these, and where the texels are read in place, the texel row after these
+                // (or before, for a texture drawn upside down). A frame's target and textures
+                // outgrow the caches, and a row reads too little of each for the processor to
+                // foresee the next. A wrong guess costs nothing else: the texels' address is only
+                // worked out, never read through.
+                const bool inPlace = run.samples != samplers[0].scratch.texels && !twoLevels;
+                const auto nextTexels = reinterpret_cast<std::uintptr_t>(samples) + texelRowStep;
+                const auto* nextPixels = reinterpret_cast<const char*>(row + first + run.first) + pitch;
+                for (std::size_t at = 0; at < run.count * sizeof(std::uint32_t); at += kCacheLine)
+                {
+                    __builtin_prefetch(nextPixels + at, 1);
+                    if (inPlace)
+                        __builtin_prefetch(reinterpret_cast<const void*>(nextTexels + at));
+                }
+            }
             std::uint32_t rowColour = colour;
             // An added or selected diffuse colour is applied first; the blend then takes the
             // result as it is.
