@@ -158,8 +158,6 @@ public:
     // loaded already: true when it loaded; false at the end of the group, when its load failed
     // or while an error is standing.
     virtual bool LoadNextResource();
-    // What LoadNextResource loads, without its ending of the pictures decoded ahead.
-    bool LoadNextOfGroup();
     // Called with each record that loaded; does nothing here.
     virtual void ResourceLoadedHook(BaseRes* res);
     // Clears the error and puts the load position at the start of the group's list; the group's
@@ -228,6 +226,8 @@ protected:
     int CountRecords(const std::string& group, ResType type);
     // Refuses a path from the manifest that would reach outside the game's data folder.
     bool CheckDataPath(const std::string& path);
+    // What LoadNextResource loads, without its ending of the pictures decoded ahead.
+    bool LoadNextOfGroup();
 };
 
 } // namespace Vesk
