@@ -50,8 +50,9 @@ double ProcessorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The game's main loop on the real clock for the idle time; the share of a core it used.
-double RunIdle(Game& game)
+// The game's main loop on the real clock for the idle time; the share of a core it used, and
+// the frames it drew a second.
+double RunIdle(Game& game, double& drawsPerSecond)
 {
     Platform::SystemClock real;
     Platform::ScopedClock scope(real);
@@ -59,6 +60,7 @@ double RunIdle(Game& game)
     game.lastTimeSample = 0;
     game.nextDrawTick = 0;
     const double processorBefore = ProcessorSeconds();
+    const int drawsBefore = game.drawCount;
     const auto start = std::chrono::steady_clock::now();
     double passed = 0.0;
     while (passed < kIdleSeconds)
@@ -67,6 +69,7 @@ double RunIdle(Game& game)
         game.UpdateStep(&updated);
         passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    drawsPerSecond = (game.drawCount - drawsBefore) / passed;
     return (ProcessorSeconds() - processorBefore) / passed;
 }
 
@@ -82,9 +85,11 @@ void IdleMainMenu(benchmark::State& state)
     Game& game = title->game();
     title->Update(200);
     double share = 0.0;
+    double draws = 0.0;
     for (auto _ : state)
-        share = RunIdle(game);
+        share = RunIdle(game, draws);
     state.counters["core_share"] = share;
+    state.counters["draws_per_s"] = draws;
 }
 BENCHMARK(IdleMainMenu)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -112,9 +117,11 @@ void IdlePausedLevel(benchmark::State& state)
         return;
     }
     double share = 0.0;
+    double draws = 0.0;
     for (auto _ : state)
-        share = RunIdle(game);
+        share = RunIdle(game, draws);
     state.counters["core_share"] = share;
+    state.counters["draws_per_s"] = draws;
 }
 BENCHMARK(IdlePausedLevel)->Iterations(1)->Unit(benchmark::kSecond);
 

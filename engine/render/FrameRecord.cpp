@@ -234,6 +234,25 @@ void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
     mBatches.push_back(batch);
 }
 
+int FrameRecord::TrianglesWithin(const Batch& batch, const Vesk::Rect<int>& area,
+                                 std::vector<Vesk::TriVertex>& out) const
+{
+    out.clear();
+    // Every triangle has its item, in the order of the vertices.
+    const auto firstItem = static_cast<std::size_t>(batch.firstVertex / 3);
+    const Vesk::TriVertex* vertices = Vertices(batch);
+    int count = 0;
+    for (int t = 0; t < batch.triangleCount; ++t)
+    {
+        const Vesk::Rect<int> overlap = mItems[firstItem + t].bounds.Intersection(area);
+        if (overlap.width <= 0 || overlap.height <= 0)
+            continue;
+        out.insert(out.end(), vertices + 3 * t, vertices + 3 * t + 3);
+        ++count;
+    }
+    return count;
+}
+
 void FrameRecord::AddDeviceCall(const DeviceCall& call)
 {
     DeviceCall made = call;

@@ -90,6 +90,9 @@ public:
     const std::vector<Batch>& Batches() const { return mBatches; }
     const std::vector<DeviceCall>& DeviceCalls() const { return mDeviceCalls; }
     const Vesk::TriVertex* Vertices(const Batch& batch) const { return mVertices.data() + batch.firstVertex; }
+    // The vertices of those of the batch's triangles that can reach the area, in their order;
+    // the count of those triangles.
+    int TrianglesWithin(const Batch& batch, const Vesk::Rect<int>& area, std::vector<Vesk::TriVertex>& out) const;
     bool Empty() const { return mBatches.empty(); }
 
     // The rectangles within which the pictures of two records differ: around every triangle that

@@ -220,14 +220,29 @@ void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scis
     {
         callsBefore(i);
         const FrameRecord::Batch& b = batches[i];
-        if (scissor != nullptr && b.bounds.Intersection(*scissor).width <= 0)
-            continue;
+        const Vesk::TriVertex* vertices = record.Vertices(b);
+        int triangles = b.triangleCount;
+        if (scissor != nullptr)
+        {
+            const Vesk::Rect<int> overlap = b.bounds.Intersection(*scissor);
+            if (overlap.width <= 0 || overlap.height <= 0)
+                continue;
+            // Of a batch reaching past the area, only the triangles that reach into it are
+            // drawn: the others would draw nothing there, after all the work of setting them up.
+            if (overlap != b.bounds)
+            {
+                triangles = record.TrianglesWithin(b, *scissor, mTrianglesWithin);
+                if (triangles == 0)
+                    continue;
+                vertices = mTrianglesWithin.data();
+            }
+        }
         frame.mDrawMode = b.drawMode;
         frame.mTextureFilter = b.textureFilter;
         frame.mClipRect = b.clip;
         frame.mTransX = b.translateX;
         frame.mTransY = b.translateY;
-        frame.DrawTrianglesTextured(b.image, record.Vertices(b), b.triangleCount, b.colorOp);
+        frame.DrawTrianglesTextured(b.image, vertices, triangles, b.colorOp);
     }
     callsBefore(batches.size());
     frame.mDrawMode = drawMode;

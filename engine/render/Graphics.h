@@ -226,6 +226,8 @@ private:
     FrameRecord* recording = nullptr;
     FrameRecord::DeviceState recordedDevice;
     gc<Vesk::MemoryImage> whiteImage;
+    // The triangles of a recorded batch that a part of the frame being drawn needs.
+    std::vector<Vesk::TriVertex> mTrianglesWithin;
 };
 
 // The image at (x, y) at its own size.

@@ -157,7 +157,10 @@ bool VeskAppBase::DrawDirty()
     }
 
     lastDrawTick = timeGetTime();
-    PresentScreen(nullptr);
+    // What the widgets left as it was is on the screen already; an overlay, or a frame that
+    // drew nothing, is shown whole.
+    const std::optional<Rect<int>> changed = drawn && !showPerfOverlay ? widgetManager->changedArea : std::nullopt;
+    PresentScreen(changed ? &*changed : nullptr);
     AccumulateElapsedTime();
     const DWORD presented = timeGetTime();
     lastScreenBltTime = static_cast<int>(presented - lastDrawTick);

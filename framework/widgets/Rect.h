@@ -39,6 +39,15 @@ template <typename T> struct Rect
             return Rect();
         return Rect(left, top, w, h);
     }
+
+    // The smallest rectangle holding both.
+    constexpr Rect Union(const Rect& other) const
+    {
+        T left = std::min(x, other.x);
+        T top = std::min(y, other.y);
+        return Rect(left, top, std::max(x + width, other.x + other.width) - left,
+                    std::max(y + height, other.y + other.height) - top);
+    }
 };
 
 // An integer point.

@@ -190,6 +190,7 @@ bool WidgetManager::UpdateFrameF(float fraction)
 
 bool WidgetManager::DrawScreen()
 {
+    changedArea.reset();
     if (image == nullptr)
         return false;
     ModalFlags flags;
@@ -220,6 +221,8 @@ bool WidgetManager::DrawScreen()
         mayKeep = mSoleDrawnWidget;
     int drawnCount = 0;
     Widget* drawnWidget = nullptr;
+    std::optional<Rect<int>> changed;
+    bool changedAll = false;
     for (Widget* child : widgets)
     {
         if (child == baseModalWidget)
@@ -232,17 +235,24 @@ bool WidgetManager::DrawScreen()
         childGraphics.Translate(child->x, child->y);
         screenHoldsLastPicture = child == mayKeep;
         drewNothing = false;
+        drewOnly.reset();
         child->DrawAll(flags, &childGraphics);
         if (!drewNothing)
         {
             drewAny = true;
             ++drawnCount;
             drawnWidget = child;
+            if (!drewOnly)
+                changedAll = true;
+            else if (!changedAll)
+                changed = changed ? changed->Union(*drewOnly) : *drewOnly;
         }
         child->dirty = false;
     }
     screenHoldsLastPicture = false;
     drewNothing = false;
+    drewOnly.reset();
+    changedArea = changedAll ? std::nullopt : changed;
     if (drewAny)
     {
         mSoleDrawnWidget = drawnCount == 1 ? drawnWidget : nullptr;

@@ -14,6 +14,7 @@
 #include "platform/window/VirtualKeys.h"
 
 #include <array>
+#include <optional>
 #include <list>
 
 namespace Vesk
@@ -147,6 +148,12 @@ public:
     bool screenHoldsLastPicture = false;
     // Set by a widget's draw that found nothing changed and left the screen image as it was.
     bool drewNothing = false;
+    // Set by a widget's draw that changed only this part of the screen image (in the image's
+    // pixels); a widget that sets nothing may have changed any of it.
+    std::optional<Rect<int>> drewOnly;
+    // After a DrawScreen that drew: the part of the screen image it changed, or nothing when that
+    // may be all of it. The presentation needs to show no more than this.
+    std::optional<Rect<int>> changedArea;
 
 private:
     // Clears the hover and tells the widget that held it.

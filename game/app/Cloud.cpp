@@ -6,6 +6,8 @@
 #include "game/resources/ResourceBinding.h"
 #include "graphics/images/MemoryImage.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -23,7 +25,10 @@ void Cloud::Draw(Graphics* g) const
     auto* picture = dynamic_cast<Vesk::MemoryImage*>(image);
     if (g == nullptr || picture == nullptr)
         return;
-    DrawImageAt(*g, picture, x, y + kBobHeight * SinF(phase));
+    // A cloud drifts a tenth of a pixel an update: drawn on whole pixels, it looks the same and
+    // changes the screen only when it has moved by one, so the screens under it are not redrawn
+    // on every frame for a move too small to see.
+    DrawImageAt(*g, picture, std::round(x), std::round(y + kBobHeight * SinF(phase)));
 }
 
 Cloud Cloud::Random()

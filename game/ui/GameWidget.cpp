@@ -394,7 +394,10 @@ void GameWidget::Draw(Vesk::Graphics* frame)
     {
         const std::vector<Vesk::Rect<int>> changed = FrameRecord::ChangedAreas(records[shownRecord], made);
         for (const Vesk::Rect<int>& area : changed)
+        {
             g.DrawRecord(made, &area);
+            manager->drewOnly = manager->drewOnly ? manager->drewOnly->Union(area) : area;
+        }
         if (changed.empty())
             manager->drewNothing = true;
     }

@@ -463,6 +463,7 @@ void DDInterface::Cleanup()
 {
     CriticalSectionLock lock(displayLock);
     initialized = false;
+    mPrimaryHoldsFrame = false;
     if (renderer != nullptr)
         renderer->Cleanup();
     auto release = [](auto*& object) {
@@ -528,19 +529,34 @@ bool DDInterface::Redraw(const Rect<int>* rect)
         renderer->Flush();
     }
 
+    // Only a part of the frame is shown where the primary holds the last frame around it: after
+    // a frame shown by a blit at the same place. A flip shows the other buffer of the chain,
+    // which holds the frame before.
+    const bool flipping = !windowed && !application->popupActive && application->fullScreenFlip;
+    POINT origin;
+    ClientToScreen(window, &origin);
+    const bool partOnly = rect != nullptr && !widescreen && !flipping && mPrimaryHoldsFrame &&
+                          origin.x == mPresentedOrigin.x && origin.y == mPresentedOrigin.y;
+    mPrimaryHoldsFrame = false;
+    const int newCursorX = cursorX;
+    const int newCursorY = cursorY;
     RECT source;
     RECT dest;
-    if (rect != nullptr && !widescreen)
+    if (partOnly)
     {
-        source = dest = ToRECT(*rect);
+        Rect<int> part = *rect;
+        // The cursor drawn into the frame leaves its old place and takes its new one.
+        if (windowed && cursorImage != nullptr)
+            part = part.Union(CursorImageRect(drawnCursorX, drawnCursorY))
+                       .Union(CursorImageRect(newCursorX, newCursorY));
+        part = part.Intersection(Rect<int>(0, 0, width, height));
+        source = dest = ToRECT(part);
     }
     else
     {
         dest = ToRECT(presentationRect);
         source = RECT{0, 0, width, height};
     }
-    POINT origin;
-    ClientToScreen(window, &origin);
     dest.left += origin.x;
     dest.right += origin.x;
     dest.top += origin.y;
@@ -556,10 +572,12 @@ bool DDInterface::Redraw(const Rect<int>* rect)
     if (windowed)
     {
         IDirectDrawSurface* frame = videoMemoryDrawing ? secondarySurface : drawSurface;
-        drawnCursorX = cursorX;
-        drawnCursorY = cursorY;
+        drawnCursorX = newCursorX;
+        drawnCursorY = newCursorY;
         DrawCursor(frame, false);
-        result = primarySurface->Blt(&dest, frame, &source, DDBLT_WAIT, &effects);
+        result = source.right > source.left && source.bottom > source.top
+                     ? primarySurface->Blt(&dest, frame, &source, DDBLT_WAIT, &effects)
+                     : DD_OK;
         // The frame on screen shows the cursor; the drawn frame gets its background back, which
         // the old area keeps for the cursor thread's moves.
         if (cursorDrawn)
@@ -567,10 +585,11 @@ bool DDInterface::Redraw(const Rect<int>* rect)
             RestoreCursorArea(frame);
             cursorDrawn = true;
         }
+        KeepPresentedOrigin(result == DD_OK, origin);
         redrawing = false;
         return !CheckResult("Redraw Windowed", result);
     }
-    if (!application->popupActive && application->fullScreenFlip)
+    if (flipping)
     {
         if (!videoMemoryDrawing)
             secondarySurface->Blt(&dest, drawSurface, &source, DDBLT_WAIT, &effects);
@@ -583,9 +602,18 @@ bool DDInterface::Redraw(const Rect<int>* rect)
     }
     // A popup is shown, or flipping is not allowed: no drawn cursor, the system's shows.
     IDirectDrawSurface* frame = videoMemoryDrawing ? secondarySurface : drawSurface;
-    result = primarySurface->Blt(&dest, frame, &source, DDBLT_WAIT, &effects);
+    result = source.right > source.left && source.bottom > source.top
+                 ? primarySurface->Blt(&dest, frame, &source, DDBLT_WAIT, &effects)
+                 : DD_OK;
+    KeepPresentedOrigin(result == DD_OK, origin);
     redrawing = false;
     return !CheckResult("Redraw FullScreen Blt", result);
+}
+
+void DDInterface::KeepPresentedOrigin(bool presented, POINT origin)
+{
+    mPrimaryHoldsFrame = presented;
+    mPresentedOrigin = origin;
 }
 
 void DDInterface::PresentCursorChanges()

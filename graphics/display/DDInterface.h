@@ -149,6 +149,12 @@ public:
     std::string errorText;
 
 private:
+    // The primary holds the last frame whole where this display presented it (at this client
+    // origin), so that a part of the next one can be shown into it.
+    bool mPrimaryHoldsFrame = false;
+    Platform::POINT mPresentedOrigin{};
+    void KeepPresentedOrigin(bool presented, Platform::POINT origin);
+
     int InitWindowed();
     int InitFullScreen();
     Platform::HRESULT MakeSurface(Platform::DWORD flags, Platform::DWORD caps, int surfaceWidth,
@@ -161,6 +167,8 @@ private:
     // The cursor's area centred on a position, and where the image sits inside it.
     Rect<int> CursorArea(int x, int y) const;
     Platform::POINT CursorImagePlace() const;
+    // The pixels of the cursor's image with its position at (x, y); there must be an image.
+    Rect<int> CursorImageRect(int x, int y) const;
     Platform::POINT ClientOrigin() const;
     Rect<int> PrimaryRect();
     void DrawCursorImage(DDImage* target, int x, int y);

@@ -31,6 +31,13 @@ Rect<int> DDInterface::CursorArea(int x, int y) const
     return Rect<int>(x - cursorAreaWidth / 2, y - cursorAreaHeight / 2, cursorAreaWidth, cursorAreaHeight);
 }
 
+Rect<int> DDInterface::CursorImageRect(int x, int y) const
+{
+    const Rect<int> area = CursorArea(x, y);
+    const POINT place = CursorImagePlace();
+    return Rect<int>(area.x + place.x, area.y + place.y, cursorImage->GetWidth(), cursorImage->GetHeight());
+}
+
 POINT DDInterface::CursorImagePlace() const
 {
     return POINT{(cursorAreaWidth - cursorImage->GetWidth()) / 2,

@@ -235,6 +235,18 @@ public:
     // steps: the rows under the stand-in's lock, their conversion after it.
     struct FrameCapture
     {
+        // What is known of a frame this surface kind presented: which one it was, of which
+        // surface and part of it, in which layout, and what changed on the surface since the
+        // frame shown before it (all of it where `changedAll`).
+        struct Shown
+        {
+            int count = 0;
+            const SurfaceObject* surface = nullptr;
+            RECT area{};
+            PixelLayout layout;
+            RECT changed{};
+            bool changedAll = true;
+        };
         PresentedFrame frame;
         // The rows of the part of the frame on the surface as the surface holds them, when its
         // layout is not plain 8-8-8 (which is copied into the frame at once).
@@ -244,8 +256,17 @@ public:
         int rows = 0;
         int firstColumn = 0;
         int columns = 0;
+        // The last frame shown and the one before it, whose storage the next frame is written
+        // into.
+        Shown last;
+        Shown beforeLast;
     };
-    void CaptureVisibleFrame(FrameCapture& capture) const;
+    // The part of the surface that the player sees, in its pixels (it may reach past them).
+    RECT VisibleArea() const;
+    // Takes the frame into the capture's storage; where `only` is given, the storage holds the
+    // same frame taken at the same place with nothing changed outside `only`, and only that part
+    // is copied.
+    void CaptureVisibleFrame(FrameCapture& capture, const RECT* only = nullptr) const;
     static void ConvertCapturedFrame(FrameCapture& capture);
     // Shows the frame now; only on the presenting thread.
     void PresentNow();
@@ -260,8 +281,9 @@ private:
     template <typename Desc> void Describe(Desc& desc) const;
     template <typename Desc> HRESULT LockInto(RECT* rect, Desc* desc, DWORD expectedSize, DWORD flags);
     bool IsVisiblePrimary() const;
-    // A blit, flip or unlock changed what the player sees: present it.
-    void Changed();
+    // A blit, flip or unlock changed what the player sees (in `area` of the surface, or
+    // anywhere): present it.
+    void Changed(const RECT* area = nullptr);
 
     std::atomic<ULONG> mRefs{1};
     std::shared_ptr<DeviceState> mDevice;
@@ -281,6 +303,10 @@ private:
     SurfaceObject* mDepthBuffer = nullptr; // counted; attached to a render target
     PaletteObject* mPalette = nullptr;     // counted
     unsigned mVersion = 0;
+    // On a visible primary: the part changed since it was last presented, under the stand-in's
+    // lock. Empty where nothing changed; mUnshownAll where any of it may have.
+    RECT mUnshown{};
+    bool mUnshownAll = true;
 };
 
 } // namespace Platform::DirectDrawImpl

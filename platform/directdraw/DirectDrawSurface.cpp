@@ -572,7 +572,7 @@ HRESULT SurfaceObject::Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sou
         return injected;
     HRESULT result = BltCore(destRect, static_cast<SurfaceObject*>(source), sourceRect, flags, effects, true);
     if (result == DD_OK && IsVisiblePrimary())
-        Changed();
+        Changed(destRect);
     return result;
 }
 
@@ -602,7 +602,7 @@ HRESULT SurfaceObject::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, REC
     DWORD flags = (trans & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0;
     HRESULT result = BltCore(&dst, from, &src, flags, nullptr, false);
     if (result == DD_OK && IsVisiblePrimary())
-        Changed();
+        Changed(&dst);
     return result;
 }
 
@@ -1025,15 +1025,17 @@ void CopyOpaqueRow(std::uint32_t* to, const std::uint8_t* from, int count)
 
 } // namespace
 
-void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture) const
+RECT SurfaceObject::VisibleArea() const
 {
-    RECT area = Whole(mWidth, mHeight);
-    if (!mDevice->FullScreen())
-    {
-        DisplayWindow info = GetDisplayWindow(mDevice->window);
-        area = RECT{info.clientX, info.clientY, info.clientX + info.clientWidth,
-                    info.clientY + info.clientHeight};
-    }
+    if (mDevice->FullScreen())
+        return Whole(mWidth, mHeight);
+    DisplayWindow info = GetDisplayWindow(mDevice->window);
+    return RECT{info.clientX, info.clientY, info.clientX + info.clientWidth, info.clientY + info.clientHeight};
+}
+
+void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture, const RECT* only) const
+{
+    const RECT area = VisibleArea();
     PresentedFrame& frame = capture.frame;
     frame.width = std::max<LONG>(area.right - area.left, 0);
     frame.height = std::max<LONG>(area.bottom - area.top, 0);
@@ -1048,6 +1050,25 @@ void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture) const
     capture.rows = static_cast<int>(bottom - top);
     capture.firstColumn = static_cast<int>(left - area.left);
     capture.columns = static_cast<int>(right - left);
+    const int bytes = mLayout.BytesPerPixel();
+    const bool plain =
+        bytes == 4 && mLayout.redMask == 0xFF0000 && mLayout.greenMask == 0xFF00 && mLayout.blueMask == 0xFF;
+    if (only != nullptr && plain)
+    {
+        // The rest of the frame, and what lies off the surface, is there already.
+        capture.raw.clear();
+        const LONG fromX = std::max(left, only->left);
+        const LONG toX = std::min(right, only->right);
+        const LONG fromY = std::max(top, only->top);
+        const LONG toY = std::min(bottom, only->bottom);
+        for (LONG y = fromY; y < toY && fromX < toX; ++y)
+            CopyOpaqueRow(frame.pixels.data() + static_cast<std::size_t>(y - area.top) * frame.width +
+                              (fromX - area.left),
+                          mPixels.data() + static_cast<std::size_t>(y) * mPitch +
+                              static_cast<std::size_t>(fromX) * bytes,
+                          static_cast<int>(toX - fromX));
+        return;
+    }
     auto black = [&](int y, int from, int to) {
         std::fill(frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width + from,
                   frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width + to, 0xFF000000u);
@@ -1064,9 +1085,6 @@ void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture) const
     }
     if (capture.columns == 0 || capture.rows == 0)
         return;
-    const int bytes = mLayout.BytesPerPixel();
-    const bool plain =
-        bytes == 4 && mLayout.redMask == 0xFF0000 && mLayout.greenMask == 0xFF00 && mLayout.blueMask == 0xFF;
     const std::size_t rowBytes = static_cast<std::size_t>(capture.columns) * bytes;
     if (!plain)
         capture.raw.resize(rowBytes * capture.rows);
@@ -1102,8 +1120,43 @@ void SurfaceObject::ConvertCapturedFrame(FrameCapture& capture)
                       capture.columns);
 }
 
-void SurfaceObject::Changed()
+namespace
 {
+
+bool EmptyRect(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+RECT UnionOf(const RECT& a, const RECT& b)
+{
+    if (EmptyRect(a))
+        return b;
+    if (EmptyRect(b))
+        return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+void SurfaceObject::Changed(const RECT* area)
+{
+    {
+        std::lock_guard lock(StandInMutex());
+        if (area == nullptr)
+        {
+            mUnshownAll = true;
+        }
+        else
+        {
+            const RECT part{std::max<LONG>(area->left, 0), std::max<LONG>(area->top, 0),
+                            std::min<LONG>(area->right, mWidth), std::min<LONG>(area->bottom, mHeight)};
+            if (!EmptyRect(part))
+                mUnshown = UnionOf(mUnshown, part);
+        }
+    }
     if (std::this_thread::get_id() == mDevice->presentThread)
     {
         PresentNow();
@@ -1127,11 +1180,39 @@ void SurfaceObject::PresentNow()
     // needs converting is converted after it, so other threads wait no longer than a copy.
     static FrameCapture capture;
     capture.frame = PresentedFrame();
-    capture.frame.pixels = TakeFrameStorage();
+    int storageCount = 0;
+    capture.frame.pixels = TakeFrameStorage(&storageCount);
     HWND window = nullptr;
+    FrameCapture::Shown shown;
     {
         std::lock_guard lock(StandInMutex());
-        CaptureVisibleFrame(capture);
+        shown.surface = this;
+        shown.area = VisibleArea();
+        shown.layout = mLayout;
+        auto samePlace = [&](const FrameCapture::Shown& other) {
+            return other.count != 0 && other.surface == this && other.layout == mLayout &&
+                   other.area.left == shown.area.left && other.area.top == shown.area.top &&
+                   other.area.right == shown.area.right && other.area.bottom == shown.area.bottom;
+        };
+        shown.changed = mUnshown;
+        shown.changedAll = mUnshownAll || !samePlace(capture.last);
+        mUnshown = RECT{};
+        mUnshownAll = false;
+        // The storage holds the frame before last. Where that was this surface's, taken at the
+        // same place as the last one and as this one, the two frames since differ from it only
+        // where the surface changed in between, which is all that is copied.
+        const bool storageKnown = storageCount != 0 && storageCount == capture.beforeLast.count &&
+                                  capture.last.count == storageCount + 1 && samePlace(capture.beforeLast) &&
+                                  !capture.last.changedAll && !shown.changedAll;
+        if (storageKnown)
+        {
+            const RECT both = UnionOf(capture.last.changed, shown.changed);
+            CaptureVisibleFrame(capture, &both);
+        }
+        else
+        {
+            CaptureVisibleFrame(capture);
+        }
         window = mDevice->window;
         SurfaceObject*& pending = PendingPrimary();
         if (pending == this)
@@ -1141,7 +1222,9 @@ void SurfaceObject::PresentNow()
         }
     }
     ConvertCapturedFrame(capture);
-    ShowFrame(window, std::move(capture.frame));
+    shown.count = ShowFrame(window, std::move(capture.frame));
+    capture.beforeLast = capture.last;
+    capture.last = shown;
 }
 
 } // namespace DirectDrawImpl

@@ -35,7 +35,8 @@ struct Presenter
 {
     std::mutex mutex;
     PresentedFrame last;
-    std::vector<std::uint32_t> spare; // the storage of the frame before last
+    std::vector<std::uint32_t> spare; // the storage of the frame before last, still holding it
+    int spareCount = 0;
     // The size of the last frame shown in each window, which the pointer is mapped into; kept
     // headless too, where no output exists.
     std::map<HWND, FrameSize> shownSizes;
@@ -107,7 +108,7 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
 
 } // namespace
 
-void ShowFrame(HWND window, PresentedFrame frame)
+int ShowFrame(HWND window, PresentedFrame frame)
 {
     if (!IsHeadless() && frame.width > 0 && frame.height > 0)
     {
@@ -121,13 +122,18 @@ void ShowFrame(HWND window, PresentedFrame frame)
         presenter.shownSizes[window] = FrameSize{frame.width, frame.height};
     frame.count = presenter.last.count + 1;
     presenter.spare = std::move(presenter.last.pixels);
+    presenter.spareCount = presenter.last.count;
     presenter.last = std::move(frame);
+    return presenter.last.count;
 }
 
-std::vector<std::uint32_t> TakeFrameStorage()
+std::vector<std::uint32_t> TakeFrameStorage(int* count)
 {
     Presenter& presenter = ThePresenter();
     std::lock_guard lock(presenter.mutex);
+    if (count != nullptr)
+        *count = presenter.spare.empty() ? 0 : presenter.spareCount;
+    presenter.spareCount = 0;
     return std::move(presenter.spare);
 }
 

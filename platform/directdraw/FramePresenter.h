@@ -36,11 +36,12 @@ PresentedFrame GetLastPresentedFrame();
 bool PresentChangedPrimary();
 
 // For the display stand-in, on the presenting thread: keeps the frame as the last one and shows
-// it in the window's SDL window when it has one.
-void ShowFrame(HWND window, PresentedFrame frame);
+// it in the window's SDL window when it has one. Answers the count given to it.
+int ShowFrame(HWND window, PresentedFrame frame);
 // The pixel storage of the frame the last one replaced, for the next frame to be written into
-// (empty at first): presenting allocates nothing once it runs.
-std::vector<std::uint32_t> TakeFrameStorage();
+// (empty at first): presenting allocates nothing once it runs. It still holds that frame's
+// pixels, whose count goes into `count` (0 for none).
+std::vector<std::uint32_t> TakeFrameStorage(int* count = nullptr);
 
 // Drops the SDL renderer of a window that is about to be destroyed (on the presenting thread);
 // of a window that the display lost only what is known of it.

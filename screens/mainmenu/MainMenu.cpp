@@ -43,6 +43,8 @@ constexpr float kChangeProfileHoverSize = 26.0f;
 constexpr float kShadowAlpha = 0.75f;
 constexpr float kQuarter = 0.25f;
 constexpr float kTitleX = 32.0f;
+// A tilt below this (in radians) turns the title's far corner by well under a hundredth of a pixel.
+constexpr float kTitleAtRest = 1e-4f;
 constexpr float kWelcomeSize = 25.0f;
 constexpr float kNameSize = 40.0f;
 constexpr float kWelcomeY = 10.0f;
@@ -289,8 +291,13 @@ void MainMenu::DrawContent(Graphics& g)
                       FRect(kIntroPropellerX, kIntroPropellerY, propeller->mWidth, propeller->mHeight),
                       Matrix::RotationZ(propellerAngle), Color::White);
     if (Vesk::MemoryImage* title = Memory(IMAGE_INTRO_TITLE))
+    {
+        // Once the title has swung to rest its tilt is far too small to move a pixel; drawn
+        // straight it is the same picture, without turning every texel of it on each frame.
+        const float tilt = titleTilt.GetValue(1.25f * t);
         DrawImageRect(g, title, FRect(kTitleX, titleHeight.GetValue(2.0f * t), title->mWidth, title->mHeight),
-                      Matrix::RotationZ(titleTilt.GetValue(1.25f * t)), Color::White);
+                      std::fabs(tilt) < kTitleAtRest ? Matrix::Identity : Matrix::RotationZ(tilt), Color::White);
+    }
 
     DrawImageAt(g, Memory(IMAGE_INTRO_PICTURE_EMPTY), kIntroPictureEmptyX, kIntroPictureEmptyY);
     DrawImageAt(g, Memory(IMAGE_INTRO_PICTURE), kIntroPictureX, kIntroPictureY);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,49 @@ TEST_F(DrawScreenTest, OnlyDirtyTopLevelWidgetsAreDrawnAgainWhole)
     EXPECT_EQ(ground.draws, 1);
     EXPECT_EQ(panel.draws, 2);
     EXPECT_EQ(label.draws, 2);
+}
+
+// What a draw changed is what the widgets drawn report they changed, gathered in one rectangle;
+// a widget that reports nothing may have changed all of the image.
+TEST_F(DrawScreenTest, TheChangedAreaGathersThePartsTheWidgetsReport)
+{
+    class PartFiller : public Filler
+    {
+    public:
+        using Filler::Filler;
+        void Draw(Vesk::Graphics* g) override
+        {
+            Filler::Draw(g);
+            if (part)
+                widgetManager->drewOnly = *part;
+        }
+        std::optional<Rect<int>> part;
+    };
+    PartFiller left('b', 0, 0, 4, 4);
+    PartFiller right('l', 8, 4, 4, 4);
+    left.part = Rect<int>(1, 1, 2, 2);
+    right.part = Rect<int>(9, 6, 1, 1);
+    manager.AddWidget(&left);
+    manager.AddWidget(&right);
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_FALSE(manager.changedArea) << "the ground and the panel were drawn whole";
+
+    left.MarkDirty();
+    right.MarkDirty();
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(manager.changedArea, Rect<int>(1, 1, 9, 6));
+
+    // The part one widget reports is not taken for the next one's.
+    right.part.reset();
+    left.MarkDirty();
+    right.MarkDirty();
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_FALSE(manager.changedArea);
+
+    EXPECT_FALSE(manager.DrawScreen());
+    EXPECT_FALSE(manager.changedArea) << "nothing was drawn";
+    manager.RemoveWidget(&left);
+    manager.RemoveWidget(&right);
 }
 
 TEST_F(DrawScreenTest, WithoutAScreenImageNothingIsDrawnOrCleaned)

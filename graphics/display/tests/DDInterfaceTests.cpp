@@ -295,6 +295,34 @@ TEST_F(PresentationTest, APositionHandedOverDuringAPresentationIsOnlyRecorded)
     EXPECT_EQ(Platform::GetLastPresentedFrame().pixels, Expected(10, 5));
 }
 
+// A part of the frame is shown into the last frame on the primary. The cursor, which moved
+// while a presentation was under way, still leaves its old place, though that lies outside.
+TEST_F(PresentationTest, APartOfTheFrameIsShownIntoTheLastOneAndTheCursorLeavesItsOldPlace)
+{
+    harness.display->cursorX = 20;
+    harness.display->cursorY = 8;
+    ASSERT_TRUE(harness.display->Redraw(nullptr));
+    harness.display->redrawing = true;
+    harness.display->SetCursorPos(28, 12);
+    harness.display->redrawing = false;
+
+    // (254, 0, 0) as the 32-bit fill writes it.
+    constexpr std::uint32_t kFilled = 0xFFFE0000;
+    screen->FillRect(Rect<int>(2, 12, 1, 1), {255, 0, 0, 255}, DRAWMODE_NORMAL);
+    screen->FillRect(Rect<int>(30, 1, 1, 1), {255, 0, 0, 255}, DRAWMODE_NORMAL);
+    const Rect<int> part(0, 10, 6, 6);
+    ASSERT_TRUE(harness.display->Redraw(&part));
+    Pixels expected = Expected(28, 12);
+    expected[12 * 32 + 2] = kFilled;
+    EXPECT_EQ(Platform::GetLastPresentedFrame().pixels, expected) << "(30, 1) lies outside the part";
+
+    // Once the window has moved, the primary holds no frame where it stands: all of it is shown.
+    harness.MoveWindow(3, 2);
+    ASSERT_TRUE(harness.display->Redraw(&part));
+    expected[1 * 32 + 30] = kFilled;
+    EXPECT_EQ(Platform::GetLastPresentedFrame().pixels, expected);
+}
+
 TEST(DDInterfaceCursor, NearTheScreensEdgeOnlyThePartOnItIsSavedAndRestored)
 {
     // The window's client area runs off the desktop's right edge.

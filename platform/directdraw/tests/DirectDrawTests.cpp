@@ -435,6 +435,75 @@ TEST_F(DirectDrawTest, AnotherThreadsChangeWaitsForThePresentingThread)
     primary->Release();
 }
 
+// A frame is written into the storage of the frame before last, and only where the primary
+// changed since that one: every frame shown must still be the whole window as the primary holds
+// it, through blits that each change a part, writes through a lock, another thread's blit and a
+// window that moves.
+TEST_F(DirectDrawTest, EveryPresentedFrameIsTheWholeWindowWhenOnlyChangesAreCopied)
+{
+    SetDesktopMode(DesktopMode{24, 12, 32, 0xFF0000, 0xFF00, 0xFF, 60});
+    DisplayWindow window{2, 1, 16, 8, nullptr};
+    SetDisplayWindow(FakeWindow(1), window);
+    IDirectDrawSurface7* primary = Primary();
+    IDirectDrawSurface7* dot = OffScreen(3, 2, kLayouts[2]);
+    // The primary is read through a copy: unlocking it would show it whole.
+    IDirectDrawSurface7* copy = OffScreen(24, 12, kLayouts[2]);
+    auto expectShown = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(copy->Blt(nullptr, primary, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        const std::vector<DWORD> desktop = Read(copy);
+        const PresentedFrame frame = GetLastPresentedFrame();
+        ASSERT_EQ(frame.width, window.clientWidth);
+        ASSERT_EQ(frame.height, window.clientHeight);
+        int wrong = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                wrong += frame.pixels[y * frame.width + x] !=
+                         (desktop[(y + window.clientY) * 24 + x + window.clientX] | 0xFF000000u);
+        EXPECT_EQ(wrong, 0);
+    };
+    auto blit = [&](LONG x, LONG y, DWORD colour) {
+        Write(dot, std::vector<DWORD>(6, colour));
+        RECT at{x, y, x + 3, y + 2};
+        ASSERT_EQ(primary->Blt(&at, dot, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    };
+    blit(2, 1, 0x101010);
+    expectShown("first frame");
+    blit(4, 2, 0x202020);
+    expectShown("a part");
+    // The storage now holds the first frame, which lacks both parts.
+    blit(12, 6, 0x303030);
+    expectShown("another part, far from the first");
+    blit(12, 6, 0x404040);
+    expectShown("the same part again");
+    blit(20, 10, 0x505050);
+    expectShown("a part off the window");
+
+    ASSERT_EQ(copy->Blt(nullptr, primary, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    std::vector<DWORD> desktop = Read(copy);
+    desktop[3 * 24 + 9] = 0xABCDEF;
+    Write(primary, desktop);
+    expectShown("a write through a lock");
+    blit(6, 4, 0x606060);
+    expectShown("a part after the lock");
+
+    std::thread other([&] { blit(8, 5, 0x707070); });
+    other.join();
+    EXPECT_TRUE(PresentChangedPrimary());
+    expectShown("another thread's part");
+
+    window.clientX = 5;
+    window.clientY = 3;
+    SetDisplayWindow(FakeWindow(1), window);
+    blit(6, 4, 0x808080);
+    expectShown("a part after the window moved");
+    blit(14, 8, 0x909090);
+    expectShown("the next part");
+    copy->Release();
+    dot->Release();
+    primary->Release();
+}
+
 TEST_F(DirectDrawTest, MonitorFrequencyAndInjectedFailures)
 {
     DWORD hz = 0;

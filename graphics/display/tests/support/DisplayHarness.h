@@ -72,6 +72,12 @@ public:
     DisplayHarness& operator=(const DisplayHarness&) = delete;
 
     int InitWindowed() { return display->Init(TestWindow(), true); }
+    // Puts the window's client area at (clientX, clientY) on the desktop.
+    void MoveWindow(int clientX, int clientY)
+    {
+        Platform::SetDisplayWindow(TestWindow(),
+                                   Platform::DisplayWindow{clientX, clientY, app.width, app.height, nullptr});
+    }
 
     // An opaque display image whose surface holds the given pixels in the surface's format.
     std::unique_ptr<Vesk::DDImage> Target(int width, int height, const std::vector<std::uint32_t>& pixels)
