@@ -1222,7 +1222,19 @@ void SurfaceObject::PresentNow()
         }
     }
     ConvertCapturedFrame(capture);
-    shown.count = ShowFrame(window, std::move(capture.frame));
+    // The window holds the last frame: it needs what changed since.
+    FramePart part;
+    if (!shown.changedAll)
+    {
+        const LONG left = std::max(shown.changed.left, shown.area.left);
+        const LONG top = std::max(shown.changed.top, shown.area.top);
+        const LONG right = std::min(shown.changed.right, shown.area.right);
+        const LONG bottom = std::min(shown.changed.bottom, shown.area.bottom);
+        if (left < right && top < bottom)
+            part = FramePart{static_cast<int>(left - shown.area.left), static_cast<int>(top - shown.area.top),
+                             static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    }
+    shown.count = ShowFrame(window, std::move(capture.frame), shown.changedAll ? nullptr : &part);
     capture.beforeLast = capture.last;
     capture.last = shown;
 }

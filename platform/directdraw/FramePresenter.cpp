@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace Platform
 {
@@ -23,6 +24,14 @@ struct WindowOutput
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    // SDL's own software renderer draws into the window's surface, which keeps what was shown
+    // between presentations: a frame that changed in part is shown by that part alone.
+    bool software = false;
+    // The frame the texture and the window hold (0 for none), and where it stands.
+    int shownCount = 0;
+    FramePlace shownPlace;
+    int shownOutputWidth = 0;
+    int shownOutputHeight = 0;
 };
 
 struct FrameSize
@@ -59,7 +68,7 @@ void DestroyOutput(WindowOutput& output)
     output = WindowOutput();
 }
 
-void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
+void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, const FramePart* changed)
 {
     Presenter& presenter = ThePresenter();
     WindowOutput& output = presenter.outputs[window];
@@ -77,6 +86,10 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
         output.renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
         if (output.renderer == nullptr)
             return;
+        SDL_RendererInfo info;
+        output.software = SDL_GetRendererInfo(output.renderer, &info) == 0 && info.name != nullptr &&
+                          std::string_view(info.name) == "software";
+        output.shownCount = 0;
     }
     if (output.texture == nullptr || output.textureWidth != frame.width ||
         output.textureHeight != frame.height)
@@ -87,6 +100,7 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
                                            SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
         output.textureWidth = frame.width;
         output.textureHeight = frame.height;
+        output.shownCount = 0;
         if (output.texture == nullptr)
             return;
         // A frame scaled to a bigger or smaller window is smoothed rather than repeated pixel by
@@ -94,33 +108,63 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame)
         // same either way.
         SDL_SetTextureScaleMode(output.texture, SDL_ScaleModeLinear);
     }
-    SDL_UpdateTexture(output.texture, nullptr, frame.pixels.data(), frame.width * 4);
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(output.renderer, &outputWidth, &outputHeight);
     const FramePlace placed = PlaceFrame(frame.width, frame.height, outputWidth, outputHeight);
-    const SDL_Rect place{placed.x, placed.y, placed.width, placed.height};
-    SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(output.renderer);
-    SDL_RenderCopy(output.renderer, output.texture, nullptr, &place);
+    // Shown at its own size, where the window holds the frame before, only the part that
+    // changed is uploaded and copied; a scaled frame's filter reaches across the part's edges.
+    const bool partOnly = changed != nullptr && output.software && output.shownCount != 0 &&
+                          frame.count == output.shownCount + 1 && placed.width == frame.width &&
+                          placed.height == frame.height && outputWidth == output.shownOutputWidth &&
+                          outputHeight == output.shownOutputHeight && placed.x == output.shownPlace.x &&
+                          placed.y == output.shownPlace.y;
+    output.shownCount = 0;
+    if (partOnly)
+    {
+        if (changed->width > 0 && changed->height > 0)
+        {
+            const SDL_Rect part{changed->x, changed->y, changed->width, changed->height};
+            const SDL_Rect to{placed.x + part.x, placed.y + part.y, part.w, part.h};
+            SDL_UpdateTexture(output.texture, &part,
+                              frame.pixels.data() + static_cast<std::size_t>(part.y) * frame.width + part.x,
+                              frame.width * 4);
+            SDL_RenderCopy(output.renderer, output.texture, &part, &to);
+        }
+    }
+    else
+    {
+        SDL_UpdateTexture(output.texture, nullptr, frame.pixels.data(), frame.width * 4);
+        const SDL_Rect place{placed.x, placed.y, placed.width, placed.height};
+        SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(output.renderer);
+        SDL_RenderCopy(output.renderer, output.texture, nullptr, &place);
+    }
     SDL_RenderPresent(output.renderer);
+    output.shownCount = frame.count;
+    output.shownPlace = placed;
+    output.shownOutputWidth = outputWidth;
+    output.shownOutputHeight = outputHeight;
 }
 
 } // namespace
 
-int ShowFrame(HWND window, PresentedFrame frame)
+int ShowFrame(HWND window, PresentedFrame frame, const FramePart* changed)
 {
+    Presenter& presenter = ThePresenter();
+    {
+        std::lock_guard lock(presenter.mutex);
+        frame.count = presenter.last.count + 1;
+    }
     if (!IsHeadless() && frame.width > 0 && frame.height > 0)
     {
         auto* sdlWindow = static_cast<SDL_Window*>(GetDisplayWindow(window).sdlWindow);
         if (sdlWindow != nullptr)
-            Upload(window, sdlWindow, frame);
+            Upload(window, sdlWindow, frame, changed);
     }
-    Presenter& presenter = ThePresenter();
     std::lock_guard lock(presenter.mutex);
     if (frame.width > 0 && frame.height > 0)
         presenter.shownSizes[window] = FrameSize{frame.width, frame.height};
-    frame.count = presenter.last.count + 1;
     presenter.spare = std::move(presenter.last.pixels);
     presenter.spareCount = presenter.last.count;
     presenter.last = std::move(frame);

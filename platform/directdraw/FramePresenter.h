@@ -35,9 +35,19 @@ PresentedFrame GetLastPresentedFrame();
 // last presentation. True when it presented.
 bool PresentChangedPrimary();
 
+// A rectangle of a frame, in its pixels.
+struct FramePart
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // For the display stand-in, on the presenting thread: keeps the frame as the last one and shows
-// it in the window's SDL window when it has one. Answers the count given to it.
-int ShowFrame(HWND window, PresentedFrame frame);
+// it in the window's SDL window when it has one. Where `changed` is given, the frame differs from
+// the last one shown only inside it. Answers the count given to the frame.
+int ShowFrame(HWND window, PresentedFrame frame, const FramePart* changed = nullptr);
 // The pixel storage of the frame the last one replaced, for the next frame to be written into
 // (empty at first): presenting allocates nothing once it runs. It still holds that frame's
 // pixels, whose count goes into `count` (0 for none).
