@@ -602,6 +602,72 @@ TEST(Direct3DRaster, TurnedAndScaledSpansTakeThePixelSamples)
     }
 }
 
+// A turned or scaled row's samples leave out only pixels whose samples are see-through, and
+// give the others as the per-pixel samples, nearest and filtered: a sprite whose rows have clear
+// ends of many widths (and clear rows), crossed by rows at many slopes and scales, both ways,
+// from past its edges.
+TEST(Direct3DRaster, TurnedRowsLeaveOutOnlySeeThroughPixels)
+{
+    constexpr int kWidth = 30, kHeight = 20;
+    std::vector<std::uint32_t> texels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const int left = 2 + (y * 7) % 9, right = kWidth - 1 - (y * 5) % 8;
+            const bool shows = y >= 2 && y != 9 && y < kHeight - 1 && x >= left && x <= right;
+            const std::uint32_t alpha = !shows ? 0 : x == left || x == right ? 60 : 255;
+            texels.push_back(alpha << 24 | std::uint32_t(x * 41 + y * 13) % 0x1000000);
+        }
+    // The last row shows at its ends only, and so reaches both edges.
+    texels[static_cast<std::size_t>(kHeight - 1) * kWidth] |= 0xFF000000;
+    texels[static_cast<std::size_t>(kHeight) * kWidth - 1] |= 0xFF000000;
+    const TexelRowBounds bounds = MakeTexelRowBounds(texels.data(), kWidth, kHeight);
+    const TexelSource source{texels.data(), kWidth, kHeight, &bounds};
+    struct Kind
+    {
+        const char* what;
+        TexelRun (*row)(const TexelSource&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, int,
+                        TexelRowScratch&);
+        std::uint32_t (*sample)(const TexelSource&, std::int64_t, std::int64_t);
+    };
+    const Kind kinds[] = {{"nearest", NearestTexelRow, SampleNearest},
+                          {"filtered", FilteredTexelRow, SampleFiltered}};
+    const std::int64_t steps[] = {72000, -72000, 66000, -60000, 110000, 0};
+    const std::int64_t slopes[] = {0, 3000, -4500, 20000, -70000};
+    TexelRowScratch scratch;
+    int cut = 0, empty = 0;
+    for (const Kind& kind : kinds)
+        for (std::int64_t du : steps)
+            for (std::int64_t dv : slopes)
+                for (int start = -4; start <= kWidth + 2; start += 3)
+                    for (int row = -2; row <= kHeight + 1; ++row)
+                    {
+                        const std::int64_t u = std::int64_t(start) * 65536 + 0x3100;
+                        const std::int64_t v = std::int64_t(row) * 65536 + 0x9C00;
+                        const int n = 5 + (start + 4 + (row + 2) * 3) % 31;
+                        const TexelRun run = kind.row(source, u, du, v, dv, n, scratch);
+                        cut += n - run.count;
+                        empty += run.count == 0 ? 1 : 0;
+                        ASSERT_GE(run.first, 0);
+                        ASSERT_LE(run.first + run.count, n);
+                        for (int i = 0; i < n; ++i)
+                        {
+                            const std::uint32_t expected = kind.sample(source, u + i * du, v + i * dv);
+                            if (i >= run.first && i < run.first + run.count)
+                                ASSERT_EQ(run.samples[i], expected)
+                                    << kind.what << " at (" << u << ", " << v << ") by (" << du << ", " << dv
+                                    << "), pixel " << i << " of " << n;
+                            else
+                                ASSERT_EQ(expected >> 24, 0u)
+                                    << kind.what << " at (" << u << ", " << v << ") by (" << du << ", " << dv
+                                    << "): pixel " << i << " of " << n << " shows but was left out";
+                        }
+                    }
+    // The rows were cut, some to nothing.
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(empty, 0);
+}
+
 // ---- Textures ----
 
 TEST(Direct3DTextures, EachFormatSamplesAsItsTexelsSay)
