@@ -2,6 +2,7 @@
 // target switch use AVX2, and the table is used only on processors that report it.
 #include "platform/direct3d/RasterKernels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <immintrin.h>
 
@@ -33,6 +34,9 @@ __m256i LerpLanes(__m256i a, __m256i b, __m256i f2)
                                         _mm256_set1_epi32(static_cast<int>(0xFF00FF00)));
     return _mm256_or_si256(rb, ag);
 }
+
+// The columns of a window of texels, two registers' worth.
+constexpr int kWindow = 16;
 
 void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width, int height, std::int32_t u,
                       std::int32_t du, std::int32_t v, std::int32_t dv, int n)
@@ -73,6 +77,12 @@ void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width
         left = _mm256_permute2x128_si256(low, high, 0x20);
         right = _mm256_permute2x128_si256(low, high, 0x31);
     };
+    // A row of a picture drawn near its size, slightly scaled or turned, reads from only a few
+    // texel rows and a few neighbouring columns in each register. Its texels are then picked out
+    // of a window of sixteen columns of each row, loaded whole, which costs far less than the
+    // loads of each pixel's pairs. The window lies inside the texture, so reading it needs no
+    // holding; the held columns and rows are what each lane picks.
+    const bool windows = width >= kWindow;
     for (int i = 0; i < n; i += 8)
     {
         // Past the last pixel the lanes are neither read nor written.
@@ -80,39 +90,91 @@ void FilteredSpanAvx2(std::uint32_t* out, const std::uint32_t* texels, int width
         const __m256i x = _mm256_srai_epi32(su, 16);
         const __m256i y = _mm256_srai_epi32(sv, 16);
         __m256i p00, p10, p01, p11;
-        // Pixels whose four texels all lie inside the texture need no holding: each pair of
-        // neighbours is read with one load, which costs far less than the gathers. Lanes past the
-        // last pixel read the first one's texels, which lie inside too.
-        const __m256i outside = _mm256_and_si256(
-            live, _mm256_or_si256(
-                      _mm256_or_si256(_mm256_cmpgt_epi32(zero, x), _mm256_cmpgt_epi32(x, beforeLastColumn)),
-                      _mm256_or_si256(_mm256_cmpgt_epi32(zero, y), _mm256_cmpgt_epi32(y, beforeLastRow))));
-        if (_mm256_testz_si256(outside, outside))
+        // The columns and rows of the register's first and last live pixels bound all of its
+        // pixels', since the positions change linearly.
+        const std::int64_t lastLane = std::min(7, n - i - 1);
+        const std::int64_t firstU = std::int64_t(u - 0x8000) + std::int64_t(i) * du;
+        const std::int64_t firstV = std::int64_t(v - 0x8000) + std::int64_t(i) * dv;
+        const std::int64_t xa = firstU >> 16, xb = (firstU + lastLane * du) >> 16;
+        const std::int64_t ya = firstV >> 16, yb = (firstV + lastLane * dv) >> 16;
+        const std::int64_t lowColumn = std::clamp<std::int64_t>(std::min(xa, xb), 0, width - 1);
+        const std::int64_t highColumn = std::clamp<std::int64_t>(std::max(xa, xb) + 1, 0, width - 1);
+        const std::int64_t topRow = std::min(ya, yb);
+        const std::int64_t rows = std::max(ya, yb) - topRow;
+        if (windows && rows <= 1 && highColumn - lowColumn < kWindow)
         {
-            __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, w), x);
-            if (i + 8 > n)
-                index = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(index, zero), index, live);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-            sideBySide(0, p00, p10);
-            sideBySide(width, p01, p11);
+            const std::int64_t left = std::min<std::int64_t>(lowColumn, width - kWindow);
+            const __m256i leftColumn = _mm256_set1_epi32(static_cast<int>(left));
+            const __m256i k0 = _mm256_sub_epi32(held(x, lastColumn), leftColumn);
+            const __m256i k1 = _mm256_sub_epi32(held(_mm256_add_epi32(x, one), lastColumn), leftColumn);
+            // Column k of the window, k in 0..15: of the first register's or the second's.
+            auto pick = [&](__m256i a, __m256i b, __m256i k) {
+                const __m256 second = _mm256_castsi256_ps(_mm256_slli_epi32(k, 28));
+                const __m256 fromA = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(a, k));
+                const __m256 fromB = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(b, k));
+                return _mm256_castps_si256(_mm256_blendv_ps(fromA, fromB, second));
+            };
+            auto window = [&](std::int64_t row, __m256i& at0, __m256i& at1) {
+                const int* from = base + std::clamp<std::int64_t>(row, 0, height - 1) * width + left;
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+                at0 = pick(a, b, k0);
+                at1 = pick(a, b, k1);
+            };
+            window(topRow, p00, p10);
+            window(topRow + 1, p01, p11);
+            if (rows == 1)
+            {
+                // The lanes a row further down take the rows one further down.
+                __m256i q01, q11;
+                window(topRow + 2, q01, q11);
+                const __m256i down = _mm256_cmpgt_epi32(y, _mm256_set1_epi32(static_cast<int>(topRow)));
+                p00 = _mm256_blendv_epi8(p00, p01, down);
+                p10 = _mm256_blendv_epi8(p10, p11, down);
+                p01 = _mm256_blendv_epi8(p01, q01, down);
+                p11 = _mm256_blendv_epi8(p11, q11, down);
+            }
         }
         else
         {
-            const __m256i x0 = held(x, lastColumn);
-            const __m256i x1 = held(_mm256_add_epi32(x, one), lastColumn);
-            const __m256i row0 = _mm256_mullo_epi32(held(y, lastRow), w);
-            const __m256i row1 = _mm256_mullo_epi32(held(_mm256_add_epi32(y, one), lastRow), w);
-            p00 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row0, x0), live, 4);
-            p10 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row0, x1), live, 4);
-            p01 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row1, x0), live, 4);
-            p11 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row1, x1), live, 4);
+            // Pixels whose four texels all lie inside the texture need no holding: each pair of
+            // neighbours is read with one load, which costs far less than the gathers. Lanes past
+            // the last pixel read the first one's texels, which lie inside too.
+            const __m256i outsideColumns =
+                _mm256_or_si256(_mm256_cmpgt_epi32(zero, x), _mm256_cmpgt_epi32(x, beforeLastColumn));
+            const __m256i outsideRows =
+                _mm256_or_si256(_mm256_cmpgt_epi32(zero, y), _mm256_cmpgt_epi32(y, beforeLastRow));
+            const __m256i outside = _mm256_and_si256(live, _mm256_or_si256(outsideColumns, outsideRows));
+            if (_mm256_testz_si256(outside, outside))
+            {
+                __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, w), x);
+                if (i + 8 > n)
+                    index = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(index, zero), index, live);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+                sideBySide(0, p00, p10);
+                sideBySide(width, p01, p11);
+            }
+            else
+            {
+                const __m256i x0 = held(x, lastColumn);
+                const __m256i x1 = held(_mm256_add_epi32(x, one), lastColumn);
+                const __m256i row0 = _mm256_mullo_epi32(held(y, lastRow), w);
+                const __m256i row1 = _mm256_mullo_epi32(held(_mm256_add_epi32(y, one), lastRow), w);
+                p00 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row0, x0), live, 4);
+                p10 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row0, x1), live, 4);
+                p01 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row1, x0), live, 4);
+                p11 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(row1, x1), live, 4);
+            }
         }
         __m256i fx = _mm256_and_si256(_mm256_srai_epi32(su, 8), byte);
         __m256i fy = _mm256_and_si256(_mm256_srai_epi32(sv, 8), byte);
         fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
         fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live,
-                               LerpLanes(LerpLanes(p00, p10, fx), LerpLanes(p01, p11, fx), fy));
+        const __m256i mixed = LerpLanes(LerpLanes(p00, p10, fx), LerpLanes(p01, p11, fx), fy);
+        if (i + 8 <= n)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mixed);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, mixed);
         su = _mm256_add_epi32(su, stepU);
         sv = _mm256_add_epi32(sv, stepV);
     }

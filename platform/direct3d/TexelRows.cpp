@@ -154,6 +154,65 @@ bool FitsThirtyTwoBits(const TexelSource& t, std::int64_t u, std::int64_t du, st
            dv <= kReach / (8 * kTexelRowChunk);
 }
 
+// The pixels [0, n) of a turned or scaled row, pixel i at (u + i du, v + i dv), cut to those
+// that can read a texel that is not see-through: a filtered sample (wide) reads the columns and
+// rows x and x + 1, y and y + 1 of its position less half a texel, a nearest one those of its
+// position. Rows that cross many texel rows are not cut.
+TexelRun CutAcross(const std::uint32_t* samples, const TexelSource& t, std::int64_t u, std::int64_t du,
+                   std::int64_t v, std::int64_t dv, int n, bool wide)
+{
+    constexpr std::int64_t kMostRows = 8;
+    const TexelRun whole{samples, 0, n};
+    if (t.bounds == nullptr)
+        return whole;
+    const std::int64_t reach = wide ? 1 : 0;
+    if (wide)
+    {
+        u -= 0x8000;
+        v -= 0x8000;
+    }
+    const std::int64_t ya = v >> 16, yb = (v + (n - 1) * dv) >> 16;
+    const std::int64_t top = std::clamp<std::int64_t>(std::min(ya, yb), 0, t.height - 1);
+    const std::int64_t bottom = std::clamp<std::int64_t>(std::max(ya, yb) + reach, 0, t.height - 1);
+    if (bottom - top >= kMostRows)
+        return whole;
+    std::int64_t first = t.bounds->first[top], last = t.bounds->last[top];
+    for (std::int64_t row = top + 1; row <= bottom; ++row)
+    {
+        first = std::min<std::int64_t>(first, t.bounds->first[row]);
+        last = std::max<std::int64_t>(last, t.bounds->last[row]);
+    }
+    if (first > last)
+        return TexelRun{samples, 0, 0};
+    // Pixel i shows anything only where its column x lies in [first - reach, last], held columns
+    // past the texture's edges reading the edge column: (first - reach) 65536 <= u + i du <
+    // (last + 1) 65536, with no bound on a side where the texels reach the edge.
+    std::int64_t from = 0, to = n - 1;
+    auto atLeast = [&](std::int64_t low) { // the pixels whose u + i du >= low
+        if (du > 0)
+            from = std::max(from, RasterTriangle::CeilDiv(low - u, du));
+        else if (du < 0)
+            to = std::min(to, RasterTriangle::FloorDiv(u - low, -du));
+        else if (u < low)
+            to = -1;
+    };
+    auto below = [&](std::int64_t high) { // the pixels whose u + i du < high
+        if (du > 0)
+            to = std::min(to, RasterTriangle::FloorDiv(high - 1 - u, du));
+        else if (du < 0)
+            from = std::max(from, RasterTriangle::CeilDiv(u - (high - 1), -du));
+        else if (u >= high)
+            to = -1;
+    };
+    if (first > 0)
+        atLeast((first - reach) * kTexelStep);
+    if (last < t.width - 1)
+        below((last + 1) * kTexelStep);
+    if (from > to)
+        return TexelRun{samples, 0, 0};
+    return TexelRun{samples, static_cast<int>(from), static_cast<int>(to - from + 1)};
+}
+
 } // namespace
 
 TexelRowBounds MakeTexelRowBounds(const std::uint32_t* texels, int width, int height)
@@ -214,16 +273,21 @@ TexelRun NearestTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du, 
         }
     }
     // Elsewhere each sample is a texel of its own, which the kernel gathers.
-    if (n >= kGatheredSpan && FitsThirtyTwoBits(t, u, du, v, dv, n))
+    const TexelRun run = CutAcross(out, t, u, du, v, dv, n, false);
+    if (run.count == 0)
+        return run;
+    u += run.first * du;
+    v += run.first * dv;
+    if (run.count >= kGatheredSpan && FitsThirtyTwoBits(t, u, du, v, dv, run.count))
     {
-        Raster().nearestSpan(out, t.texels, t.width, t.height, static_cast<std::int32_t>(u),
+        Raster().nearestSpan(out + run.first, t.texels, t.width, t.height, static_cast<std::int32_t>(u),
                              static_cast<std::int32_t>(du), static_cast<std::int32_t>(v),
-                             static_cast<std::int32_t>(dv), n);
-        return TexelRun{out, 0, n};
+                             static_cast<std::int32_t>(dv), run.count);
+        return run;
     }
-    for (int i = 0; i < n; ++i, u += du, v += dv)
+    for (int i = run.first; i < run.first + run.count; ++i, u += du, v += dv)
         out[i] = SampleNearest(t, u, v);
-    return TexelRun{out, 0, n};
+    return run;
 }
 
 TexelRun FilteredTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du, std::int64_t v, std::int64_t dv,
@@ -240,16 +304,21 @@ TexelRun FilteredTexelRow(const TexelSource& t, std::int64_t u, std::int64_t du,
             return NearestTexelRow(t, u, du, v, dv, n, scratch);
         return FilteredAlongRows(t, u, du, v, n, scratch);
     }
-    if (FitsThirtyTwoBits(t, u, du, v, dv, n))
+    const TexelRun run = CutAcross(out, t, u, du, v, dv, n, true);
+    if (run.count == 0)
+        return run;
+    u += run.first * du;
+    v += run.first * dv;
+    if (FitsThirtyTwoBits(t, u, du, v, dv, run.count))
     {
-        Raster().filteredSpan(out, t.texels, t.width, t.height, static_cast<std::int32_t>(u),
+        Raster().filteredSpan(out + run.first, t.texels, t.width, t.height, static_cast<std::int32_t>(u),
                               static_cast<std::int32_t>(du), static_cast<std::int32_t>(v),
-                              static_cast<std::int32_t>(dv), n);
-        return TexelRun{out, 0, n};
+                              static_cast<std::int32_t>(dv), run.count);
+        return run;
     }
-    for (int i = 0; i < n; ++i, u += du, v += dv)
+    for (int i = run.first; i < run.first + run.count; ++i, u += du, v += dv)
         out[i] = SampleFiltered(t, u, v);
-    return TexelRun{out, 0, n};
+    return run;
 }
 
 } // namespace Platform

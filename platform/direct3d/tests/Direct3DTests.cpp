@@ -544,6 +544,130 @@ TEST(Direct3DRaster, SpansTakeTheSamplesThePixelSamplesTake)
     }
 }
 
+// Rows of a picture drawn near its size, slightly turned or scaled, as animals and glyphs are
+// drawn: each level's filtered span against the per-pixel sample, on textures as wide as a
+// window of texels and wider, with spans that cross a texel row inside a register, run right
+// and left, and reach past every edge of the texture.
+TEST(Direct3DRaster, TurnedAndScaledSpansTakeThePixelSamples)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t u, du, v, dv;
+        int n;
+    };
+    constexpr std::int32_t kTexel = 1 << 16;
+    const Case cases[] = {
+        {"a little larger, turned down", 3 * kTexel + 0x1234, 72000, 5 * kTexel + 0x4321, 3000, 40},
+        {"a little larger, turned up", 2 * kTexel + 0x8000, 72000, 12 * kTexel + 0x0F00, -4500, 33},
+        {"mirrored and turned", 30 * kTexel + 0x2000, -72000, 6 * kTexel + 0x7000, 2000, 29},
+        {"crossing a row in each register", 1 * kTexel, 66000, 3 * kTexel + 0xF000, 9000, 24},
+        {"reduced, along a row", 0x9000, 110000, 7 * kTexel + 0x8000, 0, 21},
+        {"reduced as far as a window reaches", 0x8000, 131000, 2 * kTexel + 0x3000, 1000, 19},
+        {"reduced further than a window reaches", 0x8000, 140000, 2 * kTexel + 0x3000, 1000, 17},
+        {"from past the left edge", -3 * kTexel, 70000, 4 * kTexel + 0x100, 2500, 20},
+        {"to past the right edge", 30 * kTexel + 0x5000, 70000, 9 * kTexel, -2500, 20},
+        {"along the top edge", 5 * kTexel, 68000, -0x6000, 1500, 26},
+        {"along the bottom edge", 5 * kTexel, 68000, 23 * kTexel + 0x6000, -1500, 26},
+        {"a single pixel", 7 * kTexel + 0x8000, 72000, 8 * kTexel, 3000, 1},
+        {"less than a register", 7 * kTexel + 0x1000, 72000, 8 * kTexel, -3000, 7},
+        {"a register and one", 7 * kTexel + 0x1000, -72000, 8 * kTexel, 3000, 9},
+    };
+    for (int width : {16, 40})
+    {
+        const int height = 24;
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height);
+        std::uint32_t seed = 777;
+        for (std::uint32_t& t : texels)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            t = seed;
+        }
+        const TexelSource source{texels.data(), width, height};
+        for (const Case& c : cases)
+            for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+            {
+                const RasterKernels* kernels = RasterKernelsFor(level);
+                if (kernels == nullptr)
+                    continue;
+                std::vector<std::uint32_t> out(static_cast<std::size_t>(c.n) + 1, 0xDEADBEEF);
+                kernels->filteredSpan(out.data(), texels.data(), width, height, c.u, c.du, c.v, c.dv, c.n);
+                for (int i = 0; i < c.n; ++i)
+                    ASSERT_EQ(out[i], SampleFiltered(source, std::int64_t(c.u) + std::int64_t(i) * c.du,
+                                                     std::int64_t(c.v) + std::int64_t(i) * c.dv))
+                        << c.what << ", level " << static_cast<int>(level) << ", " << width << " wide, pixel "
+                        << i;
+                EXPECT_EQ(out[c.n], 0xDEADBEEFu) << c.what << ", level " << static_cast<int>(level);
+            }
+    }
+}
+
+// A turned or scaled row's samples leave out only pixels whose samples are see-through, and
+// give the others as the per-pixel samples, nearest and filtered: a sprite whose rows have clear
+// ends of many widths (and clear rows), crossed by rows at many slopes and scales, both ways,
+// from past its edges.
+TEST(Direct3DRaster, TurnedRowsLeaveOutOnlySeeThroughPixels)
+{
+    constexpr int kWidth = 30, kHeight = 20;
+    std::vector<std::uint32_t> texels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const int left = 2 + (y * 7) % 9, right = kWidth - 1 - (y * 5) % 8;
+            const bool shows = y >= 2 && y != 9 && y < kHeight - 1 && x >= left && x <= right;
+            const std::uint32_t alpha = !shows ? 0 : x == left || x == right ? 60 : 255;
+            texels.push_back(alpha << 24 | std::uint32_t(x * 41 + y * 13) % 0x1000000);
+        }
+    // The last row shows at its ends only, and so reaches both edges.
+    texels[static_cast<std::size_t>(kHeight - 1) * kWidth] |= 0xFF000000;
+    texels[static_cast<std::size_t>(kHeight) * kWidth - 1] |= 0xFF000000;
+    const TexelRowBounds bounds = MakeTexelRowBounds(texels.data(), kWidth, kHeight);
+    const TexelSource source{texels.data(), kWidth, kHeight, &bounds};
+    struct Kind
+    {
+        const char* what;
+        TexelRun (*row)(const TexelSource&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, int,
+                        TexelRowScratch&);
+        std::uint32_t (*sample)(const TexelSource&, std::int64_t, std::int64_t);
+    };
+    const Kind kinds[] = {{"nearest", NearestTexelRow, SampleNearest},
+                          {"filtered", FilteredTexelRow, SampleFiltered}};
+    const std::int64_t steps[] = {72000, -72000, 66000, -60000, 110000, 0};
+    const std::int64_t slopes[] = {0, 3000, -4500, 20000, -70000};
+    TexelRowScratch scratch;
+    int cut = 0, empty = 0;
+    for (const Kind& kind : kinds)
+        for (std::int64_t du : steps)
+            for (std::int64_t dv : slopes)
+                for (int start = -4; start <= kWidth + 2; start += 3)
+                    for (int row = -2; row <= kHeight + 1; ++row)
+                    {
+                        const std::int64_t u = std::int64_t(start) * 65536 + 0x3100;
+                        const std::int64_t v = std::int64_t(row) * 65536 + 0x9C00;
+                        const int n = 5 + (start + 4 + (row + 2) * 3) % 31;
+                        const TexelRun run = kind.row(source, u, du, v, dv, n, scratch);
+                        cut += n - run.count;
+                        empty += run.count == 0 ? 1 : 0;
+                        ASSERT_GE(run.first, 0);
+                        ASSERT_LE(run.first + run.count, n);
+                        for (int i = 0; i < n; ++i)
+                        {
+                            const std::uint32_t expected = kind.sample(source, u + i * du, v + i * dv);
+                            if (i >= run.first && i < run.first + run.count)
+                                ASSERT_EQ(run.samples[i], expected)
+                                    << kind.what << " at (" << u << ", " << v << ") by (" << du << ", " << dv
+                                    << "), pixel " << i << " of " << n;
+                            else
+                                ASSERT_EQ(expected >> 24, 0u)
+                                    << kind.what << " at (" << u << ", " << v << ") by (" << du << ", " << dv
+                                    << "): pixel " << i << " of " << n << " shows but was left out";
+                        }
+                    }
+    // The rows were cut, some to nothing.
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(empty, 0);
+}
+
 // ---- Textures ----
 
 TEST(Direct3DTextures, EachFormatSamplesAsItsTexelsSay)
