@@ -264,8 +264,8 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     {
         for (SurfaceObject* level = mState->texture; level != nullptr; level = level->NextMipLevel())
         {
-            const std::vector<std::uint32_t>& texels = Decode(level);
-            mLevels.push_back(Level{texels.data(), level->Width(), level->Height(), &level->decodedBounds});
+            const std::uint32_t* texels = Decode(level);
+            mLevels.push_back(Level{texels, level->Width(), level->Height(), &level->decodedBounds});
         }
         mTextured = !mLevels.empty() && mLevels[0].width > 0 && mLevels[0].height > 0;
     }
@@ -322,20 +322,37 @@ Rasterizer::RowKernel Rasterizer::ChooseRowKernel()
     return nullptr;
 }
 
-const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
+const std::uint32_t* Rasterizer::Decode(SurfaceObject* level)
 {
+    const DirectDrawImpl::PixelLayout& layout = level->Layout();
+    const int width = level->Width();
+    const int height = level->Height();
+    const int bytes = std::max(layout.BytesPerPixel(), 1);
+    const bool hasAlpha = (layout.flags & DDPF_ALPHAPIXELS) != 0;
+    const bool plain = bytes == 4 && hasAlpha && layout.alphaMask == 0xFF000000 &&
+                       layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
+    // Pixels in the texels' own form, row after row, are read where they are.
+    const bool inPlace = plain && level->Pitch() == 4 * width &&
+                         reinterpret_cast<std::uintptr_t>(level->Pixels()) % alignof(std::uint32_t) == 0;
+    const auto* own = reinterpret_cast<const std::uint32_t*>(level->Pixels());
+
     const PaletteObject* palette = level->Palette();
     const unsigned paletteVersion = palette != nullptr ? palette->Version() + 1 : 0;
     if (level->decodedValid && level->decodedVersion == level->Version() &&
         level->decodedPaletteVersion == paletteVersion)
-        return level->decodedTexels;
+        return inPlace ? own : level->decodedTexels.data();
 
-    const DirectDrawImpl::PixelLayout& layout = level->Layout();
-    const int width = level->Width();
-    const int height = level->Height();
     std::vector<std::uint32_t>& out = level->decodedTexels;
+    if (inPlace)
+    {
+        std::vector<std::uint32_t>().swap(out);
+        level->decodedBounds = MakeTexelRowBounds(own, width, height);
+        level->decodedValid = true;
+        level->decodedVersion = level->Version();
+        level->decodedPaletteVersion = paletteVersion;
+        return own;
+    }
     out.assign(static_cast<std::size_t>(width) * height, 0);
-    const int bytes = std::max(layout.BytesPerPixel(), 1);
     std::uint32_t table[256] = {};
     if (palette != nullptr)
     {
@@ -344,10 +361,7 @@ const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
             table[i] = Pack(e[i].peFlags, e[i].peRed, e[i].peGreen, e[i].peBlue);
     }
     const ChannelMask red(layout.redMask), green(layout.greenMask), blue(layout.blueMask);
-    const bool hasAlpha = (layout.flags & DDPF_ALPHAPIXELS) != 0;
     const ChannelMask alpha(hasAlpha ? layout.alphaMask : 0);
-    const bool plain = bytes == 4 && hasAlpha && layout.alphaMask == 0xFF000000 &&
-                       layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
     for (int y = 0; y < height; ++y)
     {
         const std::uint8_t* row = level->Pixels() + static_cast<std::size_t>(y) * level->Pitch();
@@ -369,7 +383,7 @@ const std::vector<std::uint32_t>& Rasterizer::Decode(SurfaceObject* level)
     level->decodedValid = true;
     level->decodedVersion = level->Version();
     level->decodedPaletteVersion = paletteVersion;
-    return out;
+    return out.data();
 }
 
 // ---- Clipping ----

@@ -120,7 +120,9 @@ private:
     // written by the row kernel from the samplers' texels.
     void KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers,
                     std::uint32_t colour, bool filtered);
-    const std::vector<std::uint32_t>& Decode(DirectDrawImpl::SurfaceObject* level);
+    // The level's texels as 0xAARRGGBB, row after row: its own pixels where it holds them so,
+    // else its decoded copy.
+    const std::uint32_t* Decode(DirectDrawImpl::SurfaceObject* level);
 
     const PipelineState* mState = nullptr;
     // The viewport's pixel rectangle, cut to the target.

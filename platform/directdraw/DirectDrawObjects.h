@@ -224,7 +224,8 @@ public:
     unsigned Version() const { return mVersion; }
 
     // The Direct3D stand-in's copy of a texture level's texels as 0xAARRGGBB with their row
-    // bounds, and the surface and palette versions it was made from.
+    // bounds, and the surface and palette versions it was made from. A level that holds its
+    // pixels so, row after row, is read in place and has no copy.
     std::vector<std::uint32_t> decodedTexels;
     TexelRowBounds decodedBounds;
     unsigned decodedVersion = 0;

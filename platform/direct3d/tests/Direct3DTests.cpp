@@ -722,6 +722,45 @@ TEST(Direct3DTextures, EachFormatSamplesAsItsTexelsSay)
     }
 }
 
+// A texture written after it was drawn is drawn as it is now, where it is read in place
+// (A8R8G8B8) and where it is decoded: with the see-through ends of its rows found afresh, so that
+// a row that was all see-through and is no more is drawn.
+TEST(Direct3DTextures, ATextureWrittenAfterADrawIsDrawnAsItIsNow)
+{
+    struct Case
+    {
+        const char* name;
+        DDPIXELFORMAT format;
+        DWORD clear, red, green;
+        DWORD shownRed, shownGreen;
+    };
+    const Case cases[] = {
+        {"A8R8G8B8", Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 0x00000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000,
+         0x00FF00},
+        {"A4R4G4B4", Rgb(16, 0xF00, 0xF0, 0xF, 0xF000), 0x0000, 0xFF00, 0xF0F0, 0xFF0000, 0x00FF00},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig rig(4, 2);
+        IDirectDrawSurface7* texture =
+            rig.Texture(4, 2, c.format, {c.clear, c.clear, c.clear, c.clear, c.red, c.red, c.red, c.red});
+        ASSERT_EQ(rig.device->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 4, 2)), D3D_OK);
+        EXPECT_EQ(rig.At(2, 0) & 0xFFFFFF, 0u);
+        EXPECT_EQ(rig.At(2, 1) & 0xFFFFFF, c.shownRed);
+
+        Rig::Fill(texture, 4, 2, {c.clear, c.green, c.green, c.clear, c.green, c.green, c.green, c.green});
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 4, 2)), D3D_OK);
+        EXPECT_EQ(rig.At(0, 0) & 0xFFFFFF, 0u);
+        EXPECT_EQ(rig.At(1, 0) & 0xFFFFFF, c.shownGreen);
+        EXPECT_EQ(rig.At(2, 0) & 0xFFFFFF, c.shownGreen);
+        EXPECT_EQ(rig.At(3, 1) & 0xFFFFFF, c.shownGreen);
+        rig.device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
 TEST(Direct3DTextures, LinearFilteringBlendsAndClampStopsAtTheEdge)
 {
     Rig rig(8, 1);
