@@ -1,11 +1,15 @@
 // The last presented frame, and its upload to the window's SDL renderer.
 #include "platform/directdraw/FramePresenter.h"
 
+#include "platform/direct3d/RasterKernels.h"
+
 #include "platform/window/Desktop.h"
 #include "platform/window/MessageBox.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -32,6 +36,8 @@ struct WindowOutput
     FramePlace shownPlace;
     int shownOutputWidth = 0;
     int shownOutputHeight = 0;
+    // The window's own surface could not show frames: the renderer does.
+    bool noSurface = false;
 };
 
 struct FrameSize
@@ -68,6 +74,80 @@ void DestroyOutput(WindowOutput& output)
     output = WindowOutput();
 }
 
+// Whether the environment asks SDL for a renderer or a window surface of its own choice, which
+// then shows the frames.
+bool RendererAskedFor()
+{
+    for (const char* name : {"SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"})
+    {
+        const char* value = SDL_getenv(name);
+        if (value != nullptr && value[0] != '\0')
+            return true;
+    }
+    return false;
+}
+
+// Shows the frame on the window's own surface: at its size, or scaled by the filtered span of
+// the 3D stand-in's kernels, between black bars, and only the part that changed where the
+// surface holds the frame before. False where the window has no such surface.
+bool UploadToSurface(WindowOutput& output, SDL_Window* sdlWindow, const PresentedFrame& frame,
+                     const FramePart* changed)
+{
+    // The surface is the X server's shared memory, not a texture of a GL stack.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
+        surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF)
+        return false;
+    const FramePlace placed = PlaceFrame(frame.width, frame.height, surface->w, surface->h);
+    if (placed.width <= 0 || placed.height <= 0)
+        return true;
+    const bool holdsLast = changed != nullptr && output.shownCount != 0 && frame.count == output.shownCount + 1 &&
+                           surface->w == output.shownOutputWidth && surface->h == output.shownOutputHeight &&
+                           placed.x == output.shownPlace.x && placed.y == output.shownPlace.y;
+    output.shownCount = 0;
+    FramePart part{0, 0, frame.width, frame.height};
+    if (holdsLast)
+        part = *changed;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return true;
+    if (!holdsLast)
+        SDL_FillRect(surface, nullptr, 0);
+    SDL_Rect shown{0, 0, 0, 0};
+    if (part.width > 0 && part.height > 0)
+    {
+        auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+        auto row = [&](int y) {
+            return reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch);
+        };
+        if (placed.width == frame.width && placed.height == frame.height)
+        {
+            for (int y = part.y; y < part.y + part.height; ++y)
+                std::memcpy(row(placed.y + y) + placed.x + part.x,
+                            frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + part.x,
+                            static_cast<std::size_t>(part.width) * 4);
+            shown = SDL_Rect{placed.x + part.x, placed.y + part.y, part.width, part.height};
+        }
+        else
+        {
+            const FramePart out = ScaleFramePart(frame, placed, part, reinterpret_cast<std::uint32_t*>(pixels),
+                                                 surface->pitch / 4);
+            shown = SDL_Rect{out.x, out.y, out.width, out.height};
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (!holdsLast)
+        SDL_UpdateWindowSurface(sdlWindow);
+    else if (shown.w > 0 && shown.h > 0)
+        SDL_UpdateWindowSurfaceRects(sdlWindow, &shown, 1);
+    output.shownCount = frame.count;
+    output.shownPlace = placed;
+    output.shownOutputWidth = surface->w;
+    output.shownOutputHeight = surface->h;
+    return true;
+}
+
 void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, const FramePart* changed)
 {
     Presenter& presenter = ThePresenter();
@@ -75,6 +155,15 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, con
     if (output.window != sdlWindow)
         DestroyOutput(output);
     output.window = sdlWindow;
+    // Without a renderer asked for, the frame goes onto the window's own surface, which SDL
+    // shows through the X server's shared memory: no texture, no second copy, no clearing of
+    // the whole window, and a frame changed in part is scaled and shown in part.
+    if (output.renderer == nullptr && !output.noSurface && !RendererAskedFor())
+    {
+        if (UploadToSurface(output, sdlWindow, frame, changed))
+            return;
+        output.noSurface = true;
+    }
     if (output.renderer == nullptr)
     {
         // A frame is one picture scaled into the window: SDL's own software renderer shows it
@@ -149,6 +238,83 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, con
 
 } // namespace
 
+namespace
+{
+
+// The part of an output of outputSize pixels, showing a frame of frameSize pixels scaled to
+// placeSize from placeAt on, that the frame's pixels [from, to) reach, filtered: each output
+// pixel mixes the two frame pixels around its centre's place in the frame.
+void ScaledReach(int frameSize, int placeAt, int placeSize, int from, int to, int& first, int& last)
+{
+    const long long scale = placeSize;
+    // Output pixel X (from placeAt) samples the frame at (X + 1/2) frameSize / placeSize - 1/2,
+    // reading the pixel below and the one above that.
+    first = static_cast<int>(std::max<long long>(0, ((from - 1) * scale) / frameSize - 1));
+    last = static_cast<int>(std::min<long long>(placeSize - 1, ((to + 1) * scale) / frameSize + 1));
+    first += placeAt;
+    last += placeAt;
+}
+
+} // namespace
+
+FramePart DifferingPart(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                        int width, int height)
+{
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    auto row = [&](const std::vector<std::uint32_t>& pixels, int y) {
+        return pixels.data() + static_cast<std::size_t>(y) * width;
+    };
+    int top = 0;
+    while (top < height && std::memcmp(row(before, top), row(after, top), rowBytes) == 0)
+        ++top;
+    if (top == height)
+        return FramePart{};
+    int bottom = height - 1;
+    while (bottom > top && std::memcmp(row(before, bottom), row(after, bottom), rowBytes) == 0)
+        --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y)
+    {
+        const std::uint32_t* a = row(before, y);
+        const std::uint32_t* b = row(after, y);
+        int x = 0;
+        while (x < left && a[x] == b[x])
+            ++x;
+        left = std::min(left, x);
+        int r = width - 1;
+        while (r > right && a[r] == b[r])
+            --r;
+        right = std::max(right, r);
+    }
+    if (right < left)
+        return FramePart{};
+    return FramePart{left, top, right - left + 1, bottom - top + 1};
+}
+
+
+FramePart ScaleFramePart(const PresentedFrame& frame, const FramePlace& placed, const FramePart& part,
+                         std::uint32_t* output, int outputStride)
+{
+    if (part.width <= 0 || part.height <= 0 || placed.width <= 0 || placed.height <= 0)
+        return FramePart{};
+    // Every output pixel takes its place in the frame from its own column and row, as in a whole
+    // frame: a part meets what is around it exactly.
+    const auto du = static_cast<std::int32_t>((static_cast<long long>(frame.width) << 16) / placed.width);
+    const auto dv = static_cast<std::int32_t>((static_cast<long long>(frame.height) << 16) / placed.height);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    ScaledReach(frame.width, placed.x, placed.width, part.x, part.x + part.width, left, right);
+    ScaledReach(frame.height, placed.y, placed.height, part.y, part.y + part.height, top, bottom);
+    const RasterKernels& kernels = Raster();
+    for (int y = top; y <= bottom; ++y)
+    {
+        const std::int32_t v = dv / 2 + (y - placed.y) * dv;
+        const std::int32_t u = du / 2 + (left - placed.x) * du;
+        kernels.filteredSpan(output + static_cast<std::size_t>(y) * outputStride + left, frame.pixels.data(),
+                             frame.width, frame.height, u, du, v, 0, right - left + 1);
+    }
+    return FramePart{left, top, right - left + 1, bottom - top + 1};
+}
+
 int ShowFrame(HWND window, PresentedFrame frame, const FramePart* changed)
 {
     Presenter& presenter = ThePresenter();
@@ -159,6 +325,17 @@ int ShowFrame(HWND window, PresentedFrame frame, const FramePart* changed)
     if (!IsHeadless() && frame.width > 0 && frame.height > 0)
     {
         auto* sdlWindow = static_cast<SDL_Window*>(GetDisplayWindow(window).sdlWindow);
+        // A frame whose change is not known (a flip shows another buffer) is compared with the
+        // last one, which only this thread writes: the window is given what differs, and a
+        // scaled window scales only that.
+        FramePart differing;
+        if (sdlWindow != nullptr && changed == nullptr && presenter.last.width == frame.width &&
+            presenter.last.height == frame.height && presenter.last.pixels.size() == frame.pixels.size() &&
+            !frame.pixels.empty())
+        {
+            differing = DifferingPart(presenter.last.pixels, frame.pixels, frame.width, frame.height);
+            changed = &differing;
+        }
         if (sdlWindow != nullptr)
             Upload(window, sdlWindow, frame, changed);
     }

@@ -68,6 +68,15 @@ struct FramePlace
 };
 FramePlace PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
 
+// The part in which two frames of width x height differ (empty where they are the same).
+FramePart DifferingPart(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                        int width, int height);
+// Scales the frame into an output of 0xXXRRGGBB rows (outputStride pixels apart) where it stands
+// placed, filtered, as far as its part reaches; answers the output pixels written. Each output
+// pixel comes out as in the whole frame scaled.
+FramePart ScaleFramePart(const PresentedFrame& frame, const FramePlace& placed, const FramePart& part,
+                         std::uint32_t* output, int outputStride);
+
 // A point of the window in its own size (windowWidth x windowHeight, as its pointer events count
 // it) in the coordinates of the last frame shown in it: where the player sees that point of the
 // frame. Points on the black bars fall outside the frame. Unchanged while the window has shown

@@ -365,6 +365,67 @@ TEST(FramePlacement, FramesAreScaledToFitAndCentred)
     }
 }
 
+// A window scaled from the frame is given only what changed: the part scaled into the last
+// picture must give the picture of the whole frame scaled, to the last pixel, whatever the scale,
+// the part and its place (at the frame's edges the filter holds on the edge pixels).
+TEST(FramePlacement, APartScaledMeetsTheWholeFrameScaled)
+{
+    struct Case
+    {
+        int outputWidth, outputHeight;
+        FramePart part;
+    };
+    const Case cases[] = {
+        {64, 48, {13, 7, 9, 6}},  {67, 53, {13, 7, 9, 6}},  {67, 53, {0, 0, 1, 1}}, {67, 53, {39, 29, 1, 1}},
+        {67, 53, {0, 10, 40, 3}}, {101, 40, {5, 0, 3, 30}}, {27, 19, {10, 10, 12, 8}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.outputWidth << " x " << c.outputHeight << ", part at "
+                                          << c.part.x << ", " << c.part.y);
+        PresentedFrame frame;
+        frame.width = 40;
+        frame.height = 30;
+        for (int i = 0; i < 40 * 30; ++i)
+            frame.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8));
+        const FramePlace placed = PlaceFrame(40, 30, c.outputWidth, c.outputHeight);
+        const FramePart whole{0, 0, 40, 30};
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(c.outputWidth) * c.outputHeight, 0);
+        ScaleFramePart(frame, placed, whole, shown.data(), c.outputWidth);
+
+        for (int y = c.part.y; y < c.part.y + c.part.height; ++y)
+            for (int x = c.part.x; x < c.part.x + c.part.width; ++x)
+                frame.pixels[y * 40 + x] ^= 0x00FFFFFFu;
+        const FramePart written = ScaleFramePart(frame, placed, c.part, shown.data(), c.outputWidth);
+        EXPECT_GE(written.x, placed.x);
+        EXPECT_LE(written.x + written.width, placed.x + placed.width);
+        std::vector<std::uint32_t> fresh(shown.size(), 0);
+        ScaleFramePart(frame, placed, whole, fresh.data(), c.outputWidth);
+        int wrong = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            wrong += shown[i] != fresh[i];
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(FramePlacement, TheDifferingPartBoundsEveryChangedPixel)
+{
+    const std::vector<std::uint32_t> before(6 * 4, 0xFF102030u);
+    EXPECT_EQ(DifferingPart(before, before, 6, 4).width, 0) << "the same frame";
+    std::vector<std::uint32_t> after = before;
+    after[1 * 6 + 4] = 0xFFFFFFFFu;
+    after[2 * 6 + 1] = 0xFF000000u;
+    const FramePart part = DifferingPart(before, after, 6, 4);
+    EXPECT_EQ(part.x, 1);
+    EXPECT_EQ(part.y, 1);
+    EXPECT_EQ(part.width, 4);
+    EXPECT_EQ(part.height, 2);
+    after = before;
+    after[0] = after[6 * 4 - 1] = 0;
+    const FramePart corners = DifferingPart(before, after, 6, 4);
+    EXPECT_EQ(corners.width * corners.height, 6 * 4);
+}
+
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(window, message, wParam, lParam);
