@@ -68,8 +68,15 @@ void DecodeAhead::Work()
         lock.unlock();
         std::unique_ptr<Image> image = LoadImageByName(request.name, true, request.alphaComposeColor);
         lock.lock();
-        item.image = std::move(image);
-        item.state = State::kDone;
+        if (item.passedOver)
+        {
+            item.state = State::kTaken;
+        }
+        else
+        {
+            item.image = std::move(image);
+            item.state = State::kDone;
+        }
         mChanged.notify_all();
     }
 }
@@ -108,11 +115,15 @@ std::optional<std::unique_ptr<Image>> DecodeAhead::Take(const std::string& name,
         // The pictures passed over will not be asked for again in order: they are dropped (their
         // memory let go, those not begun never decoded), and a late ask decodes afresh.
         for (std::size_t i = mReached; i < found; ++i)
-            if (mItems[i].state != State::kDecoding)
+        {
+            if (mItems[i].state == State::kDecoding)
             {
-                mItems[i].image.reset();
-                mItems[i].state = State::kTaken;
+                mItems[i].passedOver = true;
+                continue;
             }
+            mItems[i].image.reset();
+            mItems[i].state = State::kTaken;
+        }
         mReached = found + 1;
     }
     lock.unlock();

@@ -57,6 +57,8 @@ private:
         Request request;
         State state = State::kWaiting;
         std::unique_ptr<Image> image;
+        // Passed over by the loader while it was being decoded: dropped once it is done.
+        bool passedOver = false;
     };
 
     void Work();
