@@ -2,8 +2,9 @@
 // that the player sees: the window's client area of a windowed primary, the whole primary in
 // full screen. Each presented frame is kept in memory as 0xFFRRGGBB pixels (channels of fewer
 // than 8 bits widened by repeating their top bits, so 5-bit 31 becomes 255), where a test can
-// read it or save it. When the window has an SDL window, the frame is also uploaded to a
-// texture of its renderer and shown scaled to fit the window, keeping its shape, centred
+// read it or save it. When the window has an SDL window, the frame is also written onto its
+// window surface (or, where the environment asks for an SDL renderer, uploaded to a texture of
+// that renderer) and shown scaled to fit the window, keeping its shape, centred
 // between black bars (letterboxed) when the window's shape differs: a full-screen window shows
 // the whole frame on the whole desktop, and so does a window whose size was changed from
 // outside. The pointer is mapped back through the same placement (WindowPointToFrame).
