@@ -14,8 +14,8 @@
 #include "platform/window/VirtualKeys.h"
 
 #include <array>
-#include <optional>
 #include <list>
+#include <optional>
 
 namespace Vesk
 {

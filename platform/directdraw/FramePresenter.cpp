@@ -1,4 +1,5 @@
-// The last presented frame, and its upload to the window's SDL renderer.
+// The last presented frame, and how the window is given it: onto its own surface, or through an
+// SDL renderer that the environment asks for.
 #include "platform/directdraw/FramePresenter.h"
 
 #include "platform/direct3d/RasterKernels.h"
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <string_view>
 
 namespace Platform
 {
@@ -28,10 +28,7 @@ struct WindowOutput
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
-    // SDL's own software renderer draws into the window's surface, which keeps what was shown
-    // between presentations: a frame that changed in part is shown by that part alone.
-    bool software = false;
-    // The frame the texture and the window hold (0 for none), and where it stands.
+    // The frame the window's surface holds (0 for none), and where it stands.
     int shownCount = 0;
     FramePlace shownPlace;
     int shownOutputWidth = 0;
@@ -72,6 +69,20 @@ void DestroyOutput(WindowOutput& output)
     if (output.renderer != nullptr)
         SDL_DestroyRenderer(output.renderer);
     output = WindowOutput();
+}
+
+// The part of an output of outputSize pixels, showing a frame of frameSize pixels scaled to
+// placeSize from placeAt on, that the frame's pixels [from, to) reach, filtered: each output
+// pixel mixes the two frame pixels around its centre's place in the frame.
+void ScaledReach(int frameSize, int placeAt, int placeSize, int from, int to, int& first, int& last)
+{
+    const long long scale = placeSize;
+    // Output pixel X (from placeAt) samples the frame at (X + 1/2) frameSize / placeSize - 1/2,
+    // reading the pixel below and the one above that.
+    first = static_cast<int>(std::max<long long>(0, ((from - 1) * scale) / frameSize - 1));
+    last = static_cast<int>(std::min<long long>(placeSize - 1, ((to + 1) * scale) / frameSize + 1));
+    first += placeAt;
+    last += placeAt;
 }
 
 // Whether the environment asks SDL for a renderer or a window surface of its own choice, which
@@ -175,10 +186,6 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, con
         output.renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
         if (output.renderer == nullptr)
             return;
-        SDL_RendererInfo info;
-        output.software = SDL_GetRendererInfo(output.renderer, &info) == 0 && info.name != nullptr &&
-                          std::string_view(info.name) == "software";
-        output.shownCount = 0;
     }
     if (output.texture == nullptr || output.textureWidth != frame.width ||
         output.textureHeight != frame.height)
@@ -189,7 +196,6 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, con
                                            SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
         output.textureWidth = frame.width;
         output.textureHeight = frame.height;
-        output.shownCount = 0;
         if (output.texture == nullptr)
             return;
         // A frame scaled to a bigger or smaller window is smoothed rather than repeated pixel by
@@ -197,62 +203,16 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, con
         // same either way.
         SDL_SetTextureScaleMode(output.texture, SDL_ScaleModeLinear);
     }
+    SDL_UpdateTexture(output.texture, nullptr, frame.pixels.data(), frame.width * 4);
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(output.renderer, &outputWidth, &outputHeight);
     const FramePlace placed = PlaceFrame(frame.width, frame.height, outputWidth, outputHeight);
-    // Shown at its own size, where the window holds the frame before, only the part that
-    // changed is uploaded and copied; a scaled frame's filter reaches across the part's edges.
-    const bool partOnly = changed != nullptr && output.software && output.shownCount != 0 &&
-                          frame.count == output.shownCount + 1 && placed.width == frame.width &&
-                          placed.height == frame.height && outputWidth == output.shownOutputWidth &&
-                          outputHeight == output.shownOutputHeight && placed.x == output.shownPlace.x &&
-                          placed.y == output.shownPlace.y;
-    output.shownCount = 0;
-    if (partOnly)
-    {
-        if (changed->width > 0 && changed->height > 0)
-        {
-            const SDL_Rect part{changed->x, changed->y, changed->width, changed->height};
-            const SDL_Rect to{placed.x + part.x, placed.y + part.y, part.w, part.h};
-            SDL_UpdateTexture(output.texture, &part,
-                              frame.pixels.data() + static_cast<std::size_t>(part.y) * frame.width + part.x,
-                              frame.width * 4);
-            SDL_RenderCopy(output.renderer, output.texture, &part, &to);
-        }
-    }
-    else
-    {
-        SDL_UpdateTexture(output.texture, nullptr, frame.pixels.data(), frame.width * 4);
-        const SDL_Rect place{placed.x, placed.y, placed.width, placed.height};
-        SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(output.renderer);
-        SDL_RenderCopy(output.renderer, output.texture, nullptr, &place);
-    }
+    const SDL_Rect place{placed.x, placed.y, placed.width, placed.height};
+    SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(output.renderer);
+    SDL_RenderCopy(output.renderer, output.texture, nullptr, &place);
     SDL_RenderPresent(output.renderer);
-    output.shownCount = frame.count;
-    output.shownPlace = placed;
-    output.shownOutputWidth = outputWidth;
-    output.shownOutputHeight = outputHeight;
-}
-
-} // namespace
-
-namespace
-{
-
-// The part of an output of outputSize pixels, showing a frame of frameSize pixels scaled to
-// placeSize from placeAt on, that the frame's pixels [from, to) reach, filtered: each output
-// pixel mixes the two frame pixels around its centre's place in the frame.
-void ScaledReach(int frameSize, int placeAt, int placeSize, int from, int to, int& first, int& last)
-{
-    const long long scale = placeSize;
-    // Output pixel X (from placeAt) samples the frame at (X + 1/2) frameSize / placeSize - 1/2,
-    // reading the pixel below and the one above that.
-    first = static_cast<int>(std::max<long long>(0, ((from - 1) * scale) / frameSize - 1));
-    last = static_cast<int>(std::min<long long>(placeSize - 1, ((to + 1) * scale) / frameSize + 1));
-    first += placeAt;
-    last += placeAt;
 }
 
 } // namespace
@@ -290,7 +250,6 @@ FramePart DifferingPart(const std::vector<std::uint32_t>& before, const std::vec
         return FramePart{};
     return FramePart{left, top, right - left + 1, bottom - top + 1};
 }
-
 
 FramePart ScaleFramePart(const PresentedFrame& frame, const FramePlace& placed, const FramePart& part,
                          std::uint32_t* output, int outputStride)
