@@ -7,7 +7,9 @@
 // 1000 frames are timed one by one, drawn onto the display's screen as the program draws it:
 // through the 3D stand-in (the program's path once its 3D test passes) and through the software
 // path of a display without 3D. The update alone is timed too. The counter "of_goal" is a
-// frame's share of the 2 ms goal, "of_step" its share of the game's 10 ms step; "animals" and
+// frame's share of the 2 ms goal on the clock, "of_step" its share of the game's 10 ms step,
+// "cpu_ms_each" the processor time a frame takes in all threads (the 3D stand-in draws a
+// scene in bands on helper threads, so a frame takes less on the clock than that); "animals" and
 // "pests" count what the pens and the pests' spawners hold. Nothing else draws a homestead, so
 // there is no peer to run beside it: the goal is the measure.
 //
@@ -27,6 +29,7 @@
 #include "homestead/plants/Veget.h"
 #include "homestead/plants/VegetKind.h"
 #include "homestead/plants/Vegetables.h"
+#include "bench/ProcessTime.h"
 #include "bench/ProgramScreen.h"
 #include "testing/game/TestHomestead.h"
 
@@ -157,10 +160,11 @@ int AnimalCount(Level& l)
     return n;
 }
 
-void Report(benchmark::State& state, double seconds, Level& l)
+void Report(benchmark::State& state, double seconds, double cpuSeconds, Level& l)
 {
     const double each = seconds / static_cast<double>(state.iterations());
     state.counters["ms_each"] = each * 1000.0;
+    state.counters["cpu_ms_each"] = cpuSeconds / static_cast<double>(state.iterations()) * 1000.0;
     state.counters["of_goal"] = each / kGoalSeconds;
     state.counters["of_step"] = each / kStepSeconds;
     state.counters["animals"] = AnimalCount(l);
@@ -199,13 +203,14 @@ void BM_HomesteadUpdate(benchmark::State& state)
         return;
     TestHomestead& h = *made;
     double seconds = 0.0;
+    const double cpuStart = BlitBench::ProcessSeconds();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         h.Update();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    Report(state, seconds, h.level());
+    Report(state, seconds, BlitBench::ProcessSeconds() - cpuStart, h.level());
 }
 BENCHMARK(BM_HomesteadUpdate)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
 
@@ -226,6 +231,7 @@ void HomesteadFrame(benchmark::State& state, bool threeD)
     Level& l = h.level();
     Graphics g(screen.App());
     double seconds = 0.0;
+    const double cpuStart = BlitBench::ProcessSeconds();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -233,7 +239,7 @@ void HomesteadFrame(benchmark::State& state, bool threeD)
         screen.Frame(g, [&](Graphics& context) { l.DrawContent(context); });
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    Report(state, seconds, l);
+    Report(state, seconds, BlitBench::ProcessSeconds() - cpuStart, l);
 }
 BENCHMARK_CAPTURE(HomesteadFrame, 3D, true)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(HomesteadFrame, Software, false)->Iterations(kUpdates)->Unit(benchmark::kMicrosecond);

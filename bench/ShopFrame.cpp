@@ -4,10 +4,12 @@
 // headless on its content set with a player who owns a few animals, drawn whole by the game's
 // own frame (the widget manager, the display) through the 3D stand-in and through the software
 // path. Nothing else draws a screen of this kind, so there is no peer to run beside it: the
-// counter "of_goal" is a frame's share of the 3 ms it may take.
+// counter "of_goal" is a frame's share of the 3 ms it may take on the clock, "cpu_ms_each" the
+// processor time a frame takes in all threads.
 //
 // Make the content set into the same build first:
 //   scripts/build-content.sh build-release && build-release/bin/bench_ShopFrame
+#include "bench/ProcessTime.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
@@ -65,6 +67,7 @@ void ShopFrame(benchmark::State& state, bool threeD)
         return;
     }
     title->Draw();
+    const double cpuStart = BlitBench::ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
@@ -74,6 +77,8 @@ void ShopFrame(benchmark::State& state, bool threeD)
     const double each =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / state.iterations();
     state.counters["of_goal"] = each / kGoalSeconds;
+    state.counters["cpu_ms_each"] =
+        (BlitBench::ProcessSeconds() - cpuStart) / static_cast<double>(state.iterations()) * 1000.0;
 }
 BENCHMARK_CAPTURE(ShopFrame, 3D, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ShopFrame, Software, false)->Unit(benchmark::kMicrosecond);

@@ -2,11 +2,16 @@
 // its HAL device with its states, scenes, clears and primitives, drawn by the rasteriser.
 #include "platform/direct3d/Direct3D.h"
 #include "platform/direct3d/Rasterizer.h"
+#include "platform/direct3d/SceneBands.h"
 #include "platform/directdraw/DirectDrawObjects.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Platform
 {
@@ -81,6 +86,85 @@ void FillCaps(D3DPRIMCAPS& caps)
     caps.dwTextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP;
 }
 
+// A scene's recorded draws are drawn in bands on several threads when they cover at least this
+// many pixels (by their bounding boxes: about a full screen): drawing in bands costs a quarter
+// more processor time all told, as every band sets up the triangles that reach into it, and a
+// scene drawn in part is quick enough on the calling thread.
+constexpr double kBandedPixels = 512.0 * 1024.0;
+// The rows of a band: the rows of an 800-pixel target that a thread keeps in its cache.
+constexpr int kBandRows = 32;
+// The helper threads start on a scene's draws while it goes on, when this many pixels of them
+// are recorded (about a third of a homestead's frame): a part much smaller leaves the threads
+// waking more often for less.
+constexpr double kFlyingPixels = 1024.0 * 1024.0;
+
+bool ValidPrimitive(D3DPRIMITIVETYPE type)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST:
+    case D3DPT_LINELIST:
+    case D3DPT_LINESTRIP:
+    case D3DPT_TRIANGLELIST:
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DrawPrimitives(Rasterizer& rasterizer, D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, DWORD count)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST:
+        for (DWORD i = 0; i < count; ++i)
+            rasterizer.Point(v[i]);
+        break;
+    case D3DPT_LINELIST:
+        for (DWORD i = 0; i + 1 < count; i += 2)
+            rasterizer.Line(v[i], v[i + 1]);
+        break;
+    case D3DPT_LINESTRIP:
+        for (DWORD i = 0; i + 1 < count; ++i)
+            rasterizer.Line(v[i], v[i + 1]);
+        break;
+    case D3DPT_TRIANGLELIST:
+        for (DWORD i = 0; i + 2 < count; i += 3)
+            rasterizer.Triangle(v[i], v[i + 1], v[i + 2]);
+        break;
+    case D3DPT_TRIANGLESTRIP:
+        // Every second triangle is turned so that all keep the first one's winding.
+        for (DWORD i = 0; i + 2 < count; ++i)
+        {
+            if (i % 2 == 0)
+                rasterizer.Triangle(v[i], v[i + 1], v[i + 2]);
+            else
+                rasterizer.Triangle(v[i + 1], v[i], v[i + 2]);
+        }
+        break;
+    case D3DPT_TRIANGLEFAN:
+        for (DWORD i = 1; i + 1 < count; ++i)
+            rasterizer.Triangle(v[0], v[i], v[i + 1]);
+        break;
+    default:
+        break;
+    }
+}
+
+// The states equal but for stage 0's texture.
+bool SameState(const PipelineState& a, const PipelineState& b)
+{
+    return a.target == b.target && a.depth == b.depth &&
+           std::equal(std::begin(a.renderStates), std::end(a.renderStates), std::begin(b.renderStates)) &&
+           std::equal(&a.stageStates[0][0], &a.stageStates[0][0] + sizeof(a.stageStates) / sizeof(DWORD),
+                      &b.stageStates[0][0]) &&
+           a.viewport.dwX == b.viewport.dwX && a.viewport.dwY == b.viewport.dwY &&
+           a.viewport.dwWidth == b.viewport.dwWidth && a.viewport.dwHeight == b.viewport.dwHeight &&
+           a.viewport.dvMinZ == b.viewport.dvMinZ && a.viewport.dvMaxZ == b.viewport.dvMaxZ;
+}
+
 template <typename T> void Replace(T*& held, T* next)
 {
     if (next != nullptr)
@@ -90,7 +174,11 @@ template <typename T> void Replace(T*& held, T* next)
     held = next;
 }
 
-class DeviceObject final : public IDirect3DDevice7
+// The device draws a scene's primitives when something needs their pixels: it records them as
+// they come, with the states they are drawn in, and draws them together at the scene's end, or
+// earlier when a surface they use is touched (PendingDraws). What a caller can see is the same as
+// if each were drawn at once; drawn together, they can be drawn in bands on several threads.
+class DeviceObject final : public IDirect3DDevice7, public DirectDrawImpl::PendingDraws
 {
 public:
     DeviceObject(IDirect3D7* direct3D, SurfaceObject* target) : mDirect3D(direct3D)
@@ -124,6 +212,7 @@ public:
         {
             {
                 std::lock_guard lock(DirectDrawImpl::StandInMutex());
+                Settle();
                 Replace(mState.target, static_cast<SurfaceObject*>(nullptr));
                 for (SurfaceObject*& texture : mTextures)
                     Replace(texture, static_cast<SurfaceObject*>(nullptr));
@@ -194,6 +283,7 @@ public:
         if (!mInScene)
             return D3DERR_SCENE_NOT_IN_SCENE;
         mInScene = false;
+        Settle();
         return D3D_OK;
     }
 
@@ -205,8 +295,10 @@ public:
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
         if (!DrawableTarget(target))
             return DDERR_INVALIDCAPS;
+        Settle();
         Replace(mState.target, target);
         mState.viewport = WholeViewport(target);
+        mStateChanged = true;
         return D3D_OK;
     }
 
@@ -228,6 +320,7 @@ public:
         if (count > 0 && rects == nullptr)
             return DDERR_INVALIDPARAMS;
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
+        Settle();
         SurfaceObject* target = mState.target;
         SurfaceObject* depth = target->DepthBuffer();
         if ((flags & D3DCLEAR_ZBUFFER) && depth == nullptr)
@@ -305,6 +398,7 @@ public:
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
         // A viewport larger than the target is cut to it when drawn.
         mState.viewport = *viewport;
+        mStateChanged = true;
         return D3D_OK;
     }
 
@@ -325,6 +419,7 @@ public:
             return DDERR_INVALIDPARAMS;
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
         mState.renderStates[state] = value;
+        mStateChanged = true;
         return D3D_OK;
     }
 
@@ -356,42 +451,9 @@ public:
         mState.depth = mState.target->DepthBuffer();
         if (HRESULT result = mRasterizer.Begin(mState); FAILED(result))
             return result;
-        const auto* v = static_cast<const D3DTLVERTEX*>(vertices);
-        switch (type)
-        {
-        case D3DPT_POINTLIST:
-            for (DWORD i = 0; i < count; ++i)
-                mRasterizer.Point(v[i]);
-            break;
-        case D3DPT_LINELIST:
-            for (DWORD i = 0; i + 1 < count; i += 2)
-                mRasterizer.Line(v[i], v[i + 1]);
-            break;
-        case D3DPT_LINESTRIP:
-            for (DWORD i = 0; i + 1 < count; ++i)
-                mRasterizer.Line(v[i], v[i + 1]);
-            break;
-        case D3DPT_TRIANGLELIST:
-            for (DWORD i = 0; i + 2 < count; i += 3)
-                mRasterizer.Triangle(v[i], v[i + 1], v[i + 2]);
-            break;
-        case D3DPT_TRIANGLESTRIP:
-            // Every second triangle is turned so that all keep the first one's winding.
-            for (DWORD i = 0; i + 2 < count; ++i)
-            {
-                if (i % 2 == 0)
-                    mRasterizer.Triangle(v[i], v[i + 1], v[i + 2]);
-                else
-                    mRasterizer.Triangle(v[i + 1], v[i], v[i + 2]);
-            }
-            break;
-        case D3DPT_TRIANGLEFAN:
-            for (DWORD i = 1; i + 1 < count; ++i)
-                mRasterizer.Triangle(v[0], v[i], v[i + 1]);
-            break;
-        default:
+        if (!ValidPrimitive(type))
             return D3DERR_INVALIDPRIMITIVETYPE;
-        }
+        Record(type, static_cast<const D3DTLVERTEX*>(vertices), count);
         ++gDrawCalls;
         return D3D_OK;
     }
@@ -429,6 +491,7 @@ public:
             return DDERR_INVALIDPARAMS;
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
         mState.stageStates[stage][state] = value;
+        mStateChanged = true;
         // The old form sets both directions at once.
         if (state == D3DTSS_ADDRESS)
             mState.stageStates[stage][D3DTSS_ADDRESSU] = mState.stageStates[stage][D3DTSS_ADDRESSV] = value;
@@ -444,8 +507,221 @@ public:
         return D3D_OK;
     }
 
+    // Draws what was recorded, in the order it came.
+    void Settle() override
+    {
+        std::lock_guard lock(DirectDrawImpl::StandInMutex());
+        if (!mFlying && Current().draws.empty() && mMarked.empty() && mMarkedPalettes.empty())
+            return;
+        // Nothing below settles again: the rasterisers touch no surface through its calls.
+        Land();
+        Recording& rest = Current();
+        const int threads = !rest.oneByOne && rest.pixels >= kBandedPixels ? BandThreads() : 1;
+        if (threads <= 1)
+        {
+            for (const RecordedDraw& draw : rest.draws)
+                DrawRecorded(mRasterizer, rest, draw, RasterScissor{});
+        }
+        else
+        {
+            FinishBands(Fly(rest, threads));
+        }
+        rest.Clear();
+        for (SurfaceObject* surface : mMarked)
+            surface->pendingDraws = nullptr;
+        for (DirectDrawImpl::PaletteObject* palette : mMarkedPalettes)
+            palette->pendingDraws = nullptr;
+        mMarkedPalettes.clear();
+        // A surface let go here may be the last hold on it, and go.
+        std::vector<SurfaceObject*> marked;
+        marked.swap(mMarked);
+        for (SurfaceObject* surface : marked)
+            surface->Release();
+    }
+
 private:
     ~DeviceObject() = default;
+
+    struct RecordedDraw
+    {
+        std::size_t state = 0;            // in the recording's states
+        SurfaceObject* texture = nullptr; // stage 0's (the state's is not set)
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+        std::size_t first = 0; // in the recording's vertices
+        DWORD count = 0;
+        RasterScissor scissor; // the drawing thread's when it was drawn
+        // The rows its corners reach, cut to the scissor.
+        int top = 0;
+        int bottom = -1;
+    };
+
+    // Draws in the order they came, with their states and corners.
+    struct Recording
+    {
+        std::vector<RecordedDraw> draws;
+        std::vector<PipelineState> states;
+        std::vector<D3DTLVERTEX> vertices;
+        double pixels = 0.0;   // the draws' bounding boxes on the target
+        bool oneByOne = false; // to be drawn on one thread, whole
+
+        void Clear()
+        {
+            draws.clear();
+            states.clear();
+            vertices.clear();
+            pixels = 0.0;
+            oneByOne = false;
+        }
+    };
+
+    Recording& Current() { return mRecordings[mCurrent]; }
+
+    // The draw's recorded pixels within `limit` (rows of a band, or no limit).
+    void DrawRecorded(Rasterizer& rasterizer, const Recording& recording, const RecordedDraw& draw,
+                      const RasterScissor& limit)
+    {
+        RasterScissor scissor = draw.scissor;
+        scissor.left = std::max(scissor.left, limit.left);
+        scissor.top = std::max(scissor.top, limit.top);
+        scissor.right = std::min(scissor.right, limit.right);
+        scissor.bottom = std::min(scissor.bottom, limit.bottom);
+        if (scissor.left > scissor.right || scissor.top > scissor.bottom)
+            return;
+        const ScopedRasterScissor scoped(scissor);
+        // The state was taken by a draw that began with it, so it begins again.
+        if (FAILED(rasterizer.Begin(recording.states[draw.state], draw.texture)))
+            return;
+        DrawPrimitives(rasterizer, draw.type, recording.vertices.data() + draw.first, draw.count);
+    }
+
+    // Starts drawing the recording in bands and returns the run; it must stay as it is until the
+    // run is finished.
+    unsigned Fly(const Recording& recording, int threads)
+    {
+        const int height = recording.states.front().target->Height();
+        while (static_cast<int>(mBandRasterizers.size()) < threads - 1)
+            mBandRasterizers.push_back(std::make_unique<Rasterizer>());
+        return StartBands((height + kBandRows - 1) / kBandRows, threads,
+                          [this, &recording, height](int band, int slot) {
+                              Rasterizer& rasterizer = slot == 0 ? mRasterizer : *mBandRasterizers[slot - 1];
+                              RasterScissor rows;
+                              rows.top = band * kBandRows;
+                              rows.bottom = std::min(height, rows.top + kBandRows) - 1;
+                              for (const RecordedDraw& draw : recording.draws)
+                                  if (draw.bottom >= rows.top && draw.top <= rows.bottom)
+                                      DrawRecorded(rasterizer, recording, draw, rows);
+                          });
+    }
+
+    // Waits for the recording in flight, if any, to be drawn, helping to draw it.
+    void Land()
+    {
+        if (!mFlying)
+            return;
+        FinishBands(mFlyingRun);
+        mRecordings[mCurrent ^ 1].Clear();
+        mFlying = false;
+    }
+
+    // While the scene goes on, the helper threads draw what it has recorded so far, once it is
+    // enough to be worth it and the helpers are done with what they were given before; the
+    // recording goes on in the other buffer.
+    void MaybeFly()
+    {
+        Recording& recording = Current();
+        if (recording.oneByOne || recording.pixels < kFlyingPixels)
+            return;
+        const int threads = BandThreads();
+        if (threads <= 1 || (mFlying && !BandsDone(mFlyingRun)))
+            return;
+        Land();
+        mFlyingRun = Fly(recording, threads);
+        mFlying = true;
+        mCurrent ^= 1;
+    }
+
+    // Keeps the surface, and the draws made before the ones recorded here, until they are drawn.
+    void Mark(SurfaceObject* surface)
+    {
+        if (surface == nullptr || surface->pendingDraws == this)
+            return;
+        surface->SettleDraws();
+        surface->pendingDraws = this;
+        surface->AddRef();
+        mMarked.push_back(surface);
+        // The surface holds its palette, and lets it go only after settling.
+        DirectDrawImpl::PaletteObject* palette = surface->Palette();
+        if (palette != nullptr && palette->pendingDraws != this)
+        {
+            if (palette->pendingDraws != nullptr)
+                palette->pendingDraws->Settle();
+            palette->pendingDraws = this;
+            mMarkedPalettes.push_back(palette);
+        }
+    }
+
+    void Record(D3DPRIMITIVETYPE type, const D3DTLVERTEX* v, DWORD count)
+    {
+        SurfaceObject* target = mState.target;
+        Mark(target);
+        Mark(mState.depth);
+        bool oneByOne = false;
+        for (SurfaceObject* level = mState.texture; level != nullptr; level = level->NextMipLevel())
+        {
+            Mark(level);
+            // A triangle that reads the surface it writes reads what the draws before it left.
+            oneByOne = oneByOne || level == target;
+        }
+        Recording& recording = Current();
+        // Lines and points are not cut to a band's rows.
+        recording.oneByOne = recording.oneByOne || oneByOne || type == D3DPT_POINTLIST ||
+                             type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
+        // A state is kept once for the draws that follow it: a draw's texture is kept with it.
+        if (recording.states.empty() || recording.states.back().depth != mState.depth ||
+            (mStateChanged && !SameState(recording.states.back(), mState)))
+        {
+            recording.states.push_back(mState);
+            recording.states.back().texture = nullptr;
+        }
+        mStateChanged = false;
+        RecordedDraw draw;
+        draw.state = recording.states.size() - 1;
+        draw.texture = mState.texture;
+        draw.type = type;
+        draw.first = recording.vertices.size();
+        draw.count = count;
+        draw.scissor = CurrentRasterScissor();
+        recording.vertices.insert(recording.vertices.end(), v, v + count);
+        // The rows and columns its corners reach, on the target; a corner that is not a number
+        // leaves them open (the rasteriser draws nothing of its triangles).
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool finite = true;
+        for (DWORD i = 0; i < count; ++i)
+        {
+            const float x = v[i].sx, y = v[i].sy;
+            finite = finite && std::isfinite(x) && std::isfinite(y);
+            minX = i == 0 ? x : std::min(minX, x);
+            maxX = i == 0 ? x : std::max(maxX, x);
+            minY = i == 0 ? y : std::min(minY, y);
+            maxY = i == 0 ? y : std::max(maxY, y);
+        }
+        const double height = target->Height();
+        const double width = target->Width();
+        draw.top = 0;
+        draw.bottom = target->Height() - 1;
+        if (finite && count > 0)
+        {
+            const double top = std::clamp(std::floor(static_cast<double>(minY)) - 1.0, -1.0, height);
+            const double bottom = std::clamp(std::ceil(static_cast<double>(maxY)) + 1.0, -1.0, height);
+            draw.top = std::max(static_cast<int>(top), draw.scissor.top);
+            draw.bottom = std::min(static_cast<int>(bottom), draw.scissor.bottom);
+            const double columns = std::clamp(static_cast<double>(maxX), 0.0, width) -
+                                   std::clamp(static_cast<double>(minX), 0.0, width);
+            recording.pixels += (columns + 1.0) * std::max(0.0, bottom - top);
+        }
+        recording.draws.push_back(draw);
+        MaybeFly();
+    }
 
     std::atomic<ULONG> mRefs{1};
     IDirect3D7* mDirect3D; // counted
@@ -454,6 +730,17 @@ private:
     D3DMATRIX mTransforms[3];
     bool mInScene = false;
     Rasterizer mRasterizer;
+    // The scene's draws not drawn yet: the ones being recorded, and those the helper threads
+    // are drawing (the other recording, while mFlying); and the surfaces they use.
+    Recording mRecordings[2];
+    int mCurrent = 0;
+    bool mFlying = false;
+    unsigned mFlyingRun = 0;
+    bool mStateChanged = true;                                   // since the last recorded state was taken
+    std::vector<SurfaceObject*> mMarked;                         // counted
+    std::vector<DirectDrawImpl::PaletteObject*> mMarkedPalettes; // held by the marked surfaces
+    // The rasterisers of the band threads after the first (which is the calling thread's).
+    std::vector<std::unique_ptr<Rasterizer>> mBandRasterizers;
 };
 
 class Direct3DObject final : public IDirect3D7

@@ -234,7 +234,7 @@ void SetDefaultStates(PipelineState& state)
 
 // ---- Set-up ----
 
-HRESULT Rasterizer::Begin(const PipelineState& state)
+HRESULT Rasterizer::Begin(const PipelineState& state, SurfaceObject* texture)
 {
     mState = &state;
     const DWORD* ts = mState->stageStates[0];
@@ -259,10 +259,10 @@ HRESULT Rasterizer::Begin(const PipelineState& state)
     mLevelA = mLevelB = 0;
     mTwoLevels = false;
     mLevelWeight = 0;
-    mTextured = mState->texture != nullptr && ts[D3DTSS_COLOROP] != D3DTOP_DISABLE;
+    mTextured = texture != nullptr && ts[D3DTSS_COLOROP] != D3DTOP_DISABLE;
     if (mTextured)
     {
-        for (SurfaceObject* level = mState->texture; level != nullptr; level = level->NextMipLevel())
+        for (SurfaceObject* level = texture; level != nullptr; level = level->NextMipLevel())
         {
             const std::uint32_t* texels = Decode(level);
             mLevels.push_back(Level{texels, level->Width(), level->Height(), &level->decodedBounds});

@@ -36,7 +36,9 @@ public:
     // Takes the state for the draws that follow, which reads it where it is: it must stay as it
     // is until they are done. Fails when the state cannot be drawn with (an operation or stage
     // the stand-in lacks), with the result to report.
-    HRESULT Begin(const PipelineState& state);
+    HRESULT Begin(const PipelineState& state) { return Begin(state, state.texture); }
+    // The same with stage 0's texture given apart (the state's own is not read).
+    HRESULT Begin(const PipelineState& state, DirectDrawImpl::SurfaceObject* texture);
 
     void Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
     void Line(const D3DTLVERTEX& a, const D3DTLVERTEX& b);

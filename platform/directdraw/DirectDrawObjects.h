@@ -124,6 +124,18 @@ struct SurfaceRequest
     DWORD mipMapCount = 0; // with DDSD_MIPMAPCOUNT
 };
 
+// Draws recorded against surfaces and not made yet: the 3D device keeps a scene's draws and makes
+// them together. Whatever reads or writes a surface's pixels, or changes what a draw would read of
+// it, has them made first (SurfaceObject::SettleDraws).
+class PendingDraws
+{
+public:
+    virtual void Settle() = 0;
+
+protected:
+    ~PendingDraws() = default;
+};
+
 class PaletteObject final : public IDirectDrawPalette
 {
 public:
@@ -138,6 +150,10 @@ public:
     const PALETTEENTRY* Entries() const { return mEntries; }
     // Counts up with every change of the entries, so that users can keep converted copies.
     unsigned Version() const { return mVersion; }
+
+    // The device whose recorded draws read the palette through a texture; only under the
+    // stand-in's lock. New entries are set after those draws are made.
+    PendingDraws* pendingDraws = nullptr;
 
 private:
     std::atomic<ULONG> mRefs{1};
@@ -222,6 +238,16 @@ public:
     // Counts up with every lock for writing, blit or flip onto the surface, so that users can
     // keep converted copies of its pixels.
     unsigned Version() const { return mVersion; }
+
+    // The device whose recorded draws use the surface, as their target, depth buffer or texture;
+    // only under the stand-in's lock.
+    PendingDraws* pendingDraws = nullptr;
+    // Makes the draws recorded against the surface, if any.
+    void SettleDraws() const
+    {
+        if (pendingDraws != nullptr)
+            pendingDraws->Settle();
+    }
 
     // The Direct3D stand-in's copy of a texture level's texels as 0xAARRGGBB with their row
     // bounds, and the surface and palette versions it was made from. A level that holds its

@@ -270,6 +270,8 @@ HRESULT PaletteObject::SetEntries(DWORD /*flags*/, DWORD start, DWORD count, con
     if (entries == nullptr || start > 256 || count > 256 - start)
         return DDERR_INVALIDPARAMS;
     std::lock_guard lock(StandInMutex());
+    if (pendingDraws != nullptr)
+        pendingDraws->Settle();
     std::copy(entries, entries + count, mEntries + start);
     // Without DDPCAPS_ALPHA the flags byte is no alpha: entries are opaque.
     if (!(mCaps & DDPCAPS_ALPHA))
@@ -456,6 +458,8 @@ HRESULT SurfaceObject::BltCore(const RECT* destRect, SurfaceObject* source, cons
     if (effects != nullptr && effects->dwSize != kDDBltFxSize)
         return DDERR_INVALIDPARAMS;
     std::lock_guard lock(StandInMutex());
+    SettleDraws();
+    source->SettleDraws();
     if (mLocked || source->mLocked)
         return DDERR_SURFACEBUSY;
     if (!(source->mLayout == mLayout))
@@ -621,6 +625,8 @@ HRESULT SurfaceObject::FlipCore(SurfaceObject* targetOverride)
         return DDERR_NOTFLIPPABLE;
     if (targetOverride != nullptr && targetOverride != mBackBuffer)
         return DDERR_INVALIDPARAMS;
+    SettleDraws();
+    mBackBuffer->SettleDraws();
     if (mLocked || mBackBuffer->mLocked)
         return DDERR_SURFACEBUSY;
     mPixels.swap(mBackBuffer->mPixels);
@@ -770,6 +776,7 @@ HRESULT SurfaceObject::LockCore(const RECT* rect, void** pixels, DWORD flags)
     if (HRESULT injected = InjectedFailure("Lock"); FAILED(injected))
         return injected;
     std::lock_guard lock(StandInMutex());
+    SettleDraws();
     if (mLocked)
         return DDERR_SURFACEBUSY;
     RECT area = rect != nullptr ? *rect : Whole(mWidth, mHeight);
@@ -842,6 +849,7 @@ HRESULT SurfaceObject::GetDC(HDC* dc)
     if (HRESULT injected = InjectedFailure("GetDC"); FAILED(injected))
         return injected;
     std::lock_guard lock(StandInMutex());
+    SettleDraws();
     if (mLocked)
         return DDERR_SURFACEBUSY;
     PixelTarget target;
@@ -895,6 +903,10 @@ HRESULT SurfaceObject::AddAttachedSurface(IDirectDrawSurface7* surface)
         return DDERR_UNSUPPORTED;
     if (depth->mWidth < mWidth || depth->mHeight < mHeight)
         return DDERR_INVALIDPARAMS;
+    SettleDraws();
+    depth->SettleDraws();
+    if (mDepthBuffer != nullptr)
+        mDepthBuffer->SettleDraws();
     depth->AddRef();
     if (mDepthBuffer != nullptr)
         mDepthBuffer->Release();
@@ -909,6 +921,7 @@ HRESULT SurfaceObject::SetPalette(IDirectDrawPalette* palette)
     std::lock_guard lock(StandInMutex());
     if (palette != nullptr && !(mLayout.flags & DDPF_PALETTEINDEXED8))
         return DDERR_INVALIDPIXELFORMAT;
+    SettleDraws();
     auto* attached = static_cast<PaletteObject*>(palette);
     if (attached != nullptr)
         attached->AddRef();
@@ -1035,6 +1048,7 @@ RECT SurfaceObject::VisibleArea() const
 
 void SurfaceObject::CaptureVisibleFrame(FrameCapture& capture, const RECT* only) const
 {
+    SettleDraws();
     const RECT area = VisibleArea();
     PresentedFrame& frame = capture.frame;
     frame.width = std::max<LONG>(area.right - area.left, 0);

@@ -1,8 +1,10 @@
 // The Direct3D stand-in: devices and their capabilities, the fill convention (no seams, no pixel
 // drawn twice), texture formats and filtering, mip-map levels, the texture stage, blending, the
-// alpha and depth tests, lines, clipping, clears, video memory and injected failures.
+// alpha and depth tests, lines, clipping, clears, video memory, injected failures, and scenes
+// drawn when their pixels are needed, in bands on several threads.
 #include "platform/direct3d/Direct3D.h"
 #include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/SceneBands.h"
 #include "platform/direct3d/TexelRows.h"
 #include "platform/direct3d/TriangleRaster.h"
 
@@ -10,7 +12,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace Platform;
@@ -968,6 +972,281 @@ TEST(Direct3DMemory, TexturesTakeVideoMemoryAndAFullAdapterRefusesPlainSurfaces)
     IDirectDrawSurface7* big = nullptr;
     EXPECT_EQ(rig.dd->CreateSurface(&desc, &big, nullptr), DDERR_OUTOFVIDEOMEMORY);
     SetVideoMemorySize(0);
+}
+
+// ---- Scenes ----
+
+// Puts the number of band threads back when a test ends.
+struct BandThreadsSet
+{
+    explicit BandThreadsSet(int threads) { Direct3DImpl::SetBandThreads(threads); }
+    ~BandThreadsSet() { Direct3DImpl::SetBandThreads(0); }
+};
+
+// A busy scene, the same from the same seed: textured quads at 1:1, enlarged, turned and
+// minified (with mip-map levels), filtered and not, blended and added, paletted, Gouraud
+// triangles, strips, lists and fans, triangles under a scissor, and corners that are no numbers.
+void DrawBusyScene(Rig& rig, unsigned seed)
+{
+    const DDPIXELFORMAT argb = Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    std::mt19937 random(seed);
+    auto uniform = [&](float from, float to) {
+        return std::uniform_real_distribution<float>(from, to)(random);
+    };
+    auto colour = [&] { return static_cast<DWORD>(random()) | 0x20000000; };
+    std::vector<DWORD> texels(32 * 32);
+    for (DWORD& t : texels)
+        t = (random() % 3 == 0) ? 0 : colour();
+    IDirectDrawSurface7* sprite = rig.Texture(32, 32, argb, texels);
+    IDirectDrawSurface7* mipped = rig.Texture(16, 16, argb, std::vector<DWORD>(256, 0xC0FF2040), 3);
+    DDPIXELFORMAT p8 = Rgb(8, 0, 0, 0);
+    p8.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    IDirectDrawSurface7* indexed = rig.Texture(4, 4, p8, {0, 1, 2, 3, 1, 2, 3, 0, 2, 3, 0, 1, 3, 0, 1, 2});
+    PALETTEENTRY entries[256] = {{255, 0, 0, 255}, {0, 255, 0, 200}, {255, 255, 255, 0}, {0, 0, 255, 128}};
+    IDirectDrawPalette* palette = nullptr;
+    ASSERT_EQ(
+        rig.dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries, &palette, nullptr),
+        DD_OK);
+    ASSERT_EQ(indexed->SetPalette(palette), DD_OK);
+    palette->Release();
+    IDirectDrawSurface7* textures[] = {sprite, mipped, indexed, nullptr};
+    const float w = static_cast<float>(rig.width), h = static_cast<float>(rig.height);
+
+    // Enough for the helper threads to start while the scene goes on.
+    for (int i = 0; i < 600; ++i)
+    {
+        IDirectDrawSurface7* texture = textures[random() % 4];
+        ASSERT_EQ(rig.device->SetTexture(0, texture), D3D_OK);
+        const bool linear = random() % 2 == 0;
+        rig.device->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+        rig.device->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+        rig.device->SetTextureStageState(0, D3DTSS_MIPFILTER,
+                                         random() % 2 == 0 ? D3DTFP_LINEAR : D3DTFP_POINT);
+        rig.device->SetRenderState(D3DRENDERSTATE_DESTBLEND,
+                                   random() % 4 == 0 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+        const float x = uniform(-40, w), y = uniform(-40, h);
+        const float size = uniform(4, 160);
+        std::vector<D3DTLVERTEX> v;
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLESTRIP;
+        switch (random() % 5)
+        {
+        case 0: // at 1:1, on whole pixels
+            v = Quad(std::floor(x), std::floor(y), 32, 32, random() % 2 == 0 ? 0xFFFFFFFF : colour());
+            break;
+        case 1: { // turned and scaled
+            const float a = uniform(0, 6.3f), c = std::cos(a) * size / 2, s = std::sin(a) * size / 2;
+            const DWORD tint = colour();
+            v = {V(x - c + s, y - s - c, tint, 0, 0), V(x - c - s, y - s + c, tint, 0, 1),
+                 V(x + c + s, y + s - c, tint, 1, 0), V(x + c - s, y + s + c, tint, 1, 1)};
+            break;
+        }
+        case 2: // Gouraud, as a list of two triangles reaching far
+            type = D3DPT_TRIANGLELIST;
+            v = {V(x, y, colour(), 0, 0),
+                 V(x + size * 2, y + uniform(-20, 20), colour(), 1, 0),
+                 V(x + uniform(-30, 30), y + size * 2, colour(), 0, 1),
+                 V(x, y, colour(), 0, 0),
+                 V(x - size, y + size, colour(), 1, 1),
+                 V(x + 3, y + 2, colour(), 0.5f, 1)};
+            break;
+        case 3: { // a fan, minified
+            type = D3DPT_TRIANGLEFAN;
+            v = {V(x, y, 0xFFFFFFFF, 0.5f, 0.5f)};
+            for (int k = 0; k <= 6; ++k)
+                v.push_back(V(x + size / 3 * std::cos(k * 1.047f), y + size / 3 * std::sin(k * 1.047f),
+                              0xFFFFFFFF, 0.5f + 4 * std::cos(k * 1.047f), 0.5f + 4 * std::sin(k * 1.047f)));
+            break;
+        }
+        default: // enlarged, one corner sometimes no number
+            v = Quad(x, y, size, size * 0.7f, colour());
+            if (random() % 8 == 0)
+                v[1].sy = std::numeric_limits<float>::quiet_NaN();
+            break;
+        }
+        if (random() % 10 == 0)
+        {
+            // Drawn again in a part only, as a partial redraw draws it.
+            RasterScissor scissor;
+            scissor.left = static_cast<int>(x);
+            scissor.top = static_cast<int>(y);
+            scissor.right = scissor.left + 40;
+            scissor.bottom = scissor.top + 25;
+            const ScopedRasterScissor scoped(scissor);
+            ASSERT_EQ(Draw(rig.device, type, v), D3D_OK);
+        }
+        else
+        {
+            ASSERT_EQ(Draw(rig.device, type, v), D3D_OK);
+        }
+    }
+    rig.device->SetTexture(0, nullptr);
+    for (IDirectDrawSurface7* t : {sprite, mipped, indexed})
+        t->Release();
+}
+
+// A scene drawn in bands on several threads is the scene drawn draw by draw, to the bit, and so
+// is the depth buffer's choice between overlapping triangles.
+TEST(Direct3DScenes, DrawnInBandsASceneIsTheSceneDrawnOneDrawAfterTheOther)
+{
+    for (unsigned seed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(seed);
+        std::vector<DWORD> pictures[3];
+        const int threads[] = {1, 3, 6};
+        for (int k = 0; k < 3; ++k)
+        {
+            const BandThreadsSet set(threads[k]);
+            Rig rig(300, 260);
+            rig.device->SetTextureStageState(0, D3DTSS_ADDRESSU,
+                                             seed == 2 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
+            const unsigned long long sharedBefore = Direct3DImpl::SharedBandRuns();
+            // Two scenes, the second over the first: nothing of one is drawn again in the other.
+            DrawBusyScene(rig, seed);
+            ASSERT_EQ(rig.device->EndScene(), D3D_OK);
+            ASSERT_EQ(rig.device->BeginScene(), D3D_OK);
+            DrawBusyScene(rig, seed + 10);
+            ASSERT_EQ(rig.device->EndScene(), D3D_OK);
+            pictures[k] = rig.Pixels();
+            // With helpers, a part of the scene is drawn while the rest is recorded.
+            const unsigned long long shared = Direct3DImpl::SharedBandRuns() - sharedBefore;
+            if (threads[k] > 1)
+                EXPECT_GE(shared, 4u);
+            else
+                EXPECT_EQ(shared, 0u);
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+        EXPECT_TRUE(pictures[0] == pictures[2]);
+    }
+}
+
+// Whatever reads or writes a surface that recorded draws use, or changes what they read, comes
+// after those draws and before the ones that follow it.
+TEST(Direct3DScenes, WhatTouchesASurfaceComesBetweenTheDrawsBeforeAndAfterIt)
+{
+    const DDPIXELFORMAT argb = Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+    struct Case
+    {
+        const char* name;
+        // Done between a red quad over the left half and a blue one over the bottom row.
+        std::function<void(Rig&, IDirectDrawSurface7* texture)> between;
+        // What the four pixels of the top row and the bottom row's first show at the end.
+        DWORD topLeft, topRight, bottomLeft;
+    };
+    const Case cases[] = {
+        {"the target locked and written",
+         [](Rig& rig, IDirectDrawSurface7*) {
+             DDSURFACEDESC2 desc;
+             desc.dwSize = kDDSurfaceDesc2Size;
+             ASSERT_EQ(rig.target->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+             auto* row = static_cast<DWORD*>(desc.lpSurface);
+             // The red quad is there when the lock is given.
+             EXPECT_EQ(row[0] & 0xFFFFFF, 0xFF0000u);
+             row[0] = kGreen;
+             row[3] = kGreen;
+             rig.target->Unlock(nullptr);
+         },
+         0x00FF00, 0x00FF00, 0x0000FF},
+        {"a blit onto the target",
+         [](Rig& rig, IDirectDrawSurface7*) {
+             DDSURFACEDESC2 desc;
+             desc.dwSize = kDDSurfaceDesc2Size;
+             desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+             desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+             desc.dwWidth = 1;
+             desc.dwHeight = 2;
+             desc.ddpfPixelFormat.dwSize = kDDPixelFormatSize;
+             ASSERT_EQ(rig.target->GetPixelFormat(&desc.ddpfPixelFormat), DD_OK);
+             IDirectDrawSurface7* green = nullptr;
+             ASSERT_EQ(rig.dd->CreateSurface(&desc, &green, nullptr), DD_OK);
+             Rig::Fill(green, 1, 2, {kGreen, kGreen});
+             RECT r{0, 0, 1, 2};
+             ASSERT_EQ(rig.target->Blt(&r, green, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+             green->Release();
+         },
+         0x00FF00, 0x000000, 0x0000FF},
+        {"the texture written",
+         [](Rig&, IDirectDrawSurface7* texture) {
+             Rig::Fill(texture, 2, 2, {kGreen, kGreen, kBlue, kBlue});
+         },
+         0xFF0000, 0x000000, 0x0000FF},
+        {"a clear of the target",
+         [](Rig& rig, IDirectDrawSurface7*) { rig.device->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1, 0); },
+         0x00FF00, 0x00FF00, 0x0000FF},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig rig(4, 2);
+        IDirectDrawSurface7* texture = rig.Texture(2, 2, argb, {kRed, kRed, kBlue, kBlue});
+        ASSERT_EQ(rig.device->SetTexture(0, texture), D3D_OK);
+        // The red quad takes the texture's top row, the blue one its bottom row.
+        auto red = Quad(0, 0, 2, 1);
+        for (D3DTLVERTEX& v : red)
+            v.tv *= 0.5f;
+        auto blue = Quad(0, 1, 4, 1);
+        for (D3DTLVERTEX& v : blue)
+            v.tv = 0.5f + v.tv * 0.5f;
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, red), D3D_OK);
+        c.between(rig, texture);
+        ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, blue), D3D_OK);
+        EXPECT_EQ(rig.device->EndScene(), D3D_OK);
+        const std::vector<DWORD> pixels = rig.Pixels();
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, c.topLeft);
+        EXPECT_EQ(pixels[3] & 0xFFFFFF, c.topRight);
+        EXPECT_EQ(pixels[4] & 0xFFFFFF, c.bottomLeft);
+        rig.device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
+// A blit from the target, new palette entries and a device let go each take the draws before
+// them, and a texture let go by the program is kept until its draws are made.
+TEST(Direct3DScenes, RecordedDrawsAreMadeBeforeTheyAreReadAndOutliveWhatTheyUse)
+{
+    Rig rig(4, 1);
+    DDPIXELFORMAT p8 = Rgb(8, 0, 0, 0);
+    p8.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    IDirectDrawSurface7* indexed = rig.Texture(1, 1, p8, {0});
+    PALETTEENTRY red[256] = {{255, 0, 0, 255}};
+    IDirectDrawPalette* palette = nullptr;
+    ASSERT_EQ(rig.dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, red, &palette, nullptr),
+              DD_OK);
+    ASSERT_EQ(indexed->SetPalette(palette), DD_OK);
+    ASSERT_EQ(rig.device->SetTexture(0, indexed), D3D_OK);
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 1, 1)), D3D_OK);
+    // New entries colour only what is drawn after them.
+    PALETTEENTRY green = {0, 255, 0, 255};
+    ASSERT_EQ(palette->SetEntries(0, 0, 1, &green), DD_OK);
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(1, 0, 1, 1)), D3D_OK);
+    // The texture is let go by all but the device, which still holds it for the draw.
+    rig.device->SetTexture(0, nullptr);
+    indexed->Release();
+    palette->Release();
+
+    // A copy of the target taken before the scene ends holds the draws.
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = 4;
+    desc.dwHeight = 1;
+    IDirectDrawSurface7* copy = nullptr;
+    ASSERT_EQ(rig.dd->CreateSurface(&desc, &copy, nullptr), DD_OK);
+    ASSERT_EQ(copy->Blt(nullptr, rig.target, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    DDSURFACEDESC2 locked;
+    locked.dwSize = kDDSurfaceDesc2Size;
+    ASSERT_EQ(copy->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    EXPECT_EQ(static_cast<DWORD*>(locked.lpSurface)[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(static_cast<DWORD*>(locked.lpSurface)[1] & 0xFFFFFF, 0x00FF00u);
+    copy->Unlock(nullptr);
+    copy->Release();
+
+    // A draw left when the device goes is made.
+    ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(2, 0, 2, 1, 0xFF0000FF)), D3D_OK);
+    rig.device->Release();
+    rig.device = nullptr;
+    EXPECT_EQ(rig.At(3, 0) & 0xFFFFFF, 0x0000FFu);
 }
 
 } // namespace

@@ -227,6 +227,11 @@ protected:
             "XDG_DATA_HOME=" + (mFolder.Path() / "data").string(),
             "XDG_CONFIG_HOME=" + (mFolder.Path() / "config").string(),
             "SDL_AUDIODRIVER=dummy",
+            // The program plays in real time beside many others the tests start at once: its
+            // scenes are drawn on its own thread, so that a frame never waits for a helper thread
+            // the crowded machine has not yet given a processor (the helpers' bands are tested
+            // apart, and headless on the hand-driven clock).
+            "HM_DRAW_THREADS=1",
             "HOME=" + mFolder.Path().string(),
             "PATH=/usr/bin:/bin",
         };
