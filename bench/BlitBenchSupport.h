@@ -7,6 +7,7 @@
 
 #include "graphics/base/Color.h"
 #include "graphics/images/PixelKernels.h"
+#include "platform/direct3d/SceneBands.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -247,9 +248,11 @@ public:
 };
 
 // The main of a benchmark program: unless the command line says otherwise, 15 repetitions of
-// every benchmark in random order, each timed for at least 0.05 s; then the ratios.
+// every benchmark in random order, each timed for at least 0.05 s; then the ratios. The peers
+// draw on one thread, and so does the 3D stand-in here: its scenes are not cut into bands.
 inline int RunWithRatios(int argc, char** argv)
 {
+    Platform::Direct3DImpl::SetBandThreads(1);
     std::vector<char*> args(argv, argv + argc);
     auto given = [&](const char* flag) {
         for (int i = 1; i < argc; ++i)
