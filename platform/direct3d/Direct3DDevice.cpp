@@ -298,7 +298,7 @@ public:
         Settle();
         Replace(mState.target, target);
         mState.viewport = WholeViewport(target);
-        mStateChanged = true;
+        mStateChanged = mStatesUnchecked = true;
         return D3D_OK;
     }
 
@@ -398,7 +398,7 @@ public:
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
         // A viewport larger than the target is cut to it when drawn.
         mState.viewport = *viewport;
-        mStateChanged = true;
+        mStateChanged = mStatesUnchecked = true;
         return D3D_OK;
     }
 
@@ -419,7 +419,7 @@ public:
             return DDERR_INVALIDPARAMS;
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
         mState.renderStates[state] = value;
-        mStateChanged = true;
+        mStateChanged = mStatesUnchecked = true;
         return D3D_OK;
     }
 
@@ -449,8 +449,15 @@ public:
             return DDERR_SURFACEBUSY;
         mState.texture = texture;
         mState.depth = mState.target->DepthBuffer();
-        if (HRESULT result = mRasterizer.Begin(mState); FAILED(result))
-            return result;
+        // The states are checked once a change (a failed check keeps failing the draws after it),
+        // and a texture's levels are decoded here, on the drawing thread, before a recorded draw
+        // uses them: until its draws are made, anything that would change them makes them first.
+        if (mStatesUnchecked || (texture != nullptr && texture->pendingDraws != this))
+        {
+            if (HRESULT result = mRasterizer.Begin(mState); FAILED(result))
+                return result;
+            mStatesUnchecked = false;
+        }
         if (!ValidPrimitive(type))
             return D3DERR_INVALIDPRIMITIVETYPE;
         Record(type, static_cast<const D3DTLVERTEX*>(vertices), count);
@@ -491,7 +498,7 @@ public:
             return DDERR_INVALIDPARAMS;
         std::lock_guard lock(DirectDrawImpl::StandInMutex());
         mState.stageStates[stage][state] = value;
-        mStateChanged = true;
+        mStateChanged = mStatesUnchecked = true;
         // The old form sets both directions at once.
         if (state == D3DTSS_ADDRESS)
             mState.stageStates[stage][D3DTSS_ADDRESSU] = mState.stageStates[stage][D3DTSS_ADDRESSV] = value;
@@ -737,6 +744,7 @@ private:
     bool mFlying = false;
     unsigned mFlyingRun = 0;
     bool mStateChanged = true;                                   // since the last recorded state was taken
+    bool mStatesUnchecked = true;                                // since the rasteriser last began with them
     std::vector<SurfaceObject*> mMarked;                         // counted
     std::vector<DirectDrawImpl::PaletteObject*> mMarkedPalettes; // held by the marked surfaces
     // The rasterisers of the band threads after the first (which is the calling thread's).
