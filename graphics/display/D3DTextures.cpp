@@ -428,8 +428,17 @@ bool D3DInterface::PrepareTexture(MemoryImage* image)
         }
     }
     CheckCreateTextures(set, image);
-    if (made && dropBits && set->format != 0)
-        image->DropMemoryBits(); // the textures now hold the image's pixels
+    if (made && set->format != 0)
+    {
+        // The textures now hold the image's pixels. 32-bit texels hold them as they are, so the
+        // memory copy goes even where none was asked to go (it is read back if asked for); the
+        // other formats keep fewer bits a pixel than the image, which keeps its own.
+        if (dropBits)
+            image->DropMemoryBits();
+        else if (set->format == kTextureA8R8G8B8 && display != nullptr && display->renderer == this &&
+                 image->mApp != nullptr && image->mApp->display == display)
+            image->LeaveBitsToTextures();
+    }
     return set->format != 0;
 }
 
