@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace Vesk
 {
@@ -227,13 +228,18 @@ void D3DInterface::CopyImageToTexture(IDirectDrawSurface7* surface, MemoryImage*
     const std::uint32_t* table = image->mColorTable.get();
     const std::uint8_t* indices = image->mColorIndices.get();
     const std::uint32_t* bits = table != nullptr ? nullptr : image->GetBits();
+    // 32-bit texels are the pixels themselves, byte for byte.
+    const bool copiesRows =
+        bits != nullptr && format == kTextureA8R8G8B8 && std::endian::native == std::endian::little;
     if (cw > 0 && ch > 0 && (bits != nullptr || (table != nullptr && indices != nullptr)))
     {
         for (int row = 0; row < ch; ++row)
         {
             std::uint8_t* to = base + static_cast<std::ptrdiff_t>(row) * desc.lPitch;
             const std::size_t from = static_cast<std::size_t>(y + row) * W + x;
-            for (int col = 0; col < cw; ++col)
+            if (copiesRows)
+                std::memcpy(to, bits + from, static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+            for (int col = 0; col < cw && !copiesRows; ++col)
             {
                 std::uint32_t value;
                 if (format == kTexturePalette8)
@@ -501,6 +507,12 @@ bool D3DInterface::TexturesToBits(MemoryImage* image)
                 const auto* from = static_cast<const std::uint8_t*>(desc.lpSurface) +
                                    static_cast<std::ptrdiff_t>(r) * desc.lPitch;
                 std::uint32_t* to = bits + static_cast<std::size_t>(y + r) * W + x;
+                // 32-bit texels are the pixels themselves, byte for byte.
+                if (set->format == kTextureA8R8G8B8 && std::endian::native == std::endian::little)
+                {
+                    std::memcpy(to, from, static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+                    continue;
+                }
                 for (int c = 0; c < cw; ++c)
                 {
                     const std::uint32_t t = ReadTexel(from + c * bytes, bytes);
