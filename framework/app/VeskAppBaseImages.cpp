@@ -2,6 +2,7 @@
 // and the map of images shared among their holders by file name and variant.
 #include "framework/app/VeskAppBase.h"
 
+#include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
 #include "platform/system/Memory.h"
@@ -79,6 +80,19 @@ void VeskAppBase::Remove3DData(MemoryImage* image)
 {
     if (display != nullptr)
         display->RemoveImageTextures(image);
+}
+
+unsigned VeskAppBase::StartTextureEra()
+{
+    return display != nullptr && display->renderer != nullptr ? display->renderer->StartTextureEra() : 0;
+}
+
+void VeskAppBase::ReleaseTexturesUnusedSince(unsigned era)
+{
+    if (display == nullptr || display->renderer == nullptr)
+        return;
+    display->renderer->ReleaseTexturesUnusedSince(era);
+    Platform::ReleaseFreeHeapMemory();
 }
 
 // The three walks over the image set hold the display lock: the loading thread may register

@@ -12,6 +12,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace Vesk
 {
@@ -433,6 +435,7 @@ bool D3DInterface::PrepareTexture(MemoryImage* image)
             textureImages.insert(image);
         }
     }
+    set->era = textureEra;
     CheckCreateTextures(set, image);
     if (made && set->format != 0)
     {
@@ -471,6 +474,35 @@ void D3DInterface::RemoveImageTextures(MemoryImage* image)
     else
     {
         textureImages.erase(image);
+    }
+}
+
+unsigned D3DInterface::StartTextureEra()
+{
+    // 0 is no era, for the callers to tell.
+    if (++textureEra == 0)
+        ++textureEra;
+    return textureEra;
+}
+
+void D3DInterface::ReleaseTexturesUnusedSince(unsigned era)
+{
+    // The loading thread may register images meanwhile.
+    std::optional<CriticalSectionLock> lock;
+    if (display != nullptr)
+        lock.emplace(display->displayLock);
+    std::vector<MemoryImage*> unused;
+    for (MemoryImage* image : textureImages)
+    {
+        const auto* set = static_cast<const TextureSet*>(image->mTextureData);
+        // Eras are compared as distances, so that the count may wrap.
+        if (set != nullptr && textureEra - set->era > textureEra - era)
+            unused.push_back(image);
+    }
+    for (MemoryImage* image : unused)
+    {
+        image->TakeBitsFromTextures(*this);
+        RemoveImageTextures(image);
     }
 }
 

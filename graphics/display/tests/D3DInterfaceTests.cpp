@@ -335,6 +335,45 @@ TEST(D3DTextureSets, PixelsLeftToTheTexturesOutliveAChangeMarkAndTheTextures)
     }
 }
 
+TEST(D3DTextureSets, TexturesUnusedSinceAnEraBeganGoAndTheirImagesKeepTheirPixels)
+{
+    // From a fresh count, and across the count's wrap (where 0, no era, is passed over).
+    for (unsigned startCount : {0u, 0xFFFFFFFEu})
+    {
+        ThreeD d;
+        d.renderer->textureEra = startCount;
+        const std::vector<std::uint32_t> translucent = MixedPixels(40, 30, 0);
+        const std::vector<std::uint32_t> opaque = MixedPixels(40, 30, 0xFF000000);
+        auto gone = std::make_unique<MemoryImage>(&d.harness.app);    // its pixels only in its textures
+        auto goneOwn = std::make_unique<MemoryImage>(&d.harness.app); // keeps its own (5-6-5 texels)
+        auto drawnAgain = std::make_unique<MemoryImage>(&d.harness.app);
+        gone->SetBits(translucent.data(), 40, 30);
+        goneOwn->SetBits(opaque.data(), 40, 30);
+        drawnAgain->SetBits(translucent.data(), 40, 30);
+        for (MemoryImage* image : {gone.get(), goneOwn.get(), drawnAgain.get()})
+            ASSERT_TRUE(d.renderer->PrepareTexture(image));
+        ASSERT_TRUE(gone->BitsOnlyInTextures());
+
+        const unsigned era = d.renderer->StartTextureEra();
+        EXPECT_NE(era, 0u) << startCount;
+        ASSERT_TRUE(d.renderer->PrepareTexture(drawnAgain.get()));
+        // An era started after it leaves that use counted.
+        d.renderer->StartTextureEra();
+        d.renderer->ReleaseTexturesUnusedSince(era);
+
+        EXPECT_EQ(gone->mTextureData, nullptr) << startCount;
+        EXPECT_EQ(goneOwn->mTextureData, nullptr) << startCount;
+        EXPECT_NE(drawnAgain->mTextureData, nullptr) << startCount;
+        EXPECT_EQ(d.renderer->textureImages.size(), 1u) << startCount;
+        EXPECT_EQ(Testing::Pixels(*gone), translucent) << startCount;
+        EXPECT_EQ(Testing::Pixels(*goneOwn), opaque) << startCount;
+        // A picture that is drawn again is cut into textures again.
+        d.renderer->Blit(gone.get(), 0, 0, Rect<int>(0, 0, 40, 30), Color::White, 0, 0);
+        EXPECT_NE(gone->mTextureData, nullptr) << startCount;
+        EXPECT_EQ(Testing::Pixels(*gone), translucent) << startCount;
+    }
+}
+
 // ---- Drawing operations ----
 
 TEST(D3DTextureSets, AnImageWithoutAnApplicationDropsItsTexturesWhenItGoes)
