@@ -5,10 +5,12 @@
 #include "platform/system/Clock.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/LeakCheckerSuppressions.h"
+#include "platform/system/Memory.h"
 #include "platform/system/Random.h"
 
 int main(int argc, char** argv)
 {
+    Platform::ShareOneHeapAmongThreads();
     // The application reads its options from the process command line, as it does on Windows.
     Platform::SetCommandLineArguments(argc, argv);
     Platform::srand(Platform::GetTickCount());

@@ -413,6 +413,12 @@ public:
     void RemoveMemoryImage(MemoryImage* image);
     // Drops the image's Direct3D texture set, when there is a display.
     void Remove3DData(MemoryImage* image);
+    // Starts a new era of texture use on a 3D display (there is none without one: 0). A screen
+    // that comes in starts one; once it has taken the place of the last, the textures that no
+    // draw used since are the last screen's, which ReleaseTexturesUnusedSince lets go of (the
+    // heap gives back the pages they held).
+    unsigned StartTextureEra();
+    void ReleaseTexturesUnusedSince(unsigned era);
     // The shared entry of (file name, variant), compared without letter case, loaded on first
     // use; *isNew tells whether this call made it. A name that starts with '!' gives an empty
     // display image that the caller sizes and fills.

@@ -2,9 +2,12 @@
 // and the map of images shared among their holders by file name and variant.
 #include "framework/app/VeskAppBase.h"
 
+#include "graphics/display/D3DInterface.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/images/DDImage.h"
+#include "platform/system/Memory.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace Vesk
@@ -47,6 +50,16 @@ constexpr char kProgramFilledImageMark = '!';
 // pictures beyond the last one it took (their pixels wait in memory).
 constexpr unsigned kDecodeAheadThreads = 3;
 constexpr std::size_t kDecodeAheadWindow = 24;
+// Shared images that went with at least this many bytes of pixels (a screen's pictures, once
+// another screen has taken its place) leave free pages in the heap that it gives back.
+constexpr std::size_t kReleaseFreedPixelBytes = 1 << 20;
+
+std::size_t PixelBytes(const Image* image)
+{
+    return image != nullptr ? 4 * static_cast<std::size_t>(std::max(image->GetWidth(), 0)) *
+                                  static_cast<std::size_t>(std::max(image->GetHeight(), 0))
+                            : 0;
+}
 
 } // namespace
 
@@ -67,6 +80,19 @@ void VeskAppBase::Remove3DData(MemoryImage* image)
 {
     if (display != nullptr)
         display->RemoveImageTextures(image);
+}
+
+unsigned VeskAppBase::StartTextureEra()
+{
+    return display != nullptr && display->renderer != nullptr ? display->renderer->StartTextureEra() : 0;
+}
+
+void VeskAppBase::ReleaseTexturesUnusedSince(unsigned era)
+{
+    if (display == nullptr || display->renderer == nullptr)
+        return;
+    display->renderer->ReleaseTexturesUnusedSince(era);
+    Platform::ReleaseFreeHeapMemory();
 }
 
 // The three walks over the image set hold the display lock: the loading thread may register
@@ -158,22 +184,28 @@ SharedImageHandle VeskAppBase::GetSharedImage(const std::string& fileName, const
 
 void VeskAppBase::RemoveUnusedSharedImages()
 {
-    DisplayLockScope lock(display);
-    // The flag is cleared before the sweep, so a handle let go during it marks the map again.
-    if (!sharedImagesDirty.exchange(false))
-        return;
-    for (auto it = sharedImages.begin(); it != sharedImages.end();)
+    std::size_t freed = 0;
     {
-        if (it->second.mRefCount.load() == 0)
+        DisplayLockScope lock(display);
+        // The flag is cleared before the sweep, so a handle let go during it marks the map again.
+        if (!sharedImagesDirty.exchange(false))
+            return;
+        for (auto it = sharedImages.begin(); it != sharedImages.end();)
         {
-            delete it->second.mImage;
-            it = sharedImages.erase(it);
-        }
-        else
-        {
-            ++it;
+            if (it->second.mRefCount.load() == 0)
+            {
+                freed += PixelBytes(it->second.mImage);
+                delete it->second.mImage;
+                it = sharedImages.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
         }
     }
+    if (freed >= kReleaseFreedPixelBytes)
+        Platform::ReleaseFreeHeapMemory();
 }
 
 void VeskAppBase::DeleteSharedImages()

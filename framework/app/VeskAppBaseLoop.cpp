@@ -10,6 +10,7 @@
 #include "graphics/display/DDInterface.h"
 #include "platform/crash/Exceptions.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Memory.h"
 #include "platform/system/Threads.h"
 
 #include <algorithm>
@@ -375,6 +376,9 @@ void VeskAppBase::HandleLoadingCompleted()
     loadingCompletedHandled = true;
     throttleWhileLoading = false;
     LoadingThreadCompleted();
+    // The loading thread and the picture decoders are done: the pages of what they freed (file
+    // buffers, decoded pixels copied into the images) stay in the heap unless it gives them back.
+    Platform::ReleaseFreeHeapMemory();
 }
 
 void VeskAppBase::HandleFinishedLoading()

@@ -187,6 +187,9 @@ public:
     bool pointerUnclaimed = true;
     LiveObject* pointerClaimant = nullptr;
     float fade = -1.0f;
+    // The texture era the screen that came in during the running fade started; its end lets go
+    // of the textures that no draw used since (the last screen's). 0: no screen came in.
+    unsigned fadeTextureEra = 0;
     bool soundOff = false;
     gc<LoadScreen*> loadScreen;
     gc<Level*> level;

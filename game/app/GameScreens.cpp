@@ -93,6 +93,10 @@ void Game::ExchangeScreen(const gc<GameWidget*>& screen)
 
     if (!screen)
         return;
+    // A screen that comes in before the end of a fade is drawn before it ends: the textures the
+    // fade's end finds unused since are those of the screens that went.
+    if (fade >= 0.0f && fade < kFadeEnd)
+        fadeTextureEra = StartTextureEra();
     // A screen that comes in while the fade still runs waits for its end like the others.
     if (fade >= 0.0f && !fadeDisabledScreens.Contains(screen))
     {
@@ -142,5 +146,8 @@ void Game::StepFade()
         fadeDisabledScreens.Clear();
         pendingScreen.Release();
         fade = kFadeNone;
+        if (fadeTextureEra != 0)
+            ReleaseTexturesUnusedSince(fadeTextureEra);
+        fadeTextureEra = 0;
     }
 }

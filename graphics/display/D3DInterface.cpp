@@ -327,12 +327,15 @@ void D3DInterface::SetTextureFilter(int filter)
 void D3DInterface::Cleanup()
 {
     Flush();
-    // Each image loses its texture set; the next draw after a restart makes a new one.
+    // Each image loses its texture set; the next draw after a restart makes a new one. Pixels
+    // that only the textures hold are read back first.
     for (MemoryImage* image : textureImages)
     {
         auto* set = static_cast<TextureSet*>(image->mTextureData);
         if (set != nullptr)
         {
+            if (image->BitsOnlyInTextures())
+                image->TakeBitsFromTextures(*this);
             ReleaseTextures(set);
             delete set;
         }

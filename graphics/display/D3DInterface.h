@@ -63,6 +63,7 @@ struct TextureSet
     float maxV = 0.0f;
     int format = 0; // a texture format code; 0: not usable
     int flags = 0;
+    unsigned era = 0; // the renderer's texture era of the last draw from the set
 };
 
 class D3DInterface
@@ -115,6 +116,13 @@ public:
     // The image's size as the texture set's pieces cut it.
     void CreateTextureDimensions(TextureSet* set, MemoryImage* image);
     void GetBestTextureDimensions(int& width, int& height, bool edge, int flags);
+    // Starts a new era of texture use and returns it (never 0): each draw stamps the texture set
+    // it draws from with the era it falls in.
+    unsigned StartTextureEra();
+    // Lets go of the texture sets that no draw has used since that era began (the pictures of a
+    // screen that has gone: they are cut into textures again if it comes back), after reading
+    // back the pixels that only they hold.
+    void ReleaseTexturesUnusedSince(unsigned era);
     // The texture memory of every texture set of one format code (0: all formats).
     int TextureMemory(int format = 0) const;
     int TexturedImageCount(int format) const;
@@ -158,6 +166,7 @@ public:
     bool prepared = false;
     bool windowed = true;
     std::set<MemoryImage*> textureImages; // every image that owns a texture set
+    unsigned textureEra = 0;
     DDInterface* display = nullptr;
 
     // Process-wide, one renderer per process: the texture limits the device reported, the

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace Vesk
 {
@@ -227,13 +230,18 @@ void D3DInterface::CopyImageToTexture(IDirectDrawSurface7* surface, MemoryImage*
     const std::uint32_t* table = image->mColorTable.get();
     const std::uint8_t* indices = image->mColorIndices.get();
     const std::uint32_t* bits = table != nullptr ? nullptr : image->GetBits();
+    // 32-bit texels are the pixels themselves, byte for byte.
+    const bool copiesRows =
+        bits != nullptr && format == kTextureA8R8G8B8 && std::endian::native == std::endian::little;
     if (cw > 0 && ch > 0 && (bits != nullptr || (table != nullptr && indices != nullptr)))
     {
         for (int row = 0; row < ch; ++row)
         {
             std::uint8_t* to = base + static_cast<std::ptrdiff_t>(row) * desc.lPitch;
             const std::size_t from = static_cast<std::size_t>(y + row) * W + x;
-            for (int col = 0; col < cw; ++col)
+            if (copiesRows)
+                std::memcpy(to, bits + from, static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+            for (int col = 0; col < cw && !copiesRows; ++col)
             {
                 std::uint32_t value;
                 if (format == kTexturePalette8)
@@ -427,9 +435,19 @@ bool D3DInterface::PrepareTexture(MemoryImage* image)
             textureImages.insert(image);
         }
     }
+    set->era = textureEra;
     CheckCreateTextures(set, image);
-    if (made && dropBits && set->format != 0)
-        image->DropMemoryBits(); // the textures now hold the image's pixels
+    if (made && set->format != 0)
+    {
+        // The textures now hold the image's pixels. 32-bit texels hold them as they are, so the
+        // memory copy goes even where none was asked to go (it is read back if asked for); the
+        // other formats keep fewer bits a pixel than the image, which keeps its own.
+        if (dropBits)
+            image->DropMemoryBits();
+        else if (set->format == kTextureA8R8G8B8 && display != nullptr && display->renderer == this &&
+                 image->mApp != nullptr && image->mApp->display == display)
+            image->LeaveBitsToTextures();
+    }
     return set->format != 0;
 }
 
@@ -456,6 +474,35 @@ void D3DInterface::RemoveImageTextures(MemoryImage* image)
     else
     {
         textureImages.erase(image);
+    }
+}
+
+unsigned D3DInterface::StartTextureEra()
+{
+    // 0 is no era, for the callers to tell.
+    if (++textureEra == 0)
+        ++textureEra;
+    return textureEra;
+}
+
+void D3DInterface::ReleaseTexturesUnusedSince(unsigned era)
+{
+    // The loading thread may register images meanwhile.
+    std::optional<CriticalSectionLock> lock;
+    if (display != nullptr)
+        lock.emplace(display->displayLock);
+    std::vector<MemoryImage*> unused;
+    for (MemoryImage* image : textureImages)
+    {
+        const auto* set = static_cast<const TextureSet*>(image->mTextureData);
+        // Eras are compared as distances, so that the count may wrap.
+        if (set != nullptr && textureEra - set->era > textureEra - era)
+            unused.push_back(image);
+    }
+    for (MemoryImage* image : unused)
+    {
+        image->TakeBitsFromTextures(*this);
+        RemoveImageTextures(image);
     }
 }
 
@@ -492,6 +539,12 @@ bool D3DInterface::TexturesToBits(MemoryImage* image)
                 const auto* from = static_cast<const std::uint8_t*>(desc.lpSurface) +
                                    static_cast<std::ptrdiff_t>(r) * desc.lPitch;
                 std::uint32_t* to = bits + static_cast<std::size_t>(y + r) * W + x;
+                // 32-bit texels are the pixels themselves, byte for byte.
+                if (set->format == kTextureA8R8G8B8 && std::endian::native == std::endian::little)
+                {
+                    std::memcpy(to, from, static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+                    continue;
+                }
                 for (int c = 0; c < cw; ++c)
                 {
                     const std::uint32_t t = ReadTexel(from + c * bytes, bytes);

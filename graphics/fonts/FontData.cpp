@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace Vesk
@@ -216,7 +217,7 @@ FontLayer::CharData* FontLayer::GetCharData(int code)
 
 const FontLayer::CharData* FontLayer::GetCharData(int code) const
 {
-    return code >= 0 && code < static_cast<int>(mCharData.size()) ? &mCharData[code] : nullptr;
+    return code >= 0 && code < static_cast<int>(mCharData.size()) ? &std::as_const(mCharData)[code] : nullptr;
 }
 
 // ---- FontData ----
@@ -635,9 +636,12 @@ bool FontData::DoLayerSetCharLists(const ListDataElement& params, std::size_t va
     if (needsImage)
     {
         // The default height reaches the lowest glyph bottom of the whole table.
+        // (A record never written adds 0.)
         int defaultHeight = 0;
-        for (const FontLayer::CharData& record : layer->mCharData)
-            defaultHeight = std::max(defaultHeight, record.mOffsetY + record.mImageRect.height);
+        layer->mCharData.ForEachWritten(
+            layer->mCharData.size(), [&](std::size_t, const FontLayer::CharData& record) {
+                defaultHeight = std::max(defaultHeight, record.mOffsetY + record.mImageRect.height);
+            });
         layer->mDefaultHeight = defaultHeight;
     }
     return allApplied || Error(kInvalidParameterType);

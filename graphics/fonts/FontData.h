@@ -9,6 +9,7 @@
 #include "framework/widgets/Rect.h"
 #include "graphics/base/Color.h"
 #include "graphics/base/DescParser.h"
+#include "graphics/fonts/CharTable.h"
 #include "graphics/images/SharedImage.h"
 
 #include <functional>
@@ -37,21 +38,23 @@ public:
         int mOrder = 0; // draw order, added to the layer's base order
     };
 
-    // A layer with the defaults, its character table sized by the font data's character count.
+    // A layer with the defaults, its character table sized by the font data's character count
+    // (its records all default until written).
     explicit FontLayer(FontData* fontData);
     // Copies every field and the character table; the image is shared (one more user).
     FontLayer(const FontLayer& other) = default;
     FontLayer& operator=(const FontLayer&) = delete;
     ~FontLayer() = default;
 
-    // The record of a character code, null outside the table.
+    // The record of a character code, null outside the table: to write (its page of the table
+    // is made), and to read (a code never written reads as the default record).
     CharData* GetCharData(int code);
     const CharData* GetCharData(int code) const;
 
     FontData* mFontData;                // the owner
     std::vector<WString> mRequiredTags; // upper case
     std::vector<WString> mExcludedTags; // upper case
-    std::vector<CharData> mCharData;
+    CharTable<CharData> mCharData;
     Color mColorMult = Color::White;
     Color mColorAdd = Color(0, 0, 0, 0);
     SharedImageHandle mImage;

@@ -9,6 +9,7 @@
 #include "graphics/images/MemoryImage.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vesk
 {
@@ -97,8 +98,9 @@ ActiveFontLayer::~ActiveFontLayer()
 
 const Rect<int>* ActiveFontLayer::GetScaledRect(int code) const
 {
-    return code >= 0 && code < static_cast<int>(mScaledCharImageRects.size()) ? &mScaledCharImageRects[code]
-                                                                              : nullptr;
+    return code >= 0 && code < static_cast<int>(mScaledCharImageRects.size())
+               ? &std::as_const(mScaledCharImageRects)[code]
+               : nullptr;
 }
 
 // ---- ImageFont ----
@@ -172,15 +174,20 @@ void ImageFont::RebuildActiveLayers()
         if (!LayerIsActive(layer, mPointSize, mTagVector))
             continue;
         ActiveFontLayer& active = mActiveLayerList.emplace_back(&layer, charCount);
-        const int codes = std::min(charCount, static_cast<int>(layer.mCharData.size()));
+        const auto codes = static_cast<std::size_t>(charCount);
+        // Only the layer's written records are taken: a code it never wrote has no glyph, and
+        // its rectangle stays empty.
+        const CharTable<FontLayer::CharData>& records = layer.mCharData;
+        CharTable<Rect<int>>& rects = active.mScaledCharImageRects;
 
         double target = 1.0;
         double source = 1.0;
         if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize))
         {
             active.mScaledImage = layer.mImage.GetImage();
-            for (int i = 0; i < codes; ++i)
-                active.mScaledCharImageRects[i] = layer.mCharData[i].mImageRect;
+            records.ForEachWritten(codes, [&](std::size_t code, const FontLayer::CharData& record) {
+                rects[code] = record.mImageRect;
+            });
         }
         else
         {
@@ -189,26 +196,24 @@ void ImageFont::RebuildActiveLayers()
             // The scaled glyphs lie side by side in code order in a strip of their own.
             int stripWidth = 0;
             int stripHeight = 0;
-            for (int i = 0; i < codes; ++i)
-            {
-                const Rect<int>& rect = layer.mCharData[i].mImageRect;
+            records.ForEachWritten(codes, [&](std::size_t code, const FontLayer::CharData& record) {
+                const Rect<int>& rect = record.mImageRect;
                 int width = std::max(0, static_cast<int>(rect.width * target / source));
                 int height = std::max(0, static_cast<int>(rect.height * target / source));
-                active.mScaledCharImageRects[i] = Rect<int>(stripWidth, 0, width, height);
+                rects[code] = Rect<int>(stripWidth, 0, width, height);
                 stripWidth += width;
                 stripHeight = std::max(stripHeight, height);
-            }
+            });
             auto* strip = mFontData->mApp != nullptr ? new MemoryImage(mFontData->mApp) : new MemoryImage();
             strip->Create(stripWidth, stripHeight);
             if (Image* layerImage = layer.mImage.GetImage())
             {
                 Graphics g(strip);
-                for (int i = 0; i < codes; ++i)
-                {
-                    const Rect<int>& dest = active.mScaledCharImageRects[i];
+                records.ForEachWritten(codes, [&](std::size_t code, const FontLayer::CharData& record) {
+                    const Rect<int>& dest = std::as_const(rects)[code];
                     if (dest.width > 0 && dest.height > 0)
-                        g.DrawImageStretched(layerImage, dest, layer.mCharData[i].mImageRect);
-                }
+                        g.DrawImageStretched(layerImage, dest, record.mImageRect);
+                });
             }
             strip->Palettize();
             active.mScaledImage = strip;

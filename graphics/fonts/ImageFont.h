@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/base/Color.h"
+#include "graphics/fonts/CharTable.h"
 #include "graphics/fonts/Font.h"
 
 #include <list>
@@ -30,13 +31,14 @@ public:
     ActiveFontLayer& operator=(const ActiveFontLayer&) = delete;
     virtual ~ActiveFontLayer();
 
-    // The rectangle of a character code in the scaled image, null outside the table.
+    // The rectangle of a character code in the scaled image (empty for a code the layer never
+    // wrote), null outside the table.
     const Rect<int>* GetScaledRect(int code) const;
 
     FontLayer* mBaseFontLayer;     // colours, offsets, metrics and orders come from it
     Image* mScaledImage = nullptr; // the layer's own image, or a strip made for this font
     bool mOwnsImage = false;       // true for a made strip
-    std::vector<Rect<int>> mScaledCharImageRects;
+    CharTable<Rect<int>> mScaledCharImageRects;
     int mCharCount;
 };
 

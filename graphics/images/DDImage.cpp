@@ -519,6 +519,14 @@ void DDImage::DropCaches()
     DeleteSurface();
 }
 
+bool DDImage::LeaveBitsToTextures()
+{
+    // An image on a surface reads its pixels from the surface, not from textures.
+    if (mSurfaceAdopted || mSurface != nullptr)
+        return false;
+    return MemoryImage::LeaveBitsToTextures();
+}
+
 bool DDImage::Palettize()
 {
     if (mSurfaceAdopted || !MemoryImage::Palettize())

@@ -81,6 +81,7 @@ public:
 
     // ---- The pixel forms ----
     void DropMemoryBits() override;
+    bool LeaveBitsToTextures() override;
     void DropCaches() override;
     void CommitBits() override;
     void BitsChanged() override;

@@ -319,6 +319,25 @@ void MemoryImage::DropMemoryBits()
     }
 }
 
+void MemoryImage::TakeBitsFromTextures(D3DInterface& renderer)
+{
+    if (!BitsOnlyInTextures())
+        return;
+    AllocateBits();
+    renderer.TexturesToBits(this);
+    mAdditiveShares.reset();
+}
+
+bool MemoryImage::LeaveBitsToTextures()
+{
+    // Only a renderer of the application's display reads the pixels back (GetBits).
+    if (!mBits || mColorTable || mTextureData == nullptr || mApp == nullptr || mApp->display == nullptr ||
+        mApp->display->renderer == nullptr)
+        return false;
+    FreeBits();
+    return true;
+}
+
 void MemoryImage::DropDerivedData()
 {
     if (!mBits && !mColorTable)
@@ -352,6 +371,11 @@ void MemoryImage::CommitBits()
 
 void MemoryImage::BitsChanged()
 {
+    // Textures are read back only while they show the current pixels: where they hold the only
+    // copy (nothing was written, as there were no pixels to write to), it is taken before the
+    // count moves on.
+    if (BitsOnlyInTextures())
+        GetBits();
     ++mBitsChangedCount;
     mAlphaStale = true;
     mPremultipliedBits.reset();

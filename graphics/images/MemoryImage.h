@@ -14,6 +14,7 @@
 namespace Vesk
 {
 
+class D3DInterface;
 class NativeDisplay;
 class VeskAppBase;
 
@@ -105,6 +106,16 @@ public:
     // rows are cut to; made from the pixels on first use, dropped with the run tables.
     const Platform::TexelRowBounds* GetTexelRowBounds();
     virtual void DropMemoryBits();
+    // Lets the ARGB pixels go once textures made from them hold each one as it is (32-bit texels):
+    // GetBits reads them back from the textures when they are asked for again. False when the
+    // image keeps them (it has none, or another form, or no textures of its application's
+    // display).
+    virtual bool LeaveBitsToTextures();
+    // Reads the pixels back from the renderer's textures where they are their only copy (before
+    // the renderer lets them go); the pixels stay zero where the textures no longer show them.
+    void TakeBitsFromTextures(D3DInterface& renderer);
+    // Whether the textures hold the only copy of the pixels.
+    bool BitsOnlyInTextures() const { return !mBits && !mColorTable && !mPremultipliedBits && mTextureData; }
     virtual void DropDerivedData();
     virtual void DropTextures();
     virtual void DropCaches();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -257,6 +258,17 @@ BOOL UnmapViewOfFile(const void* view)
     }
     ::munmap(found.base, found.length);
     return TRUE; // the mapping goes with 'found' when this was its last user
+}
+
+void ShareOneHeapAmongThreads()
+{
+    ::mallopt(M_ARENA_MAX, 1);
+}
+
+void ReleaseFreeHeapMemory()
+{
+    // Every free block's whole pages, in every arena, and the main arena's end.
+    ::malloc_trim(0);
 }
 
 } // namespace Platform

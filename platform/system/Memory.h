@@ -1,5 +1,5 @@
-// File mappings. A mapping of a file handle maps the file's bytes read-only (or read-write)
-// into memory; a mapping of INVALID_HANDLE_VALUE is named shared memory, which here is a table
+// File mappings, and the heap's free memory. A mapping of a file handle maps the file's bytes read-only (or
+// read-write) into memory; a mapping of INVALID_HANDLE_VALUE is named shared memory, which here is a table
 // inside the process: a second CreateFileMappingA of the same name opens the same block
 // (GetLastError gives ERROR_ALREADY_EXISTS), and nothing another process makes can be reached.
 #pragma once
@@ -33,5 +33,18 @@ HANDLE OpenFileMappingA(DWORD access, BOOL inherit, const char* name);
 void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
 // Unmaps a view by the address MapViewOfFile gave; any other address: ERROR_INVALID_ADDRESS.
 BOOL UnmapViewOfFile(const void* view);
+
+// Has every thread allocate from the one heap of the process, for the program's whole run; to be
+// called first in main, before any other thread starts. A heap of a thread's own keeps the end
+// that was freed last (up to twice the largest block freed lately, a picture's 2 MB: 4 MB for
+// each of the loading thread and the three picture decoders) and keeps its freed pages apart
+// from the other threads'; the one heap reuses them for all.
+void ShareOneHeapAmongThreads();
+
+// Gives the pages the heap holds free back to the system, in the heap of every thread: a
+// thread's heap keeps what was freed in it (the loading thread's file buffers, the picture
+// decoders' pixels) and gives back only a large free end of its own. Their contents are gone;
+// the heap fills them again as it reuses them.
+void ReleaseFreeHeapMemory();
 
 } // namespace Platform

@@ -11,6 +11,9 @@
 #include "game/app/tests/support/TestScreen.h"
 #include "game/ui/Button.h"
 #include "game/ui/GameWidget.h"
+#include "graphics/display/D3DInterface.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/images/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -426,6 +429,37 @@ TEST_F(ScreenSwitchTest, AnInactiveWindowHoldsTheFade)
     EXPECT_NEAR(game().fade, 0.2f, 1e-5f);
     EXPECT_TRUE(game().GetCurrentScreen() == first);
     game().active = true;
+}
+
+TEST_F(ScreenSwitchTest, TheEndOfTheFadeLetsGoOfTheTexturesOfTheScreenThatWent)
+{
+    Vesk::D3DInterface* renderer = game().display != nullptr ? game().display->renderer : nullptr;
+    if (renderer == nullptr || renderer->device == nullptr)
+        GTEST_SKIP() << "the display draws without 3D";
+    ShowFirst(kRed);
+    // A picture of the screen that goes, one of the screen that comes in, one drawn over both.
+    const std::vector<std::uint32_t> pixels(32 * 16, 0x80405060u);
+    Vesk::MemoryImage left(&game()), arrived(&game()), overBoth(&game());
+    for (Vesk::MemoryImage* image : {&left, &arrived, &overBoth})
+    {
+        image->SetBits(pixels.data(), 32, 16);
+        ASSERT_TRUE(renderer->PrepareTexture(image));
+    }
+    gc<GameWidget*> to = NewScreen(kGreen);
+    game().SetScreen(to);
+    running->Update(51);
+    ASSERT_TRUE(game().GetCurrentScreen() == to) << "the exchange";
+    ASSERT_TRUE(renderer->PrepareTexture(&arrived));
+    running->Update(49);
+    ASSERT_TRUE(renderer->PrepareTexture(&overBoth));
+    EXPECT_NE(left.mTextureData, nullptr) << "let go before the fade ended";
+
+    running->Update();
+    EXPECT_EQ(game().fade, -1.0f);
+    EXPECT_EQ(left.mTextureData, nullptr);
+    EXPECT_NE(arrived.mTextureData, nullptr);
+    EXPECT_NE(overBoth.mTextureData, nullptr);
+    EXPECT_EQ(std::vector<std::uint32_t>(left.GetBits(), left.GetBits() + pixels.size()), pixels);
 }
 
 } // namespace

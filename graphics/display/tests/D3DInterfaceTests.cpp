@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 using Testing::DisplayHarness;
 using Vesk::Color;
@@ -253,6 +254,124 @@ TEST(D3DTextureSets, TexturesHoldThePixelsOfImagesThatDroppedTheirBits)
     ASSERT_TRUE(d.renderer->PrepareTexture(image.get()));
     EXPECT_FALSE(image->mBits); // the textures now hold them
     EXPECT_EQ(Testing::Pixels(*image), pixels);
+}
+
+// Pixels of every alpha and colour, so that a texel read back at the wrong place or in fewer
+// bits shows.
+std::vector<std::uint32_t> MixedPixels(int w, int h, std::uint32_t alphaMask)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) | alphaMask;
+    return pixels;
+}
+
+TEST(D3DTextureSets, OnlyTexturesThatHoldEveryPixelAsItIsTakeThePlaceOfTheBits)
+{
+    ThreeD d;
+    struct Case
+    {
+        const char* name;
+        std::uint32_t alphaMask; // 0xFF000000: opaque
+        int flags;
+        bool palettise;
+        bool application;
+        bool bitsKept;
+    };
+    const Case cases[] = {
+        {"translucent: 32-bit texels", 0, 0, false, true, false},
+        {"opaque, a8r8g8b8 asked for", 0xFF000000, Vesk::kTextureFormatA8R8G8B8, false, true, false},
+        {"opaque: 5-6-5 texels", 0xFF000000, 0, false, true, true},
+        {"translucent, a4r4g4b4 asked for", 0, Vesk::kTextureFormatA4R4G4B4, false, true, true},
+        {"no application to read them back", 0, 0, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::uint32_t> pixels = MixedPixels(70, 20, c.alphaMask);
+        auto image = std::make_unique<MemoryImage>(c.application ? &d.harness.app : nullptr);
+        image->SetBits(pixels.data(), 70, 20);
+        image->mTextureFormatFlags = c.flags;
+        ASSERT_TRUE(d.renderer->PrepareTexture(image.get())) << c.name;
+        EXPECT_EQ(image->mBits != nullptr, c.bitsKept) << c.name;
+        EXPECT_EQ(Testing::Pixels(*image), pixels) << c.name;
+        d.renderer->RemoveImageTextures(image.get());
+    }
+
+    // A palette image keeps its palette form, which its 8-bit texels hold too.
+    auto palettised = d.Image(20, 10, 0x80336699);
+    ASSERT_TRUE(palettised->Palettize());
+    ASSERT_TRUE(d.renderer->PrepareTexture(palettised.get()));
+    EXPECT_FALSE(palettised->mBits);
+    EXPECT_TRUE(palettised->mColorTable);
+}
+
+TEST(D3DTextureSets, PixelsLeftToTheTexturesOutliveAChangeMarkAndTheTextures)
+{
+    ThreeD d;
+    const std::vector<std::uint32_t> pixels = MixedPixels(40, 30, 0);
+    struct Case
+    {
+        const char* name;
+        std::function<void(MemoryImage&)> step;
+    };
+    const Case cases[] = {
+        // A change of the texture flags counts as a change of the pixels: the textures no longer
+        // show the current ones after it.
+        {"new texture flags", [](MemoryImage& image) { image.SetTextureFlags(image.GetTextureFlags() + 1); }},
+        {"a change marked without a write", [](MemoryImage& image) { image.BitsChanged(); }},
+        // The renderer's clean-up at a restart of the display lets every texture go (the last
+        // case: the device is gone after it).
+        {"the renderer's clean-up", [&](MemoryImage&) { d.renderer->Cleanup(); }},
+    };
+    for (const Case& c : cases)
+    {
+        auto image = std::make_unique<MemoryImage>(&d.harness.app);
+        image->SetBits(pixels.data(), 40, 30);
+        ASSERT_TRUE(d.renderer->PrepareTexture(image.get())) << c.name;
+        ASSERT_TRUE(image->BitsOnlyInTextures()) << c.name;
+        c.step(*image);
+        EXPECT_TRUE(image->mBits) << c.name;
+        EXPECT_EQ(Testing::Pixels(*image), pixels) << c.name;
+    }
+}
+
+TEST(D3DTextureSets, TexturesUnusedSinceAnEraBeganGoAndTheirImagesKeepTheirPixels)
+{
+    // From a fresh count, and across the count's wrap (where 0, no era, is passed over).
+    for (unsigned startCount : {0u, 0xFFFFFFFEu})
+    {
+        ThreeD d;
+        d.renderer->textureEra = startCount;
+        const std::vector<std::uint32_t> translucent = MixedPixels(40, 30, 0);
+        const std::vector<std::uint32_t> opaque = MixedPixels(40, 30, 0xFF000000);
+        auto gone = std::make_unique<MemoryImage>(&d.harness.app);    // its pixels only in its textures
+        auto goneOwn = std::make_unique<MemoryImage>(&d.harness.app); // keeps its own (5-6-5 texels)
+        auto drawnAgain = std::make_unique<MemoryImage>(&d.harness.app);
+        gone->SetBits(translucent.data(), 40, 30);
+        goneOwn->SetBits(opaque.data(), 40, 30);
+        drawnAgain->SetBits(translucent.data(), 40, 30);
+        for (MemoryImage* image : {gone.get(), goneOwn.get(), drawnAgain.get()})
+            ASSERT_TRUE(d.renderer->PrepareTexture(image));
+        ASSERT_TRUE(gone->BitsOnlyInTextures());
+
+        const unsigned era = d.renderer->StartTextureEra();
+        EXPECT_NE(era, 0u) << startCount;
+        ASSERT_TRUE(d.renderer->PrepareTexture(drawnAgain.get()));
+        // An era started after it leaves that use counted.
+        d.renderer->StartTextureEra();
+        d.renderer->ReleaseTexturesUnusedSince(era);
+
+        EXPECT_EQ(gone->mTextureData, nullptr) << startCount;
+        EXPECT_EQ(goneOwn->mTextureData, nullptr) << startCount;
+        EXPECT_NE(drawnAgain->mTextureData, nullptr) << startCount;
+        EXPECT_EQ(d.renderer->textureImages.size(), 1u) << startCount;
+        EXPECT_EQ(Testing::Pixels(*gone), translucent) << startCount;
+        EXPECT_EQ(Testing::Pixels(*goneOwn), opaque) << startCount;
+        // A picture that is drawn again is cut into textures again.
+        d.renderer->Blit(gone.get(), 0, 0, Rect<int>(0, 0, 40, 30), Color::White, 0, 0);
+        EXPECT_NE(gone->mTextureData, nullptr) << startCount;
+        EXPECT_EQ(Testing::Pixels(*gone), translucent) << startCount;
+    }
 }
 
 // ---- Drawing operations ----

@@ -232,6 +232,34 @@ TEST_F(FontDataTest, EncodingsSizeTheCharacterTables)
     EXPECT_EQ(Layer(u"L").mCharData[0xE9].mWidth, 4);
 }
 
+TEST_F(FontDataTest, AWideTableHoldsThePagesOfItsCharactersOnly)
+{
+    const std::u16string text = u"CreateLayer L;\nLayerSetCharWidths L ('A' '\u0416') (7 9);\n";
+    ASSERT_TRUE(LoadBytes("utf16.txt", Testing::Utf16Bytes(text, false)));
+    const FontLayer& layer = Layer(u"L");
+    // Reading a code of a page never written finds the default record and makes no page.
+    ASSERT_NE(layer.GetCharData(0x4E00), nullptr);
+    EXPECT_EQ(layer.GetCharData(0x4E00)->mWidth, 0);
+    EXPECT_EQ(layer.GetCharData(0x10000), nullptr);
+
+    std::vector<std::size_t> pages;
+    int widths = 0;
+    layer.mCharData.ForEachWritten(layer.mCharData.size(),
+                                   [&](std::size_t code, const FontLayer::CharData& record) {
+                                       if (pages.empty() || pages.back() != code / 256)
+                                           pages.push_back(code / 256);
+                                       widths += record.mWidth;
+                                   });
+    EXPECT_EQ(pages, (std::vector<std::size_t>{0x00, 0x04}));
+    EXPECT_EQ(widths, 7 + 9);
+
+    // A copy of the layer (a layer made from another) has the same records.
+    FontLayer copy(layer);
+    EXPECT_EQ(copy.GetCharData('A')->mWidth, 7);
+    EXPECT_EQ(copy.GetCharData(0x0416)->mWidth, 9);
+    EXPECT_EQ(copy.GetCharData('B')->mWidth, 0);
+}
+
 class WidthFileTest : public ::testing::Test
 {
 protected:

@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -174,6 +179,76 @@ TEST(NamedBlock, UnnamedBlocksAreSeparate)
     CloseHandle(b);
     EXPECT_EQ(MapViewOfFile(a, FILE_MAP_READ, 0, 0, 0), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// The whole pages inside a block, and how many of them are in memory.
+struct InnerPages
+{
+    explicit InnerPages(const char* block, std::size_t size)
+    {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto at = reinterpret_cast<std::uintptr_t>(block);
+        first = (at + page) / page * page;
+        count =
+            (at + size - page) / page * page > first ? ((at + size - page) / page * page - first) / page : 0;
+    }
+    std::size_t Resident() const
+    {
+        std::vector<unsigned char> in(count);
+        if (count == 0 ||
+            mincore(reinterpret_cast<void*>(first), count * sysconf(_SC_PAGESIZE), in.data()) != 0)
+            return 0;
+        std::size_t resident = 0;
+        for (unsigned char flags : in)
+            resident += flags & 1;
+        return resident;
+    }
+    std::uintptr_t first = 0;
+    std::size_t count = 0;
+};
+
+TEST(FreeHeapMemory, BlocksFreedOnAThreadLeaveMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
+#else
+    // Each block below the size malloc maps by itself, and with a small live block after it, so
+    // that no freed block joins the free end of the heap, which free() gives back on its own.
+    constexpr std::size_t kBlock = 64 * 1024;
+    constexpr int kBlocks = 16;
+    std::vector<char*> blocks(kBlocks);
+    std::vector<char*> fences(kBlocks);
+    std::thread worker([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            blocks[i] = static_cast<char*>(std::malloc(kBlock));
+            std::memset(blocks[i], 1, kBlock);
+            fences[i] = static_cast<char*>(std::malloc(16));
+        }
+        for (char* block : blocks)
+            std::free(block);
+    });
+    worker.join();
+    std::vector<InnerPages> freed;
+    std::size_t pages = 0;
+    std::size_t before = 0;
+    for (char* block : blocks)
+    {
+        freed.emplace_back(block, kBlock);
+        pages += freed.back().count;
+        before += freed.back().Resident();
+    }
+    ASSERT_GT(pages, 0u);
+    EXPECT_EQ(before, pages) << "free() kept the freed blocks' pages";
+
+    ReleaseFreeHeapMemory();
+    std::size_t after = 0;
+    for (const InnerPages& block : freed)
+        after += block.Resident();
+    EXPECT_EQ(after, 0u) << "of " << pages << " pages";
+    for (char* fence : fences)
+        std::free(fence);
+#endif
 }
 
 } // namespace
