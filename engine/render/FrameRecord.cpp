@@ -4,6 +4,7 @@
 #include "engine/render/FrameRecord.h"
 
 #include "graphics/images/Image.h"
+#include "graphics/images/MemoryImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,47 @@ constexpr long long kAreaJoinSlack = 8192;
 // Beyond this many areas the two whose union adds the least are drawn as one.
 constexpr std::size_t kMaxAreas = 8;
 
+// A cover that hides less than this of a rectangle does not cut it into pieces: each piece is one
+// more walk through the record when it is drawn.
+constexpr long long kCoverWorth = 1024;
+// A quad's cover keeps this many pixels off each of its edges, where the corners' rounding to
+// the rasterisers' fixed point could put a pixel centre on the other side of an edge.
+constexpr int kCoverMargin = 1;
+
+// Hands on the parts of the rectangle that lie outside every cover from the first on, in a few
+// rectangles; a cover that hides only a little of it, but not all, is passed over.
+template <typename Take>
+void Uncovered(const Vesk::Rect<int>& r, const std::vector<Vesk::Rect<int>>& covers, std::size_t first,
+               Take&& take)
+{
+    for (std::size_t i = first; i < covers.size(); ++i)
+    {
+        const Vesk::Rect<int> hidden = r.Intersection(covers[i]);
+        if (Empty(hidden))
+            continue;
+        if (hidden == r)
+            return;
+        if (AreaOf(hidden) < kCoverWorth)
+            continue;
+        const int right = r.x + r.width;
+        const int bottom = r.y + r.height;
+        const int hiddenRight = hidden.x + hidden.width;
+        const int hiddenBottom = hidden.y + hidden.height;
+        // Above and below the hidden part, the whole width; beside it, its height.
+        const Vesk::Rect<int> pieces[4] = {
+            Vesk::Rect<int>(r.x, r.y, r.width, hidden.y - r.y),
+            Vesk::Rect<int>(r.x, hiddenBottom, r.width, bottom - hiddenBottom),
+            Vesk::Rect<int>(r.x, hidden.y, hidden.x - r.x, hidden.height),
+            Vesk::Rect<int>(hiddenRight, hidden.y, right - hiddenRight, hidden.height),
+        };
+        for (const Vesk::Rect<int>& piece : pieces)
+            if (!Empty(piece))
+                Uncovered(piece, covers, i + 1, take);
+        return;
+    }
+    take(r);
+}
+
 // The changed rectangles, gathered into a few areas that never overlap: a part of a picture drawn
 // twice would blend twice.
 struct ChangedAreaSet
@@ -145,6 +187,7 @@ void FrameRecord::Clear()
     mBatches.clear();
     mItems.clear();
     mDeviceCalls.clear();
+    mCovers.clear();
     mVertices.clear();
     interrupted = false;
 }
@@ -175,6 +218,101 @@ Vesk::Rect<int> Box(const Vesk::TriVertex* v, int count, float translateX, float
 }
 
 } // namespace
+
+Vesk::Rect<int> FrameRecord::QuadCover(const Batch& batch, const Vesk::TriVertex* corners,
+                                       const Vesk::Rect<int>& reach, Vesk::Rect<int>& opaqueTexels,
+                                       bool& opaqueTexelsKnown)
+{
+    // Every corner at full opacity, on a box.
+    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vesk::TriVertex& c = corners[i];
+        if ((c.color >> 24) != 0xFF || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.u) ||
+            !std::isfinite(c.v))
+            return Vesk::Rect<int>();
+        left = std::min(left, c.x);
+        right = std::max(right, c.x);
+        top = std::min(top, c.y);
+        bottom = std::max(bottom, c.y);
+    }
+    if (!(left < right) || !(top < bottom))
+        return Vesk::Rect<int>();
+    // Each triangle takes three of the box's corners (bit 0: right, bit 1: bottom), the texture
+    // running straight along the box's sides; the two leave out opposite corners, so they are
+    // the two halves of the box on one diagonal.
+    float edgeU[2] = {0.0f, 0.0f};
+    float edgeV[2] = {0.0f, 0.0f};
+    bool seenU[2] = {false, false};
+    bool seenV[2] = {false, false};
+    int missing[2] = {0, 0};
+    for (int t = 0; t < 2; ++t)
+    {
+        int taken = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vesk::TriVertex& c = corners[3 * t + i];
+            const int column = c.x == left ? 0 : c.x == right ? 1 : -1;
+            const int row = c.y == top ? 0 : c.y == bottom ? 1 : -1;
+            if (column < 0 || row < 0)
+                return Vesk::Rect<int>();
+            if ((seenU[column] && edgeU[column] != c.u) || (seenV[row] && edgeV[row] != c.v))
+                return Vesk::Rect<int>();
+            edgeU[column] = c.u;
+            edgeV[row] = c.v;
+            seenU[column] = seenV[row] = true;
+            taken |= 1 << (column + 2 * row);
+        }
+        missing[t] = ~taken & 0xF;
+        if (missing[t] == 0 || (missing[t] & (missing[t] - 1)) != 0)
+            return Vesk::Rect<int>();
+    }
+    const int leftOut = missing[0] | missing[1];
+    if (leftOut != 0b1001 && leftOut != 0b0110)
+        return Vesk::Rect<int>();
+    if (edgeU[0] == edgeU[1] || edgeV[0] == edgeV[1])
+        return Vesk::Rect<int>();
+
+    if (!opaqueTexelsKnown)
+    {
+        opaqueTexelsKnown = true;
+        if (auto* memory = dynamic_cast<Vesk::MemoryImage*>(batch.image))
+            opaqueTexels = memory->GetOpaqueArea();
+    }
+    if (opaqueTexels.width <= 0 || opaqueTexels.height <= 0)
+        return Vesk::Rect<int>();
+
+    // The pixel centres inside the box whose samples take only opaque texels: a filtered sample
+    // at texel position s mixes the texels on both sides of s - 1/2, a nearest one takes the
+    // texel at s, so both are opaque where s lies half a texel inside the opaque texels.
+    auto span = [](double from, double to, double edge0, double edge1, int texels, int opaqueFirst,
+                   int opaqueCount, int& first, int& last) {
+        const double low = (opaqueFirst + 0.5) / texels;
+        const double high = (opaqueFirst + opaqueCount - 0.5) / texels;
+        const double a = from + (low - edge0) * (to - from) / (edge1 - edge0);
+        const double b = from + (high - edge0) * (to - from) / (edge1 - edge0);
+        first = static_cast<int>(std::max(std::floor(from) + 1.0, std::ceil(std::min(a, b)))) + kCoverMargin;
+        last = static_cast<int>(std::min(std::ceil(to) - 1.0, std::floor(std::max(a, b)))) - kCoverMargin;
+    };
+    const double x0 = static_cast<double>(left) + batch.translateX;
+    const double x1 = static_cast<double>(right) + batch.translateX;
+    const double y0 = static_cast<double>(top) + batch.translateY;
+    const double y1 = static_cast<double>(bottom) + batch.translateY;
+    // Beyond the screen's reach nothing is drawn anyway.
+    constexpr double kFar = 1.0e6;
+    if (std::fabs(x0) > kFar || std::fabs(x1) > kFar || std::fabs(y0) > kFar || std::fabs(y1) > kFar)
+        return Vesk::Rect<int>();
+    const int width = batch.image->GetWidth();
+    const int height = batch.image->GetHeight();
+    if (width <= 0 || height <= 0)
+        return Vesk::Rect<int>();
+    int firstX = 0, lastX = 0, firstY = 0, lastY = 0;
+    span(x0, x1, edgeU[0], edgeU[1], width, opaqueTexels.x, opaqueTexels.width, firstX, lastX);
+    span(y0, y1, edgeV[0], edgeV[1], height, opaqueTexels.y, opaqueTexels.height, firstY, lastY);
+    if (firstX > lastX || firstY > lastY)
+        return Vesk::Rect<int>();
+    return Vesk::Rect<int>(firstX, firstY, lastX - firstX + 1, lastY - firstY + 1).Intersection(reach);
+}
 
 void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
 {
@@ -231,6 +369,24 @@ void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
         mItems.push_back(item);
     }
     batch.bounds = all;
+
+    // Quads that paint an opaque part of their image over whole, blended normally in a colour at
+    // full opacity, hide what was drawn before them.
+    if (batch.drawMode == Vesk::DRAWMODE_NORMAL && (batch.color >> 24) == 0xFF && batch.image != nullptr)
+    {
+        const int firstItem = static_cast<int>(mItems.size()) - batch.triangleCount;
+        Vesk::Rect<int> opaqueTexels;
+        bool opaqueTexelsKnown = false;
+        for (int t = 0; t + 1 < batch.triangleCount; ++t)
+        {
+            const Vesk::Rect<int> area =
+                QuadCover(batch, vertices + 3 * t, reach, opaqueTexels, opaqueTexelsKnown);
+            if (AreaOf(area) < kCoverWorth)
+                continue;
+            mCovers.push_back(Cover{firstItem + t, area});
+            ++t;
+        }
+    }
     mBatches.push_back(batch);
 }
 
@@ -284,6 +440,10 @@ void FrameRecord::KeepFrom(const FrameRecord& whole, const Mark& from)
         kept.firstVertex -= firstVertex;
         mItems.push_back(kept);
     }
+    const int firstItemKept = static_cast<int>(firstItem - whole.mItems.begin());
+    for (const Cover& cover : whole.mCovers)
+        if (cover.firstItem >= firstItemKept)
+            mCovers.push_back(Cover{cover.firstItem - firstItemKept, cover.area});
     // The calls made after the mark come before a batch at or after it.
     for (std::size_t i = std::min(from.deviceCalls, whole.mDeviceCalls.size()); i < whole.mDeviceCalls.size(); ++i)
     {
@@ -308,6 +468,9 @@ void FrameRecord::Append(const FrameRecord& part)
         mBatches.push_back(batch);
     }
     mVertices.insert(mVertices.end(), part.mVertices.begin(), part.mVertices.end());
+    const int itemShift = static_cast<int>(mItems.size());
+    for (const Cover& cover : part.mCovers)
+        mCovers.push_back(Cover{cover.firstItem + itemShift, cover.area});
     for (Item item : part.mItems)
     {
         item.batch += static_cast<int>(batchShift);
@@ -352,12 +515,34 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
     if (na == 0 && nb == 0)
         return changed.areas;
 
+    // What the quads of the common end paint over whole comes out the same in both pictures,
+    // whatever changed under it: only the rest of a change is drawn again.
+    std::vector<Vesk::Rect<int>> covers;
+    for (const Cover& cover : after.mCovers)
+        if (cover.firstItem >= m - tail)
+            covers.push_back(cover.area);
+    auto add = [&](const Vesk::Rect<int>& r) {
+        if (covers.empty())
+            changed.Add(r);
+        else
+            Uncovered(r, covers, 0, [&](const Vesk::Rect<int>& piece) { changed.Add(piece); });
+    };
+    // Areas joined around a cover may take it in again.
+    auto result = [&] {
+        if (covers.empty())
+            return changed.areas;
+        std::vector<Vesk::Rect<int>> areas;
+        for (const Vesk::Rect<int>& area : changed.areas)
+            Uncovered(area, covers, 0, [&](const Vesk::Rect<int>& piece) { areas.push_back(piece); });
+        return areas;
+    };
+
     auto wholeMiddle = [&] {
         for (int i = head; i < head + na; ++i)
-            changed.Add(a[i].bounds);
+            add(a[i].bounds);
         for (int j = head; j < head + nb; ++j)
-            changed.Add(b[j].bounds);
-        return changed.areas;
+            add(b[j].bounds);
+        return result();
     };
 
     // The shortest edit script of the middles (insertions and deletions only): its furthest
@@ -404,11 +589,11 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
         const int previousY = previousX - previousK;
         // The edit itself: a batch only the new record has (down) or only the old one (right).
         if (down)
-            changed.Add(b[static_cast<std::size_t>(head + previousY)].bounds);
+            add(b[static_cast<std::size_t>(head + previousY)].bounds);
         else
-            changed.Add(a[static_cast<std::size_t>(head + previousX)].bounds);
+            add(a[static_cast<std::size_t>(head + previousX)].bounds);
         x = previousX;
         y = previousY;
     }
-    return changed.areas;
+    return result();
 }
