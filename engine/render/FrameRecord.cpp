@@ -546,9 +546,11 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
     };
 
     // The shortest edit script of the middles (insertions and deletions only): its furthest
-    // reaches for each count of edits, then the way back through them.
+    // reaches for each count of edits, then the way back through them. After d edits only the
+    // diagonals -d to d are reached: those are kept, one run after another, the run of d edits
+    // from d x d on.
     const int limit = std::min(na + nb, kMaxEdits);
-    std::vector<std::vector<int>> trace;
+    std::vector<int> trace;
     std::vector<int> reach(2 * static_cast<std::size_t>(limit) + 3, 0);
     const int offset = limit + 1;
     int edits = -1;
@@ -572,7 +574,7 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
                 break;
             }
         }
-        trace.push_back(reach);
+        trace.insert(trace.end(), reach.begin() + (offset - d), reach.begin() + (offset + d + 1));
     }
     if (edits < 0)
         return wholeMiddle();
@@ -581,11 +583,12 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
     int y = nb;
     for (int d = edits; d > 0; --d)
     {
-        const std::vector<int>& v = trace[static_cast<std::size_t>(d - 1)];
+        // The reaches after d - 1 edits, by diagonal.
+        const int* v = trace.data() + static_cast<std::ptrdiff_t>(d - 1) * (d - 1) + (d - 1);
         const int k = x - y;
-        const bool down = k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]);
+        const bool down = k == -d || (k != d && v[k - 1] < v[k + 1]);
         const int previousK = down ? k + 1 : k - 1;
-        const int previousX = v[offset + previousK];
+        const int previousX = v[previousK];
         const int previousY = previousX - previousK;
         // The edit itself: a batch only the new record has (down) or only the old one (right).
         if (down)

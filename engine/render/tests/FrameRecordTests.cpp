@@ -1,8 +1,10 @@
-// What a recorded frame hides under its opaque pictures: which quads paint a part of their picture
-// over whole (at their size or scaled, mirrored, filtered or not, but never turned, tinted
-// translucent or added), the changed areas that leave out what the pictures at the frame's end
-// paint over, and frames drawn again only within those areas that meet the frame drawn directly,
-// in a memory image and through the 3D stand-in.
+// Recorded frames compared: the changed areas are the places of the triangles that one record
+// lacks, wherever they come in the order; and what a recorded frame hides under its opaque
+// pictures: which quads paint a part of their picture over whole (at their size or scaled,
+// mirrored, filtered or not, but never turned, tinted translucent or added), the changed areas
+// that leave out what the pictures at the frame's end paint over, and frames drawn again only
+// within those areas that meet the frame drawn directly, in a memory image and through the 3D
+// stand-in.
 #include "engine/render/FrameRecord.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -326,6 +329,64 @@ TEST(FrameCovers, OpaquePicturesHideWhatChangesUnderThemThroughThreeD)
     target.endFrame = [&] { harness.display->renderer->Flush(); };
     target.compared = 0xFFFFFF;
     CheckCases(target);
+}
+
+TEST(FrameRecordComparison, ChangedAreasAreThePlacesOfTheTrianglesOneRecordLacks)
+{
+    Vesk::MemoryImage screen(nullptr);
+    const std::vector<std::uint32_t> black(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
+    screen.SetBits(black.data(), kWidth, kHeight);
+    Graphics g(nullptr);
+    // Translucent bars of 10 x 60 pixels on a row, 40 apart (far enough for areas of their own),
+    // with the given ones left out, moved down by 3 pixels or in another colour.
+    struct Row
+    {
+        std::vector<int> left, moved, recoloured;
+    };
+    auto record = [&](FrameRecord& made, const Row& row) {
+        made.Clear();
+        Vesk::Graphics context(&screen);
+        Testing::BeginScreenFrame(g, &context);
+        g.BeginRecording(&made);
+        for (int i = 0; i < 18; ++i)
+        {
+            auto is = [i](const std::vector<int>& list) {
+                return std::find(list.begin(), list.end(), i) != list.end();
+            };
+            if (is(row.left))
+                continue;
+            const double y = is(row.moved) ? 103.0 : 100.0;
+            g.FillRect(FRect(20.0 + 40.0 * i, y, 10.0, 60.0),
+                       Color(1.0f, 1.0f, is(row.recoloured) ? 0.0f : 1.0f, 0.5f));
+        }
+        g.StopRecording();
+        g.EndDraw();
+    };
+    // The box of bar i, moved down by dy, with the pixels kept about it for the corners' rounding.
+    auto box = [](int i, int dy) { return Vesk::Rect<int>(18 + 40 * i, 98 + dy, 14, 64); };
+    struct Case
+    {
+        const char* name;
+        Row before, after;
+        std::vector<Vesk::Rect<int>> areas;
+    };
+    const Case cases[] = {
+        {"the same bars", {}, {}, {}},
+        {"one left out in the middle", {}, {{7}, {}, {}}, {box(7, 0)}},
+        {"one put in, another taken out", {{3}, {}, {}}, {{12}, {}, {}}, {box(3, 0), box(12, 0)}},
+        {"the first and the last in another colour", {}, {{}, {}, {0, 17}}, {box(0, 0), box(17, 0)}},
+        {"two moved", {}, {{}, {5, 9}, {}}, {box(5, 0).Union(box(5, 3)), box(9, 0).Union(box(9, 3))}},
+    };
+    for (const Case& c : cases)
+    {
+        FrameRecord before, after;
+        record(before, c.before);
+        record(after, c.after);
+        std::vector<Vesk::Rect<int>> areas = FrameRecord::ChangedAreas(before, after);
+        auto order = [](const Vesk::Rect<int>& p, const Vesk::Rect<int>& q) { return p.x < q.x; };
+        std::sort(areas.begin(), areas.end(), order);
+        EXPECT_EQ(areas, c.areas) << c.name;
+    }
 }
 
 TEST(FrameCovers, OnlyTheFramesEndCountsAndACoverThatChangesIsDrawn)
