@@ -13,8 +13,8 @@
 namespace
 {
 
-// Beyond this many triangles changed the comparison gives up: everything between the first and
-// the last change is drawn again.
+// Beyond this many edits among the triangles that may match one of the other record, the
+// comparison gives up: they are all drawn again.
 constexpr int kMaxEdits = 600;
 
 // FNV-1a over bytes, 64 bits.
@@ -537,19 +537,38 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
         return areas;
     };
 
-    auto wholeMiddle = [&] {
-        for (int i = head; i < head + na; ++i)
-            add(a[i].bounds);
-        for (int j = head; j < head + nb; ++j)
-            add(b[j].bounds);
-        return result();
+    // A triangle whose hash the other middle lacks matches none there: it is an edit of every
+    // script, and leaving it out keeps the longest common part whole. The script is found among
+    // the others alone (the indices of the middles that have a hash in common).
+    std::vector<std::uint64_t> hashes;
+    auto shared = [&](const std::vector<Item>& mine, int count, const std::vector<Item>& theirs,
+                      int theirCount, std::vector<int>& kept) {
+        hashes.clear();
+        for (int i = head; i < head + theirCount; ++i)
+            hashes.push_back(theirs[static_cast<std::size_t>(i)].hash);
+        std::sort(hashes.begin(), hashes.end());
+        for (int i = head; i < head + count; ++i)
+        {
+            const Item& item = mine[static_cast<std::size_t>(i)];
+            if (std::binary_search(hashes.begin(), hashes.end(), item.hash))
+                kept.push_back(i);
+            else
+                add(item.bounds);
+        }
+    };
+    std::vector<int> keptA, keptB;
+    shared(a, na, b, nb, keptA);
+    shared(b, nb, a, na, keptB);
+    const int ka = static_cast<int>(keptA.size());
+    const int kb = static_cast<int>(keptB.size());
+    auto sameKept = [&](int x, int y) {
+        return same(keptA[static_cast<std::size_t>(x)], keptB[static_cast<std::size_t>(y)]);
     };
 
-    // The shortest edit script of the middles (insertions and deletions only): its furthest
-    // reaches for each count of edits, then the way back through them. After d edits only the
-    // diagonals -d to d are reached: those are kept, one run after another, the run of d edits
-    // from d x d on.
-    const int limit = std::min(na + nb, kMaxEdits);
+    // The shortest edit script of those (insertions and deletions only): its furthest reaches for
+    // each count of edits, then the way back through them. After d edits only the diagonals -d
+    // to d are reached: those are kept, one run after another, the run of d edits from d x d on.
+    const int limit = std::min(ka + kb, kMaxEdits);
     std::vector<int> trace;
     std::vector<int> reach(2 * static_cast<std::size_t>(limit) + 3, 0);
     const int offset = limit + 1;
@@ -562,13 +581,13 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
                         ? reach[offset + k + 1]
                         : reach[offset + k - 1] + 1;
             int y = x - k;
-            while (x < na && y < nb && same(head + x, head + y))
+            while (x < ka && y < kb && sameKept(x, y))
             {
                 ++x;
                 ++y;
             }
             reach[offset + k] = x;
-            if (x >= na && y >= nb)
+            if (x >= ka && y >= kb)
             {
                 edits = d;
                 break;
@@ -577,10 +596,16 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
         trace.insert(trace.end(), reach.begin() + (offset - d), reach.begin() + (offset + d + 1));
     }
     if (edits < 0)
-        return wholeMiddle();
+    {
+        for (int i : keptA)
+            add(a[static_cast<std::size_t>(i)].bounds);
+        for (int j : keptB)
+            add(b[static_cast<std::size_t>(j)].bounds);
+        return result();
+    }
 
-    int x = na;
-    int y = nb;
+    int x = ka;
+    int y = kb;
     for (int d = edits; d > 0; --d)
     {
         // The reaches after d - 1 edits, by diagonal.
@@ -590,11 +615,11 @@ std::vector<Vesk::Rect<int>> FrameRecord::ChangedAreas(const FrameRecord& before
         const int previousK = down ? k + 1 : k - 1;
         const int previousX = v[previousK];
         const int previousY = previousX - previousK;
-        // The edit itself: a batch only the new record has (down) or only the old one (right).
+        // The edit itself: a triangle only the new record has (down) or only the old one (right).
         if (down)
-            add(b[static_cast<std::size_t>(head + previousY)].bounds);
+            add(b[static_cast<std::size_t>(keptB[static_cast<std::size_t>(previousY)])].bounds);
         else
-            add(a[static_cast<std::size_t>(head + previousX)].bounds);
+            add(a[static_cast<std::size_t>(keptA[static_cast<std::size_t>(previousX)])].bounds);
         x = previousX;
         y = previousY;
     }

@@ -338,10 +338,10 @@ TEST(FrameRecordComparison, ChangedAreasAreThePlacesOfTheTrianglesOneRecordLacks
     screen.SetBits(black.data(), kWidth, kHeight);
     Graphics g(nullptr);
     // Translucent bars of 10 x 60 pixels on a row, 40 apart (far enough for areas of their own),
-    // with the given ones left out, moved down by 3 pixels or in another colour.
+    // with the given ones left out, moved down by 3 pixels, in another colour or drawn twice.
     struct Row
     {
-        std::vector<int> left, moved, recoloured;
+        std::vector<int> left, moved, recoloured, doubled;
     };
     auto record = [&](FrameRecord& made, const Row& row) {
         made.Clear();
@@ -356,8 +356,9 @@ TEST(FrameRecordComparison, ChangedAreasAreThePlacesOfTheTrianglesOneRecordLacks
             if (is(row.left))
                 continue;
             const double y = is(row.moved) ? 103.0 : 100.0;
-            g.FillRect(FRect(20.0 + 40.0 * i, y, 10.0, 60.0),
-                       Color(1.0f, 1.0f, is(row.recoloured) ? 0.0f : 1.0f, 0.5f));
+            for (int times = is(row.doubled) ? 2 : 1; times > 0; --times)
+                g.FillRect(FRect(20.0 + 40.0 * i, y, 10.0, 60.0),
+                           Color(1.0f, 1.0f, is(row.recoloured) ? 0.0f : 1.0f, 0.5f));
         }
         g.StopRecording();
         g.EndDraw();
@@ -372,10 +373,18 @@ TEST(FrameRecordComparison, ChangedAreasAreThePlacesOfTheTrianglesOneRecordLacks
     };
     const Case cases[] = {
         {"the same bars", {}, {}, {}},
-        {"one left out in the middle", {}, {{7}, {}, {}}, {box(7, 0)}},
-        {"one put in, another taken out", {{3}, {}, {}}, {{12}, {}, {}}, {box(3, 0), box(12, 0)}},
-        {"the first and the last in another colour", {}, {{}, {}, {0, 17}}, {box(0, 0), box(17, 0)}},
-        {"two moved", {}, {{}, {5, 9}, {}}, {box(5, 0).Union(box(5, 3)), box(9, 0).Union(box(9, 3))}},
+        {"one left out in the middle", {}, {{7}, {}, {}, {}}, {box(7, 0)}},
+        {"one put in, another taken out", {{3}, {}, {}, {}}, {{12}, {}, {}, {}}, {box(3, 0), box(12, 0)}},
+        {"the first and the last in another colour", {}, {{}, {}, {0, 17}, {}}, {box(0, 0), box(17, 0)}},
+        {"two moved", {}, {{}, {5, 9}, {}, {}}, {box(5, 0).Union(box(5, 3)), box(9, 0).Union(box(9, 3))}},
+        // The second drawing matches a triangle of the other record, but not in its place.
+        {"one drawn twice, then once", {{}, {}, {}, {6}}, {}, {box(6, 0)}},
+        {"another one drawn twice", {{}, {}, {}, {4}}, {{}, {}, {}, {11}}, {box(4, 0), box(11, 0)}},
+        // Among others that change, with nothing to match: the script is found among the rest.
+        {"others drawn twice, between bars in other colours",
+         {{}, {}, {1, 2}, {11}},
+         {{}, {}, {15}, {6}},
+         {box(1, 0).Union(box(2, 0)), box(6, 0), box(11, 0), box(15, 0)}},
     };
     for (const Case& c : cases)
     {
