@@ -390,6 +390,37 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
         return;
     }
     const TexturePiece& first = set->pieces[0];
+    // A corner in the units of the piece at (column, row): the edge pieces are smaller than the
+    // inner ones.
+    auto inPiece = [&](const D3DVertex& c, int column, int row, const TexturePiece& piece) {
+        D3DVertex v = c;
+        v.tu -= static_cast<float>(column);
+        v.tv -= static_cast<float>(row);
+        if (row == set->rows - 1)
+            v.tv *= static_cast<float>(first.height) / static_cast<float>(piece.height);
+        if (column == set->columns - 1)
+            v.tu *= static_cast<float>(first.width) / static_cast<float>(piece.width);
+        return v;
+    };
+    // Triangles that lie inside one piece, where clipping to its square would leave them as they
+    // are, go together to the device, those of one piece in one call (a glyph's two triangles,
+    // and the glyphs after it on the same piece).
+    D3DVertex run[kTriangleBatch * 3];
+    int runTriangles = 0;
+    const TexturePiece* runPiece = nullptr;
+    auto drawRun = [&] {
+        if (runTriangles == 0)
+            return;
+        CheckResult("SetTexture gTexture", device->SetTexture(0, runPiece->surface));
+        CheckResult("DrawPrimitive (TriList) 2",
+                    device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, run,
+                                          static_cast<DWORD>(runTriangles * 3), D3DDP_WAIT));
+        runTriangles = 0;
+    };
+    auto insideSquare = [](const D3DVertex& v) {
+        return v.tu >= 0.0f && v.tu < 1.0f && v.tv >= 0.0f && v.tv < 1.0f;
+    };
+    VertexList polygon;
     for (int t = 0; t < triangleCount; ++t)
     {
         D3DVertex corner[3];
@@ -406,25 +437,33 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
         int firstRow = std::clamp(static_cast<int>(std::floor(vMin)), 0, set->rows);
         int lastRow = std::clamp(static_cast<int>(std::ceil(vMax)), 0, set->rows);
         NarrowToScissor(corner, firstColumn, lastColumn, firstRow, lastRow);
+        if (lastColumn == firstColumn + 1 && lastRow == firstRow + 1)
+        {
+            const TexturePiece& piece =
+                set->pieces[static_cast<std::size_t>(firstRow) * set->columns + firstColumn];
+            if (&piece != runPiece)
+                drawRun();
+            D3DVertex* slot = run + 3 * runTriangles;
+            for (int i = 0; i < 3; ++i)
+                slot[i] = inPiece(corner[i], firstColumn, firstRow, piece);
+            if (insideSquare(slot[0]) && insideSquare(slot[1]) && insideSquare(slot[2]))
+            {
+                runPiece = &piece;
+                if (++runTriangles == kTriangleBatch)
+                    drawRun();
+                continue;
+            }
+        }
+        drawRun();
         for (int row = firstRow; row < lastRow; ++row)
         {
             for (int column = firstColumn; column < lastColumn; ++column)
             {
                 const TexturePiece& piece =
                     set->pieces[static_cast<std::size_t>(row) * set->columns + column];
-                VertexList polygon;
+                polygon.Clear();
                 for (const D3DVertex& c : corner)
-                {
-                    D3DVertex v = c;
-                    v.tu -= static_cast<float>(column);
-                    v.tv -= static_cast<float>(row);
-                    // The edge pieces are smaller than the inner ones.
-                    if (row == set->rows - 1)
-                        v.tv *= static_cast<float>(first.height) / static_cast<float>(piece.height);
-                    if (column == set->columns - 1)
-                        v.tu *= static_cast<float>(first.width) / static_cast<float>(piece.width);
-                    polygon.Add(v);
-                }
+                    polygon.Add(inPiece(c, column, row, piece));
                 ClipToUnitSquare(polygon);
                 if (polygon.Count() < 3)
                     continue;
@@ -435,6 +474,7 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
             }
         }
     }
+    drawRun();
 }
 
 // ---- Fills, lines, polygons ----
