@@ -17,14 +17,25 @@ namespace
 // comparison gives up: they are all drawn again.
 constexpr int kMaxEdits = 600;
 
-// FNV-1a over bytes, 64 bits.
+// FNV-1a, 64 bits, taken eight bytes at a time (a triangle's corners are 72 bytes, and every
+// frame hashes hundreds of them), the last few one by one.
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;
 constexpr std::uint64_t kHashPrime = 1099511628211ull;
 
 void HashBytes(std::uint64_t& hash, const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t))
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, sizeof word);
+        hash ^= word;
+        hash *= kHashPrime;
+        // The high bits of a product reach the low ones only through the shift.
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i)
     {
         hash ^= bytes[i];
         hash *= kHashPrime;
