@@ -88,8 +88,10 @@ long long Growth(const Vesk::Rect<int>& a, const Vesk::Rect<int>& b)
 }
 
 // Drawing a record within one more area walks the record again and sets up again every triangle
-// that reaches it: two areas closer than this many pixels' worth are drawn as one.
-constexpr long long kAreaJoinSlack = 8192;
+// that reaches it (of a picture cut into texture pieces, only the pieces that reach it): two
+// areas closer than this many pixels' worth are drawn as one. More would join the strips left
+// beside a cover across the screen, through text and turned pictures that cost far more a pixel.
+constexpr long long kAreaJoinSlack = 2048;
 // Beyond this many areas the two whose union adds the least are drawn as one.
 constexpr std::size_t kMaxAreas = 8;
 
