@@ -1,6 +1,6 @@
-// A frame's batches and triangles: their bounds and hashes, and the comparison of two records, a
-// shortest edit script over their triangles (so that only what one record lacks counts as
-// changed).
+// A frame's batches and triangles: their bounds and hashes, the covers of its opaque quads, and
+// the comparison of two records, a shortest edit script over their triangles (so that only what
+// one record lacks counts as changed), less what the covers both records end with paint over.
 #include "engine/render/FrameRecord.h"
 
 #include "graphics/images/Image.h"
