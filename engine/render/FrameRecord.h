@@ -1,8 +1,9 @@
 // What one frame of a screen drew through the engine drawing context, kept instead of drawn: each
 // batch of triangles with its image (and the image's version), its vertices and every state its
-// pixels depend on. Two records compare triangle by triangle (a batch holds many draws of one
-// image), so that a frame whose picture has not changed need not be drawn at all, and one that
-// changed in part is drawn again only within the rectangles around what changed.
+// pixels depend on, and the rectangles that its opaque quads paint over whole. Two records compare
+// triangle by triangle (a batch holds many draws of one image), so that a frame whose picture has
+// not changed need not be drawn at all, and one that changed in part is drawn again only within
+// the rectangles around what changed, less what the quads drawn last in both paint over.
 #pragma once
 
 #include "framework/widgets/Rect.h"
@@ -66,6 +67,14 @@ public:
         Platform::D3DVIEWPORT7 newViewport{};
     };
 
+    // A rectangle of pixels that a quad of the record paints over whole, every pixel there taking
+    // an opaque texel at full opacity: nothing drawn before the quad shows there.
+    struct Cover
+    {
+        int firstItem = 0; // the quad's first triangle among the record's triangles
+        Vesk::Rect<int> area;
+    };
+
     // Where a record stands: how many batches and device calls it holds so far.
     struct Mark
     {
@@ -89,6 +98,7 @@ public:
 
     const std::vector<Batch>& Batches() const { return mBatches; }
     const std::vector<DeviceCall>& DeviceCalls() const { return mDeviceCalls; }
+    const std::vector<Cover>& Covers() const { return mCovers; }
     const Vesk::TriVertex* Vertices(const Batch& batch) const { return mVertices.data() + batch.firstVertex; }
     // The vertices of those of the batch's triangles that can reach the area, in their order;
     // the count of those triangles.
@@ -97,8 +107,9 @@ public:
 
     // The rectangles within which the pictures of two records differ: around every triangle that
     // the other record lacks, at its place in the order (a triangle is only matched where it
-    // comes in the same order in both, with the same state), gathered into a few that never
-    // overlap (changes close together share one); none when the records draw the same.
+    // comes in the same order in both, with the same state), less what the covers that both
+    // records end with paint over, gathered into a few that never overlap (changes close
+    // together share one); none when the records draw the same.
     static std::vector<Vesk::Rect<int>> ChangedAreas(const FrameRecord& before, const FrameRecord& after);
 
 private:
@@ -112,9 +123,15 @@ private:
     };
 
     static bool Same(const FrameRecord& a, const Item& x, const FrameRecord& b, const Item& y);
+    // The cover of the batch's triangles t and t + 1 (its vertices from t on), when they make a
+    // quad that paints an opaque part of its image over whole; empty otherwise.
+    static Vesk::Rect<int> QuadCover(const Batch& batch, const Vesk::TriVertex* corners,
+                                     const Vesk::Rect<int>& reach, Vesk::Rect<int>& opaqueTexels,
+                                     bool& opaqueTexelsKnown);
 
     std::vector<Batch> mBatches;
     std::vector<Item> mItems;
     std::vector<DeviceCall> mDeviceCalls;
+    std::vector<Cover> mCovers;
     std::vector<Vesk::TriVertex> mVertices;
 };

@@ -6,6 +6,7 @@
 #include "graphics/draw/TriVertex.h"
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/PixelBlend.h"
+#include "platform/direct3d/TriangleRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,71 @@ namespace
 {
 
 constexpr int kTriangleBatch = 100;
+
+// How far past the scissor, in pixels, a triangle's pieces are still drawn: the clipped pieces'
+// corners are worked out in single precision.
+constexpr double kScissorMargin = 1.0;
+// And in texture units (a piece is at least a few pixels wide).
+constexpr double kPieceMargin = 1.0e-3;
+
+// Narrows a triangle's range of texture pieces (columns and rows, the last ones not included) to
+// those it can draw within the scissor: the pieces whose cells meet the texture units of the
+// pixels of the scissor, as the triangle's plane maps them. A piece outside the scissor would
+// be clipped and set up only to cover no pixel there. Nothing is narrowed while the scissor
+// limits nothing, or when the triangle has no area.
+void NarrowToScissor(const D3DVertex (&corner)[3], int& firstColumn, int& lastColumn, int& firstRow,
+                     int& lastRow)
+{
+    const RasterScissor& scissor = CurrentRasterScissor();
+    if (scissor.left <= -kRasterLimit && scissor.top <= -kRasterLimit && scissor.right >= kRasterLimit &&
+        scissor.bottom >= kRasterLimit)
+        return;
+    const double x0 = corner[0].sx, y0 = corner[0].sy;
+    const double ex1 = corner[1].sx - x0, ey1 = corner[1].sy - y0;
+    const double ex2 = corner[2].sx - x0, ey2 = corner[2].sy - y0;
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (det == 0.0 || !std::isfinite(det))
+        return;
+    // The pixels that matter: the scissor's, within the triangle's box.
+    const double left = std::max<double>(scissor.left, std::min({x0, x0 + ex1, x0 + ex2})) - kScissorMargin;
+    const double right = std::min<double>(scissor.right, std::max({x0, x0 + ex1, x0 + ex2})) + kScissorMargin;
+    const double top = std::max<double>(scissor.top, std::min({y0, y0 + ey1, y0 + ey2})) - kScissorMargin;
+    const double bottom =
+        std::min<double>(scissor.bottom, std::max({y0, y0 + ey1, y0 + ey2})) + kScissorMargin;
+    if (left > right || top > bottom)
+    {
+        lastColumn = firstColumn;
+        return;
+    }
+    // The plane maps the box's corners; the texture units of the pixels inside lie between.
+    const double du1 = corner[1].tu - corner[0].tu, dv1 = corner[1].tv - corner[0].tv;
+    const double du2 = corner[2].tu - corner[0].tu, dv2 = corner[2].tv - corner[0].tv;
+    double uMin = HUGE_VAL, uMax = -HUGE_VAL, vMin = HUGE_VAL, vMax = -HUGE_VAL;
+    for (const double x : {left, right})
+        for (const double y : {top, bottom})
+        {
+            const double s = ((x - x0) * ey2 - (y - y0) * ex2) / det;
+            const double t = ((y - y0) * ex1 - (x - x0) * ey1) / det;
+            const double u = corner[0].tu + s * du1 + t * du2;
+            const double v = corner[0].tv + s * dv1 + t * dv2;
+            uMin = std::min(uMin, u);
+            uMax = std::max(uMax, u);
+            vMin = std::min(vMin, v);
+            vMax = std::max(vMax, v);
+        }
+    if (!std::isfinite(uMin) || !std::isfinite(uMax) || !std::isfinite(vMin) || !std::isfinite(vMax))
+        return;
+    auto narrow = [](int& first, int& last, double low, double high) {
+        const double from = std::floor(low - kPieceMargin);
+        const double to = std::ceil(high + kPieceMargin);
+        if (from > first)
+            first = from < last ? static_cast<int>(from) : last;
+        if (to < last)
+            last = to > first ? static_cast<int>(to) : first;
+    };
+    narrow(firstColumn, lastColumn, uMin, uMax);
+    narrow(firstRow, lastRow, vMin, vMax);
+}
 
 D3DVertex MakeVertex(float x, float y, D3DCOLOR color, float u = 0.0f, float v = 0.0f, float z = 0.0f)
 {
@@ -324,6 +390,37 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
         return;
     }
     const TexturePiece& first = set->pieces[0];
+    // A corner in the units of the piece at (column, row): the edge pieces are smaller than the
+    // inner ones.
+    auto inPiece = [&](const D3DVertex& c, int column, int row, const TexturePiece& piece) {
+        D3DVertex v = c;
+        v.tu -= static_cast<float>(column);
+        v.tv -= static_cast<float>(row);
+        if (row == set->rows - 1)
+            v.tv *= static_cast<float>(first.height) / static_cast<float>(piece.height);
+        if (column == set->columns - 1)
+            v.tu *= static_cast<float>(first.width) / static_cast<float>(piece.width);
+        return v;
+    };
+    // Triangles that lie inside one piece, where clipping to its square would leave them as they
+    // are, go together to the device, those of one piece in one call (a glyph's two triangles,
+    // and the glyphs after it on the same piece).
+    D3DVertex run[kTriangleBatch * 3];
+    int runTriangles = 0;
+    const TexturePiece* runPiece = nullptr;
+    auto drawRun = [&] {
+        if (runTriangles == 0)
+            return;
+        CheckResult("SetTexture gTexture", device->SetTexture(0, runPiece->surface));
+        CheckResult("DrawPrimitive (TriList) 2",
+                    device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, run,
+                                          static_cast<DWORD>(runTriangles * 3), D3DDP_WAIT));
+        runTriangles = 0;
+    };
+    auto insideSquare = [](const D3DVertex& v) {
+        return v.tu >= 0.0f && v.tu < 1.0f && v.tv >= 0.0f && v.tv < 1.0f;
+    };
+    VertexList polygon;
     for (int t = 0; t < triangleCount; ++t)
     {
         D3DVertex corner[3];
@@ -335,29 +432,38 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
         const float vMax = std::max({0.0f, corner[0].tv, corner[1].tv, corner[2].tv});
         if (!std::isfinite(uMin) || !std::isfinite(uMax) || !std::isfinite(vMin) || !std::isfinite(vMax))
             continue;
-        const int firstColumn = std::clamp(static_cast<int>(std::floor(uMin)), 0, set->columns);
-        const int lastColumn = std::clamp(static_cast<int>(std::ceil(uMax)), 0, set->columns);
-        const int firstRow = std::clamp(static_cast<int>(std::floor(vMin)), 0, set->rows);
-        const int lastRow = std::clamp(static_cast<int>(std::ceil(vMax)), 0, set->rows);
+        int firstColumn = std::clamp(static_cast<int>(std::floor(uMin)), 0, set->columns);
+        int lastColumn = std::clamp(static_cast<int>(std::ceil(uMax)), 0, set->columns);
+        int firstRow = std::clamp(static_cast<int>(std::floor(vMin)), 0, set->rows);
+        int lastRow = std::clamp(static_cast<int>(std::ceil(vMax)), 0, set->rows);
+        NarrowToScissor(corner, firstColumn, lastColumn, firstRow, lastRow);
+        if (lastColumn == firstColumn + 1 && lastRow == firstRow + 1)
+        {
+            const TexturePiece& piece =
+                set->pieces[static_cast<std::size_t>(firstRow) * set->columns + firstColumn];
+            if (&piece != runPiece)
+                drawRun();
+            D3DVertex* slot = run + 3 * runTriangles;
+            for (int i = 0; i < 3; ++i)
+                slot[i] = inPiece(corner[i], firstColumn, firstRow, piece);
+            if (insideSquare(slot[0]) && insideSquare(slot[1]) && insideSquare(slot[2]))
+            {
+                runPiece = &piece;
+                if (++runTriangles == kTriangleBatch)
+                    drawRun();
+                continue;
+            }
+        }
+        drawRun();
         for (int row = firstRow; row < lastRow; ++row)
         {
             for (int column = firstColumn; column < lastColumn; ++column)
             {
                 const TexturePiece& piece =
                     set->pieces[static_cast<std::size_t>(row) * set->columns + column];
-                VertexList polygon;
+                polygon.Clear();
                 for (const D3DVertex& c : corner)
-                {
-                    D3DVertex v = c;
-                    v.tu -= static_cast<float>(column);
-                    v.tv -= static_cast<float>(row);
-                    // The edge pieces are smaller than the inner ones.
-                    if (row == set->rows - 1)
-                        v.tv *= static_cast<float>(first.height) / static_cast<float>(piece.height);
-                    if (column == set->columns - 1)
-                        v.tu *= static_cast<float>(first.width) / static_cast<float>(piece.width);
-                    polygon.Add(v);
-                }
+                    polygon.Add(inPiece(c, column, row, piece));
                 ClipToUnitSquare(polygon);
                 if (polygon.Count() < 3)
                     continue;
@@ -368,6 +474,7 @@ void D3DInterface::BltTriangles(TextureSet* set, const TriVertex* vertices, int 
             }
         }
     }
+    drawRun();
 }
 
 // ---- Fills, lines, polygons ----

@@ -89,6 +89,12 @@ public:
     void DropDisplayData() override;
     void Create(int width, int height) override;
     std::uint32_t* GetBits() override;
+    // None while a surface holds the pixels: drawing onto it changes them without the memory
+    // forms knowing.
+    Rect<int> GetOpaqueArea() override
+    {
+        return mSurface != nullptr ? Rect<int>() : MemoryImage::GetOpaqueArea();
+    }
     bool Palettize() override;
 
     // ---- Own slots ----

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace Vesk
 {
@@ -276,6 +277,72 @@ const Platform::TexelRowBounds* MemoryImage::GetTexelRowBounds()
     return mTexelRowBounds.get();
 }
 
+Rect<int> MemoryImage::GetOpaqueArea()
+{
+    if (mOpaqueAreaKnown)
+        return mOpaqueArea;
+    if (mWidth <= 0 || mHeight <= 0)
+        return Rect<int>();
+    // Pixels known to be opaque, each of them, need no look.
+    if (!mAlphaStale && !mForcedAlphaFlags && !mHasTransparency && !mHasPartialAlpha)
+    {
+        mOpaqueArea = Rect<int>(0, 0, mWidth, mHeight);
+        mOpaqueAreaKnown = true;
+        return mOpaqueArea;
+    }
+    // The pixels or the palette as they are; where only the textures hold the pixels, they are
+    // read back for the look alone and let go again.
+    std::unique_ptr<std::uint32_t[]> readBack;
+    const std::uint32_t* words = mBits.get();
+    if (words == nullptr && !mColorTable)
+    {
+        if (mTextureData == nullptr || mApp == nullptr || mApp->display == nullptr ||
+            mApp->display->renderer == nullptr)
+            return Rect<int>();
+        AllocateBits();
+        const bool read = mApp->display->renderer->TexturesToBits(this);
+        readBack = std::move(mBits);
+        if (!read)
+            return Rect<int>();
+        words = readBack.get();
+    }
+    auto opaque = [&](std::size_t i) {
+        return ((mColorTable ? mColorTable[mColorIndices[i]] : words[i]) >> 24) == 0xFF;
+    };
+    // Row by row, the height of the opaque column above each texel; the largest rectangle
+    // standing on the row is found among them with a stack of rising heights.
+    const auto width = static_cast<std::size_t>(mWidth);
+    std::vector<int> heights(width + 1, 0);
+    std::vector<std::size_t> rising;
+    Rect<int> best;
+    long long bestArea = 0;
+    for (int y = 0; y < mHeight; ++y)
+    {
+        for (std::size_t x = 0; x < width; ++x)
+            heights[x] = opaque(static_cast<std::size_t>(y) * width + x) ? heights[x] + 1 : 0;
+        rising.clear();
+        for (std::size_t x = 0; x <= width; ++x)
+        {
+            while (!rising.empty() && heights[rising.back()] >= heights[x])
+            {
+                const int h = heights[rising.back()];
+                rising.pop_back();
+                const std::size_t left = rising.empty() ? 0 : rising.back() + 1;
+                const long long area = static_cast<long long>(h) * static_cast<long long>(x - left);
+                if (area > bestArea)
+                {
+                    bestArea = area;
+                    best = Rect<int>(static_cast<int>(left), y - h + 1, static_cast<int>(x - left), h);
+                }
+            }
+            rising.push_back(x);
+        }
+    }
+    mOpaqueArea = best;
+    mOpaqueAreaKnown = true;
+    return mOpaqueArea;
+}
+
 std::uint8_t* MemoryImage::GetAdditiveRunTable(const NativeDisplay* display)
 {
     if (mAdditiveRunTable)
@@ -347,6 +414,7 @@ void MemoryImage::DropDerivedData()
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
     mTexelRowBounds.reset();
+    mOpaqueAreaKnown = false;
 }
 
 void MemoryImage::DropTextures()
@@ -383,6 +451,7 @@ void MemoryImage::BitsChanged()
     mNormalRunTable.reset();
     mAdditiveRunTable.reset();
     mTexelRowBounds.reset();
+    mOpaqueAreaKnown = false;
 }
 
 void MemoryImage::CheckAlpha()

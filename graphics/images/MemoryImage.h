@@ -105,6 +105,11 @@ public:
     // For each row the first and the last column that is not see-through, which the triangles'
     // rows are cut to; made from the pixels on first use, dropped with the run tables.
     const Platform::TexelRowBounds* GetTexelRowBounds();
+    // The largest rectangle of texels whose alpha is 255 (empty when there is none, or when
+    // neither a memory form nor the textures hold the pixels); found on first use, forgotten when
+    // the pixels change. Where a draw shows these texels at full opacity, nothing drawn before it
+    // shows through.
+    virtual Rect<int> GetOpaqueArea();
     virtual void DropMemoryBits();
     // Lets the ARGB pixels go once textures made from them hold each one as it is (32-bit texels):
     // GetBits reads them back from the textures when they are asked for again. False when the
@@ -157,6 +162,8 @@ public:
     std::unique_ptr<std::uint8_t[]> mAdditiveRunTable;
     std::unique_ptr<std::uint32_t[]> mAdditiveShares; // laid out as the premultiplied form
     std::unique_ptr<Platform::TexelRowBounds> mTexelRowBounds;
+    Rect<int> mOpaqueArea;
+    bool mOpaqueAreaKnown = false;
     bool mAlphaStale = false;
     VeskAppBase* mApp = nullptr;
 

@@ -317,7 +317,9 @@ void MainMenu::DrawContent(Graphics& g)
             entry.animation->Draw(g, static_cast<float>(entry.at.x), static_cast<float>(entry.at.y), false);
     }
 
-    if (game->fontButton)
+    // The loading screen's caption fades out over the first second; faded, it would only cost
+    // its layout and a clone of the font at every frame, to draw nothing.
+    if (game->fontButton && t < 1.0f)
     {
         const Color caption{1.0f, 1.0f, 0.0f, 1.0f - std::min(t, 1.0f)};
         game->strings.Get(u"LOADING")

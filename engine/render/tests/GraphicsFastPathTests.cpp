@@ -2,10 +2,11 @@
 // pixel loops they stand for: one scene of every kind of quad the game draws (at its size,
 // mirrored, filtered on and between texel centres, doubled, turned, cut by the clip and running
 // past its texture's edges, tinted, added, in a gradient, with the vertex colour added or
-// replacing the texel, wider than a chunk of a row) is drawn through the engine context with the
-// kernels and without them, into memory images with and without alpha, onto display surfaces in
-// 8-8-8 and 5-6-5 and through the 3D stand-in, and every picture must come out the same; and the
-// same scene drawn again piece by piece under scissors must meet the whole picture exactly.
+// replacing the texel, wider than a chunk of a row, wider than a texture) is drawn through the
+// engine context with the kernels and without them, into memory images with and without alpha,
+// onto display surfaces in 8-8-8 and 5-6-5 and through the 3D stand-in, and every picture must
+// come out the same; and the same scene drawn again piece by piece under scissors must meet the
+// whole picture exactly.
 #include "engine/render/Graphics.h"
 #include "engine/render/tests/support/RenderFixtures.h"
 
@@ -69,12 +70,19 @@ std::unique_ptr<Vesk::MemoryImage> Sprite(int width, int height)
     return image;
 }
 
-void DrawScene(Graphics& g, Vesk::MemoryImage* sprite, Vesk::MemoryImage* wide)
+void DrawScene(Graphics& g, Vesk::MemoryImage* sprite, Vesk::MemoryImage* wide, Vesk::MemoryImage* large)
 {
     const FRect whole(0.0, 0.0, 1.0, 1.0);
     const auto w = static_cast<double>(sprite->GetWidth());
     const auto h = static_cast<double>(sprite->GetHeight());
     const FPoint centre(w / 2, h / 2);
+
+    // A picture wider than a texture, which the 3D path cuts into a grid of pieces: at its size
+    // past the target's edges, and made smaller and turned, filtered, under the rest.
+    DrawImageAt(g, large, -150, 88);
+    g.PushFilter(kFilterLinear);
+    DrawImageRect(g, large, FRect(40, 8, 240, 62), Matrix::RotationZ(0.12f), Color::White);
+    g.PopFilter();
 
     // At its size, point-sampled: straight, mirrored, and cut by the target's left and top.
     DrawImageAt(g, sprite, 2, 2);
@@ -149,6 +157,7 @@ struct Images
 {
     std::unique_ptr<Vesk::MemoryImage> sprite = Sprite(22, 19);
     std::unique_ptr<Vesk::MemoryImage> wide = Sprite(300, 6);
+    std::unique_ptr<Vesk::MemoryImage> large = Sprite(700, 160);
 };
 
 // The scene drawn onto the target with the kernels and without them; both pictures come back.
@@ -173,7 +182,7 @@ DrawBothWays(Vesk::VeskAppBase* app, Vesk::Image* target, const std::function<vo
             Vesk::Graphics frame(target);
             Graphics g(app);
             Testing::BeginScreenFrame(g, &frame);
-            DrawScene(g, images.sprite.get(), images.wide.get());
+            DrawScene(g, images.sprite.get(), images.wide.get(), images.large.get());
             g.EndDraw();
             endFrame();
         }

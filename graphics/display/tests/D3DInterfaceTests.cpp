@@ -448,6 +448,66 @@ TEST(D3DDrawing, TrianglesAreBatchedAndSplitOverPieces)
     EXPECT_EQ(Platform::Direct3DDrawCalls() - before, 4u);
 }
 
+TEST(D3DDrawing, TrianglesInsideOnePieceAreDrawnTogetherWithTheTexelsOfTheirPlace)
+{
+    ThreeD d(160, 80);
+    // 2 x 2 pieces: a full one, and smaller ones at the right and bottom edges.
+    constexpr int kW = 1100, kH = 300;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kW) * kH);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFFFF);
+    auto image = std::make_unique<MemoryImage>(&d.harness.app);
+    image->SetBits(pixels.data(), kW, kH);
+    image->mTextureFormatFlags = Vesk::kTextureFormatA8R8G8B8;
+    ASSERT_TRUE(d.renderer->PrepareTexture(image.get()));
+    auto* set = static_cast<TextureSet*>(image->mTextureData);
+    ASSERT_EQ(set->columns, 2);
+    ASSERT_EQ(set->rows, 2);
+    const int pieceW = set->pieceWidth;
+    const int pieceH = set->pieceHeight;
+
+    // Parts of 12 x 10 texels drawn at their size on pixel centres, point-sampled, as glyphs are:
+    // three in the first piece, one in each edge piece, and one across the pieces' seam.
+    struct Part
+    {
+        int sx, sy, x, y;
+    };
+    const Part parts[] = {
+        {5, 7, 2, 2},
+        {300, 100, 16, 2},
+        {pieceW - 13, pieceH - 11, 30, 2},
+        {pieceW + 20, 40, 44, 2},
+        {60, pieceH + 12, 58, 2},
+        {kW - 12, kH - 10, 72, 2},
+        {pieceW - 6, 150, 86, 2},
+    };
+    std::vector<Vesk::TriVertex> tris;
+    for (const Part& p : parts)
+    {
+        const float x0 = static_cast<float>(p.x) - 0.5f, x1 = x0 + 12.0f;
+        const float y0 = static_cast<float>(p.y) - 0.5f, y1 = y0 + 10.0f;
+        const float u0 = static_cast<float>(p.sx) / kW, u1 = static_cast<float>(p.sx + 12) / kW;
+        const float v0 = static_cast<float>(p.sy) / kH, v1 = static_cast<float>(p.sy + 10) / kH;
+        const Vesk::TriVertex quad[6] = {{x0, y0, 0, 0xFFFFFFFF, u0, v0}, {x1, y0, 0, 0xFFFFFFFF, u1, v0},
+                                         {x0, y1, 0, 0xFFFFFFFF, u0, v1}, {x0, y1, 0, 0xFFFFFFFF, u0, v1},
+                                         {x1, y0, 0, 0xFFFFFFFF, u1, v0}, {x1, y1, 0, 0xFFFFFFFF, u1, v1}};
+        tris.insert(tris.end(), quad, quad + 6);
+    }
+    const auto before = Platform::Direct3DDrawCalls();
+    d.renderer->DrawTrianglesTextured(image.get(), tris.data(), static_cast<int>(tris.size() / 3), 0, 0, 0,
+                                      0);
+    // One call for the three parts of the first piece, one for each edge piece's, and one for
+    // each piece that each triangle across the seam reaches.
+    EXPECT_EQ(Platform::Direct3DDrawCalls() - before, 4u + 4u);
+    const auto frame = d.Frame();
+    for (const Part& p : parts)
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(frame[static_cast<std::size_t>(p.y + y) * 160 + p.x + x],
+                          pixels[static_cast<std::size_t>(p.sy + y) * kW + p.sx + x] & 0xFFFFFF)
+                    << "part from (" << p.sx << ", " << p.sy << "), texel (" << x << ", " << y << ")";
+}
+
 TEST(D3DDrawing, TrianglesWithoutATextureAreFilledInTheirColours)
 {
     ThreeD d;

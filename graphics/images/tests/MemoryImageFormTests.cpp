@@ -1,5 +1,6 @@
 // The memory image's pixel forms: the guard word, run tables, the exact palette, the
-// premultiplied form in each display format and back, the alpha analysis, and copies.
+// premultiplied form in each display format and back, the alpha analysis, the opaque area, and
+// copies.
 #include "graphics/images/MemoryImage.h"
 #include "graphics/images/NativeDisplay.h"
 #include "graphics/images/tests/support/ImageTestHelpers.h"
@@ -189,6 +190,64 @@ TEST(MemoryImageForms, AlphaAnalysis)
     forced->CheckAlpha();
     EXPECT_FALSE(forced->mHasTransparency);
     EXPECT_TRUE(forced->mHasPartialAlpha);
+}
+
+TEST(MemoryImageForms, OpaqueAreaIsTheLargestRectangleOfFullyOpaqueTexels)
+{
+    constexpr std::uint32_t O = kOpaqueRed, H = 0xFE00FF00, C = kClear;
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        std::vector<std::uint32_t> pixels;
+        Vesk::Rect<int> area;
+    };
+    const Case cases[] = {
+        {"every texel", 3, 2, {O, O, O, O, O, O}, {0, 0, 3, 2}},
+        {"none", 2, 2, {C, H, H, C}, {}},
+        {"inside a see-through rim, alpha 254 is not opaque",
+         4,
+         4,
+         {C, C, C, C, //
+          C, O, O, H, //
+          C, O, O, C, //
+          C, C, C, C},
+         {1, 1, 2, 2}},
+        {"the wider of two overlapping ones",
+         5,
+         3,
+         {O, O, C, C, C, //
+          O, O, O, O, O, //
+          O, O, C, C, C},
+         {0, 0, 2, 3}},
+        {"a column at the right edge",
+         3,
+         4,
+         {C, C, O, //
+          C, C, O, //
+          O, C, O, //
+          C, C, O},
+         {2, 0, 1, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        auto image = MakeImage(c.width, c.height, c.pixels);
+        EXPECT_EQ(image->GetOpaqueArea(), c.area) << c.name;
+        // A palette image has the same area.
+        auto palette = MakeImage(c.width, c.height, c.pixels);
+        ASSERT_TRUE(palette->Palettize()) << c.name;
+        EXPECT_EQ(palette->GetOpaqueArea(), c.area) << c.name;
+    }
+
+    // Known once, and found again after a change of the pixels.
+    auto image = MakeFilled(4, 3, kOpaqueRed);
+    EXPECT_EQ(image->GetOpaqueArea(), Vesk::Rect<int>(0, 0, 4, 3));
+    image->GetBits()[1] = kClear;
+    image->BitsChanged();
+    EXPECT_EQ(image->GetOpaqueArea(), Vesk::Rect<int>(0, 1, 4, 2));
+    // An image without pixels has none.
+    MemoryImage empty(nullptr);
+    EXPECT_EQ(empty.GetOpaqueArea(), Vesk::Rect<int>());
 }
 
 TEST(MemoryImageForms, PremultipliedWordsInEachDisplayFormat)
