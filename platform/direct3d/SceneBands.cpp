@@ -161,17 +161,6 @@ void SetBandThreads(int threads)
     gBandThreads.store(std::max(threads, 0), std::memory_order_relaxed);
 }
 
-void RunBands(int bands, int threads, const std::function<void(int band, int slot)>& work)
-{
-    if (threads <= 1 || bands <= 1)
-    {
-        for (int band = 0; band < bands; ++band)
-            work(band, 0);
-        return;
-    }
-    Pool().Finish(StartBands(bands, threads, work));
-}
-
 unsigned StartBands(int bands, int threads, std::function<void(int band, int slot)> work)
 {
     gSharedRuns.fetch_add(1, std::memory_order_relaxed);

@@ -20,17 +20,14 @@ int BandThreads();
 // Sets the number of threads (at least 1; 0 puts the default back). For tests and benchmarks.
 void SetBandThreads(int threads);
 
-// Runs work(band, slot) for every band in [0, bands) on up to `threads` threads and returns
-// when all are done. `slot` says which thread draws the band, from 0 (the calling thread) to
-// threads - 1, so that each thread can keep its own scratch state. One run at a time: the
-// caller holds the lock that guards what the work touches.
-void RunBands(int bands, int threads, const std::function<void(int band, int slot)>& work);
-
-// RunBands in two steps: StartBands hands the bands to the helper threads (slots 1 to
-// threads - 1, at least one) and returns at once, with the run's number; FinishBands(run) has the
-// calling thread take the bands still left, as slot 0, and returns when all are done. A run not
-// finished is finished by the next start. BandsDone says, without waiting, whether every band of
-// the run is done. All three only under the lock that guards what the work touches.
+// Runs work(band, slot) for every band in [0, bands) on up to `threads` threads (at least two).
+// `slot` says which thread draws the band, from 0 (the calling thread) to threads - 1, so that
+// each thread can keep its own scratch state. StartBands hands the bands to the helper threads
+// (slots 1 on) and returns at once, with the run's number; FinishBands(run) has the calling
+// thread take the bands still left, as slot 0, and returns when all are done. A run not finished
+// is finished by the next start. BandsDone says, without waiting, whether every band of the run
+// is done. One run at a time, and all three only under the lock that guards what the work
+// touches.
 unsigned StartBands(int bands, int threads, std::function<void(int band, int slot)> work);
 bool BandsDone(unsigned run);
 void FinishBands(unsigned run);
