@@ -26,9 +26,16 @@ namespace
 constexpr int kMaxSurfaceSide = 8192;
 constexpr HRESULT DDERR_NOCLIPPERATTACHED = MakeDDResult(568);
 // Rows are padded past their pixels, as display memory often is: code that assumes packed rows
-// shows up in the tests.
+// shows up in the tests. A texture's rows are packed, so that the 3D device reads its texels where
+// they are instead of keeping a copy of every texture.
 constexpr LONG kRowPadding = 8;
 constexpr LONG kRowAlignment = 8;
+
+LONG RowPitch(int width, const PixelLayout& layout, DWORD caps)
+{
+    const LONG aligned = ((width * layout.BytesPerPixel() + kRowAlignment - 1) / kRowAlignment) * kRowAlignment;
+    return (caps & DDSCAPS_TEXTURE) ? aligned : aligned + kRowPadding;
+}
 
 std::atomic<std::size_t> gVideoMemoryInUse{0};
 std::atomic<std::size_t> gVideoMemorySize{kDefaultVideoMemory};
@@ -284,8 +291,7 @@ HRESULT PaletteObject::SetEntries(DWORD /*flags*/, DWORD start, DWORD count, con
 SurfaceObject::SurfaceObject(std::shared_ptr<DeviceState> device, int width, int height,
                              const PixelLayout& layout, DWORD caps)
     : mDevice(std::move(device)), mWidth(width), mHeight(height), mLayout(layout),
-      mPitch(((width * layout.BytesPerPixel() + kRowAlignment - 1) / kRowAlignment) * kRowAlignment +
-             kRowPadding),
+      mPitch(RowPitch(width, layout, caps)),
       mPixels(static_cast<std::size_t>(mPitch) * height, 0), mCaps(caps)
 {
     if (mCaps & DDSCAPS_VIDEOMEMORY)
