@@ -343,9 +343,9 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         if (a == "window" || a == "options" || a == "profile" || a == "hint" || a == "description" ||
             a == "menu")
         {
-            // The profile's buttons stand side by side across almost all of its width: its frame
-            // is narrower.
-            Window(cr, w, h, a == "description" || a == "profile" ? 8 : 14);
+            // The profile's buttons stand side by side across almost all of its width, and a
+            // hint's text starts 16 pixels in from its window's edge: their frames are narrower.
+            Window(cr, w, h, a == "description" || a == "profile" || a == "hint" ? 8 : 14);
             if (a == "profile")
             {
                 // The name field and the list with its scrollbar, where the profile screen puts
