@@ -343,9 +343,15 @@ bool DrawUi(cairo_t* cr, int wi, int hi, const Words& words, const Frame& frame)
         if (a == "window" || a == "options" || a == "profile" || a == "hint" || a == "description" ||
             a == "menu")
         {
-            // The profile's buttons stand side by side across almost all of its width, and a
-            // hint's text starts 16 pixels in from its window's edge: their frames are narrower.
-            Window(cr, w, h, a == "description" || a == "profile" || a == "hint" ? 8 : 14);
+            // The profile's buttons stand side by side across almost all of its width, a hint's
+            // text starts 16 pixels in from its window's edge, and the options' labels reach
+            // within 12 pixels of their panel's top and bottom: their frames are narrower.
+            double frame = 14;
+            if (a == "description" || a == "profile" || a == "hint")
+                frame = 8;
+            else if (a == "options")
+                frame = 6;
+            Window(cr, w, h, frame);
             if (a == "profile")
             {
                 // The name field and the list with its scrollbar, where the profile screen puts
