@@ -130,6 +130,12 @@ BandPool& Pool()
     return pool;
 }
 
+BandPool& PoolApart()
+{
+    static BandPool pool;
+    return pool;
+}
+
 // HM_DRAW_THREADS in the environment, or 0 where it holds no number from 1 to 64.
 int ThreadsFromEnvironment()
 {
@@ -175,6 +181,12 @@ bool BandsDone(unsigned run)
 void FinishBands(unsigned run)
 {
     Pool().Finish(run);
+}
+
+void RunBandsApart(int bands, int threads, std::function<void(int band, int slot)> work)
+{
+    BandPool& pool = PoolApart();
+    pool.Finish(pool.Start(bands, std::clamp(threads, 2, std::max(bands, 2)), std::move(work)));
 }
 
 unsigned long long SharedBandRuns()

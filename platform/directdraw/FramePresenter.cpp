@@ -2,7 +2,8 @@
 // SDL renderer that the environment asks for.
 #include "platform/directdraw/FramePresenter.h"
 
-#include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/SceneBands.h"
+#include "platform/directdraw/FrameScale.h"
 
 #include "platform/window/Desktop.h"
 #include "platform/window/MessageBox.h"
@@ -83,6 +84,52 @@ void ScaledReach(int frameSize, int placeAt, int placeSize, int from, int to, in
     last = static_cast<int>(std::min<long long>(placeSize - 1, ((to + 1) * scale) / frameSize + 1));
     first += placeAt;
     last += placeAt;
+}
+
+// Scaled frames are cut into bands of this many output rows, on the drawing threads, where they
+// cover at least kBandedPixels: below that, waking the threads costs more than it saves.
+constexpr int kBandRows = 32;
+constexpr long long kBandedPixels = 128 * 1024;
+
+// The taps of the last frame and place sizes scaled, and the rows each thread scales across.
+struct Scaler
+{
+    struct Slot
+    {
+        std::vector<std::uint32_t> rows[2];
+    };
+
+    void Prepare(int frameWidth, int frameHeight, int placeWidth, int placeHeight)
+    {
+        if (across.frameSide != frameWidth || across.placeSide != placeWidth)
+        {
+            across = MakeScaleTaps(frameWidth, placeWidth);
+            slots.clear();
+        }
+        if (down.frameSide != frameHeight || down.placeSide != placeHeight)
+            down = MakeScaleTaps(frameHeight, placeHeight);
+    }
+
+    void Slots(int threads)
+    {
+        while (static_cast<int>(slots.size()) < threads)
+        {
+            slots.emplace_back();
+            for (auto& row : slots.back().rows)
+                row.resize(across.Padded());
+        }
+    }
+
+    std::mutex mutex;
+    ScaleTaps across;
+    ScaleTaps down;
+    std::vector<Slot> slots;
+};
+
+Scaler& TheScaler()
+{
+    static auto* scaler = new Scaler;
+    return *scaler;
 }
 
 // Whether the environment asks SDL for a renderer or a window surface of its own choice, which
@@ -258,20 +305,56 @@ FramePart ScaleFramePart(const PresentedFrame& frame, const FramePlace& placed, 
         return FramePart{};
     // Every output pixel takes its place in the frame from its own column and row, as in a whole
     // frame: a part meets what is around it exactly.
-    const auto du = static_cast<std::int32_t>((static_cast<long long>(frame.width) << 16) / placed.width);
-    const auto dv = static_cast<std::int32_t>((static_cast<long long>(frame.height) << 16) / placed.height);
     int left = 0, right = 0, top = 0, bottom = 0;
     ScaledReach(frame.width, placed.x, placed.width, part.x, part.x + part.width, left, right);
     ScaledReach(frame.height, placed.y, placed.height, part.y, part.y + part.height, top, bottom);
-    const RasterKernels& kernels = Raster();
-    for (int y = top; y <= bottom; ++y)
-    {
-        const std::int32_t v = dv / 2 + (y - placed.y) * dv;
-        const std::int32_t u = du / 2 + (left - placed.x) * du;
-        kernels.filteredSpan(output + static_cast<std::size_t>(y) * outputStride + left, frame.pixels.data(),
-                             frame.width, frame.height, u, du, v, 0, right - left + 1);
-    }
-    return FramePart{left, top, right - left + 1, bottom - top + 1};
+    Scaler& scaler = TheScaler();
+    std::lock_guard lock(scaler.mutex);
+    scaler.Prepare(frame.width, frame.height, placed.width, placed.height);
+    // The columns scaled across, from the place's start: whole groups around the written ones.
+    const int from = (left - placed.x) / kScaleGroup * kScaleGroup;
+    const int to = std::min(scaler.across.Padded(), (right - placed.x + kScaleGroup) / kScaleGroup * kScaleGroup);
+    const int rows = bottom - top + 1;
+    const int columns = right - left + 1;
+    const int threads =
+        static_cast<long long>(rows) * columns >= kBandedPixels ? Direct3DImpl::BandThreads() : 1;
+    const int bands = threads > 1 ? (rows + kBandRows - 1) / kBandRows : 1;
+    const int rowsPerBand = (rows + bands - 1) / bands;
+    scaler.Slots(threads);
+    const FrameScaleKernels& kernels = FrameScale();
+    auto band = [&](int b, int slot) {
+        Scaler::Slot& scratch = scaler.slots[slot];
+        // The two frame rows scaled across last, which the next output rows read again.
+        int held[2] = {-1, -1};
+        auto scaled = [&](int row, int keep) -> const std::uint32_t* {
+            for (int k = 0; k < 2; ++k)
+                if (held[k] == row)
+                    return scratch.rows[k].data();
+            const int k = held[0] == keep ? 1 : 0;
+            held[k] = row;
+            kernels.scaleAcross(scratch.rows[k].data(),
+                                frame.pixels.data() + static_cast<std::size_t>(row) * frame.width, scaler.across,
+                                from, to);
+            return scratch.rows[k].data();
+        };
+        const int first = top + b * rowsPerBand;
+        const int last = std::min(bottom, first + rowsPerBand - 1);
+        for (int y = first; y <= last; ++y)
+        {
+            const int at = y - placed.y;
+            const int upperRow = scaler.down.first[at];
+            const int lowerRow = scaler.down.second[at];
+            const std::uint32_t* upper = scaled(upperRow, lowerRow);
+            const std::uint32_t* lower = scaled(lowerRow, upperRow);
+            kernels.mixRows(output + static_cast<std::size_t>(y) * outputStride + left, upper + (left - placed.x),
+                            lower + (left - placed.x), columns, scaler.down.weight[at] & 0xFFFF);
+        }
+    };
+    if (threads > 1 && bands > 1)
+        Direct3DImpl::RunBandsApart(bands, threads, band);
+    else
+        band(0, 0);
+    return FramePart{left, top, columns, rows};
 }
 
 int ShowFrame(HWND window, PresentedFrame frame, const FramePart* changed)
