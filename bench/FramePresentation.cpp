@@ -221,15 +221,14 @@ void OursScale(benchmark::State& state, bool bands)
     frame.pixels = FramePixels(0, false);
     std::vector<std::uint32_t> output(static_cast<std::size_t>(kDesktopWidth) * kDesktopHeight);
     const FramePlace placed = PlaceFrame(kScreenWidth, kScreenHeight, kDesktopWidth, kDesktopHeight);
-    std::vector<std::uint32_t> other(4u << 20);
+    // Between two frames the game draws the next: neither the frame nor its place is in the
+    // caches any more when it is presented.
+    std::vector<std::uint32_t> drawing(4u << 20);
     for (auto _ : state)
     {
-        if (std::getenv("GAP"))
-        {
-            state.PauseTiming();
-            std::memset(other.data(), 1, other.size() * 4);
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        std::memset(drawing.data(), 1, drawing.size() * 4);
+        state.ResumeTiming();
         ScaleFramePart(frame, placed, FramePart{0, 0, kScreenWidth, kScreenHeight}, output.data(), kDesktopWidth);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
