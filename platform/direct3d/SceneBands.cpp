@@ -185,6 +185,8 @@ void FinishBands(unsigned run)
 
 void RunBandsApart(int bands, int threads, std::function<void(int band, int slot)> work)
 {
+    static std::mutex oneRun;
+    std::lock_guard lock(oneRun);
     BandPool& pool = PoolApart();
     pool.Finish(pool.Start(bands, std::clamp(threads, 2, std::max(bands, 2)), std::move(work)));
 }
