@@ -349,16 +349,14 @@ std::vector<FramePart> DifferingParts(const std::vector<std::uint32_t>& before,
         return parts;
     const int bands = (height + kDifferingRows - 1) / kDifferingRows;
     std::vector<FramePart> found(bands);
-    auto band = [&](int b, int) {
+    auto band = [&](int b) {
         found[b] = DifferingRows(before.data(), after.data(), width, b * kDifferingRows,
                                  std::min(height, (b + 1) * kDifferingRows));
     };
-    const int threads = static_cast<long long>(width) * height >= kBandedPixels ? Direct3DImpl::BandThreads() : 1;
-    if (threads > 1 && bands > 1)
-        Direct3DImpl::RunBandsApart(bands, threads, band);
-    else
-        for (int b = 0; b < bands; ++b)
-            band(b, 0);
+    // On the calling thread alone: the comparison reads two frames as fast as one thread reads
+    // memory, and handing it to the drawing threads cost more than it saved.
+    for (int b = 0; b < bands; ++b)
+        band(b);
     // Each band's part joins the one above it where the two are about as much as their bounds.
     for (const FramePart& part : found)
     {
