@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -130,6 +131,116 @@ BandPool& Pool()
     return pool;
 }
 
+// The pool of work apart from the scenes: short runs (a frame scaled in well under a
+// millisecond) that the caller must not wait for helpers that wake late. Each band is claimed
+// through one counter that also holds the run's number, so that a helper that wakes after its
+// run is over claims nothing of the next; the caller takes whatever no helper has claimed and
+// waits only for the bands that helpers took.
+class ApartPool
+{
+public:
+    ~ApartPool()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mStop = true;
+        }
+        mWake.notify_all();
+        for (std::thread& t : mThreads)
+            t.join();
+    }
+
+    void Run(int bands, int threads, const std::function<void(int, int)>& work)
+    {
+        std::uint32_t run = 0;
+        {
+            std::lock_guard lock(mMutex);
+            while (static_cast<int>(mThreads.size()) < threads - 1)
+            {
+                const int slot = static_cast<int>(mThreads.size()) + 1;
+                mThreads.emplace_back([this, slot] { Help(slot); });
+            }
+            run = ++mRun;
+            mWork = &work;
+            mBands = bands;
+            mSlots = threads;
+            mDone.store(0, std::memory_order_relaxed);
+            mClaim.store(static_cast<std::uint64_t>(run) << 32, std::memory_order_release);
+        }
+        mWake.notify_all();
+        int band = 0;
+        int own = 0;
+        while (Claim(run, bands, band))
+        {
+            work(band, 0);
+            ++own;
+        }
+        // Every band is claimed; the work stays the helpers' until the ones they took are done,
+        // which is no longer than a band.
+        while (mDone.load(std::memory_order_acquire) < bands - own)
+            std::this_thread::yield();
+    }
+
+private:
+    bool Claim(std::uint32_t run, int bands, int& band)
+    {
+        std::uint64_t claim = mClaim.load(std::memory_order_acquire);
+        for (;;)
+        {
+            const auto next = static_cast<int>(claim & 0xFFFFFFFFu);
+            if ((claim >> 32) != run || next >= bands)
+                return false;
+            if (mClaim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel))
+            {
+                band = next;
+                return true;
+            }
+        }
+    }
+
+    void Help(int slot)
+    {
+        std::uint32_t seen = 0;
+        std::unique_lock lock(mMutex);
+        for (;;)
+        {
+            mWake.wait(lock, [&] { return mStop || mRun != seen; });
+            if (mStop)
+                return;
+            seen = mRun;
+            if (slot >= mSlots)
+                continue;
+            const std::function<void(int, int)>* work = mWork;
+            const int bands = mBands;
+            lock.unlock();
+            int band = 0;
+            while (Claim(seen, bands, band))
+            {
+                (*work)(band, slot);
+                mDone.fetch_add(1, std::memory_order_release);
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::vector<std::thread> mThreads;
+    const std::function<void(int, int)>* mWork = nullptr;
+    int mBands = 0;
+    int mSlots = 0;
+    std::uint32_t mRun = 0;
+    bool mStop = false;
+    std::atomic<std::uint64_t> mClaim{0}; // the run's number above, its next band below
+    std::atomic<int> mDone{0};            // bands done by helpers
+};
+
+ApartPool& PoolApart()
+{
+    static ApartPool pool;
+    return pool;
+}
+
 // HM_DRAW_THREADS in the environment, or 0 where it holds no number from 1 to 64.
 int ThreadsFromEnvironment()
 {
@@ -175,6 +286,13 @@ bool BandsDone(unsigned run)
 void FinishBands(unsigned run)
 {
     Pool().Finish(run);
+}
+
+void RunBandsApart(int bands, int threads, std::function<void(int band, int slot)> work)
+{
+    static std::mutex oneRun;
+    std::lock_guard lock(oneRun);
+    PoolApart().Run(bands, std::clamp(threads, 2, std::max(bands, 2)), work);
 }
 
 unsigned long long SharedBandRuns()

@@ -32,6 +32,12 @@ unsigned StartBands(int bands, int threads, std::function<void(int band, int slo
 bool BandsDone(unsigned run);
 void FinishBands(unsigned run);
 
+// Runs work(band, slot) for every band in [0, bands) as StartBands and FinishBands do, and returns
+// when all are done, on a pool of threads of its own: work that is not a scene's (the scaling of
+// presented frames) neither waits for a scene's bands in flight nor makes the caller draw them.
+// Runs from several threads take turns; the work must not start a run of its own.
+void RunBandsApart(int bands, int threads, std::function<void(int band, int slot)> work);
+
 // The runs so far that were drawn on more than one thread.
 unsigned long long SharedBandRuns();
 

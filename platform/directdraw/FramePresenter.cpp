@@ -2,7 +2,8 @@
 // SDL renderer that the environment asks for.
 #include "platform/directdraw/FramePresenter.h"
 
-#include "platform/direct3d/RasterKernels.h"
+#include "platform/direct3d/SceneBands.h"
+#include "platform/directdraw/FrameScale.h"
 
 #include "platform/window/Desktop.h"
 #include "platform/window/MessageBox.h"
@@ -35,6 +36,8 @@ struct WindowOutput
     int shownOutputHeight = 0;
     // The window's own surface could not show frames: the renderer does.
     bool noSurface = false;
+    // The rectangles of the surface updated last, kept for their storage.
+    std::vector<SDL_Rect> shownRects;
 };
 
 struct FrameSize
@@ -54,6 +57,7 @@ struct Presenter
     std::map<HWND, FrameSize> shownSizes;
     // Touched only on the presenting thread.
     std::map<HWND, WindowOutput> outputs;
+    std::vector<FramePart> changedParts;
 };
 
 Presenter& ThePresenter()
@@ -85,6 +89,52 @@ void ScaledReach(int frameSize, int placeAt, int placeSize, int from, int to, in
     last += placeAt;
 }
 
+// Scaled frames are cut into bands of this many output rows, on the drawing threads, where they
+// cover at least kBandedPixels: below that, waking the threads costs more than it saves.
+constexpr int kBandRows = 32;
+constexpr long long kBandedPixels = 128 * 1024;
+
+// The taps of the last frame and place sizes scaled, and the rows each thread scales across.
+struct Scaler
+{
+    struct Slot
+    {
+        std::vector<std::uint32_t> rows[2];
+    };
+
+    void Prepare(int frameWidth, int frameHeight, int placeWidth, int placeHeight)
+    {
+        if (across.frameSide != frameWidth || across.placeSide != placeWidth)
+        {
+            across = MakeScaleTaps(frameWidth, placeWidth);
+            slots.clear();
+        }
+        if (down.frameSide != frameHeight || down.placeSide != placeHeight)
+            down = MakeScaleTaps(frameHeight, placeHeight);
+    }
+
+    void Slots(int threads)
+    {
+        while (static_cast<int>(slots.size()) < threads)
+        {
+            slots.emplace_back();
+            for (auto& row : slots.back().rows)
+                row.resize(across.Padded());
+        }
+    }
+
+    std::mutex mutex;
+    ScaleTaps across;
+    ScaleTaps down;
+    std::vector<Slot> slots;
+};
+
+Scaler& TheScaler()
+{
+    static auto* scaler = new Scaler;
+    return *scaler;
+}
+
 // Whether the environment asks SDL for a renderer or a window surface of its own choice, which
 // then shows the frames.
 bool RendererAskedFor()
@@ -98,11 +148,11 @@ bool RendererAskedFor()
     return false;
 }
 
-// Shows the frame on the window's own surface: at its size, or scaled by the filtered span of
-// the 3D stand-in's kernels, between black bars, and only the part that changed where the
-// surface holds the frame before. False where the window has no such surface.
+// Shows the frame on the window's own surface: at its size, or scaled (FrameScale.h), between
+// black bars, and only the parts that changed where the surface holds the frame before. False
+// where the window has no such surface.
 bool UploadToSurface(WindowOutput& output, SDL_Window* sdlWindow, const PresentedFrame& frame,
-                     const FramePart* changed)
+                     const std::vector<FramePart>* changed)
 {
     // The surface is the X server's shared memory, not a texture of a GL stack.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -117,41 +167,56 @@ bool UploadToSurface(WindowOutput& output, SDL_Window* sdlWindow, const Presente
                            surface->w == output.shownOutputWidth && surface->h == output.shownOutputHeight &&
                            placed.x == output.shownPlace.x && placed.y == output.shownPlace.y;
     output.shownCount = 0;
-    FramePart part{0, 0, frame.width, frame.height};
-    if (holdsLast)
-        part = *changed;
+    const std::vector<FramePart> whole{FramePart{0, 0, frame.width, frame.height}};
+    const std::vector<FramePart>& parts = holdsLast ? *changed : whole;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return true;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    auto row = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch);
+    };
     if (!holdsLast)
-        SDL_FillRect(surface, nullptr, 0);
-    SDL_Rect shown{0, 0, 0, 0};
-    if (part.width > 0 && part.height > 0)
     {
-        auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-        auto row = [&](int y) {
-            return reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch);
-        };
+        // Only the bars are cleared: the frame covers the rest.
+        for (int y = 0; y < surface->h; ++y)
+        {
+            if (y < placed.y || y >= placed.y + placed.height)
+            {
+                std::memset(row(y), 0, static_cast<std::size_t>(surface->w) * 4);
+                continue;
+            }
+            std::memset(row(y), 0, static_cast<std::size_t>(placed.x) * 4);
+            std::memset(row(y) + placed.x + placed.width, 0,
+                        static_cast<std::size_t>(surface->w - placed.x - placed.width) * 4);
+        }
+    }
+    std::vector<SDL_Rect>& shown = output.shownRects;
+    shown.clear();
+    for (const FramePart& part : parts)
+    {
+        if (part.width <= 0 || part.height <= 0)
+            continue;
         if (placed.width == frame.width && placed.height == frame.height)
         {
             for (int y = part.y; y < part.y + part.height; ++y)
                 std::memcpy(row(placed.y + y) + placed.x + part.x,
                             frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + part.x,
                             static_cast<std::size_t>(part.width) * 4);
-            shown = SDL_Rect{placed.x + part.x, placed.y + part.y, part.width, part.height};
+            shown.push_back(SDL_Rect{placed.x + part.x, placed.y + part.y, part.width, part.height});
         }
         else
         {
-            const FramePart out = ScaleFramePart(frame, placed, part, reinterpret_cast<std::uint32_t*>(pixels),
-                                                 surface->pitch / 4);
-            shown = SDL_Rect{out.x, out.y, out.width, out.height};
+            const FramePart out =
+                ScaleFramePart(frame, placed, part, reinterpret_cast<std::uint32_t*>(pixels), surface->pitch / 4);
+            shown.push_back(SDL_Rect{out.x, out.y, out.width, out.height});
         }
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     if (!holdsLast)
         SDL_UpdateWindowSurface(sdlWindow);
-    else if (shown.w > 0 && shown.h > 0)
-        SDL_UpdateWindowSurfaceRects(sdlWindow, &shown, 1);
+    else if (!shown.empty())
+        SDL_UpdateWindowSurfaceRects(sdlWindow, shown.data(), static_cast<int>(shown.size()));
     output.shownCount = frame.count;
     output.shownPlace = placed;
     output.shownOutputWidth = surface->w;
@@ -159,7 +224,7 @@ bool UploadToSurface(WindowOutput& output, SDL_Window* sdlWindow, const Presente
     return true;
 }
 
-void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, const FramePart* changed)
+void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, const std::vector<FramePart>* changed)
 {
     Presenter& presenter = ThePresenter();
     WindowOutput& output = presenter.outputs[window];
@@ -217,26 +282,25 @@ void Upload(HWND window, SDL_Window* sdlWindow, const PresentedFrame& frame, con
 
 } // namespace
 
-FramePart DifferingPart(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
-                        int width, int height)
+namespace
+{
+
+// The part of rows [top, bottom) in which two frames differ, empty where they are the same. Rows
+// that are the same are passed over whole; in a differing row only the pixels outside the columns
+// found so far are looked at.
+FramePart DifferingRows(const std::uint32_t* before, const std::uint32_t* after, int width, int top, int bottom)
 {
     const auto rowBytes = static_cast<std::size_t>(width) * 4;
-    auto row = [&](const std::vector<std::uint32_t>& pixels, int y) {
-        return pixels.data() + static_cast<std::size_t>(y) * width;
-    };
-    int top = 0;
-    while (top < height && std::memcmp(row(before, top), row(after, top), rowBytes) == 0)
-        ++top;
-    if (top == height)
-        return FramePart{};
-    int bottom = height - 1;
-    while (bottom > top && std::memcmp(row(before, bottom), row(after, bottom), rowBytes) == 0)
-        --bottom;
-    int left = width, right = -1;
-    for (int y = top; y <= bottom; ++y)
+    int left = width, right = -1, first = -1, last = -1;
+    for (int y = top; y < bottom; ++y)
     {
-        const std::uint32_t* a = row(before, y);
-        const std::uint32_t* b = row(after, y);
+        const std::uint32_t* a = before + static_cast<std::size_t>(y) * width;
+        const std::uint32_t* b = after + static_cast<std::size_t>(y) * width;
+        if (std::memcmp(a, b, rowBytes) == 0)
+            continue;
+        if (first < 0)
+            first = y;
+        last = y;
         int x = 0;
         while (x < left && a[x] == b[x])
             ++x;
@@ -246,9 +310,79 @@ FramePart DifferingPart(const std::vector<std::uint32_t>& before, const std::vec
             --r;
         right = std::max(right, r);
     }
-    if (right < left)
+    if (first < 0 || right < left)
         return FramePart{};
-    return FramePart{left, top, right - left + 1, bottom - top + 1};
+    return FramePart{left, first, right - left + 1, last - first + 1};
+}
+
+FramePart Bounds(const FramePart& a, const FramePart& b)
+{
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return FramePart{left, top, right - left, bottom - top};
+}
+
+long long Area(const FramePart& p)
+{
+    return static_cast<long long>(p.width) * p.height;
+}
+
+// Frames are compared in bands of this many rows, each band's differing part on its own.
+constexpr int kDifferingRows = 16;
+// Two neighbouring parts are shown as one where that adds at most this many pixels (a rectangle
+// more to update and scale costs about as much as that).
+constexpr long long kJoinedSlack = 4096;
+
+} // namespace
+
+std::vector<FramePart> DifferingParts(const std::vector<std::uint32_t>& before,
+                                      const std::vector<std::uint32_t>& after, int width, int height)
+{
+    std::vector<FramePart> parts;
+    if (width <= 0 || height <= 0)
+        return parts;
+    const int bands = (height + kDifferingRows - 1) / kDifferingRows;
+    std::vector<FramePart> found(bands);
+    auto band = [&](int b) {
+        found[b] = DifferingRows(before.data(), after.data(), width, b * kDifferingRows,
+                                 std::min(height, (b + 1) * kDifferingRows));
+    };
+    // On the calling thread alone: the comparison reads two frames as fast as one thread reads
+    // memory, and handing it to the drawing threads cost more than it saved.
+    for (int b = 0; b < bands; ++b)
+        band(b);
+    // Each band's part joins the one above it where the two are about as much as their bounds.
+    for (const FramePart& part : found)
+    {
+        if (part.width <= 0)
+            continue;
+        if (!parts.empty())
+        {
+            const FramePart joined = Bounds(parts.back(), part);
+            if (Area(joined) <= Area(parts.back()) + Area(part) + kJoinedSlack)
+            {
+                parts.back() = joined;
+                continue;
+            }
+        }
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+FramePart DifferingPart(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                        int width, int height)
+{
+    FramePart bounds;
+    for (const FramePart& part : DifferingParts(before, after, width, height))
+        bounds = Bounds(bounds, part);
+    return bounds;
 }
 
 FramePart ScaleFramePart(const PresentedFrame& frame, const FramePlace& placed, const FramePart& part,
@@ -258,20 +392,56 @@ FramePart ScaleFramePart(const PresentedFrame& frame, const FramePlace& placed, 
         return FramePart{};
     // Every output pixel takes its place in the frame from its own column and row, as in a whole
     // frame: a part meets what is around it exactly.
-    const auto du = static_cast<std::int32_t>((static_cast<long long>(frame.width) << 16) / placed.width);
-    const auto dv = static_cast<std::int32_t>((static_cast<long long>(frame.height) << 16) / placed.height);
     int left = 0, right = 0, top = 0, bottom = 0;
     ScaledReach(frame.width, placed.x, placed.width, part.x, part.x + part.width, left, right);
     ScaledReach(frame.height, placed.y, placed.height, part.y, part.y + part.height, top, bottom);
-    const RasterKernels& kernels = Raster();
-    for (int y = top; y <= bottom; ++y)
-    {
-        const std::int32_t v = dv / 2 + (y - placed.y) * dv;
-        const std::int32_t u = du / 2 + (left - placed.x) * du;
-        kernels.filteredSpan(output + static_cast<std::size_t>(y) * outputStride + left, frame.pixels.data(),
-                             frame.width, frame.height, u, du, v, 0, right - left + 1);
-    }
-    return FramePart{left, top, right - left + 1, bottom - top + 1};
+    Scaler& scaler = TheScaler();
+    std::lock_guard lock(scaler.mutex);
+    scaler.Prepare(frame.width, frame.height, placed.width, placed.height);
+    // The columns scaled across, from the place's start: whole groups around the written ones.
+    const int from = (left - placed.x) / kScaleGroup * kScaleGroup;
+    const int to = std::min(scaler.across.Padded(), (right - placed.x + kScaleGroup) / kScaleGroup * kScaleGroup);
+    const int rows = bottom - top + 1;
+    const int columns = right - left + 1;
+    const int threads =
+        static_cast<long long>(rows) * columns >= kBandedPixels ? Direct3DImpl::BandThreads() : 1;
+    const int bands = threads > 1 ? (rows + kBandRows - 1) / kBandRows : 1;
+    const int rowsPerBand = (rows + bands - 1) / bands;
+    scaler.Slots(threads);
+    const FrameScaleKernels& kernels = FrameScale();
+    auto band = [&](int b, int slot) {
+        Scaler::Slot& scratch = scaler.slots[slot];
+        // The two frame rows scaled across last, which the next output rows read again.
+        int held[2] = {-1, -1};
+        auto scaled = [&](int row, int keep) -> const std::uint32_t* {
+            for (int k = 0; k < 2; ++k)
+                if (held[k] == row)
+                    return scratch.rows[k].data();
+            const int k = held[0] == keep ? 1 : 0;
+            held[k] = row;
+            kernels.scaleAcross(scratch.rows[k].data(),
+                                frame.pixels.data() + static_cast<std::size_t>(row) * frame.width, scaler.across,
+                                from, to);
+            return scratch.rows[k].data();
+        };
+        const int first = top + b * rowsPerBand;
+        const int last = std::min(bottom, first + rowsPerBand - 1);
+        for (int y = first; y <= last; ++y)
+        {
+            const int at = y - placed.y;
+            const int upperRow = scaler.down.first[at];
+            const int lowerRow = scaler.down.second[at];
+            const std::uint32_t* upper = scaled(upperRow, lowerRow);
+            const std::uint32_t* lower = scaled(lowerRow, upperRow);
+            kernels.mixRows(output + static_cast<std::size_t>(y) * outputStride + left, upper + (left - placed.x),
+                            lower + (left - placed.x), columns, scaler.down.weight[at] & 0xFFFF);
+        }
+    };
+    if (threads > 1 && bands > 1)
+        Direct3DImpl::RunBandsApart(bands, threads, band);
+    else
+        band(0, 0);
+    return FramePart{left, top, columns, rows};
 }
 
 int ShowFrame(HWND window, PresentedFrame frame, const FramePart* changed)
@@ -287,16 +457,23 @@ int ShowFrame(HWND window, PresentedFrame frame, const FramePart* changed)
         // A frame whose change is not known (a flip shows another buffer) is compared with the
         // last one, which only this thread writes: the window is given what differs, and a
         // scaled window scales only that.
-        FramePart differing;
-        if (sdlWindow != nullptr && changed == nullptr && presenter.last.width == frame.width &&
-            presenter.last.height == frame.height && presenter.last.pixels.size() == frame.pixels.size() &&
-            !frame.pixels.empty())
+        std::vector<FramePart>& parts = presenter.changedParts;
+        parts.clear();
+        const std::vector<FramePart>* given = nullptr;
+        if (changed != nullptr)
         {
-            differing = DifferingPart(presenter.last.pixels, frame.pixels, frame.width, frame.height);
-            changed = &differing;
+            parts.push_back(*changed);
+            given = &parts;
+        }
+        else if (sdlWindow != nullptr && presenter.last.width == frame.width &&
+                 presenter.last.height == frame.height && presenter.last.pixels.size() == frame.pixels.size() &&
+                 !frame.pixels.empty())
+        {
+            parts = DifferingParts(presenter.last.pixels, frame.pixels, frame.width, frame.height);
+            given = &parts;
         }
         if (sdlWindow != nullptr)
-            Upload(window, sdlWindow, frame, changed);
+            Upload(window, sdlWindow, frame, given);
     }
     std::lock_guard lock(presenter.mutex);
     if (frame.width > 0 && frame.height > 0)

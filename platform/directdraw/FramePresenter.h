@@ -69,6 +69,11 @@ struct FramePlace
 };
 FramePlace PlaceFrame(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
 
+// The parts in which two frames of width x height differ, apart from each other, top to bottom
+// (none where they are the same): every differing pixel lies in one, and changes far apart
+// (further than a band of rows, where they are not near each other across) get parts of their own.
+std::vector<FramePart> DifferingParts(const std::vector<std::uint32_t>& before,
+                                      const std::vector<std::uint32_t>& after, int width, int height);
 // The part in which two frames of width x height differ (empty where they are the same).
 FramePart DifferingPart(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
                         int width, int height);

@@ -426,6 +426,55 @@ TEST(FramePlacement, TheDifferingPartBoundsEveryChangedPixel)
     EXPECT_EQ(corners.width * corners.height, 6 * 4);
 }
 
+// Changes far apart down the frame are shown as parts of their own; changes near each other as
+// one; and every changed pixel lies in a part.
+TEST(FramePlacement, ChangesFarApartAreShownApart)
+{
+    constexpr int kWidth = 120, kHeight = 200;
+    const std::vector<std::uint32_t> before(kWidth * kHeight, 0xFF102030u);
+    std::vector<std::uint32_t> after = before;
+    auto change = [&](int x, int y) { after[y * kWidth + x] ^= 0x00FFFFFFu; };
+    change(3, 2);
+    change(110, 4);
+    change(60, 20);
+    change(40, 170);
+    change(45, 190);
+    const std::vector<FramePart> parts = DifferingParts(before, after, kWidth, kHeight);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].x, 3);
+    EXPECT_EQ(parts[0].y, 2);
+    EXPECT_EQ(parts[0].width, 108);
+    EXPECT_EQ(parts[0].height, 19);
+    EXPECT_EQ(parts[1].x, 40);
+    EXPECT_EQ(parts[1].y, 170);
+    EXPECT_EQ(parts[1].width, 6);
+    EXPECT_EQ(parts[1].height, 21);
+    EXPECT_TRUE(DifferingParts(before, before, kWidth, kHeight).empty());
+
+    // Scattered changes, in frames big enough to be compared on several threads.
+    constexpr int kBig = 800;
+    std::vector<std::uint32_t> big(kBig * kBig, 0), changed = big;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        changed[(seed >> 8) % changed.size()] = 1;
+    }
+    const std::vector<FramePart> scattered = DifferingParts(big, changed, kBig, kBig);
+    int outside = 0;
+    for (int y = 0; y < kBig; ++y)
+        for (int x = 0; x < kBig; ++x)
+        {
+            if (big[y * kBig + x] == changed[y * kBig + x])
+                continue;
+            bool inside = false;
+            for (const FramePart& p : scattered)
+                inside = inside || (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height);
+            outside += !inside;
+        }
+    EXPECT_EQ(outside, 0);
+}
+
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(window, message, wParam, lParam);
