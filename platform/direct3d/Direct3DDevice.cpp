@@ -722,9 +722,15 @@ private:
             const double bottom = std::clamp(std::ceil(static_cast<double>(maxY)) + 1.0, -1.0, height);
             draw.top = std::max(static_cast<int>(top), draw.scissor.top);
             draw.bottom = std::min(static_cast<int>(bottom), draw.scissor.bottom);
-            const double columns = std::clamp(static_cast<double>(maxX), 0.0, width) -
-                                   std::clamp(static_cast<double>(minX), 0.0, width);
-            recording.pixels += (columns + 1.0) * std::max(0.0, bottom - top);
+            // The box within the scissor: a picture drawn in parts, each under a scissor of its
+            // own, counts each part alone.
+            const double left = std::max(std::clamp(static_cast<double>(minX), 0.0, width),
+                                         static_cast<double>(draw.scissor.left));
+            const double right = std::min(std::clamp(static_cast<double>(maxX), 0.0, width),
+                                          static_cast<double>(draw.scissor.right) + 1.0);
+            const double rowsTop = std::max(top, static_cast<double>(draw.scissor.top) - 1.0);
+            const double rowsBottom = std::min(bottom, static_cast<double>(draw.scissor.bottom) + 1.0);
+            recording.pixels += std::max(0.0, right - left + 1.0) * std::max(0.0, rowsBottom - rowsTop);
         }
         recording.draws.push_back(draw);
         MaybeFly();
