@@ -107,25 +107,15 @@ constexpr int kCoverMargin = 1;
 // it with its neighbours.
 constexpr int kLevelsMargin = 3;
 
-const Vesk::Rect<int>& AreaOfCover(const Vesk::Rect<int>& cover)
-{
-    return cover;
-}
-
-// What a cover lets a record drawn leave out.
-const Vesk::Rect<int>& AreaOfCover(const FrameRecord::Cover& cover)
-{
-    return cover.hides;
-}
-
 // Hands on the parts of the rectangle that lie outside every cover from the first on, in a few
 // rectangles; a cover that hides only a little of it, but not all, is passed over.
-template <typename Cover, typename Take>
-void Uncovered(const Vesk::Rect<int>& r, const Cover* covers, std::size_t count, std::size_t first, Take&& take)
+template <typename Take>
+void Uncovered(const Vesk::Rect<int>& r, const std::vector<Vesk::Rect<int>>& covers, std::size_t first,
+               Take&& take)
 {
-    for (std::size_t i = first; i < count; ++i)
+    for (std::size_t i = first; i < covers.size(); ++i)
     {
-        const Vesk::Rect<int> hidden = r.Intersection(AreaOfCover(covers[i]));
+        const Vesk::Rect<int> hidden = r.Intersection(covers[i]);
         if (Empty(hidden))
             continue;
         if (hidden == r)
@@ -145,16 +135,10 @@ void Uncovered(const Vesk::Rect<int>& r, const Cover* covers, std::size_t count,
         };
         for (const Vesk::Rect<int>& piece : pieces)
             if (!Empty(piece))
-                Uncovered(piece, covers, count, i + 1, take);
+                Uncovered(piece, covers, i + 1, take);
         return;
     }
     take(r);
-}
-
-template <typename Take>
-void Uncovered(const Vesk::Rect<int>& r, const std::vector<Vesk::Rect<int>>& covers, std::size_t first, Take&& take)
-{
-    Uncovered(r, covers.data(), covers.size(), first, take);
 }
 
 // A batch drawn whole is cut into at most this many parts around the covers drawn after it; a
@@ -352,15 +336,16 @@ Vesk::Rect<int> FrameRecord::QuadCover(const Batch& batch, const Vesk::TriVertex
         return Vesk::Rect<int>();
     const Vesk::Rect<int> area =
         Vesk::Rect<int>(firstX, firstY, lastX - firstX + 1, lastY - firstY + 1).Intersection(reach);
-    // Drawn at its size or larger, the picture is sampled at its own texels. Drawn smaller, only
-    // a picture opaque all over stays opaque at its smaller levels, away from its edges.
-    const double texelsAcross = std::fabs(edgeU[1] - edgeU[0]) * width / (x1 - x0);
-    const double texelsDown = std::fabs(edgeV[1] - edgeV[0]) * height / (y1 - y0);
-    if (texelsAcross <= 1.0 && texelsDown <= 1.0)
-        hides = area;
-    else if (opaqueTexels == Vesk::Rect<int>(0, 0, width, height))
-        hides = Vesk::Rect<int>(area.x + kLevelsMargin, area.y + kLevelsMargin, area.width - 2 * kLevelsMargin,
-                                area.height - 2 * kLevelsMargin);
+    // Only a picture opaque all over hides what lies under it whatever texels the device takes
+    // (a picture drawn smaller than it is may be drawn from its smaller levels of detail), away
+    // from its edges.
+    if (opaqueTexels == Vesk::Rect<int>(0, 0, width, height))
+    {
+        const double texelsAcross = std::fabs(edgeU[1] - edgeU[0]) * width / (x1 - x0);
+        const double texelsDown = std::fabs(edgeV[1] - edgeV[0]) * height / (y1 - y0);
+        const int margin = texelsAcross <= 1.0 && texelsDown <= 1.0 ? 0 : kLevelsMargin;
+        hides = Vesk::Rect<int>(area.x + margin, area.y + margin, area.width - 2 * margin, area.height - 2 * margin);
+    }
     return area;
 }
 
@@ -476,10 +461,38 @@ void FrameRecord::ShownParts(std::size_t batch, const Vesk::Rect<int>& area,
         parts.push_back(area);
         return;
     }
-    const auto first = static_cast<std::size_t>(after - mCovers.begin());
-    Uncovered(area, mCovers.data(), mCovers.size(), first, [&](const Vesk::Rect<int>& part) { parts.push_back(part); });
-    if (parts.size() > kMaxShownParts)
-        parts.assign(1, area);
+    // The covers that hide enough of the area, those that hide the most first; one that would cut
+    // the area into too many parts together with those taken before it is passed over.
+    thread_local std::vector<std::pair<long long, Vesk::Rect<int>>> candidates;
+    thread_local std::vector<Vesk::Rect<int>> taken;
+    thread_local std::vector<Vesk::Rect<int>> trial;
+    candidates.clear();
+    for (auto cover = after; cover != mCovers.end(); ++cover)
+    {
+        const Vesk::Rect<int> hidden = area.Intersection(cover->hides);
+        if (hidden == area)
+            return;
+        if (AreaOf(hidden) >= kCoverWorth)
+            candidates.emplace_back(AreaOf(hidden), cover->hides);
+    }
+    parts.push_back(area);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    taken.clear();
+    for (const auto& candidate : candidates)
+    {
+        taken.push_back(candidate.second);
+        trial.clear();
+        Uncovered(area, taken, 0, [&](const Vesk::Rect<int>& part) { trial.push_back(part); });
+        if (trial.size() > kMaxShownParts)
+        {
+            taken.pop_back();
+            continue;
+        }
+        parts.swap(trial);
+        if (parts.empty())
+            return;
+    }
 }
 
 void FrameRecord::AddDeviceCall(const DeviceCall& call)
