@@ -141,8 +141,8 @@ void Uncovered(const Vesk::Rect<int>& r, const std::vector<Vesk::Rect<int>>& cov
     take(r);
 }
 
-// A batch drawn whole is cut into at most this many parts around the covers drawn after it; a
-// batch the covers would cut into more is drawn whole.
+// A batch is drawn in at most this many parts around the covers drawn after it: a cover that
+// would cut it into more, with those taken before it, is passed over.
 constexpr std::size_t kMaxShownParts = 16;
 
 // The changed rectangles, gathered into a few areas that never overlap: a part of a picture drawn
