@@ -101,6 +101,11 @@ constexpr long long kCoverWorth = 1024;
 // A quad's cover keeps this many pixels off each of its edges, where the corners' rounding to
 // the rasterisers' fixed point could put a pixel centre on the other side of an edge.
 constexpr int kCoverMargin = 1;
+// And, where a quad drawn smaller than its picture hides what lies under it, this many more: a
+// texel of the level of detail the device takes spans at most two pixels (it takes the level
+// whose texels come nearest one a pixel, and mixes it with the next smaller), and a sample mixes
+// it with its neighbours.
+constexpr int kLevelsMargin = 3;
 
 // Hands on the parts of the rectangle that lie outside every cover from the first on, in a few
 // rectangles; a cover that hides only a little of it, but not all, is passed over.
@@ -135,6 +140,10 @@ void Uncovered(const Vesk::Rect<int>& r, const std::vector<Vesk::Rect<int>>& cov
     }
     take(r);
 }
+
+// A batch is drawn in at most this many parts around the covers drawn after it: a cover that
+// would cut it into more, with those taken before it, is passed over.
+constexpr std::size_t kMaxShownParts = 16;
 
 // The changed rectangles, gathered into a few areas that never overlap: a part of a picture drawn
 // twice would blend twice.
@@ -234,8 +243,9 @@ Vesk::Rect<int> Box(const Vesk::TriVertex* v, int count, float translateX, float
 
 Vesk::Rect<int> FrameRecord::QuadCover(const Batch& batch, const Vesk::TriVertex* corners,
                                        const Vesk::Rect<int>& reach, Vesk::Rect<int>& opaqueTexels,
-                                       bool& opaqueTexelsKnown)
+                                       bool& opaqueTexelsKnown, Vesk::Rect<int>& hides)
 {
+    hides = Vesk::Rect<int>();
     // Every corner at full opacity, on a box.
     float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
     for (int i = 0; i < 6; ++i)
@@ -324,7 +334,19 @@ Vesk::Rect<int> FrameRecord::QuadCover(const Batch& batch, const Vesk::TriVertex
     span(y0, y1, edgeV[0], edgeV[1], height, opaqueTexels.y, opaqueTexels.height, firstY, lastY);
     if (firstX > lastX || firstY > lastY)
         return Vesk::Rect<int>();
-    return Vesk::Rect<int>(firstX, firstY, lastX - firstX + 1, lastY - firstY + 1).Intersection(reach);
+    const Vesk::Rect<int> area =
+        Vesk::Rect<int>(firstX, firstY, lastX - firstX + 1, lastY - firstY + 1).Intersection(reach);
+    // Only a picture opaque all over hides what lies under it whatever texels the device takes
+    // (a picture drawn smaller than it is may be drawn from its smaller levels of detail), away
+    // from its edges.
+    if (opaqueTexels == Vesk::Rect<int>(0, 0, width, height))
+    {
+        const double texelsAcross = std::fabs(edgeU[1] - edgeU[0]) * width / (x1 - x0);
+        const double texelsDown = std::fabs(edgeV[1] - edgeV[0]) * height / (y1 - y0);
+        const int margin = texelsAcross <= 1.0 && texelsDown <= 1.0 ? 0 : kLevelsMargin;
+        hides = Vesk::Rect<int>(area.x + margin, area.y + margin, area.width - 2 * margin, area.height - 2 * margin);
+    }
+    return area;
 }
 
 void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
@@ -392,11 +414,12 @@ void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
         bool opaqueTexelsKnown = false;
         for (int t = 0; t + 1 < batch.triangleCount; ++t)
         {
+            Vesk::Rect<int> hides;
             const Vesk::Rect<int> area =
-                QuadCover(batch, vertices + 3 * t, reach, opaqueTexels, opaqueTexelsKnown);
+                QuadCover(batch, vertices + 3 * t, reach, opaqueTexels, opaqueTexelsKnown, hides);
             if (AreaOf(area) < kCoverWorth)
                 continue;
-            mCovers.push_back(Cover{firstItem + t, area});
+            mCovers.push_back(Cover{firstItem + t, area, hides});
             ++t;
         }
     }
@@ -420,6 +443,56 @@ int FrameRecord::TrianglesWithin(const Batch& batch, const Vesk::Rect<int>& area
         ++count;
     }
     return count;
+}
+
+void FrameRecord::ShownParts(std::size_t batch, const Vesk::Rect<int>& area,
+                             std::vector<Vesk::Rect<int>>& parts) const
+{
+    parts.clear();
+    if (::Empty(area))
+        return;
+    const Batch& b = mBatches[batch];
+    // The covers come in the order of their quads' triangles: the first one after the batch's.
+    const int end = b.firstVertex / 3 + b.triangleCount;
+    const auto after = std::lower_bound(mCovers.begin(), mCovers.end(), end,
+                                        [](const Cover& cover, int item) { return cover.firstItem < item; });
+    if (after == mCovers.end())
+    {
+        parts.push_back(area);
+        return;
+    }
+    // The covers that hide enough of the area, those that hide the most first; one that would cut
+    // the area into too many parts together with those taken before it is passed over.
+    thread_local std::vector<std::pair<long long, Vesk::Rect<int>>> candidates;
+    thread_local std::vector<Vesk::Rect<int>> taken;
+    thread_local std::vector<Vesk::Rect<int>> trial;
+    candidates.clear();
+    for (auto cover = after; cover != mCovers.end(); ++cover)
+    {
+        const Vesk::Rect<int> hidden = area.Intersection(cover->hides);
+        if (hidden == area)
+            return;
+        if (AreaOf(hidden) >= kCoverWorth)
+            candidates.emplace_back(AreaOf(hidden), cover->hides);
+    }
+    parts.push_back(area);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    taken.clear();
+    for (const auto& candidate : candidates)
+    {
+        taken.push_back(candidate.second);
+        trial.clear();
+        Uncovered(area, taken, 0, [&](const Vesk::Rect<int>& part) { trial.push_back(part); });
+        if (trial.size() > kMaxShownParts)
+        {
+            taken.pop_back();
+            continue;
+        }
+        parts.swap(trial);
+        if (parts.empty())
+            return;
+    }
 }
 
 void FrameRecord::AddDeviceCall(const DeviceCall& call)
@@ -456,7 +529,7 @@ void FrameRecord::KeepFrom(const FrameRecord& whole, const Mark& from)
     const int firstItemKept = static_cast<int>(firstItem - whole.mItems.begin());
     for (const Cover& cover : whole.mCovers)
         if (cover.firstItem >= firstItemKept)
-            mCovers.push_back(Cover{cover.firstItem - firstItemKept, cover.area});
+            mCovers.push_back(Cover{cover.firstItem - firstItemKept, cover.area, cover.hides});
     // The calls made after the mark come before a batch at or after it.
     for (std::size_t i = std::min(from.deviceCalls, whole.mDeviceCalls.size()); i < whole.mDeviceCalls.size(); ++i)
     {
@@ -483,7 +556,7 @@ void FrameRecord::Append(const FrameRecord& part)
     mVertices.insert(mVertices.end(), part.mVertices.begin(), part.mVertices.end());
     const int itemShift = static_cast<int>(mItems.size());
     for (const Cover& cover : part.mCovers)
-        mCovers.push_back(Cover{cover.firstItem + itemShift, cover.area});
+        mCovers.push_back(Cover{cover.firstItem + itemShift, cover.area, cover.hides});
     for (Item item : part.mItems)
     {
         item.batch += static_cast<int>(batchShift);

@@ -73,6 +73,12 @@ public:
     {
         int firstItem = 0; // the quad's first triangle among the record's triangles
         Vesk::Rect<int> area;
+        // The part of the area that stays opaque however the device samples the picture: a quad
+        // drawn smaller than its picture may be drawn from its smaller levels of detail, whose
+        // texels mix those at the edges of the opaque part with the ones around it (and, near
+        // the picture's edges, with a texture's unused texels). What is drawn before the quad
+        // is left out there when a record is drawn.
+        Vesk::Rect<int> hides;
     };
 
     // Where a record stands: how many batches and device calls it holds so far.
@@ -104,6 +110,10 @@ public:
     // the count of those triangles.
     int TrianglesWithin(const Batch& batch, const Vesk::Rect<int>& area, std::vector<Vesk::TriVertex>& out) const;
     bool Empty() const { return mBatches.empty(); }
+    // The parts of the area where what the batch draws can still show in the finished picture:
+    // outside every cover drawn after it, in a few rectangles that never overlap (the area itself
+    // when no cover hides enough of it to be worth a cut); none when covers hide all of it.
+    void ShownParts(std::size_t batch, const Vesk::Rect<int>& area, std::vector<Vesk::Rect<int>>& parts) const;
 
     // The rectangles within which the pictures of two records differ: around every triangle that
     // the other record lacks, at its place in the order (a triangle is only matched where it
@@ -125,9 +135,10 @@ private:
     static bool Same(const FrameRecord& a, const Item& x, const FrameRecord& b, const Item& y);
     // The cover of the batch's triangles t and t + 1 (its vertices from t on), when they make a
     // quad that paints an opaque part of its image over whole; empty otherwise.
+    // `hides` takes the part of it that holds at every level of detail.
     static Vesk::Rect<int> QuadCover(const Batch& batch, const Vesk::TriVertex* corners,
                                      const Vesk::Rect<int>& reach, Vesk::Rect<int>& opaqueTexels,
-                                     bool& opaqueTexelsKnown);
+                                     bool& opaqueTexelsKnown, Vesk::Rect<int>& hides);
 
     std::vector<Batch> mBatches;
     std::vector<Item> mItems;

@@ -220,29 +220,61 @@ void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scis
     {
         callsBefore(i);
         const FrameRecord::Batch& b = batches[i];
-        const Vesk::TriVertex* vertices = record.Vertices(b);
-        int triangles = b.triangleCount;
-        if (scissor != nullptr)
+        const Vesk::Rect<int> overlap = scissor != nullptr ? b.bounds.Intersection(*scissor) : b.bounds;
+        if (overlap.width <= 0 || overlap.height <= 0)
         {
-            const Vesk::Rect<int> overlap = b.bounds.Intersection(*scissor);
-            if (overlap.width <= 0 || overlap.height <= 0)
+            if (scissor != nullptr)
                 continue;
-            // Of a batch reaching past the area, only the triangles that reach into it are
-            // drawn: the others would draw nothing there, after all the work of setting them up.
-            if (overlap != b.bounds)
-            {
-                triangles = record.TrianglesWithin(b, *scissor, mTrianglesWithin);
-                if (triangles == 0)
-                    continue;
-                vertices = mTrianglesWithin.data();
-            }
+            // A batch that reaches no pixel is drawn as it came, as the frame drawn directly does.
+            mShownParts.assign(1, overlap);
+        }
+        else
+        {
+            // What the opaque quads drawn after the batch paint over is left out.
+            record.ShownParts(i, overlap, mShownParts);
         }
         frame.mDrawMode = b.drawMode;
         frame.mTextureFilter = b.textureFilter;
         frame.mClipRect = b.clip;
         frame.mTransX = b.translateX;
         frame.mTransY = b.translateY;
-        frame.DrawTrianglesTextured(b.image, vertices, triangles, b.colorOp);
+        if (mShownParts.size() == 1 && mShownParts.front() == overlap)
+        {
+            const Vesk::TriVertex* vertices = record.Vertices(b);
+            int triangles = b.triangleCount;
+            // Of a batch reaching past the area, only the triangles that reach into it are
+            // drawn: the others would draw nothing there, after all the work of setting them up.
+            if (scissor != nullptr && overlap != b.bounds)
+            {
+                triangles = record.TrianglesWithin(b, *scissor, mTrianglesWithin);
+                if (triangles == 0)
+                    continue;
+                vertices = mTrianglesWithin.data();
+            }
+            frame.DrawTrianglesTextured(b.image, vertices, triangles, b.colorOp);
+            continue;
+        }
+        // Each part under a scissor of its own: every pixel in it comes out as the whole batch
+        // makes it, and the parts meet exactly.
+        bool drawn = false;
+        for (const Vesk::Rect<int>& part : mShownParts)
+        {
+            const int triangles = record.TrianglesWithin(b, part, mTrianglesWithin);
+            if (triangles == 0)
+                continue;
+            const Platform::ScopedRasterScissor partOnly(Platform::RasterScissor{
+                part.x, part.y, part.x + part.width - 1, part.y + part.height - 1});
+            frame.DrawTrianglesTextured(b.image, mTrianglesWithin.data(), triangles, b.colorOp);
+            drawn = true;
+        }
+        // A batch hidden whole still changes the device's state as its draw would (the texture
+        // filter it leaves decides how a later picture is sampled): one of its triangles is
+        // drawn under a scissor that takes in no pixel.
+        if (!drawn && b.triangleCount > 0)
+        {
+            const Platform::ScopedRasterScissor none(Platform::RasterScissor{0, 0, -1, -1});
+            frame.DrawTrianglesTextured(b.image, record.Vertices(b), 1, b.colorOp);
+        }
     }
     callsBefore(batches.size());
     frame.mDrawMode = drawMode;

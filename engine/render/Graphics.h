@@ -228,6 +228,7 @@ private:
     gc<Vesk::MemoryImage> whiteImage;
     // The triangles of a recorded batch that a part of the frame being drawn needs.
     std::vector<Vesk::TriVertex> mTrianglesWithin;
+    std::vector<Vesk::Rect<int>> mShownParts; // of the batch DrawRecord draws
 };
 
 // The image at (x, y) at its own size.

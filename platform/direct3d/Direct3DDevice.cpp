@@ -557,9 +557,10 @@ private:
         std::size_t first = 0; // in the recording's vertices
         DWORD count = 0;
         RasterScissor scissor; // the drawing thread's when it was drawn
-        // The rows its corners reach, cut to the scissor.
+        // The rows its corners reach, cut to the scissor, and how many columns.
         int top = 0;
         int bottom = -1;
+        double columns = 0.0;
     };
 
     // Draws in the order they came, with their states and corners.
@@ -570,6 +571,9 @@ private:
         std::vector<D3DTLVERTEX> vertices;
         double pixels = 0.0;   // the draws' bounding boxes on the target
         bool oneByOne = false; // to be drawn on one thread, whole
+        // While drawn in bands: the bands, those with the most pixels first, and their pixels.
+        std::vector<int> bandOrder;
+        std::vector<double> bandPixels;
 
         void Clear()
         {
@@ -603,13 +607,34 @@ private:
 
     // Starts drawing the recording in bands and returns the run; it must stay as it is until the
     // run is finished.
-    unsigned Fly(const Recording& recording, int threads)
+    unsigned Fly(Recording& recording, int threads)
     {
         const int height = recording.states.front().target->Height();
         while (static_cast<int>(mBandRasterizers.size()) < threads - 1)
             mBandRasterizers.push_back(std::make_unique<Rasterizer>());
-        return StartBands((height + kBandRows - 1) / kBandRows, threads,
-                          [this, &recording, height](int band, int slot) {
+        const int bands = (height + kBandRows - 1) / kBandRows;
+        // The bands with the most to draw go first: the threads are then left with small ones at
+        // the end, and finish together.
+        recording.bandPixels.assign(static_cast<std::size_t>(bands), 0.0);
+        for (const RecordedDraw& draw : recording.draws)
+        {
+            const int first = std::max(draw.top, 0);
+            const int last = std::min(draw.bottom, height - 1);
+            for (int band = first / kBandRows; first <= last && band <= last / kBandRows; ++band)
+            {
+                const int rows = std::min(last, band * kBandRows + kBandRows - 1) - std::max(first, band * kBandRows) + 1;
+                recording.bandPixels[static_cast<std::size_t>(band)] += draw.columns * rows;
+            }
+        }
+        recording.bandOrder.resize(static_cast<std::size_t>(bands));
+        for (int band = 0; band < bands; ++band)
+            recording.bandOrder[static_cast<std::size_t>(band)] = band;
+        std::stable_sort(recording.bandOrder.begin(), recording.bandOrder.end(), [&](int a, int b) {
+            return recording.bandPixels[static_cast<std::size_t>(a)] > recording.bandPixels[static_cast<std::size_t>(b)];
+        });
+        return StartBands(bands, threads,
+                          [this, &recording, height](int taken, int slot) {
+                              const int band = recording.bandOrder[static_cast<std::size_t>(taken)];
                               Rasterizer& rasterizer = slot == 0 ? mRasterizer : *mBandRasterizers[slot - 1];
                               RasterScissor rows;
                               rows.top = band * kBandRows;
@@ -722,9 +747,16 @@ private:
             const double bottom = std::clamp(std::ceil(static_cast<double>(maxY)) + 1.0, -1.0, height);
             draw.top = std::max(static_cast<int>(top), draw.scissor.top);
             draw.bottom = std::min(static_cast<int>(bottom), draw.scissor.bottom);
-            const double columns = std::clamp(static_cast<double>(maxX), 0.0, width) -
-                                   std::clamp(static_cast<double>(minX), 0.0, width);
-            recording.pixels += (columns + 1.0) * std::max(0.0, bottom - top);
+            // The box within the scissor: a picture drawn in parts, each under a scissor of its
+            // own, counts each part alone.
+            const double left = std::max(std::clamp(static_cast<double>(minX), 0.0, width),
+                                         static_cast<double>(draw.scissor.left));
+            const double right = std::min(std::clamp(static_cast<double>(maxX), 0.0, width),
+                                          static_cast<double>(draw.scissor.right) + 1.0);
+            const double rowsTop = std::max(top, static_cast<double>(draw.scissor.top) - 1.0);
+            const double rowsBottom = std::min(bottom, static_cast<double>(draw.scissor.bottom) + 1.0);
+            draw.columns = std::max(0.0, right - left + 1.0);
+            recording.pixels += draw.columns * std::max(0.0, rowsBottom - rowsTop);
         }
         recording.draws.push_back(draw);
         MaybeFly();

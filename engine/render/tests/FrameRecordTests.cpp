@@ -2,8 +2,9 @@
 // lacks, wherever they come in the order; and what a recorded frame hides under its opaque
 // pictures: which quads paint a part of their picture over whole (at their size or scaled,
 // mirrored, filtered or not, but never turned, tinted translucent or added), the changed areas
-// that leave out what the pictures at the frame's end paint over, and frames drawn again only
-// within those areas that meet the frame drawn directly, in a memory image and through the 3D
+// that leave out what the pictures at the frame's end paint over, frames drawn again only
+// within those areas, and frames drawn whole that leave out what pictures opaque all over paint
+// over later, all of which meet the frame drawn directly, in a memory image and through the 3D
 // stand-in.
 #include "engine/render/FrameRecord.h"
 #include "engine/render/Graphics.h"
@@ -263,6 +264,111 @@ void CheckCases(const Target& target)
     }
 }
 
+// A picture opaque all over, its texels all different.
+std::unique_ptr<Vesk::MemoryImage> Solid(int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 29 % 256) << 16 |
+                             static_cast<std::uint32_t>(y * 53 % 256) << 8 |
+                             static_cast<std::uint32_t>((x + 3 * y) % 256));
+    auto image = std::make_unique<Vesk::MemoryImage>(nullptr);
+    image->SetBits(pixels.data(), width, height);
+    return image;
+}
+
+struct HidingCase
+{
+    const char* name;
+    FRect dest;  // of the solid picture
+    Matrix turn; // about its centre
+    bool filtered;
+    bool hides; // the puff under its middle
+};
+
+const HidingCase kHidingCases[] = {
+    {"at its size", {200.0, 150.0, 200.0, 140.0}, Matrix::Identity, false, true},
+    {"filtered between pixels", {200.37, 150.61, 200.0, 140.0}, Matrix::Identity, true, true},
+    {"enlarged", {190.5, 140.25, 260.0, 170.0}, Matrix::Identity, true, true},
+    // Drawn smaller through 3D, from its levels of detail.
+    {"smaller, filtered", {210.25, 160.0, 150.0, 100.0}, Matrix::Identity, true, true},
+    {"smaller, nearest, upside down", {210.25, 160.0, 120.0, 90.0}, Matrix::Scaling(1.0f, -1.0f, 1.0f), false, true},
+    {"mirrored", {200.0, 150.5, 200.0, 140.0}, Matrix::Scaling(-1.0f, 1.0f, 1.0f), true, true},
+    {"turned", {200.0, 150.0, 200.0, 140.0}, Matrix::RotationZ(0.02f), true, false},
+};
+
+// Frames drawn whole from their records leave out what a picture opaque all over paints over
+// later: the ground is drawn around it and a filtered puff under its middle not at all, and
+// each frame comes out as drawn directly.
+void CheckWholeFrames(const Target& target)
+{
+    const std::unique_ptr<Vesk::MemoryImage> solid = Solid(200, 140);
+    const std::unique_ptr<Vesk::MemoryImage> puff = Puff(kPuff);
+    Graphics g(target.app);
+    FrameRecord made;
+    for (const HidingCase& c : kHidingCases)
+    {
+        auto scene = [&] {
+            g.FillRect(FRect(kScene.x, kScene.y, kScene.width, kScene.height), Color(0.4f, 0.4f, 0.45f, 1.0f));
+            g.PushFilter(kFilterLinear);
+            DrawImageRect(g, puff.get(),
+                          FRect(c.dest.x + c.dest.width / 2 - kPuff / 2, c.dest.y + c.dest.height / 2 - kPuff / 2,
+                                kPuff, kPuff),
+                          Matrix::Identity, Color(0.7f, 1.0f, 0.3f, 0.9f));
+            g.PopFilter();
+            g.PushFilter(c.filtered ? kFilterLinear : kFilterPoint);
+            DrawImageRect(g, solid.get(), c.dest, c.turn, Color::White);
+            g.PopFilter();
+            g.FillRect(FRect(c.dest.x - 10.0, c.dest.y + c.dest.height - 12.0, 60.0, 20.0),
+                       Color(0.0f, 0.2f, 0.0f, 0.5f));
+            g.Flush();
+        };
+        std::vector<std::uint32_t> pictures[2];
+        for (int recorded = 0; recorded < 2; ++recorded)
+        {
+            target.reset();
+            Vesk::Graphics context(target.image);
+            Testing::BeginScreenFrame(g, &context);
+            if (recorded == 1)
+            {
+                g.BeginRecording(&made);
+                scene();
+                g.StopRecording();
+                g.DrawRecord(made, nullptr);
+            }
+            else
+            {
+                scene();
+            }
+            g.EndDraw();
+            target.endFrame();
+            pictures[recorded] = target.read();
+        }
+        int differing = 0;
+        for (std::size_t p = 0; p < pictures[0].size(); ++p)
+            if ((pictures[0][p] & target.compared) != (pictures[1][p] & target.compared) && differing++ < 3)
+                ADD_FAILURE() << target.name << ", " << c.name << ": pixel ("
+                              << kScene.x + static_cast<int>(p) % kScene.width << ", "
+                              << kScene.y + static_cast<int>(p) / kScene.width << ") " << std::hex
+                              << pictures[1][p] << " from the record, " << pictures[0][p] << " directly";
+        EXPECT_EQ(differing, 0) << target.name << ", " << c.name;
+
+        // The ground, the puff, the picture and the strip, a batch each.
+        ASSERT_EQ(made.Batches().size(), 4u) << c.name;
+        std::vector<Vesk::Rect<int>> parts;
+        made.ShownParts(1, made.Batches()[1].bounds, parts);
+        EXPECT_EQ(parts.empty(), c.hides) << target.name << ", " << c.name;
+        const Vesk::Rect<int>& ground = made.Batches()[0].bounds;
+        made.ShownParts(0, ground, parts);
+        long long shown = 0;
+        for (const Vesk::Rect<int>& part : parts)
+            shown += static_cast<long long>(part.width) * part.height;
+        EXPECT_EQ(shown < static_cast<long long>(ground.width) * ground.height, c.hides)
+            << target.name << ", " << c.name;
+    }
+}
+
 // The rows of the scene's part of a picture, each handed on with its number.
 template <typename Body> void SceneRows(std::uint32_t* pixels, std::ptrdiff_t pitch, Body body)
 {
@@ -294,6 +400,7 @@ TEST(FrameCovers, OpaquePicturesHideWhatChangesUnderThemInAMemoryImage)
     };
     target.read = [&] { return ReadScene(screen.GetBits(), kWidth); };
     CheckCases(target);
+    CheckWholeFrames(target);
 }
 
 TEST(FrameCovers, OpaquePicturesHideWhatChangesUnderThemThroughThreeD)
@@ -329,6 +436,7 @@ TEST(FrameCovers, OpaquePicturesHideWhatChangesUnderThemThroughThreeD)
     target.endFrame = [&] { harness.display->renderer->Flush(); };
     target.compared = 0xFFFFFF;
     CheckCases(target);
+    CheckWholeFrames(target);
 }
 
 TEST(FrameRecordComparison, ChangedAreasAreThePlacesOfTheTrianglesOneRecordLacks)
