@@ -722,9 +722,18 @@ private:
             const double bottom = std::clamp(std::ceil(static_cast<double>(maxY)) + 1.0, -1.0, height);
             draw.top = std::max(static_cast<int>(top), draw.scissor.top);
             draw.bottom = std::min(static_cast<int>(bottom), draw.scissor.bottom);
-            const double columns = std::clamp(static_cast<double>(maxX), 0.0, width) -
-                                   std::clamp(static_cast<double>(minX), 0.0, width);
-            recording.pixels += (columns + 1.0) * std::max(0.0, bottom - top);
+            // The box is cut to the scissor too: a frame drawn again in small parts draws only
+            // those, however far its pictures reach, and is drawn on the calling thread.
+            const double left = std::max(static_cast<double>(draw.scissor.left), 0.0);
+            const double right = std::min(static_cast<double>(draw.scissor.right) + 1.0, width);
+            const double rows = std::min(bottom, static_cast<double>(draw.scissor.bottom) + 1.0) -
+                                std::max(top, static_cast<double>(draw.scissor.top) - 1.0);
+            if (left <= right && rows > 0.0)
+            {
+                const double columns = std::clamp(static_cast<double>(maxX), left, right) -
+                                       std::clamp(static_cast<double>(minX), left, right);
+                recording.pixels += (columns + 1.0) * rows;
+            }
         }
         recording.draws.push_back(draw);
         MaybeFly();

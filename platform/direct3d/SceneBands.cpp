@@ -151,8 +151,10 @@ int BandThreads()
     static const int fromEnvironment = ThreadsFromEnvironment();
     if (fromEnvironment > 0)
         return fromEnvironment;
-    // One processor is left to the program's other threads (sound, loading).
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    // One processor is left to the program's other threads (sound, loading). The count is read
+    // once: the library reads it from the system's files at every call, and this is asked for at
+    // every scene.
+    static const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 1, kMaxBandThreads);
 }
 
