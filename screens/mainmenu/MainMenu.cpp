@@ -6,6 +6,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/text/Font.h"
+#include "engine/text/TextProbe.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -394,11 +396,69 @@ void MainMenu::DrawContent(Graphics& g)
     const float panelX = PanelX(t);
     const float whole = std::floor(panelX);
     g.PushTransform(Matrix::Translation(panelX - whole, 0.0f, 0.0f) * g.GetWorldTransform());
-    DrawImageAt(g, Memory(IMAGE_INTRO_BUTTONS), whole, kPanelImageY);
     PlacePanelButtons(whole);
+    // Where a watcher is told of every text drawn, the labels are drawn each time.
+    PanelLook look = LookOfPanel(whole);
+    const bool keep = g.IsRecording() && TextProbe::GetWatcher() == nullptr;
+    if (!keep || !(look == panelLook))
+        panelDrawing.Forget();
+    if (!keep || !g.RecordKept(panelDrawing))
+    {
+        if (keep)
+            g.BeginKeeping(panelDrawing);
+        DrawPanel(g, whole);
+        if (keep)
+            g.EndKeeping(panelDrawing);
+    }
+    panelLook = std::move(look);
+    g.PopTransform();
+}
+
+MainMenu::PanelLook MainMenu::LookOfPanel(float panelLeft) const
+{
+    PanelLook look;
+    look.numbers.push_back(panelLeft);
+    for (int i = 0; i < kPanelButtonCount; ++i)
+    {
+        auto* button = dynamic_cast<Button*>(controls.At(i).Get());
+        if (button == nullptr)
+        {
+            look.numbers.push_back(-1.0);
+            continue;
+        }
+        const FRect& r = button->rect;
+        look.numbers.insert(look.numbers.end(),
+                            {r.x, r.y, r.width, r.height, button->visible ? 1.0 : 0.0,
+                             button->enabled ? 1.0 : 0.0, button->hover ? 1.0 : 0.0,
+                             button->pressed ? 1.0 : 0.0, button->selected ? 1.0 : 0.0, button->hoverFade,
+                             button->flash, button->selected ? button->time : 0.0, button->labelOffsetX,
+                             button->labelOffsetY, button->pressShiftX, button->pressShiftY});
+        for (const void* picture :
+             {static_cast<const void*>(button->normalImage), static_cast<const void*>(button->hoverImage),
+              static_cast<const void*>(button->pressedImage), static_cast<const void*>(button->disabledImage),
+              static_cast<const void*>(button->icon), static_cast<const void*>(button->font.Get())})
+            look.numbers.push_back(static_cast<double>(reinterpret_cast<std::uintptr_t>(picture)));
+        look.numbers.insert(look.numbers.end(),
+                            {static_cast<double>(button->label.x), static_cast<double>(button->label.y),
+                             static_cast<double>(button->label.size), button->flipX ? 1.0 : 0.0,
+                             button->flipY ? 1.0 : 0.0, button->glowLabel ? 1.0 : 0.0});
+        look.labels.push_back(button->label.text);
+        if (const Font* font = button->font.Get())
+            look.numbers.insert(look.numbers.end(),
+                                {font->size, font->color.r, font->color.g, font->color.b, font->color.a,
+                                 font->shadow ? 1.0 : 0.0, font->mainPass ? 1.0 : 0.0,
+                                 font->shadowAlphaFactor, font->letterSpacing, font->squeeze,
+                                 font->shadowOffsetX, font->shadowOffsetY, font->shadowColor.r,
+                                 font->shadowColor.g, font->shadowColor.b, font->shadowColor.a});
+    }
+    return look;
+}
+
+void MainMenu::DrawPanel(Graphics& g, float panelLeft)
+{
+    DrawImageAt(g, Memory(IMAGE_INTRO_BUTTONS), panelLeft, kPanelImageY);
     for (int i = 0; i < kPanelButtonCount; ++i)
         controls.At(i)->Draw(g);
-    g.PopTransform();
 }
 
 void MainMenu::StartMode(bool arcade)

@@ -14,8 +14,11 @@
 #include "engine/core/List.h"
 #include "engine/core/gc.h"
 #include "engine/effects/Gradient.h"
+#include "engine/render/KeptDrawing.h"
 #include "game/app/Cloud.h"
 #include "game/ui/GameWidget.h"
+
+#include <vector>
 
 class Button;
 class GUIObject;
@@ -75,6 +78,24 @@ public:
     bool newPlayerRequest = false;
 
 private:
+    // Everything the panel's drawing depends on beside the drawing context's state and its
+    // pictures' pixels: where it stands, and each button's place, state and label font.
+    struct PanelLook
+    {
+        std::vector<double> numbers;
+        std::vector<String> labels;
+
+        bool operator==(const PanelLook& other) const = default;
+    };
+    PanelLook LookOfPanel(float panelLeft) const;
+    // The panel's picture and its six buttons, on a panel whose left edge is there.
+    void DrawPanel(Graphics& g, float panelLeft);
+
+    // The panel's drawing, kept while it looks the same: its labels are not laid out again on
+    // every frame.
+    KeptDrawing panelDrawing;
+    PanelLook panelLook;
+
     // Switches the player to a mode and goes to the level map (through a comic page at some
     // points of the progress).
     void StartMode(bool arcade);

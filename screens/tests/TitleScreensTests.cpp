@@ -6,6 +6,7 @@
 // pictures in fixtures/ (kept at half size; HM_UPDATE_GOLDEN=1 rewrites them on purpose).
 #include "engine/core/FileSystem.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/text/TextProbe.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
@@ -528,6 +529,59 @@ TEST_F(TitleScreensTest, ASecondStartRemembersThePlayerAndAsksForNoName)
     List<gc<Player*>> players;
     game().LoadPlayers(players);
     EXPECT_EQ(players.Count(), 1);
+}
+
+// The panel's drawing is kept while it looks the same. At every step of a hover, the frame drawn
+// with what was kept is the frame drawn afresh (a text watcher keeps nothing).
+TEST_F(TitleScreensTest, TheMainMenuPanelKeptAcrossFramesIsThePanelDrawnAfresh)
+{
+    struct Watcher : TextProbe::Watcher
+    {
+        void TextDrawn(const TextProbe::DrawnText&) override {}
+    } watcher;
+    auto frameAfresh = [&] {
+        TextProbe::SetWatcher(&watcher);
+        Platform::PresentedFrame frame = title->Draw();
+        TextProbe::SetWatcher(nullptr);
+        return frame.pixels;
+    };
+    ToMainMenu();
+    GiveName(u"ANNA");
+    title->Update(300);
+    const auto atRest = title->Draw().pixels;
+    title->Draw();
+    struct Step
+    {
+        const char* name;
+        int x, y, updates;
+        bool sameAsAtRest;
+    };
+    const Step steps[] = {
+        {"at rest", 10, 580, 1, true},
+        {"hover fading in", kPanelButtonX, PanelButtonY(2), 3, false},
+        {"hovered", kPanelButtonX, PanelButtonY(2), 30, false},
+        {"fading out", 10, 580, 3, false},
+        {"at rest again", 10, 580, 30, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        title->MoveTo(step.x, step.y);
+        title->Update(step.updates);
+        const auto kept = title->Draw().pixels;
+        EXPECT_TRUE(kept == frameAfresh());
+        // The drawing made afresh kept nothing: this one keeps the panel for the next step.
+        title->Draw();
+        // The clouds and the smoke move meanwhile: the panel's own pixels are compared.
+        const Button& options = dynamic_cast<const Button&>(*menu().controls.At(2));
+        bool panelSame = true;
+        for (int y = static_cast<int>(options.rect.y);
+             y < static_cast<int>(options.rect.y + options.rect.height); ++y)
+            for (int x = static_cast<int>(options.rect.x);
+                 x < static_cast<int>(options.rect.x + options.rect.width); ++x)
+                panelSame = panelSame && kept[y * 800 + x] == atRest[y * 800 + x];
+        EXPECT_EQ(panelSame, step.sameAsAtRest);
+    }
 }
 
 } // namespace
