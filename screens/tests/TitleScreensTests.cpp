@@ -531,9 +531,10 @@ TEST_F(TitleScreensTest, ASecondStartRemembersThePlayerAndAsksForNoName)
     EXPECT_EQ(players.Count(), 1);
 }
 
-// The panel's drawing is kept while it looks the same. At every step of a hover, the frame drawn
+// The panel's drawing and the texts above it are kept while they look the same. At every step of
+// a hover over the arcade button (which shows the mode's text under the panel), the frame drawn
 // with what was kept is the frame drawn afresh (a text watcher keeps nothing).
-TEST_F(TitleScreensTest, TheMainMenuPanelKeptAcrossFramesIsThePanelDrawnAfresh)
+TEST_F(TitleScreensTest, TheMainMenuPartsKeptAcrossFramesAreThePartsDrawnAfresh)
 {
     struct Watcher : TextProbe::Watcher
     {
@@ -550,16 +551,27 @@ TEST_F(TitleScreensTest, TheMainMenuPanelKeptAcrossFramesIsThePanelDrawnAfresh)
     title->Update(300);
     const auto atRest = title->Draw().pixels;
     title->Draw();
+    // The clouds and the smoke move meanwhile: the button's pixels and the mode text's are
+    // compared with the menu at rest.
+    const FRect arcade = menu().controls.At(0)->rect;
+    const FRect modeText(512.0, 506.0, 280.0, 90.0);
+    auto sameAsAtRest = [&](const std::vector<std::uint32_t>& frame, const FRect& r) {
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+                if (frame[y * 800 + x] != atRest[y * 800 + x])
+                    return false;
+        return true;
+    };
     struct Step
     {
         const char* name;
         int x, y, updates;
-        bool sameAsAtRest;
+        bool atRest;
     };
     const Step steps[] = {
         {"at rest", 10, 580, 1, true},
-        {"hover fading in", kPanelButtonX, PanelButtonY(2), 3, false},
-        {"hovered", kPanelButtonX, PanelButtonY(2), 30, false},
+        {"hover fading in", kPanelButtonX, PanelButtonY(0), 3, false},
+        {"hovered", kPanelButtonX, PanelButtonY(0), 30, false},
         {"fading out", 10, 580, 3, false},
         {"at rest again", 10, 580, 30, true},
     };
@@ -570,17 +582,11 @@ TEST_F(TitleScreensTest, TheMainMenuPanelKeptAcrossFramesIsThePanelDrawnAfresh)
         title->Update(step.updates);
         const auto kept = title->Draw().pixels;
         EXPECT_TRUE(kept == frameAfresh());
-        // The drawing made afresh kept nothing: this one keeps the panel for the next step.
+        // The drawing made afresh kept nothing: this one keeps the parts for the next step.
         title->Draw();
-        // The clouds and the smoke move meanwhile: the panel's own pixels are compared.
-        const Button& options = dynamic_cast<const Button&>(*menu().controls.At(2));
-        bool panelSame = true;
-        for (int y = static_cast<int>(options.rect.y);
-             y < static_cast<int>(options.rect.y + options.rect.height); ++y)
-            for (int x = static_cast<int>(options.rect.x);
-                 x < static_cast<int>(options.rect.x + options.rect.width); ++x)
-                panelSame = panelSame && kept[y * 800 + x] == atRest[y * 800 + x];
-        EXPECT_EQ(panelSame, step.sameAsAtRest);
+        EXPECT_EQ(sameAsAtRest(kept, arcade), step.atRest);
+        // The mode's text shows while the pointer is on the button, and goes with it.
+        EXPECT_EQ(sameAsAtRest(kept, modeText), step.atRest || step.x == 10);
     }
 }
 
