@@ -184,15 +184,32 @@ void Graphics::StopRecording()
     recording = nullptr;
 }
 
-void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scissor)
+void Graphics::DrawRecord(const FrameRecord& record, const std::vector<Vesk::Rect<int>>* areas)
 {
     if (recording != nullptr || frameworkContext == nullptr)
         return;
     Flush();
+    // The areas are drawn in one pass: a scissor around them all, that lets through only them.
     Platform::RasterScissor cut;
-    if (scissor != nullptr)
-        cut = Platform::RasterScissor{scissor->x, scissor->y, scissor->x + scissor->width - 1,
-                                      scissor->y + scissor->height - 1};
+    Vesk::Rect<int> around;
+    if (areas != nullptr)
+    {
+        mAreasInForce.parts.clear();
+        for (const Vesk::Rect<int>& area : *areas)
+        {
+            if (area.width <= 0 || area.height <= 0)
+                continue;
+            around = mAreasInForce.parts.empty() ? area : around.Union(area);
+            mAreasInForce.parts.push_back(
+                Platform::RasterScissor{area.x, area.y, area.x + area.width - 1, area.y + area.height - 1});
+        }
+        if (mAreasInForce.parts.empty())
+            return;
+        cut = Platform::RasterScissor{around.x, around.y, around.x + around.width - 1,
+                                      around.y + around.height - 1};
+        if (mAreasInForce.parts.size() > 1)
+            cut.region = &mAreasInForce;
+    }
     Platform::ScopedRasterScissor inForce(cut);
     Vesk::Graphics& frame = *frameworkContext;
     const int drawMode = frame.mDrawMode;
@@ -222,16 +239,16 @@ void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scis
         const FrameRecord::Batch& b = batches[i];
         const Vesk::TriVertex* vertices = record.Vertices(b);
         int triangles = b.triangleCount;
-        if (scissor != nullptr)
+        if (areas != nullptr)
         {
-            const Vesk::Rect<int> overlap = b.bounds.Intersection(*scissor);
+            const Vesk::Rect<int> overlap = b.bounds.Intersection(around);
             if (overlap.width <= 0 || overlap.height <= 0)
                 continue;
-            // Of a batch reaching past the area, only the triangles that reach into it are
+            // Of a batch reaching past the areas, only the triangles that reach into one are
             // drawn: the others would draw nothing there, after all the work of setting them up.
-            if (overlap != b.bounds)
+            if (overlap != b.bounds || mAreasInForce.parts.size() > 1)
             {
-                triangles = record.TrianglesWithin(b, *scissor, mTrianglesWithin);
+                triangles = record.TrianglesWithin(b, *areas, mTrianglesWithin);
                 if (triangles == 0)
                     continue;
                 vertices = mTrianglesWithin.data();

@@ -214,8 +214,7 @@ std::vector<std::vector<Vesk::Rect<int>>> DrawFramesInPart(const Target& target,
             else
             {
                 changed.push_back(FrameRecord::ChangedAreas(before, now));
-                for (const Vesk::Rect<int>& area : changed.back())
-                    g.DrawRecord(made, &area);
+                g.DrawRecord(made, &changed.back());
             }
             g.EndDraw();
             target.endFrame();
