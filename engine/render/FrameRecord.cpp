@@ -403,7 +403,7 @@ void FrameRecord::Add(Batch batch, const Vesk::TriVertex* vertices)
     mBatches.push_back(batch);
 }
 
-int FrameRecord::TrianglesWithin(const Batch& batch, const std::vector<Vesk::Rect<int>>& areas,
+int FrameRecord::TrianglesWithin(const Batch& batch, const Vesk::Rect<int>& area,
                                  std::vector<Vesk::TriVertex>& out) const
 {
     out.clear();
@@ -413,9 +413,8 @@ int FrameRecord::TrianglesWithin(const Batch& batch, const std::vector<Vesk::Rec
     int count = 0;
     for (int t = 0; t < batch.triangleCount; ++t)
     {
-        const Vesk::Rect<int>& bounds = mItems[firstItem + t].bounds;
-        if (std::none_of(areas.begin(), areas.end(),
-                         [&](const Vesk::Rect<int>& area) { return Overlap(bounds, area); }))
+        const Vesk::Rect<int> overlap = mItems[firstItem + t].bounds.Intersection(area);
+        if (overlap.width <= 0 || overlap.height <= 0)
             continue;
         out.insert(out.end(), vertices + 3 * t, vertices + 3 * t + 3);
         ++count;

@@ -100,10 +100,9 @@ public:
     const std::vector<DeviceCall>& DeviceCalls() const { return mDeviceCalls; }
     const std::vector<Cover>& Covers() const { return mCovers; }
     const Vesk::TriVertex* Vertices(const Batch& batch) const { return mVertices.data() + batch.firstVertex; }
-    // The vertices of those of the batch's triangles that can reach one of the areas, in their order;
+    // The vertices of those of the batch's triangles that can reach the area, in their order;
     // the count of those triangles.
-    int TrianglesWithin(const Batch& batch, const std::vector<Vesk::Rect<int>>& areas,
-                        std::vector<Vesk::TriVertex>& out) const;
+    int TrianglesWithin(const Batch& batch, const Vesk::Rect<int>& area, std::vector<Vesk::TriVertex>& out) const;
     bool Empty() const { return mBatches.empty(); }
 
     // The rectangles within which the pictures of two records differ: around every triangle that

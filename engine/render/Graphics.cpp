@@ -184,32 +184,15 @@ void Graphics::StopRecording()
     recording = nullptr;
 }
 
-void Graphics::DrawRecord(const FrameRecord& record, const std::vector<Vesk::Rect<int>>* areas)
+void Graphics::DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scissor)
 {
     if (recording != nullptr || frameworkContext == nullptr)
         return;
     Flush();
-    // The areas are drawn in one pass: a scissor around them all, that lets through only them.
     Platform::RasterScissor cut;
-    Vesk::Rect<int> around;
-    if (areas != nullptr)
-    {
-        mAreasInForce.parts.clear();
-        for (const Vesk::Rect<int>& area : *areas)
-        {
-            if (area.width <= 0 || area.height <= 0)
-                continue;
-            around = mAreasInForce.parts.empty() ? area : around.Union(area);
-            mAreasInForce.parts.push_back(
-                Platform::RasterScissor{area.x, area.y, area.x + area.width - 1, area.y + area.height - 1});
-        }
-        if (mAreasInForce.parts.empty())
-            return;
-        cut = Platform::RasterScissor{around.x, around.y, around.x + around.width - 1,
-                                      around.y + around.height - 1};
-        if (mAreasInForce.parts.size() > 1)
-            cut.region = &mAreasInForce;
-    }
+    if (scissor != nullptr)
+        cut = Platform::RasterScissor{scissor->x, scissor->y, scissor->x + scissor->width - 1,
+                                      scissor->y + scissor->height - 1};
     Platform::ScopedRasterScissor inForce(cut);
     Vesk::Graphics& frame = *frameworkContext;
     const int drawMode = frame.mDrawMode;
@@ -239,16 +222,16 @@ void Graphics::DrawRecord(const FrameRecord& record, const std::vector<Vesk::Rec
         const FrameRecord::Batch& b = batches[i];
         const Vesk::TriVertex* vertices = record.Vertices(b);
         int triangles = b.triangleCount;
-        if (areas != nullptr)
+        if (scissor != nullptr)
         {
-            const Vesk::Rect<int> overlap = b.bounds.Intersection(around);
+            const Vesk::Rect<int> overlap = b.bounds.Intersection(*scissor);
             if (overlap.width <= 0 || overlap.height <= 0)
                 continue;
-            // Of a batch reaching past the areas, only the triangles that reach into one are
+            // Of a batch reaching past the area, only the triangles that reach into it are
             // drawn: the others would draw nothing there, after all the work of setting them up.
-            if (overlap != b.bounds || mAreasInForce.parts.size() > 1)
+            if (overlap != b.bounds)
             {
-                triangles = record.TrianglesWithin(b, *areas, mTrianglesWithin);
+                triangles = record.TrianglesWithin(b, *scissor, mTrianglesWithin);
                 if (triangles == 0)
                     continue;
                 vertices = mTrianglesWithin.data();

@@ -25,11 +25,9 @@
 #include "engine/render/Vertex.h"
 #include "framework/widgets/Rect.h"
 #include "graphics/draw/TriVertex.h"
-#include "platform/direct3d/TriangleRaster.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace Platform
 {
@@ -93,13 +91,12 @@ public:
     // Recording: from BeginRecording to StopRecording, what would be drawn (every batch with the
     // state it is drawn in, and every call on the device's colour stage and viewport) is kept in
     // the record instead, and the device is left as it was. DrawRecord then draws a record, or
-    // only its triangles that reach the areas (which must lie apart), within the areas alone, in
-    // one pass: every pixel there comes out as drawing the frame directly makes it. Both within
-    // one frame.
+    // only its batches that reach the scissor, within the scissor's rows and columns: every
+    // pixel there comes out as drawing the frame directly makes it. Both within one frame.
     void BeginRecording(FrameRecord* record);
     void StopRecording();
     bool IsRecording() const { return recording != nullptr; }
-    void DrawRecord(const FrameRecord& record, const std::vector<Vesk::Rect<int>>* areas);
+    void DrawRecord(const FrameRecord& record, const Vesk::Rect<int>* scissor);
 
     // While recording, what is drawn between these two is kept as well.
     void BeginKeeping(KeptDrawing& kept);
@@ -231,8 +228,6 @@ private:
     gc<Vesk::MemoryImage> whiteImage;
     // The triangles of a recorded batch that a part of the frame being drawn needs.
     std::vector<Vesk::TriVertex> mTrianglesWithin;
-    // The areas DrawRecord draws within, as the rasterisers' scissor takes them.
-    Platform::RasterRegion mAreasInForce;
 };
 
 // The image at (x, y) at its own size.

@@ -393,9 +393,11 @@ void GameWidget::Draw(Vesk::Graphics* frame)
     if (manager != nullptr && manager->screenHoldsLastPicture && recordShown)
     {
         const std::vector<Vesk::Rect<int>> changed = FrameRecord::ChangedAreas(records[shownRecord], made);
-        g.DrawRecord(made, &changed);
         for (const Vesk::Rect<int>& area : changed)
+        {
+            g.DrawRecord(made, &area);
             manager->drewOnly = manager->drewOnly ? manager->drewOnly->Union(area) : area;
+        }
         if (changed.empty())
             manager->drewNothing = true;
     }

@@ -232,11 +232,7 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
         texels = Platform::TexelSource{texture->bits, texture->width, texture->height, texture->rowBounds};
 
     auto* base = static_cast<std::uint8_t*>(pixels);
-    static thread_local Platform::RasterRegion near;
-    Platform::RasterScissor scissor;
-    if (!Platform::ScissorNear(Platform::CurrentRasterScissor(), tri.Left(), tri.Top(), tri.Right(),
-                               tri.Bottom(), near, scissor))
-        return;
+    const Platform::RasterScissor& scissor = Platform::CurrentRasterScissor();
     const int top = std::max(tri.Top(), scissor.top);
     const int bottom = std::min(tri.Bottom(), scissor.bottom);
     RasterTriangle::Rows rows(tri, top);
@@ -246,120 +242,120 @@ void FillTriangle(const SwFixedVertex* v0, const SwFixedVertex* v1, const SwFixe
         int right = 0;
         if (!rows.Span(spanLeft, right))
             continue;
-        // A scissor cuts the row's ends (and where it has parts, the stretches between them); the
-        // planes still start at the row's own first pixel.
-        Platform::ForEachScissoredStretch(scissor, y, spanLeft, right, [&](const int left, const int right) {
-            const int skip = left - spanLeft;
-            std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * pitch;
+        // A scissor cuts the row's ends; the planes still start at the row's own first pixel.
+        const int left = std::max(spanLeft, scissor.left);
+        right = std::min(right, scissor.right);
+        if (left > right)
+            continue;
+        const int skip = left - spanLeft;
+        std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * pitch;
+        if constexpr (Textured)
+        {
+            su.StartRow(spanLeft, y, skip);
+            sv.StartRow(spanLeft, y, skip);
+        }
+        if constexpr (VertexRGB)
+        {
+            if (!flatColour)
+            {
+                sa.StartRow(spanLeft, y, skip);
+                sr.StartRow(spanLeft, y, skip);
+                sg.StartRow(spanLeft, y, skip);
+                sb.StartRow(spanLeft, y, skip);
+            }
+        }
+        if constexpr (kRowsByKernel)
+        {
+            // The row's one colour: the vertex colour where it does not change along the row, or
+            // the tint; both together modulate twice, which the pixel loop does. An added or
+            // replacing vertex colour is applied first, and the tint after it.
+            bool oneColour = true;
+            std::uint32_t m = tintWord;
+            std::uint32_t vertex = kWhite;
+            if constexpr (VertexRGB)
+            {
+                oneColour = (sa.step | sr.step | sg.step | sb.step) == 0;
+                vertex = Pack(Rgba{ChannelOf(sa), ChannelOf(sr), ChannelOf(sg), ChannelOf(sb)});
+                if (Op == ColorOp::kModulate && vertex != kWhite)
+                {
+                    oneColour = oneColour && tintWord == kWhite;
+                    m = vertex;
+                }
+            }
+            if (oneColour && kernel != nullptr)
+            {
+                auto* out = reinterpret_cast<std::uint32_t*>(row);
+                for (int x = left; x <= right; x += kRowChunk)
+                {
+                    const int n = std::min(kRowChunk, right - x + 1);
+                    const std::int64_t offset = static_cast<std::int64_t>(x - left);
+                    const std::int64_t u = su.value + offset * su.step;
+                    const std::int64_t v = sv.value + offset * sv.step;
+                    const Platform::TexelRun run =
+                        Linear ? Platform::FilteredTexelRow(texels, u, su.step, v, sv.step, n, scratch)
+                               : Platform::NearestTexelRow(texels, u, su.step, v, sv.step, n, scratch);
+                    if (run.count == 0)
+                        continue;
+                    const std::uint32_t* samples = run.samples + run.first;
+                    if constexpr (Op != ColorOp::kModulate)
+                    {
+                        Platform::Raster().colourTexels(scratch.coloured, samples, run.count, vertex,
+                                                        Op == ColorOp::kAdd ? Platform::TexelColourOp::kAdd
+                                                                            : Platform::TexelColourOp::kReplace);
+                        samples = scratch.coloured;
+                    }
+                    kernel(out + x + run.first, samples, run.count, m);
+                }
+                continue;
+            }
+        }
+        for (int x = left; x <= right; ++x)
+        {
+            Rgba c{255, 255, 255, 255};
             if constexpr (Textured)
             {
-                su.StartRow(spanLeft, y, skip);
-                sv.StartRow(spanLeft, y, skip);
+                c = Unpack(Linear ? Platform::SampleFiltered(texels, su.value, sv.value)
+                                  : Platform::SampleNearest(texels, su.value, sv.value));
+                su.Next();
+                sv.Next();
             }
             if constexpr (VertexRGB)
             {
-                if (!flatColour)
+                const Rgba vertex{ChannelOf(sa), ChannelOf(sr), ChannelOf(sg), ChannelOf(sb)};
+                c.a = ModulateChannel(c.a, vertex.a);
+                if constexpr (Op == ColorOp::kAdd)
                 {
-                    sa.StartRow(spanLeft, y, skip);
-                    sr.StartRow(spanLeft, y, skip);
-                    sg.StartRow(spanLeft, y, skip);
-                    sb.StartRow(spanLeft, y, skip);
+                    c.r = std::min<std::uint32_t>(c.r + vertex.r, 255);
+                    c.g = std::min<std::uint32_t>(c.g + vertex.g, 255);
+                    c.b = std::min<std::uint32_t>(c.b + vertex.b, 255);
                 }
+                else if constexpr (Op == ColorOp::kSolid)
+                {
+                    c.r = vertex.r;
+                    c.g = vertex.g;
+                    c.b = vertex.b;
+                }
+                else
+                {
+                    c.r = ModulateChannel(c.r, vertex.r);
+                    c.g = ModulateChannel(c.g, vertex.g);
+                    c.b = ModulateChannel(c.b, vertex.b);
+                }
+                sa.Next();
+                sr.Next();
+                sg.Next();
+                sb.Next();
             }
-            if constexpr (kRowsByKernel)
+            if constexpr (Tinted)
             {
-                // The row's one colour: the vertex colour where it does not change along the row, or
-                // the tint; both together modulate twice, which the pixel loop does. An added or
-                // replacing vertex colour is applied first, and the tint after it.
-                bool oneColour = true;
-                std::uint32_t m = tintWord;
-                std::uint32_t vertex = kWhite;
-                if constexpr (VertexRGB)
-                {
-                    oneColour = (sa.step | sr.step | sg.step | sb.step) == 0;
-                    vertex = Pack(Rgba{ChannelOf(sa), ChannelOf(sr), ChannelOf(sg), ChannelOf(sb)});
-                    if (Op == ColorOp::kModulate && vertex != kWhite)
-                    {
-                        oneColour = oneColour && tintWord == kWhite;
-                        m = vertex;
-                    }
-                }
-                if (oneColour && kernel != nullptr)
-                {
-                    auto* out = reinterpret_cast<std::uint32_t*>(row);
-                    for (int x = left; x <= right; x += kRowChunk)
-                    {
-                        const int n = std::min(kRowChunk, right - x + 1);
-                        const std::int64_t offset = static_cast<std::int64_t>(x - left);
-                        const std::int64_t u = su.value + offset * su.step;
-                        const std::int64_t v = sv.value + offset * sv.step;
-                        const Platform::TexelRun run =
-                            Linear ? Platform::FilteredTexelRow(texels, u, su.step, v, sv.step, n, scratch)
-                                   : Platform::NearestTexelRow(texels, u, su.step, v, sv.step, n, scratch);
-                        if (run.count == 0)
-                            continue;
-                        const std::uint32_t* samples = run.samples + run.first;
-                        if constexpr (Op != ColorOp::kModulate)
-                        {
-                            Platform::Raster().colourTexels(scratch.coloured, samples, run.count, vertex,
-                                                            Op == ColorOp::kAdd
-                                                                ? Platform::TexelColourOp::kAdd
-                                                                : Platform::TexelColourOp::kReplace);
-                            samples = scratch.coloured;
-                        }
-                        kernel(out + x + run.first, samples, run.count, m);
-                    }
-                    return;
-                }
+                c.a = ModulateChannel(c.a, tint.a);
+                c.r = ModulateChannel(c.r, tint.r);
+                c.g = ModulateChannel(c.g, tint.g);
+                c.b = ModulateChannel(c.b, tint.b);
             }
-            for (int x = left; x <= right; ++x)
-            {
-                Rgba c{255, 255, 255, 255};
-                if constexpr (Textured)
-                {
-                    c = Unpack(Linear ? Platform::SampleFiltered(texels, su.value, sv.value)
-                                      : Platform::SampleNearest(texels, su.value, sv.value));
-                    su.Next();
-                    sv.Next();
-                }
-                if constexpr (VertexRGB)
-                {
-                    const Rgba vertex{ChannelOf(sa), ChannelOf(sr), ChannelOf(sg), ChannelOf(sb)};
-                    c.a = ModulateChannel(c.a, vertex.a);
-                    if constexpr (Op == ColorOp::kAdd)
-                    {
-                        c.r = std::min<std::uint32_t>(c.r + vertex.r, 255);
-                        c.g = std::min<std::uint32_t>(c.g + vertex.g, 255);
-                        c.b = std::min<std::uint32_t>(c.b + vertex.b, 255);
-                    }
-                    else if constexpr (Op == ColorOp::kSolid)
-                    {
-                        c.r = vertex.r;
-                        c.g = vertex.g;
-                        c.b = vertex.b;
-                    }
-                    else
-                    {
-                        c.r = ModulateChannel(c.r, vertex.r);
-                        c.g = ModulateChannel(c.g, vertex.g);
-                        c.b = ModulateChannel(c.b, vertex.b);
-                    }
-                    sa.Next();
-                    sr.Next();
-                    sg.Next();
-                    sb.Next();
-                }
-                if constexpr (Tinted)
-                {
-                    c.a = ModulateChannel(c.a, tint.a);
-                    c.r = ModulateChannel(c.r, tint.r);
-                    c.g = ModulateChannel(c.g, tint.g);
-                    c.b = ModulateChannel(c.b, tint.b);
-                }
-                if (c.a != 0)
-                    WritePixel<Format, Additive>(row, x, Pack(c), c.a);
-            }
-        });
+            if (c.a != 0)
+                WritePixel<Format, Additive>(row, x, Pack(c), c.a);
+        }
     }
 }
 

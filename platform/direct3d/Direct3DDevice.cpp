@@ -570,18 +570,12 @@ private:
         std::vector<D3DTLVERTEX> vertices;
         double pixels = 0.0;   // the draws' bounding boxes on the target
         bool oneByOne = false; // to be drawn on one thread, whole
-        // The parts of the draws' scissors, kept here: the callers' are in force only while they
-        // draw. One copy serves the draws after it that have the same parts.
-        std::vector<std::unique_ptr<RasterRegion>> regions;
-        const RasterRegion* lastRegionSource = nullptr;
 
         void Clear()
         {
             draws.clear();
             states.clear();
             vertices.clear();
-            regions.clear();
-            lastRegionSource = nullptr;
             pixels = 0.0;
             oneByOne = false;
         }
@@ -704,13 +698,6 @@ private:
         draw.first = recording.vertices.size();
         draw.count = count;
         draw.scissor = CurrentRasterScissor();
-        if (const RasterRegion* source = draw.scissor.region; source != nullptr)
-        {
-            if (source != recording.lastRegionSource || recording.regions.back()->parts != source->parts)
-                recording.regions.push_back(std::make_unique<RasterRegion>(*source));
-            recording.lastRegionSource = source;
-            draw.scissor.region = recording.regions.back().get();
-        }
         recording.vertices.insert(recording.vertices.end(), v, v + count);
         // The rows and columns its corners reach, on the target; a corner that is not a number
         // leaves them open (the rasteriser draws nothing of its triangles).

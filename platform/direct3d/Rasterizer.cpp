@@ -640,15 +640,12 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
     }
     const bool filtered = mTextured && mLinear;
 
-    RasterScissor scissor;
-    if (!ScissorNear(CurrentRasterScissor(), std::max(tri.Left(), mLeft), std::max(tri.Top(), mTop),
-                     std::min(tri.Right(), mRight), std::min(tri.Bottom(), mBottom), mNearParts, scissor))
-        return;
+    const RasterScissor& scissor = CurrentRasterScissor();
     const int top = std::max({tri.Top(), mTop, scissor.top});
     const int bottom = std::min({tri.Bottom(), mBottom, scissor.bottom});
     if (rowKernel != nullptr)
     {
-        KernelRows(tri, top, bottom, scissor, samplers, flatDiffuse, filtered);
+        KernelRows(tri, top, bottom, samplers, flatDiffuse, filtered);
         return;
     }
     Span span;
@@ -665,72 +662,74 @@ void Rasterizer::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
         for (int x0 = left; x0 <= right; x0 += kMaxSpan)
         {
             const int chunkEnd = std::min(x0 + kMaxSpan - 1, right);
-            ForEachScissoredStretch(scissor, y, x0, chunkEnd, [&](const int first, const int last) {
-                const int skip = first - x0;
-                const int count = last - first + 1;
-                span.count = count;
-                auto stepper = [&](const RasterPlane& p, double scale, std::int64_t& value,
-                                   std::int64_t& step) {
-                    step = RoundToInt64(p.dx * scale);
-                    value = RoundToInt64(p.At(x0, y) * scale) + skip * step;
-                };
-                if (gouraud)
+            const int first = std::max(x0, scissor.left);
+            const int last = std::min(chunkEnd, scissor.right);
+            if (first > last)
+                continue;
+            const int skip = first - x0;
+            const int count = last - first + 1;
+            span.count = count;
+            auto stepper = [&](const RasterPlane& p, double scale, std::int64_t& value, std::int64_t& step) {
+                step = RoundToInt64(p.dx * scale);
+                value = RoundToInt64(p.At(x0, y) * scale) + skip * step;
+            };
+            if (gouraud)
+            {
+                std::int64_t value[8], step[8];
+                for (int k = 0; k < 4; ++k)
                 {
-                    std::int64_t value[8], step[8];
-                    for (int k = 0; k < 4; ++k)
-                    {
-                        stepper(diffuse[k], 65536.0, value[k], step[k]);
-                        stepper(specular[k], 65536.0, value[4 + k], step[4 + k]);
-                    }
-                    for (int i = 0; i < count; ++i)
-                    {
-                        span.diffuse[i] = Pack(ChannelFromFixed(value[0]), ChannelFromFixed(value[1]),
-                                               ChannelFromFixed(value[2]), ChannelFromFixed(value[3]));
-                        span.specular[i] = Pack(ChannelFromFixed(value[4]), ChannelFromFixed(value[5]),
-                                                ChannelFromFixed(value[6]), ChannelFromFixed(value[7]));
-                        for (int k = 0; k < 8; ++k)
-                            value[k] += step[k];
-                    }
+                    stepper(diffuse[k], 65536.0, value[k], step[k]);
+                    stepper(specular[k], 65536.0, value[4 + k], step[4 + k]);
                 }
-                else
+                for (int i = 0; i < count; ++i)
                 {
-                    std::fill(span.diffuse, span.diffuse + count, flatDiffuse);
-                    std::fill(span.specular, span.specular + count, flatSpecular);
+                    span.diffuse[i] = Pack(ChannelFromFixed(value[0]), ChannelFromFixed(value[1]),
+                                           ChannelFromFixed(value[2]), ChannelFromFixed(value[3]));
+                    span.specular[i] = Pack(ChannelFromFixed(value[4]), ChannelFromFixed(value[5]),
+                                            ChannelFromFixed(value[6]), ChannelFromFixed(value[7]));
+                    for (int k = 0; k < 8; ++k)
+                        value[k] += step[k];
                 }
-                if (mTextured)
+            }
+            else
+            {
+                std::fill(span.diffuse, span.diffuse + count, flatDiffuse);
+                std::fill(span.specular, span.specular + count, flatSpecular);
+            }
+            if (mTextured)
+            {
+                for (int l = 0; l < levelsUsed; ++l)
                 {
-                    for (int l = 0; l < levelsUsed; ++l)
+                    std::int64_t u, du, vv, dv;
+                    stepper(uPlane, levelScaleU[l], u, du);
+                    stepper(vPlane, levelScaleV[l], vv, dv);
+                    for (int i = 0; i < count; ++i, u += du, vv += dv)
                     {
-                        std::int64_t u, du, vv, dv;
-                        stepper(uPlane, levelScaleU[l], u, du);
-                        stepper(vPlane, levelScaleV[l], vv, dv);
-                        for (int i = 0; i < count; ++i, u += du, vv += dv)
-                        {
-                            span.u[l][i] = u;
-                            span.v[l][i] = vv;
-                        }
-                    }
-                }
-                if (depth)
-                {
-                    const double range = static_cast<double>(vp.dvMaxZ) - vp.dvMinZ;
-                    for (int i = 0; i < count; ++i)
-                    {
-                        const double z = vp.dvMinZ + std::clamp(zPlane.At(first + i, y), 0.0, 1.0) * range;
-                        span.z[i] = static_cast<std::uint32_t>(std::clamp(z, 0.0, 1.0) * 65535.0 + 0.5);
+                        span.u[l][i] = u;
+                        span.v[l][i] = vv;
                     }
                 }
-                ShadeSpan(first, y, span);
-            });
+            }
+            if (depth)
+            {
+                const double range = static_cast<double>(vp.dvMaxZ) - vp.dvMinZ;
+                for (int i = 0; i < count; ++i)
+                {
+                    const double z = vp.dvMinZ + std::clamp(zPlane.At(first + i, y), 0.0, 1.0) * range;
+                    span.z[i] = static_cast<std::uint32_t>(std::clamp(z, 0.0, 1.0) * 65535.0 + 0.5);
+                }
+            }
+            ShadeSpan(first, y, span);
         }
     }
 }
 
-void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, const RasterScissor& scissor,
-                            RowSampler* samplers, std::uint32_t colour, bool filtered)
+void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers,
+                            std::uint32_t colour, bool filtered)
 {
     // What stays the same along the triangle is read once: the rows below only walk the edges,
     // find each row's texels and hand them to the kernel.
+    const RasterScissor scissor = CurrentRasterScissor();
     const RowKernel kernel = mRowKernel;
     const RasterKernels& kernels = Raster();
     const TexelColourOp* const colourOp = mColourOp;
@@ -756,55 +755,54 @@ void Rasterizer::KernelRows(const RasterTriangle& tri, int top, int bottom, cons
         // value at its first pixel; a scissor only cuts pixels off a chunk's ends.
         for (int x0 = left; x0 <= right; x0 += kMaxSpan)
         {
-            ForEachScissoredStretch(
-                scissor, y, x0, std::min(x0 + kMaxSpan - 1, right), [&](const int first, const int last) {
-                    const int skip = first - x0;
-                    const int count = last - first + 1;
-                    TexelRun run = samplers[0].Row(x0, y, skip, count, fetch);
-                    if (twoLevels)
-                    {
-                        // Both runs cover every pixel; the mix reads one sample past the end.
-                        const TexelRun other = samplers[1].Row(x0, y, skip, count, fetch);
-                        std::copy_n(run.samples, count, mLevelRows[0]);
-                        std::copy_n(other.samples, count, mLevelRows[1]);
-                        mLevelRows[0][count] = mLevelRows[1][count] = 0;
-                        kernels.bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0,
-                                            levelWeight);
-                        run = TexelRun{mLevelRows[2], 0, count};
-                    }
-                    if (run.count == 0)
-                        return;
-                    const std::uint32_t* samples = run.samples + run.first;
-                    if (y < bottom)
-                    {
-                        // The memory of the next row is asked for while this one is blended: its pixels
-                        // below these, and where the texels are read in place, the texel row after these
-                        // (or before, for a texture drawn upside down). A frame's target and textures
-                        // outgrow the caches, and a row reads too little of each for the processor to
-                        // foresee the next. A wrong guess costs nothing else: the texels' address is only
-                        // worked out, never read through.
-                        const bool inPlace = run.samples != samplers[0].scratch.texels && !twoLevels;
-                        const auto nextTexels = reinterpret_cast<std::uintptr_t>(samples) + texelRowStep;
-                        const auto* nextPixels =
-                            reinterpret_cast<const char*>(row + first + run.first) + pitch;
-                        for (std::size_t at = 0; at < run.count * sizeof(std::uint32_t); at += kCacheLine)
-                        {
-                            __builtin_prefetch(nextPixels + at, 1);
-                            if (inPlace)
-                                __builtin_prefetch(reinterpret_cast<const void*>(nextTexels + at));
-                        }
-                    }
-                    std::uint32_t rowColour = colour;
-                    // An added or selected diffuse colour is applied first; the blend then takes the
-                    // result as it is.
-                    if (colourOp != nullptr)
-                    {
-                        kernels.colourTexels(mLevelRows[3], samples, run.count, colour, *colourOp);
-                        samples = mLevelRows[3];
-                        rowColour = kOpaqueWhite;
-                    }
-                    kernel(row + first + run.first, samples, run.count, rowColour);
-                });
+            const int first = std::max(x0, scissor.left);
+            const int last = std::min({x0 + kMaxSpan - 1, right, scissor.right});
+            if (first > last)
+                continue;
+            const int skip = first - x0;
+            const int count = last - first + 1;
+            TexelRun run = samplers[0].Row(x0, y, skip, count, fetch);
+            if (twoLevels)
+            {
+                // Both runs cover every pixel; the mix reads one sample past the end.
+                const TexelRun other = samplers[1].Row(x0, y, skip, count, fetch);
+                std::copy_n(run.samples, count, mLevelRows[0]);
+                std::copy_n(other.samples, count, mLevelRows[1]);
+                mLevelRows[0][count] = mLevelRows[1][count] = 0;
+                kernels.bilinearRow(mLevelRows[2], mLevelRows[0], mLevelRows[1], count, 0, levelWeight);
+                run = TexelRun{mLevelRows[2], 0, count};
+            }
+            if (run.count == 0)
+                continue;
+            const std::uint32_t* samples = run.samples + run.first;
+            if (y < bottom)
+            {
+                // The memory of the next row is asked for while this one is blended: its pixels
+                // below these, and where the texels are read in place, the texel row after these
+                // (or before, for a texture drawn upside down). A frame's target and textures
+                // outgrow the caches, and a row reads too little of each for the processor to
+                // foresee the next. A wrong guess costs nothing else: the texels' address is only
+                // worked out, never read through.
+                const bool inPlace = run.samples != samplers[0].scratch.texels && !twoLevels;
+                const auto nextTexels = reinterpret_cast<std::uintptr_t>(samples) + texelRowStep;
+                const auto* nextPixels = reinterpret_cast<const char*>(row + first + run.first) + pitch;
+                for (std::size_t at = 0; at < run.count * sizeof(std::uint32_t); at += kCacheLine)
+                {
+                    __builtin_prefetch(nextPixels + at, 1);
+                    if (inPlace)
+                        __builtin_prefetch(reinterpret_cast<const void*>(nextTexels + at));
+                }
+            }
+            std::uint32_t rowColour = colour;
+            // An added or selected diffuse colour is applied first; the blend then takes the
+            // result as it is.
+            if (colourOp != nullptr)
+            {
+                kernels.colourTexels(mLevelRows[3], samples, run.count, colour, *colourOp);
+                samples = mLevelRows[3];
+                rowColour = kOpaqueWhite;
+            }
+            kernel(row + first + run.first, samples, run.count, rowColour);
         }
     }
 }

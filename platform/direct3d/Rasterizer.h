@@ -120,8 +120,8 @@ private:
     };
     // The rows of a triangle in one colour, top to bottom (cut to the viewport and the scissor),
     // written by the row kernel from the samplers' texels.
-    void KernelRows(const RasterTriangle& tri, int top, int bottom, const RasterScissor& scissor,
-                    RowSampler* samplers, std::uint32_t colour, bool filtered);
+    void KernelRows(const RasterTriangle& tri, int top, int bottom, RowSampler* samplers,
+                    std::uint32_t colour, bool filtered);
     // The level's texels as 0xAARRGGBB, row after row: its own pixels where it holds them so,
     // else its decoded copy.
     const std::uint32_t* Decode(DirectDrawImpl::SurfaceObject* level);
@@ -144,8 +144,6 @@ private:
     const TexelColourOp* mColourOp = nullptr;
     // The two levels' samples of a row, their mix, and the samples with the colour applied.
     std::uint32_t mLevelRows[4][kMaxSpan + 1];
-    // The parts of the scissor that the current triangle can reach.
-    RasterRegion mNearParts;
 };
 
 } // namespace Platform::Direct3DImpl

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace Platform
 {
@@ -34,84 +33,13 @@ inline std::int64_t RoundToInt64(double x)
 // as it is without this limit, and only the rows and columns it covers are cut to it, so every
 // pixel inside gets the value that a whole draw gives it. A part of a picture can so be drawn
 // again and meet the rest of it exactly. Inclusive bounds; the default limits nothing.
-struct RasterRegion;
-
 struct RasterScissor
 {
     int left = -kRasterLimit;
     int top = -kRasterLimit;
     int right = kRasterLimit;
     int bottom = kRasterLimit;
-    // Within the rectangle, only these parts let pixels through (none: all of it). It must stay
-    // as it is while the scissor is in force.
-    const RasterRegion* region = nullptr;
-
-    bool operator==(const RasterScissor& other) const = default;
 };
-
-// Rectangles that alone let pixels through, apart from one another (inclusive bounds): the parts
-// of a frame drawn again, drawn in one pass, so that a triangle reaching several is set up once.
-struct RasterRegion
-{
-    std::vector<RasterScissor> parts;
-};
-
-// The scissor as a triangle whose pixels lie in the box [left, right] x [top, bottom] meets it:
-// where it has parts, only those that meet the box (kept in `near`; one alone is a plain
-// rectangle), and the rectangle cut to them, so that the triangle walks only the rows they hold
-// and each of its rows looks only at them. False when no part meets the box.
-inline bool ScissorNear(const RasterScissor& scissor, int left, int top, int right, int bottom,
-                        RasterRegion& near, RasterScissor& out)
-{
-    out = scissor;
-    if (scissor.region == nullptr)
-        return true;
-    near.parts.clear();
-    RasterScissor around{right, bottom, left, top};
-    for (const RasterScissor& part : scissor.region->parts)
-    {
-        if (part.right < left || part.left > right || part.bottom < top || part.top > bottom)
-            continue;
-        near.parts.push_back(part);
-        around.left = std::min(around.left, part.left);
-        around.top = std::min(around.top, part.top);
-        around.right = std::max(around.right, part.right);
-        around.bottom = std::max(around.bottom, part.bottom);
-    }
-    if (near.parts.empty())
-        return false;
-    out.left = std::max(out.left, around.left);
-    out.top = std::max(out.top, around.top);
-    out.right = std::min(out.right, around.right);
-    out.bottom = std::min(out.bottom, around.bottom);
-    out.region = near.parts.size() > 1 ? &near : nullptr;
-    return true;
-}
-
-// Hands on the stretches of the pixels first .. last of row y that the scissor lets through, as
-// take(from, to), inclusive.
-template <typename Take>
-void ForEachScissoredStretch(const RasterScissor& scissor, int y, int first, int last, Take&& take)
-{
-    first = std::max(first, scissor.left);
-    last = std::min(last, scissor.right);
-    if (first > last)
-        return;
-    if (scissor.region == nullptr)
-    {
-        take(first, last);
-        return;
-    }
-    for (const RasterScissor& part : scissor.region->parts)
-    {
-        if (y < part.top || y > part.bottom)
-            continue;
-        const int from = std::max(first, part.left);
-        const int to = std::min(last, part.right);
-        if (from <= to)
-            take(from, to);
-    }
-}
 
 inline RasterScissor& CurrentRasterScissor()
 {
@@ -189,8 +117,6 @@ public:
     // The first and the last row that may hold covered centres.
     int Top() const { return mTop; }
     int Bottom() const { return mBottom; }
-    int Left() const { return mLeft; }
-    int Right() const { return mRight; }
 
     // The covered centres of row y, left to right inclusive; false when there are none.
     bool Span(int y, int& left, int& right) const

@@ -214,7 +214,8 @@ std::vector<std::vector<Vesk::Rect<int>>> DrawFramesInPart(const Target& target,
             else
             {
                 changed.push_back(FrameRecord::ChangedAreas(before, now));
-                g.DrawRecord(made, &changed.back());
+                for (const Vesk::Rect<int>& area : changed.back())
+                    g.DrawRecord(made, &area);
             }
             g.EndDraw();
             target.endFrame();
