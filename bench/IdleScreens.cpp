@@ -3,14 +3,18 @@
 // screen, then its own main loop runs on the real clock for 20 s (a loop that draws only what
 // changed, presents only what it drew and sleeps the rest); the processor time the process used
 // meanwhile, over the time passed, is the share of a core. Headless, presentation only keeps the
-// frame: on a desktop the window's upload comes on top of it.
+// frame: on a desktop the window's upload comes on top of it. Beside them, the main menu's frames
+// on the game's hand-driven clock: the processor time of each (its updates, its drawing in part
+// and its presentation), which repeats exactly from run to run and so tells small changes apart
+// better than the share on a shared machine.
 //
 // Make the content set into the same build first:
 //   scripts/build-content.sh build-release && build-release/bin/bench_IdleScreens
+#include "bench/ProcessTime.h"
+#include "engine/effects/ParticleSystem.h"
 #include "game/app/Game.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelData.h"
-#include "engine/effects/ParticleSystem.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Random.h"
 #include "platform/window/VirtualKeys.h"
@@ -92,6 +96,36 @@ void IdleMainMenu(benchmark::State& state)
     state.counters["draws_per_s"] = draws;
 }
 BENCHMARK(IdleMainMenu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Frames at 60 a second between updates at 100 a second, as the main loop makes them.
+constexpr int kFramesTimed = 300;
+constexpr int kUpdatesPerThreeFrames[] = {2, 2, 1};
+
+void MainMenuFrames(benchmark::State& state)
+{
+    Testing::TitleGame* title = StartedGame();
+    if (title == nullptr)
+    {
+        state.SkipWithError("the content set is made by scripts/build-content.sh");
+        return;
+    }
+    // The intro over, as for the share.
+    Game& game = title->game();
+    title->Update(200);
+    for (auto _ : state)
+    {
+        const double before = BlitBench::ProcessSeconds();
+        for (int frame = 0; frame < kFramesTimed; ++frame)
+        {
+            // The screen's updates mark it for drawing, as in the main loop.
+            title->Update(kUpdatesPerThreeFrames[frame % 3]);
+            game.nextDrawTick = 0;
+            game.DrawDirty();
+        }
+        state.SetIterationTime((BlitBench::ProcessSeconds() - before) / kFramesTimed);
+    }
+}
+BENCHMARK(MainMenuFrames)->UseManualTime()->Iterations(4)->Unit(benchmark::kMicrosecond);
 
 void IdlePausedLevel(benchmark::State& state)
 {

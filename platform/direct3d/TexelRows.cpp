@@ -187,21 +187,28 @@ TexelRun CutAcross(const std::uint32_t* samples, const TexelSource& t, std::int6
     // Pixel i shows anything only where its column x lies in [first - reach, last], held columns
     // past the texture's edges reading the edge column: (first - reach) 65536 <= u + i du <
     // (last + 1) 65536, with no bound on a side where the texels reach the edge.
+    // Most rows lie within the bounds at both ends, and so all along: the divisions, which cost
+    // more than the rest of a short row's cut, are left to those that do not.
     std::int64_t from = 0, to = n - 1;
+    const std::int64_t uLast = u + (n - 1) * du;
     auto atLeast = [&](std::int64_t low) { // the pixels whose u + i du >= low
+        if (std::min(u, uLast) >= low)
+            return;
         if (du > 0)
             from = std::max(from, RasterTriangle::CeilDiv(low - u, du));
         else if (du < 0)
             to = std::min(to, RasterTriangle::FloorDiv(u - low, -du));
-        else if (u < low)
+        else
             to = -1;
     };
     auto below = [&](std::int64_t high) { // the pixels whose u + i du < high
+        if (std::max(u, uLast) < high)
+            return;
         if (du > 0)
             to = std::min(to, RasterTriangle::FloorDiv(high - 1 - u, du));
         else if (du < 0)
             from = std::max(from, RasterTriangle::CeilDiv(u - (high - 1), -du));
-        else if (u >= high)
+        else
             to = -1;
     };
     if (first > 0)

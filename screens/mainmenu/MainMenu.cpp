@@ -6,6 +6,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/text/Font.h"
+#include "engine/text/TextProbe.h"
 #include "game/app/Game.h"
 #include "game/data/Player.h"
 #include "game/data/PlayerProgress.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -101,6 +103,63 @@ bool CycleDone(const Animation& animation)
 float SpaceWidth(Font& font)
 {
     return static_cast<float>(font.DrawAt(u" ", 0.0f, 0.0f).width);
+}
+
+double Address(const void* p)
+{
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+// Appends numbers (flags, sizes, addresses as numbers) to a look.
+template <typename Look, typename... Values> void AddNumbers(Look& look, Values... values)
+{
+    (look.numbers.push_back(static_cast<double>(values)), ...);
+}
+
+void AddColour(auto& look, const Color& colour)
+{
+    AddNumbers(look, colour.r, colour.g, colour.b, colour.a);
+}
+
+// The settings of a font that its drawing reads (its faces' pictures are checked apart).
+void AddFontLook(auto& look, const Font* font)
+{
+    AddNumbers(look, Address(font));
+    if (font == nullptr)
+        return;
+    AddNumbers(look, font->size, font->shadow, font->mainPass, font->shadowAlphaFactor, font->letterSpacing,
+               font->squeeze, font->shadowOffsetX, font->shadowOffsetY, font->ascent, font->height);
+    AddColour(look, font->color);
+    AddColour(look, font->shadowColor);
+    AddNumbers(look, font->faces.Count(), font->colorStack.Count(), font->sizeStack.Count(),
+               Address(font->alternativeFont.Get()));
+    if (const Font* other = font->alternativeFont.Get(); other != nullptr && other != font)
+    {
+        AddNumbers(look, other->size, other->squeeze, other->letterSpacing);
+        AddColour(look, other->color);
+    }
+}
+
+// A button's place, state, pictures, label and label font.
+void AddButtonLook(auto& look, const Button* button)
+{
+    AddNumbers(look, Address(button));
+    if (button == nullptr)
+        return;
+    const FRect& r = button->rect;
+    AddNumbers(look, r.x, r.y, r.width, r.height, button->visible, button->enabled, button->hover,
+               button->pressed, button->selected, button->hoverFade, button->flash,
+               button->selected ? button->time : 0.0f);
+    AddNumbers(look, button->labelOffsetX, button->labelOffsetY, button->pressShiftX, button->pressShiftY,
+               button->flipX, button->flipY, button->glowLabel, button->colourStates, button->iconOffsetX,
+               button->iconOffsetY, button->label.x, button->label.y, button->label.size);
+    AddColour(look, button->pressedColour);
+    AddColour(look, button->hoverColour);
+    AddNumbers(look, Address(button->normalImage), Address(button->hoverImage), Address(button->pressedImage),
+               Address(button->disabledImage), Address(button->cornerImage), Address(button->icon));
+    look.texts.push_back(button->label.text);
+    AddFontLook(look, button->font.Get());
+    AddFontLook(look, button->hoverFont.Get());
 }
 
 } // namespace
@@ -332,6 +391,74 @@ void MainMenu::DrawContent(Graphics& g)
     const Color savedColour = g.currentColor;
     g.currentColor.a *= SmoothStep(0.0f, 1.0f, std::min(t, 1.0f));
 
+    DrawKept(g, upperTexts, LookOfUpperTexts(), [this](Graphics& g) { DrawUpperTexts(g); });
+    g.currentColor = savedColour;
+
+    // The panel stands on whole pixels; the fraction goes into the transform, so the slide is
+    // smooth while the buttons' hit areas follow the panel.
+    const float panelX = PanelX(t);
+    const float whole = std::floor(panelX);
+    g.PushTransform(Matrix::Translation(panelX - whole, 0.0f, 0.0f) * g.GetWorldTransform());
+    PlacePanelButtons(whole);
+    DrawKept(g, panel, LookOfPanel(whole), [this, whole](Graphics& g) { DrawPanel(g, whole); });
+    g.PopTransform();
+}
+
+void MainMenu::DrawKept(Graphics& g, KeptPart& part, Look look, const std::function<void(Graphics&)>& draw)
+{
+    const bool keep = g.IsRecording() && TextProbe::GetWatcher() == nullptr;
+    if (!keep || !(look == part.look))
+        part.drawing.Forget();
+    if (!keep || !g.RecordKept(part.drawing))
+    {
+        if (keep)
+            g.BeginKeeping(part.drawing);
+        draw(g);
+        if (keep)
+            g.EndKeeping(part.drawing);
+    }
+    part.look = std::move(look);
+}
+
+MainMenu::Look MainMenu::LookOfPanel(float panelLeft) const
+{
+    Look look;
+    AddNumbers(look, panelLeft);
+    for (int i = 0; i < kPanelButtonCount; ++i)
+        AddButtonLook(look, dynamic_cast<const Button*>(controls.At(i).Get()));
+    return look;
+}
+
+void MainMenu::DrawPanel(Graphics& g, float panelLeft)
+{
+    DrawImageAt(g, Memory(IMAGE_INTRO_BUTTONS), panelLeft, kPanelImageY);
+    for (int i = 0; i < kPanelButtonCount; ++i)
+        controls.At(i)->Draw(g);
+}
+
+MainMenu::Look MainMenu::LookOfUpperTexts() const
+{
+    Look look;
+    AddFontLook(look, game->fontText.Get());
+    AddFontLook(look, game->fontGame.Get());
+    const Player* player = game->player.Get();
+    AddNumbers(look, player != nullptr);
+    if (player != nullptr)
+        look.texts.push_back(player->name);
+    for (const char16_t* key : {u"WELCOME", u"ARCADE TEXT", u"CASUAL TEXT"})
+    {
+        const TextRecord& record = game->strings.Get(key);
+        look.texts.push_back(record.text);
+        AddNumbers(look, record.x, record.y, record.size);
+    }
+    AddButtonLook(look, arcadeButton.Get());
+    AddButtonLook(look, casualButton.Get());
+    AddButtonLook(look, dynamic_cast<const Button*>(controls.At(controls.Count() - 1).Get()));
+    return look;
+}
+
+void MainMenu::DrawUpperTexts(Graphics& g)
+{
     Font* text = game->fontText.Get();
     Font* name = game->fontGame.Get();
     if (text != nullptr && name != nullptr && game->player)
@@ -387,18 +514,6 @@ void MainMenu::DrawContent(Graphics& g)
     }
 
     controls.At(controls.Count() - 1)->Draw(g);
-    g.currentColor = savedColour;
-
-    // The panel stands on whole pixels; the fraction goes into the transform, so the slide is
-    // smooth while the buttons' hit areas follow the panel.
-    const float panelX = PanelX(t);
-    const float whole = std::floor(panelX);
-    g.PushTransform(Matrix::Translation(panelX - whole, 0.0f, 0.0f) * g.GetWorldTransform());
-    DrawImageAt(g, Memory(IMAGE_INTRO_BUTTONS), whole, kPanelImageY);
-    PlacePanelButtons(whole);
-    for (int i = 0; i < kPanelButtonCount; ++i)
-        controls.At(i)->Draw(g);
-    g.PopTransform();
 }
 
 void MainMenu::StartMode(bool arcade)

@@ -14,8 +14,12 @@
 #include "engine/core/List.h"
 #include "engine/core/gc.h"
 #include "engine/effects/Gradient.h"
+#include "engine/render/KeptDrawing.h"
 #include "game/app/Cloud.h"
 #include "game/ui/GameWidget.h"
+
+#include <functional>
+#include <vector>
 
 class Button;
 class GUIObject;
@@ -75,6 +79,37 @@ public:
     bool newPlayerRequest = false;
 
 private:
+    // What a stretch of the menu's drawing depends on beside the drawing context's state and its
+    // pictures' pixels: places, states, texts and the fonts' settings.
+    struct Look
+    {
+        std::vector<double> numbers;
+        std::vector<String> texts;
+
+        bool operator==(const Look& other) const = default;
+    };
+    // A stretch of the drawing kept while it looks the same: it is not laid out and recorded again
+    // on every frame.
+    struct KeptPart
+    {
+        KeptDrawing drawing;
+        Look look;
+    };
+    // Draws the part, or records again what was kept of it while its look stays the same. Where
+    // a watcher is told of every text drawn, the part is drawn each time.
+    void DrawKept(Graphics& g, KeptPart& part, Look look, const std::function<void(Graphics&)>& draw);
+    // The panel: where it stands, and each button's place, state and label font.
+    Look LookOfPanel(float panelLeft) const;
+    // The panel's picture and its six buttons, on a panel whose left edge is there.
+    void DrawPanel(Graphics& g, float panelLeft);
+    // The welcome line, a mode's text under a hovered mode button and the profile button: their
+    // fonts, the player's name and texts, and the buttons' states.
+    Look LookOfUpperTexts() const;
+    void DrawUpperTexts(Graphics& g);
+
+    KeptPart panel;
+    KeptPart upperTexts;
+
     // Switches the player to a mode and goes to the level map (through a comic page at some
     // points of the progress).
     void StartMode(bool arcade);

@@ -6,6 +6,7 @@
 // pictures in fixtures/ (kept at half size; HM_UPDATE_GOLDEN=1 rewrites them on purpose).
 #include "engine/core/FileSystem.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/text/TextProbe.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/Game.h"
@@ -528,6 +529,65 @@ TEST_F(TitleScreensTest, ASecondStartRemembersThePlayerAndAsksForNoName)
     List<gc<Player*>> players;
     game().LoadPlayers(players);
     EXPECT_EQ(players.Count(), 1);
+}
+
+// The panel's drawing and the texts above it are kept while they look the same. At every step of
+// a hover over the arcade button (which shows the mode's text under the panel), the frame drawn
+// with what was kept is the frame drawn afresh (a text watcher keeps nothing).
+TEST_F(TitleScreensTest, TheMainMenuPartsKeptAcrossFramesAreThePartsDrawnAfresh)
+{
+    struct Watcher : TextProbe::Watcher
+    {
+        void TextDrawn(const TextProbe::DrawnText&) override {}
+    } watcher;
+    auto frameAfresh = [&] {
+        TextProbe::SetWatcher(&watcher);
+        Platform::PresentedFrame frame = title->Draw();
+        TextProbe::SetWatcher(nullptr);
+        return frame.pixels;
+    };
+    ToMainMenu();
+    GiveName(u"ANNA");
+    title->Update(300);
+    const auto atRest = title->Draw().pixels;
+    title->Draw();
+    // The clouds and the smoke move meanwhile: the button's pixels and the mode text's are
+    // compared with the menu at rest.
+    const FRect arcade = menu().controls.At(0)->rect;
+    const FRect modeText(512.0, 506.0, 280.0, 90.0);
+    auto sameAsAtRest = [&](const std::vector<std::uint32_t>& frame, const FRect& r) {
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+                if (frame[y * 800 + x] != atRest[y * 800 + x])
+                    return false;
+        return true;
+    };
+    struct Step
+    {
+        const char* name;
+        int x, y, updates;
+        bool atRest;
+    };
+    const Step steps[] = {
+        {"at rest", 10, 580, 1, true},
+        {"hover fading in", kPanelButtonX, PanelButtonY(0), 3, false},
+        {"hovered", kPanelButtonX, PanelButtonY(0), 30, false},
+        {"fading out", 10, 580, 3, false},
+        {"at rest again", 10, 580, 30, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        title->MoveTo(step.x, step.y);
+        title->Update(step.updates);
+        const auto kept = title->Draw().pixels;
+        EXPECT_TRUE(kept == frameAfresh());
+        // The drawing made afresh kept nothing: this one keeps the parts for the next step.
+        title->Draw();
+        EXPECT_EQ(sameAsAtRest(kept, arcade), step.atRest);
+        // The mode's text shows while the pointer is on the button, and goes with it.
+        EXPECT_EQ(sameAsAtRest(kept, modeText), step.atRest || step.x == 10);
+    }
 }
 
 } // namespace

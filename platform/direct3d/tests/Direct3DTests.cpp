@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -1116,6 +1117,42 @@ TEST(Direct3DScenes, DrawnInBandsASceneIsTheSceneDrawnOneDrawAfterTheOther)
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
         EXPECT_TRUE(pictures[0] == pictures[2]);
+    }
+}
+
+// A scene goes to the helper threads by the pixels its draws can reach: a screen-sized quad does,
+// the same quad under a small scissor (a part drawn again) is drawn on the calling thread.
+TEST(Direct3DScenes, OnlyScenesReachingManyPixelsWithinTheirScissorsAreDrawnInBands)
+{
+    const BandThreadsSet set(3);
+    struct Case
+    {
+        const char* name;
+        std::optional<RasterScissor> scissor;
+        bool banded;
+    };
+    const Case cases[] = {
+        {"whole", std::nullopt, true},
+        {"in a small part", RasterScissor{100, 200, 189, 262}, false},
+        {"beside the target", RasterScissor{900, 0, 999, 699}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig rig(800, 700);
+        const unsigned long long before = Direct3DImpl::SharedBandRuns();
+        {
+            const ScopedRasterScissor scoped(c.scissor.value_or(RasterScissor{}));
+            ASSERT_EQ(Draw(rig.device, D3DPT_TRIANGLESTRIP, Quad(0, 0, 800, 700, 0xFF336699)), D3D_OK);
+        }
+        ASSERT_EQ(rig.device->EndScene(), D3D_OK);
+        EXPECT_EQ(Direct3DImpl::SharedBandRuns() > before, c.banded);
+        if (c.scissor && c.scissor->left < 800)
+        {
+            const auto pixels = rig.Pixels();
+            EXPECT_EQ(pixels[200 * 800 + 100] & 0xFFFFFF, 0x336699u);
+            EXPECT_EQ(pixels[200 * 800 + 99] & 0xFFFFFF, 0u);
+        }
     }
 }
 
